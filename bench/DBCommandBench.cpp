@@ -3,7 +3,7 @@
 #include "support/BenchMain.h"
 
 #include "core/KWBusClient.h"
-#include "core/MainSock.h"
+#include "host/MainSock.h"
 #include "services/KWDBAccess.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,7 @@
 #include "KWBusClient.h"
 
-#include "BusConnection.h"
+#include "internal/BusConnection.h"
+#include "KWCommandLine.h"
 #include "KWModuleFolder.h"
 #include "KWSock.h"
 
@@ -129,6 +130,13 @@ int32_t SendForResult(CKWSock* sender, const char16_t* name, const char16_t* arg
     if (delivered != buffer)
         KWDeleteTextBuffer(delivered);
     return code;
+}
+
+int32_t SendCommandLine(CKWSock* sender, const char16_t* line, CKWStr* result, int32_t projectId) {
+    const KWCommandLine command = SplitCommandLine(line);
+    return result != nullptr
+               ? SendForResult(sender, command.name.c_str(), command.arguments.c_str(), result, projectId)
+               : Send(sender, command.name.c_str(), command.arguments.c_str(), projectId);
 }
 
 int32_t SendNumber(CKWSock* sender, uint32_t number, const char16_t* arguments) {

@@ -27,6 +27,10 @@ KWCORE_API int32_t Post(CKWSock* sender, const char16_t* name, const char16_t* a
 // Sends and assigns the handler's result text to *result (empty when there is none).
 KWCORE_API int32_t SendForResult(CKWSock* sender, const char16_t* name, const char16_t* arguments,
                                  CKWStr* result, int32_t projectId = 0);
+// Sends a full command line, "<name> <arguments>" (SplitCommandLine), as Send or SendForResult do;
+// a line without a name answers -1.
+KWCORE_API int32_t SendCommandLine(CKWSock* sender, const char16_t* line, CKWStr* result = nullptr,
+                                   int32_t projectId = 0);
 // Sends a numbered command (kKWCommandNumberBase and above) without a name.
 KWCORE_API int32_t SendNumber(CKWSock* sender, uint32_t number, const char16_t* arguments);
 // Sends as nobody: the sender's id is 0 for the time of the request, so the requester key is 0 too.

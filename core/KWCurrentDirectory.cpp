@@ -1,5 +1,6 @@
 #include "KWCurrentDirectory.h"
 
+#include "KWFile.h"
 #include "KWUnicode.h"
 
 #include <fcntl.h>
@@ -11,7 +12,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,8 +26,8 @@ struct SharedBlock {
 };
 
 uint64_t ProcessStartTime() {
-    std::ifstream stat("/proc/self/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::string text;
+    ReadWholeFile("/proc/self/stat", text);
     // Field 22, counted after the command name, which is in parentheses and may hold blanks.
     const auto close = text.rfind(')');
     if (close == std::string::npos)

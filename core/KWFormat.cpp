@@ -1,7 +1,7 @@
 // The formatter parses each conversion itself and hands numbers to the C library's snprintf with a
 // narrow copy of the same conversion, so flags, width and precision behave exactly as in printf;
 // texts are padded here, counting UTF-16 units.
-#include "KWFormat.h"
+#include "internal/KWFormat.h"
 
 #include "KWUnicode.h"
 

@@ -37,8 +37,11 @@ struct KWRequest {
 
 // A command handler: (mode of the request, arguments, result to fill, project id, requester key).
 // The requester key is the same for all requests of one component and differs between components.
-using KWCmdHandler = int32_t (*)(int32_t mode, const char16_t* arguments, CKWStr& result, int32_t projectId,
-                                 int32_t requesterKey);
+// Handlers are declared with the function type, "KWCmdHandlerFn KWDBCommand;", so that the form is
+// written once.
+using KWCmdHandlerFn = int32_t(int32_t mode, const char16_t* arguments, CKWStr& result, int32_t projectId,
+                               int32_t requesterKey);
+using KWCmdHandler = KWCmdHandlerFn*;
 
 // The bus's entry point, exported with C linkage as "KWCmdIF".
 using KWCmdIFProc = int32_t (*)(KWRequest* request);

@@ -1,6 +1,6 @@
 #include "KWSock.h"
 
-#include "BusConnection.h"
+#include "internal/BusConnection.h"
 #include "KWBusClient.h"
 #include "KWText.h"
 

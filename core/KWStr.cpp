@@ -1,6 +1,6 @@
 #include "KWStr.h"
 
-#include "KWFormat.h"
+#include "internal/KWFormat.h"
 #include "KWText.h"
 #include "KWUnicode.h"
 

@@ -182,3 +182,11 @@ int32_t ParseLong(const char16_t* text, int radix, const char16_t** end) {
         *end = text;
     return negative ? int32_t(0u - uint32_t(value)) : int32_t(value);
 }
+
+int32_t ParseWholeNumber(const char16_t* text, int radix, int32_t fallback) {
+    if (IsEmpty(text))
+        return fallback;
+    const char16_t* end = nullptr;
+    const int32_t value = ParseLong(text, radix, &end);
+    return *end == 0 && end != text ? value : fallback;
+}

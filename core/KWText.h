@@ -42,6 +42,11 @@ KWCORE_API int32_t ParseIntLiteral(const char16_t* text, int32_t fallback);
 // nothing was converted).
 KWCORE_API int32_t ParseLong(const char16_t* text, int radix, const char16_t** end);
 
+// The whole of text read by ParseLong in radix (0: "0x" hexadecimal, leading "0" octal, else decimal);
+// fallback when text is absent, empty or not entirely a number. The one reader of numbers that must be
+// written completely (ids, intervals, exit codes, offsets).
+KWCORE_API int32_t ParseWholeNumber(const char16_t* text, int radix, int32_t fallback);
+
 // Blanks of the command grammar: the control characters and the space (0x01..0x20).
 inline bool IsBlank(char16_t c) { return c >= 0x01 && c <= 0x20; }
 // text without the blanks at its ends.

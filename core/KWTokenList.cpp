@@ -31,15 +31,6 @@ const char16_t* SkipBlanksAndTabs(const char16_t* p) {
     return p;
 }
 
-// The whole of text as a number in radix, or fallback when it is empty or not entirely a number.
-int32_t WholeNumberOr(const char16_t* text, int radix, int32_t fallback) {
-    if (*text == 0)
-        return fallback;
-    const char16_t* end = nullptr;
-    const int32_t value = ParseLong(text, radix, &end);
-    return *end == 0 && end != text ? value : fallback;
-}
-
 } // namespace
 
 CKWTokenList::CKWTokenList(const char16_t* text, int maxTokens, char16_t sep) {
@@ -292,11 +283,11 @@ int32_t CKWTokenList::GetOptionInt(const char16_t* prefix, int32_t fallback) con
     const int i = FindPrefix(prefix);
     if (i < 0)
         return fallback;
-    return WholeNumberOr(GetToken(i) + Length(prefix), 0, fallback);
+    return ParseWholeNumber(GetToken(i) + Length(prefix), 0, fallback);
 }
 
 int32_t CKWTokenList::GetOptionIntAfterEquals(const char16_t* prefix, int32_t fallback) const {
-    return WholeNumberOr(GetOptionValueAfter(prefix, u'='), 0, fallback);
+    return ParseWholeNumber(GetOptionValueAfter(prefix, u'='), 0, fallback);
 }
 
 int32_t CKWTokenList::GetTokenInt(int i, int radix, int32_t fallback, bool* error) const {

@@ -4,11 +4,19 @@
 
 #include <cstdint>
 
+// The string dictionary.
 using KWTranslateProc = const char16_t* (*)(const char16_t* text);
 using KWGetStrRscProc = const char16_t* (*)(int32_t id);
 using KWGetErrorCodeProc = const char16_t* (*)(int32_t id);
 using KWIsErrorCodeProc = int32_t (*)(int32_t id);
-// The top key of a project in one of the per-project roots; project id 0 or less: the current one.
+// Projects. The top key of a project in one of the per-project roots; project id 0 or less: the current one.
 using KWGetCurrentDBTopProc = int32_t (*)(int32_t projectId);
 using KWGetCurrentProjNameProc = const char16_t* (*)();
 using KWGetCurrentProjIdProc = int32_t (*)();
+// Timers, the message pump and the Esc key; a timer function is called once with its argument.
+using KWTimerFunction = void (*)(int32_t argument);
+using KWProcessMessagesProc = void (*)();
+using KWProcessMessageBreakProc = void (*)();
+using KWCheckEscKeyProc = int32_t (*)();
+using KWAddTimerEventProc = int32_t (*)(KWTimerFunction function, int32_t interval, int32_t argument);
+using KWDeleteTimerEventProc = void (*)(int32_t timerId);

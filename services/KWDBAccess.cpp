@@ -292,6 +292,6 @@ void* CKWDBAccess::GetCallbackFunc(const char16_t* name) const {
 }
 
 int32_t CKWDBAccess::ProjectTop(const char16_t* callback, int32_t projectId) const {
-    const auto top = reinterpret_cast<KWGetCurrentDBTopProc>(GetCallbackFunc(callback));
+    const auto top = Callback<KWGetCurrentDBTopProc>(callback);
     return top != nullptr ? top(projectId) : 0;
 }

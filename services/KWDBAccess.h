@@ -10,6 +10,7 @@
 #include "libs/dbfile/KWDBFileFunctions.h"
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 enum class KWRoot {
@@ -107,6 +108,17 @@ public:
     // The process-wide registry of functions offered by name.
     bool SetCallbackFunc(const char16_t* name, void* function) const;
     void* GetCallbackFunc(const char16_t* name) const;
+    // Offers function under name in the form Proc that callers look it up as (KWCallbacks.h); a
+    // function of another form does not compile.
+    template <typename Proc>
+    bool OfferCallback(const char16_t* name, std::type_identity_t<Proc> function) const {
+        return SetCallbackFunc(name, reinterpret_cast<void*>(function));
+    }
+    // The function offered under name, in its form Proc; null when none is.
+    template <typename Proc>
+    Proc Callback(const char16_t* name) const {
+        return reinterpret_cast<Proc>(GetCallbackFunc(name));
+    }
 
 private:
     bool Usable(int32_t key) const { return m_handle >= 0 && key != 0; }
@@ -117,3 +129,6 @@ private:
     CKWStr m_owner;
     int32_t m_roots[kKWRootCount] = {};
 };
+
+// The one accessor of the process, for the code that reads and writes the database.
+inline const CKWDBAccess& KWDatabase() { return CKWDBAccess::Instance(); }

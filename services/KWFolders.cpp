@@ -1,42 +1,37 @@
 #include "KWFolders.h"
 
-#include "KWCallbacks.h"
 #include "KWDBAccess.h"
+#include "KWHostSock.h"
 #include "KWInstallFolder.h"
 #include "KWPath.h"
 #include "KWQtText.h"
 
-#include "core/KWBusClient.h"
 #include "core/KWText.h"
-#include "core/MainSock.h"
 
 #include <QStandardPaths>
 
 namespace {
 
-const CKWDBAccess& Db() { return CKWDBAccess::Instance(); }
-
 // The built-in compiler's folder from the build component; empty without one.
 CKWStr CompilerFolder(int32_t projectId) {
     CKWStr path;
-    if (CMainSock* host = CMainSock::Instance())
-        if (SendForResult(host, u"KWBuildSet", u"/GetBuiltinCCPath", &path, projectId) < 0)
-            path.Clear();
+    if (SendAsHost(u"KWBuildSet", u"/GetBuiltinCCPath", &path, projectId) < 0)
+        path.Clear();
     return kwpath::WithoutTrailingSeparator(path.View());
 }
 
 } // namespace
 
 CKWStr ProjectDir(int32_t projectId) {
-    return Db().GetStr(Db().ProjectTop(u"GetCurrentDBProjTop", projectId), u"ProjDir");
+    return KWDatabase().GetStr(KWDatabase().ProjectTop(u"GetCurrentDBProjTop", projectId), u"ProjDir");
 }
 
 CKWStr ProjectFolder(int32_t projectId) {
     CKWStr folder = projectId > 0 ? ProjectDir(projectId) : CKWStr();
     if (folder.IsEmpty())
-        folder = Db().GetStr(Db().Root(KWRoot::Proj), u"CurProjDir");
+        folder = KWDatabase().GetStr(KWDatabase().Root(KWRoot::Proj), u"CurProjDir");
     if (folder.IsEmpty())
-        folder = Db().GetAppStr(u"UserDir");
+        folder = KWDatabase().GetAppStr(u"UserDir");
     return folder;
 }
 
@@ -52,11 +47,11 @@ std::optional<CKWStr> WellKnownFolder(const char16_t* name, int32_t projectId) {
                        {u"Install", u"InstallPath"}};
     for (const auto& folder : kAppFolders)
         if (EqualsNoCase(name, folder.name))
-            return Db().GetAppStr(folder.value);
+            return KWDatabase().GetAppStr(folder.value);
     if (EqualsNoCase(name, u"ProjectGroup"))
-        return Db().GetStr(Db().Root(KWRoot::ProjGrp), u"Dir");
+        return KWDatabase().GetStr(KWDatabase().Root(KWRoot::ProjGrp), u"Dir");
     if (EqualsNoCase(name, u"Bin"))
-        return kwpath::Join(Db().GetAppStr(u"InstallPath").View(), u"Bin");
+        return kwpath::Join(KWDatabase().GetAppStr(u"InstallPath").View(), u"Bin");
     const struct {
         const char16_t* name;
         const char16_t* suffix;
@@ -81,9 +76,9 @@ CKWStr InstallFolderDefinition() {
         {u"$(Doc)", kwpath::Join(install.View(), u"Doc/")},
         {u"$(Tool)", kwpath::Join(install.View(), u"Tool/")},
         {u"$(Plugin)", kwpath::Join(install.View(), u"Plugin/")},
-        {u"$(User)", Db().GetAppStr(u"UserDir")},
-        {u"$(AppData)", Db().GetAppStr(u"AppDataDir")},
-        {u"$(MyAppData)", Db().GetAppStr(u"MyAppDataDir")},
+        {u"$(User)", KWDatabase().GetAppStr(u"UserDir")},
+        {u"$(AppData)", KWDatabase().GetAppStr(u"AppDataDir")},
+        {u"$(MyAppData)", KWDatabase().GetAppStr(u"MyAppDataDir")},
         {u"$(Windows)", CKWStr(u"/usr/")},
         {u"$(System)", CKWStr(u"/usr/lib/")},
         {u"$(Desktop)", kwpath::WithTrailingSeparator(ViewOf(desktop))},
@@ -97,4 +92,34 @@ CKWStr InstallFolderDefinition() {
         definition += value.View();
     }
     return definition;
+}
+
+int32_t FolderGroupsKey(int32_t projectId) {
+    const int32_t top = KWDatabase().ProjectTop(u"GetCurrentDBDftTop", projectId);
+    return top != 0 ? KWDatabase().GetKeyIdByName(top, u"FolderGroup", true) : 0;
+}
+
+CKWStr FolderGroup(const char16_t* group, int32_t projectId) {
+    const int32_t groups = FolderGroupsKey(projectId);
+    if (groups == 0) {
+        const CKWStr groupFolder = KWDatabase().GetStr(KWDatabase().Root(KWRoot::ProjGrp), u"Dir");
+        return !groupFolder.IsEmpty() ? groupFolder : KWDatabase().GetAppStr(u"UserDir");
+    }
+    if (!KWDatabase().HasValue(groups, group))
+        return {};
+    const CKWStr stored = KWDatabase().GetStr(groups, group);
+    if (!StartsWithNoCase(stored.c_str(), u"$$$"))
+        return stored;
+    const char16_t* name = stored.c_str() + 3;
+    CKWStr path;
+    if (EqualsNoCase(name, u"Bin"))
+        path = kwpath::Join(KWDatabase().GetAppStr(u"InstallPath").View(), u"Bin/");
+    else if (EqualsNoCase(name, u"CCBin") || EqualsNoCase(name, u"CCInclude") || EqualsNoCase(name, u"CCLib"))
+        path = kwpath::WithTrailingSeparator(WellKnownFolder(name, projectId)->View());
+    else if (EqualsNoCase(name, u"Project"))
+        path = ProjectDir(projectId);
+    else if (const auto folder = WellKnownFolder(name, projectId); folder && *name != 0)
+        path = *folder;
+    KWDatabase().SetValue(groups, group, path.c_str());
+    return path;
 }

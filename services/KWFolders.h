@@ -13,5 +13,11 @@ std::optional<CKWStr> WellKnownFolder(const char16_t* name, int32_t projectId);
 CKWStr ProjectDir(int32_t projectId);
 // The project's "ProjDir"; else the current project's folder; else the user folder.
 CKWStr ProjectFolder(int32_t projectId);
+// The key of the project's folder groups (made when missing); 0 without project settings.
+int32_t FolderGroupsKey(int32_t projectId);
+// The folder remembered as group for the project. A "$$$<folder>" value names a well-known folder: it
+// is resolved on first read and replaced by the path it found. Without project settings: the project
+// group's folder, else the user folder.
+CKWStr FolderGroup(const char16_t* group, int32_t projectId);
 // "$(Install)=<folder>;$(Bin)=...;...;$(Desktop)=<folder>": pairs the package installer replaces in order.
 CKWStr InstallFolderDefinition();

@@ -2,6 +2,8 @@
 
 #include "core/KWText.h"
 
+#include <string>
+
 namespace {
 
 std::unique_ptr<IKWPrompt>& Current() {
@@ -19,9 +21,75 @@ CKWStr PlainCaption(const CKWStr& caption) {
     return CKWStr(TrimBlanks(text));
 }
 
+using Icon = KWMessageBoxRequest::Icon;
+
+Icon IconOf(const char16_t* value) {
+    if (EqualsNoCase(value, u"ERROR"))
+        return Icon::Error;
+    if (EqualsNoCase(value, u"QUESTION"))
+        return Icon::Question;
+    if (EqualsNoCase(value, u"INFO"))
+        return Icon::Information;
+    return Icon::Warning; // WARN, and any other word (the host's own callers write "WARNNING")
+}
+
+// The value of an option "<prefix><value>", blanks and tabs after the prefix skipped.
+CKWStr ValueAfter(const char16_t* option, std::size_t prefixLength) {
+    const char16_t* value = option + prefixLength;
+    while (*value == u' ' || *value == u'\t')
+        ++value;
+    return CKWStr(value);
+}
+
 } // namespace
 
+void KWMessageBoxRequest::ApplyOption(const char16_t* option) {
+    auto prefixed = [&](const char16_t* prefix) { return StartsWithNoCase(option, prefix); };
+    auto value = [&](const char16_t* prefix) {
+        return ValueAfter(option, std::char_traits<char16_t>::length(prefix));
+    };
+    auto number = [&](const char16_t* prefix) { return ParseLong(value(prefix).c_str(), 0, nullptr); };
+    if (prefixed(u"icon="))
+        icon = IconOf(value(u"icon=").c_str());
+    else if (prefixed(u"beep="))
+        beep = value(u"beep=");
+    else if (prefixed(u"x="))
+        x = number(u"x=");
+    else if (prefixed(u"y="))
+        y = number(u"y=");
+    else if (prefixed(u"buttonWidth="))
+        buttonWidth = number(u"buttonWidth=");
+    else if (prefixed(u"buttonHeight="))
+        buttonHeight = number(u"buttonHeight=");
+    else if (prefixed(u"timeoutButtonWidth="))
+        timeoutButtonWidth = number(u"timeoutButtonWidth=");
+    else if (prefixed(u"editbox="))
+        fields.push_back({true, value(u"editbox="), false});
+    else if (EqualsNoCase(option, u"editbox"))
+        fields.push_back({true, CKWStr(), false});
+    else if (prefixed(u"checkbox_on="))
+        fields.push_back({false, value(u"checkbox_on="), true});
+    else if (prefixed(u"checkbox="))
+        fields.push_back({false, value(u"checkbox="), false});
+    else if (prefixed(u"default="))
+        defaultButton = value(u"default=");
+    else if (EqualsNoCase(option, u"modal"))
+        modal = true;
+    else if (EqualsNoCase(option, u"disableCloseButton"))
+        disableCloseButton = true;
+    else if (EqualsNoCase(option, u"TOPMOST"))
+        topMost = true;
+    else if (EqualsNoCase(option, u"SETFOREGROUND"))
+        setForeground = true;
+}
+
 int KWMessageBoxRequest::EnterButton() const {
+    if (!defaultButton.IsEmpty()) {
+        const CKWStr wanted = PlainCaption(defaultButton);
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            if (buttons[i] == defaultButton || EqualsNoCase(PlainCaption(buttons[i]).c_str(), wanted.c_str()))
+                return int(i);
+    }
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const CKWStr caption = PlainCaption(buttons[i]);
         if (EqualsNoCase(caption.c_str(), u"OK") || EqualsNoCase(caption.c_str(), u"YES"))

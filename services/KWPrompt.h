@@ -31,8 +31,12 @@ struct KWMessageBoxRequest {
     bool plain = false;    // no buttons and no options: the standard box with an OK button
     int cancelButton = -1; // the cancel button when its caption is translated (found by caption otherwise)
 
-    // Enter chooses "OK" or "YES" (ignoring case), else the first button; Esc and the close box
-    // choose "CANCEL", else no button (-1).
+    // Reads one option word of the description ("icon=ERROR", "editbox=<text>", "default=<caption>",
+    // "modal" ...); words it does not know change nothing.
+    void ApplyOption(const char16_t* option);
+
+    // Enter chooses the default button when "default=" names one, else "OK" or "YES" (ignoring case),
+    // else the first button; Esc and the close box choose "CANCEL", else no button (-1).
     int EnterButton() const;
     int EscapeButton() const;
 };

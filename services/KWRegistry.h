@@ -7,9 +7,6 @@
 
 #include <QString>
 
-// The product's own key; its sub-keys "Conf" and "WinData" hold settings and window placement.
-inline constexpr const char16_t* kKWProductRegistryKey = u"Software\\Corvane\\Kilnworks\\Studio5";
-
 class CKWRegistry {
 public:
     static QString FilePath();

@@ -2,8 +2,8 @@
 
 #include "KWCallbacks.h"
 #include "KWDBAccess.h"
-#include "KWUtf16File.h"
 
+#include "core/KWSettingsFile.h"
 #include "core/KWText.h"
 #include "core/KWTokenList.h"
 
@@ -36,10 +36,7 @@ std::optional<int32_t> OffsetOf(const CKWStr& name) {
     const CKWTokenList parts(name.c_str(), u'=', true, true, false);
     if (parts.Count() != 2)
         return std::nullopt;
-    const char16_t* number = parts.GetToken(1);
-    const char16_t* end = nullptr;
-    const int32_t offset = ParseLong(number, 0, &end);
-    return *end == 0 && end != number ? offset : 0;
+    return ParseWholeNumber(parts.GetToken(1), 0, 0);
 }
 
 } // namespace
@@ -57,7 +54,7 @@ void CKWStrDic::Clear() {
 }
 
 bool CKWStrDic::LoadFile(const std::string& path, std::u16string_view language) {
-    const auto text = ReadUtf16File(path);
+    const auto text = ReadSettingsFile(path);
     if (!text) {
         m_language = language;
         Clear();
@@ -301,13 +298,10 @@ int32_t IsErrorCodeCallback(int32_t id) { return CKWStrDic::Instance().IsErrorCo
 
 } // namespace
 
-void CKWStrDic::RegisterCallbacks(const CKWDBAccess& db) {
-    db.SetCallbackFunc(u"Translate",
-                       reinterpret_cast<void*>(static_cast<KWTranslateProc>(&TranslateCallback)));
-    db.SetCallbackFunc(u"GetStrRsc",
-                       reinterpret_cast<void*>(static_cast<KWGetStrRscProc>(&GetStrRscCallback)));
-    db.SetCallbackFunc(u"GetErrorCode",
-                       reinterpret_cast<void*>(static_cast<KWGetErrorCodeProc>(&GetErrorCodeCallback)));
-    db.SetCallbackFunc(u"IsErrorCode",
-                       reinterpret_cast<void*>(static_cast<KWIsErrorCodeProc>(&IsErrorCodeCallback)));
+void CKWStrDic::RegisterCallbacks() {
+    const CKWDBAccess& db = KWDatabase();
+    db.OfferCallback<KWTranslateProc>(u"Translate", &TranslateCallback);
+    db.OfferCallback<KWGetStrRscProc>(u"GetStrRsc", &GetStrRscCallback);
+    db.OfferCallback<KWGetErrorCodeProc>(u"GetErrorCode", &GetErrorCodeCallback);
+    db.OfferCallback<KWIsErrorCodeProc>(u"IsErrorCode", &IsErrorCodeCallback);
 }

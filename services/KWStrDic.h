@@ -19,8 +19,6 @@
 #include <unordered_map>
 #include <vector>
 
-class CKWDBAccess;
-
 class CKWStrDic {
 public:
     struct Entry {
@@ -68,7 +66,7 @@ public:
         m_reportMissing = std::move(reporter);
     }
     // Offers Translate, GetStrRsc, GetErrorCode and IsErrorCode in the callback registry.
-    static void RegisterCallbacks(const CKWDBAccess& db);
+    static void RegisterCallbacks();
 
 private:
     using TextIndex = std::unordered_map<std::u16string_view, std::size_t, NoCaseHash, NoCaseEqual>;

@@ -1,6 +1,8 @@
 #include "KWTerminalPrompt.h"
 
 #include "KWPath.h"
+#include "KWProduct.h"
+#include "KWQtText.h"
 
 #include "core/KWText.h"
 
@@ -17,12 +19,15 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
-// A typed path, made absolute against the current folder.
-CKWStr TypedPath(const std::string& line) {
+// A typed path, taken from the folder the question shows (the current folder when it shows none).
+CKWStr TypedPath(const std::string& line, const CKWStr& shownFolder) {
     const CKWStr path = CKWStr::FromUtf8(Trimmed(line));
     if (path.IsEmpty() || kwpath::IsAbsolute(path.View()))
         return path;
-    return kwpath::Join(CKWStr::FromUtf8(QDir::currentPath().toStdString()).View(), path.View());
+    const CKWStr folder = !shownFolder.IsEmpty() ? shownFolder : ToKWStr(QDir::currentPath());
+    if (const auto combined = kwpath::Combine(folder.View(), path.View()))
+        return *combined;
+    return kwpath::Join(folder.View(), path.View());
 }
 
 } // namespace
@@ -39,7 +44,7 @@ std::optional<std::string> CKWTerminalPrompt::Ask(const std::string& question) {
 }
 
 std::optional<KWMessageBoxAnswer> CKWTerminalPrompt::AskMessageBox(const KWMessageBoxRequest& request) {
-    const std::string caption = request.caption.IsEmpty() ? "Kilnworks Studio" : request.caption.ToUtf8();
+    const std::string caption = (request.caption.IsEmpty() ? CKWStr(kKWProductName) : request.caption).ToUtf8();
     m_write("[" + caption + "] " + request.message.ToUtf8() + "\n");
     KWMessageBoxAnswer answer;
     if (request.plain) {
@@ -97,12 +102,22 @@ std::optional<KWMessageBoxAnswer> CKWTerminalPrompt::AskMessageBox(const KWMessa
 std::vector<CKWStr> CKWTerminalPrompt::AskFiles(const KWFileRequest& request) {
     m_write("[" + request.caption.ToUtf8() + "]" +
             (request.folder.IsEmpty() ? std::string() : " in " + request.folder.ToUtf8()) + "\n");
+    const std::string offered =
+        request.defaultFile.IsEmpty() ? std::string() : " [" + request.defaultFile.ToUtf8() + "]";
     std::vector<CKWStr> files;
     for (;;) {
-        const auto line = Ask(request.multiSelect ? "  file (empty line ends): " : "  file: ");
-        if (!line || Trimmed(*line).empty())
+        // The default file answers an empty first line; later empty lines end a multiple selection.
+        const bool first = files.empty();
+        const auto line = Ask(std::string(request.multiSelect ? "  file (empty line ends)" : "  file") +
+                              (first ? offered : std::string()) + ": ");
+        if (!line)
             break;
-        files.push_back(TypedPath(*line));
+        std::string typed = Trimmed(*line);
+        if (typed.empty() && first)
+            typed = request.defaultFile.ToUtf8();
+        if (typed.empty())
+            break;
+        files.push_back(TypedPath(typed, request.folder));
         if (!request.multiSelect)
             break;
     }
@@ -116,5 +131,5 @@ CKWStr CKWTerminalPrompt::AskFolder(const CKWStr& caption, const CKWStr& folder)
     if (!line)
         return {};
     const std::string typed = Trimmed(*line);
-    return typed.empty() ? folder : TypedPath(typed);
+    return typed.empty() ? folder : TypedPath(typed, folder);
 }

@@ -2,9 +2,10 @@
 
 #include "core/KWBusClient.h"
 #include "core/KWCommandLine.h"
-#include "core/MainApp.h"
-#include "core/MainSock.h"
-#include "core/MessagePump.h"
+#include "core/KWReturnCodes.h"
+#include "host/KWMainApp.h"
+#include "host/MainSock.h"
+#include "services/KWMessagePump.h"
 #include "services/KWTerminalPrompt.h"
 
 #include <QDateTime>
@@ -33,6 +34,26 @@ void Print(const CKWStr& text) {
     std::fflush(stdout);
 }
 
+// Reads what has arrived; answers false at the end of input.
+bool ReadMore(QByteArray& pending) {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        pending.append(buffer, got);
+        return true;
+    }
+}
+
+bool IsKnownCommand(const CKWStr& name) {
+    CKWStr arguments(u"/Help,");
+    arguments += name.View();
+    return SendForResult(nullptr, u"KWListCmd", arguments.c_str(), nullptr) != kKWRefused;
+}
+
 } // namespace
 
 CConsoleRunner::CConsoleRunner(CKWMainApp& application) : m_application(application) {
@@ -59,24 +80,14 @@ CConsoleRunner::~CConsoleRunner() {
     SetKWPrompt(nullptr);
 }
 
-// Reads what has arrived; answers false at the end of input.
-static bool ReadMore(QByteArray& pending) {
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        pending.append(buffer, got);
-        return true;
-    }
-}
-
+// Input is only read here; the lines run later, at the outermost level, even when it arrives while a
+// command pumps messages.
 void CConsoleRunner::ReadInput() {
     if (!m_inputEnded && !ReadMore(m_pending))
         m_inputEnded = true;
-    RunWaitingLines();
+    if (m_inputEnded)
+        m_input->setEnabled(false); // the end stays readable; a question may have met it first
+    CKWMessagePump::Instance().PostWhenUnwound([this] { RunWaitingLines(); });
 }
 
 std::optional<QByteArray> CConsoleRunner::TakeLine() {
@@ -92,12 +103,15 @@ std::optional<QByteArray> CConsoleRunner::TakeLine() {
 }
 
 void CConsoleRunner::RunWaitingLines() {
+    if (m_running)
+        return;
+    m_running = true;
     while (const auto line = TakeLine())
         RunLine(*line);
-    if (m_inputEnded && !m_exitSent) {
-        m_exitSent = true;
-        m_input->setEnabled(false);
-        RunLine("KWExit /Silent");
+    m_running = false;
+    if (m_inputEnded && !m_closeAsked) {
+        m_closeAsked = true;
+        m_application.RequestQuietClose();
     }
 }
 
@@ -118,12 +132,17 @@ void CConsoleRunner::RunLine(const QByteArray& raw) {
     if (line.isEmpty() || host == nullptr)
         return;
     const CKWStr text = CKWStr::FromUtf8(line.toStdString());
-    const KWCommandLine command = SplitCommandLine(text.c_str());
     CKWStr result;
-    const int32_t code = SendForResult(host, command.name.c_str(), command.arguments.c_str(), &result);
+    const int32_t code = SendCommandLine(host, text.c_str(), &result);
     Print(result);
-    if (code < 0)
-        std::printf("error %d\n", code), std::fflush(stdout);
+    if (code >= 0)
+        return;
+    const CKWStr name = SplitCommandLine(text.c_str()).name;
+    if (code == kKWUnknown && !IsKnownCommand(name))
+        std::printf("error %d: no command %s (KWListCmd lists the commands)\n", code, name.ToUtf8().c_str());
+    else
+        std::printf("error %d\n", code);
+    std::fflush(stdout);
 }
 
 void CConsoleRunner::Interrupted() {
@@ -132,7 +151,7 @@ void CConsoleRunner::Interrupted() {
     }
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (now - m_lastInterrupt < 1000) {
-        RunLine("KWExit /Silent");
+        m_application.RequestQuietClose();
         return;
     }
     m_lastInterrupt = now;

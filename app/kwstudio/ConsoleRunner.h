@@ -1,7 +1,10 @@
-// Console mode's line runner: each line of standard input is a command line, sent on the bus; its
-// result text is printed, and a failure prints its return code. The end of input closes the studio as
-// "KWExit /Silent" does. Questions (KWMsgBox) are asked on the terminal and answered from the same
-// input. Ctrl+C counts as Esc (a second one within a second closes the studio).
+// Console mode's line runner: each line of standard input is a command line, sent on the bus as the host
+// component; its result text is printed, and a failure prints its return code (an unknown command says
+// how to list the commands). Lines run one at a time, each when no command is left on the stack, so
+// answers come in input order whatever the commands do (a command that pumps messages included).
+// Questions (KWMsgBox, the start-up pause) are asked on the terminal and answered from the same input.
+// The end of input closes the studio quietly; Ctrl+C counts as Esc, and a second one within a second
+// closes the studio too.
 #pragma once
 
 #include <QByteArray>
@@ -15,6 +18,7 @@ class QSocketNotifier;
 
 class CConsoleRunner : public QObject {
 public:
+    // Made before the application starts, so that its questions are asked on the terminal.
     explicit CConsoleRunner(CKWMainApp& application);
     ~CConsoleRunner() override;
 
@@ -32,6 +36,7 @@ private:
     QSocketNotifier* m_interrupt = nullptr;
     QByteArray m_pending;
     bool m_inputEnded = false;
-    bool m_exitSent = false;
+    bool m_closeAsked = false;
+    bool m_running = false;
     qint64 m_lastInterrupt = 0;
 };

@@ -4,7 +4,7 @@
 //
 // Without arguments the lines are read from standard input. The exit status is the one the studio ends
 // the connection with; 2 when no studio is running.
-#include "core/RemoteRunProtocol.h"
+#include "host/RemoteRunProtocol.h"
 
 #include <QCoreApplication>
 #include <QLocalSocket>

@@ -2,13 +2,14 @@
 // works on the tree. Texts are copied in and out, so no caller holds a pointer into the tree.
 #include "KWDBFile.h"
 
-#include "FileAccess.h"
 #include "Tree.h"
 #include "XmlFormat.h"
 
+#include "core/KWFile.h"
 #include "core/KWNoCase.h"
 #include "core/KWStr.h"
 #include "core/KWText.h"
+#include "core/KWUnicode.h"
 
 #include <limits>
 #include <mutex>
@@ -471,7 +472,7 @@ std::string DocumentOf(int32_t key, bool raw, bool& found) {
 
 KWDB_EXPORT int32_t LoadXMLFile(int32_t key, const char16_t* path) {
     std::string document;
-    if (!ReadWholeFile(Text(path), document))
+    if (!ReadWholeFile(Utf16ToUtf8(Text(path)), document))
         return 0;
     return AddDocument(key, document);
 }
@@ -479,7 +480,7 @@ KWDB_EXPORT int32_t LoadXMLFile(int32_t key, const char16_t* path) {
 KWDB_EXPORT int32_t SaveXMLFile(int32_t key, const char16_t* path) {
     bool found = false;
     const std::string document = DocumentOf(key, false, found);
-    return found && ReplaceFile(Text(path), document) ? 1 : 0;
+    return found && !Text(path).empty() && ReplaceFile(Utf16ToUtf8(Text(path)), document) ? 1 : 0;
 }
 
 KWDB_EXPORT int32_t Serialize(int32_t key, CKWStr* image) {

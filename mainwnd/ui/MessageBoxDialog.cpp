@@ -1,5 +1,6 @@
 #include "MessageBoxDialog.h"
 
+#include "services/KWProduct.h"
 #include "services/KWQtText.h"
 
 #include <QApplication>
@@ -40,8 +41,7 @@ QStyle::StandardPixmap PixmapOf(KWMessageBoxRequest::Icon icon) {
 
 CMessageBoxDialog::CMessageBoxDialog(const KWMessageBoxRequest& request, QWidget* parent)
     : QDialog(parent), m_request(request) {
-    setWindowTitle(request.caption.IsEmpty() ? QStringLiteral("Kilnworks Studio")
-                                             : ToQString(request.caption));
+    setWindowTitle(ToQString(request.caption.IsEmpty() ? CKWStr(kKWProductName) : request.caption));
     setModal(true);
     if (request.topMost)
         setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -86,7 +86,7 @@ CMessageBoxDialog::CMessageBoxDialog(const KWMessageBoxRequest& request, QWidget
         if (request.buttonHeight > 0)
             button->setMinimumHeight(request.buttonHeight * fontMetrics().height() / 8);
         connect(button, &QPushButton::clicked, this, [this, i] { Choose(int(i)); });
-        if (request.buttons[i] == request.defaultButton)
+        if (int(i) == request.EnterButton())
             button->setFocus();
         row->addWidget(button);
         m_buttons.push_back(button);

@@ -1,7 +1,7 @@
 #include "StudioFrontEnd.h"
 
 #include "MultiMainFrame.h"
-#include "QtPrompt.h"
+#include "KWQtPrompt.h"
 #include "services/KWHandleRegistry.h"
 #include "services/KWQtText.h"
 

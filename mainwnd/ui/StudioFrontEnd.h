@@ -2,7 +2,7 @@
 // sight with messages on the terminal in console mode.
 #pragma once
 
-#include "core/MainApp.h"
+#include "host/KWMainApp.h"
 
 #include <memory>
 

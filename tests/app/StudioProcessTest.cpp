@@ -63,7 +63,8 @@ TEST_F(StudioProcess, ConsoleRunsStandardInputAndEndsAtItsEnd) {
     EXPECT_EQ(studio.exitCode(), 0);
     const std::string install = ProgramFolder().substr(0, ProgramFolder().rfind('/') + 1);
     EXPECT_EQ(out, "Eng\n" + install +
-                       "\nerror -1\nKilnworks Studio Version 5.0.0\n"
+                       "\nerror -1: no command KWNoSuchCommand (KWListCmd lists the commands)\n"
+                       "Kilnworks Studio Version 5.0.0\n"
                        "Copyright (C) 2026 Corvane. All rights reserved.\n");
     EXPECT_EQ(studio.readAllStandardError().toStdString(), "");
 }

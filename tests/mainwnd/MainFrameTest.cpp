@@ -2,7 +2,7 @@
 // the closing order to the end of the application.
 #include "support/RecorderSock.h"
 
-#include "core/MainApp.h"
+#include "host/KWMainApp.h"
 #include "mainwnd/ui/MultiMainFrame.h"
 #include "mainwnd/ui/StudioFrontEnd.h"
 #include "services/KWRegistry.h"

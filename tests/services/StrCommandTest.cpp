@@ -1,7 +1,7 @@
 // KWStr through the bus, on the staged dictionary.
 #include "support/HostFixture.h"
 
-#include "core/HostCommands.h"
+#include "host/KWManuals.h"
 #include "services/KWRegistry.h"
 #include "services/KWStrDic.h"
 

@@ -2,8 +2,8 @@
 #include "TestHome.h"
 
 #include "core/KWBusClient.h"
-#include "core/KWCommandLine.h"
 #include "core/KWModuleFolder.h"
+#include "services/KWHostSock.h"
 #include "services/KWStrDic.h"
 
 #include <cstdlib>
@@ -20,20 +20,20 @@ void HostFixture::SetUp() {
     SetApp(u"Lang", u"Eng");
     CKWStrDic& dictionary = CKWStrDic::Instance();
     ASSERT_TRUE(dictionary.LoadFile(ProgramFolder() + "/../conf/KWStrDic.tsv", u"Eng"));
-    CKWStrDic::RegisterCallbacks(db);
+    CKWStrDic::RegisterCallbacks();
 
     auto shell = std::make_unique<CRecordingShell>();
     shellCalls = shell->calls;
     SetKWShell(std::move(shell));
     m_mainWindow = std::make_unique<MainWindow>(closeRequests);
-    SetMainWindowService(m_mainWindow.get());
+    SetKWMainWindow(m_mainWindow.get());
 
     recorder = std::make_unique<CRecorderSock>(u"Recorder");
     for (const char16_t* name : RecordedCommands())
         ASSERT_TRUE(recorder->Serve(name));
     host = std::make_unique<CMainSock>();
     host->Attach();
-    dictionary.SetMissingReporter([this](const CKWStr& line) { host->Send(u"KWAddCmdLog", line.c_str()); });
+    dictionary.SetMissingReporter([](const CKWStr& line) { SendAsHost(u"KWAddCmdLog", line.c_str()); });
 }
 
 void HostFixture::TearDown() {
@@ -41,17 +41,15 @@ void HostFixture::TearDown() {
     SendAnonymous(host.get(), u"KWCloseAllSock", u"");
     host.reset();
     recorder.reset();
-    SetMainWindowService(nullptr);
+    SetKWMainWindow(nullptr);
     SetKWShell(nullptr);
     db.FreeDatabase();
     fs::remove_all(home);
 }
 
-KWRunResult HostFixture::Run(const char16_t* line) {
-    const KWCommandLine command = SplitCommandLine(line);
+KWRunResult HostFixture::Run(const char16_t* line, int32_t projectId) {
     CKWStr result;
-    const int32_t code =
-        SendForResult(recorder.get(), command.name.c_str(), command.arguments.c_str(), &result);
+    const int32_t code = SendCommandLine(recorder.get(), line, &result, projectId);
     return {code, result.Text()};
 }
 

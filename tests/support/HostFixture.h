@@ -7,8 +7,8 @@
 #include "support/RecorderSock.h"
 #include "support/RecordingShell.h"
 
-#include "core/MainSock.h"
-#include "core/MainWindowService.h"
+#include "host/MainSock.h"
+#include "services/KWMainWindow.h"
 #include "services/KWDBAccess.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ protected:
     void TearDown() override;
 
     // Sends a full command line ("<name> <arguments>") as the recorder would, and answers code and text.
-    KWRunResult Run(const char16_t* line);
+    KWRunResult Run(const char16_t* line, int32_t projectId = 0);
     void SetApp(const char16_t* name, const char16_t* value) const;
     CKWStr App(const char16_t* name) const;
 
@@ -44,7 +44,7 @@ protected:
     int closeRequests = 0;
 
 private:
-    class MainWindow : public IMainWindowService {
+    class MainWindow : public IKWMainWindow {
     public:
         explicit MainWindow(int& requests) : m_requests(requests) {}
         void PostClose() override { ++m_requests; }

@@ -2,7 +2,7 @@
 // advanced and run in the order they fall due, without sleeping.
 #pragma once
 
-#include "core/EventLoop.h"
+#include "services/KWEventLoop.h"
 
 #include <cstdint>
 #include <deque>

@@ -4,7 +4,10 @@
 
 #include "core/KWUnicode.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -162,10 +165,20 @@ TEST_F(XmlFiles, FailedSaveLeavesTheOldFileAsItWas) {
     std::stringstream original;
     original << std::ifstream(Utf16ToUtf8(path)).rdbuf();
 
-    // The temporary file cannot be made: its name is taken by a folder.
-    fs::create_directory(Utf16ToUtf8(path) + ".kwtmp" + std::to_string(getpid()));
+    // The new content cannot be written: files may not grow beyond a few bytes for a moment.
     db.SetValue(key, u"version", u"2");
-    EXPECT_FALSE(db.SaveXMLFile(key, path.c_str()));
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small{16, limit.rlim_max};
+    const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = db.SaveXMLFile(key, path.c_str());
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(Utf16ToUtf8(path)).parent_path()),
+                            fs::directory_iterator()),
+              1); // no temporary file is left behind
     std::stringstream now;
     now << std::ifstream(Utf16ToUtf8(path)).rdbuf();
     EXPECT_EQ(now.str(), original.str());

@@ -1,0 +1,15 @@
+// Settings texts: the installation's start-up file and dictionary, and the user's settings and export
+// files. They are UTF-16 little-endian with a byte-order mark and CR LF line ends.
+#pragma once
+
+#include "KWCoreExport.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The file's text without its byte-order mark, line ends as written; nothing when it cannot be read.
+KWCORE_API std::optional<std::u16string> ReadSettingsFile(const std::string& path);
+// Writes text with a byte-order mark, every line end (LF, CR LF or a lone CR) as CR LF, replacing the
+// file atomically.
+KWCORE_API bool WriteSettingsFile(const std::string& path, std::u16string_view text);

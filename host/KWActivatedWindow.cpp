@@ -1,0 +1,6 @@
+#include "KWActivatedWindow.h"
+
+CKWActivatedWindow& CKWActivatedWindow::Instance() {
+    static CKWActivatedWindow window;
+    return window;
+}

@@ -1,0 +1,283 @@
+// The stage tables of the application and the host's own stages. Stages of the lower folders are
+// plain functions there, listed here with Always<>.
+#include "KWAppStages.h"
+
+#include "AppFolders.h"
+#include "KWMainApp.h"
+#include "MainSock.h"
+#include "TimerCallbacks.h"
+
+#include "core/KWBusClient.h"
+#include "core/KWText.h"
+#include "project/KWProjectManager.h"
+#include "services/KWDBAccess.h"
+#include "services/KWFolders.h"
+#include "services/KWHostSock.h"
+#include "services/KWInstallFolder.h"
+#include "services/KWProduct.h"
+#include "services/KWPrompt.h"
+#include "services/KWStrDic.h"
+
+namespace {
+
+void SetAppInt(const char16_t* name, int32_t value) {
+    KWDatabase().SetInt(KWDatabase().Root(KWRoot::App), name, value);
+}
+
+// A stage of a lower folder that cannot fail.
+template <void (*Step)()>
+int Always(CKWMainApp&) {
+    Step();
+    return 0;
+}
+
+// --- Start-up ---
+
+// The host component first: it opens the bus and registers the host's commands; the bus is told where
+// the current project id lives.
+int HostComponent(CKWMainApp& app) {
+    app.AttachHostComponent();
+    CKWProjectManager::Instance().TellBusWhereTheCurrentIdLives(app.Host());
+    return 0;
+}
+
+// The database and its roots, with the host component's name as owner text.
+int Database(CKWMainApp& app) {
+    CKWDBAccess& db = CKWDBAccess::Instance();
+    if (db.LoadLibrary())
+        db.CreateDatabase(app.Host()->name.c_str());
+    return 0;
+}
+
+int ApplicationFolders(CKWMainApp&) {
+    WriteApplicationFolders();
+    SetAppInt(u"WinInitState", 0);
+    const CKWDBAccess& db = KWDatabase();
+    db.SetValue(db.Root(KWRoot::App), u"InstallFolderDefinition", InstallFolderDefinition().c_str());
+    return 0;
+}
+
+int ApplicationFlags(CKWMainApp&) {
+    SetAppInt(u"ProjectGroupInitializing", 0);
+    SetAppInt(u"KWCloseQuietly", 0);
+    SetAppInt(u"InhibitThread", 0);
+    return 0;
+}
+
+// "/P" waits for the user before the main window comes, on the terminal in console mode.
+int CommandLine(CKWMainApp& app) {
+    app.Arguments() = KWStartupArguments::Parse(app.ProgramArguments());
+    if (!app.Arguments().pause)
+        return 0;
+    KWMessageBoxRequest pause;
+    pause.message = u"Startup pause.";
+    pause.caption = kKWProductName;
+    pause.buttons = {CKWStr(u"OK")};
+    if (IKWPrompt* prompt = KWPrompt())
+        prompt->AskMessageBox(pause);
+    else
+        app.FrontEnd().ShowMessage(pause.caption, pause.message);
+    return 0;
+}
+
+// The start-up file chooses the language, loads the dictionary and fills the start-up lists; without it
+// the studio cannot start.
+int StartupFile(CKWMainApp& app) {
+    const std::string path = StartupFilePath();
+    auto file = CKWStartupFile::Read(path);
+    if (!file) {
+        CKWStr message(u"File read error:\n");
+        message += CKWStr::FromUtf8(path).View();
+        app.FrontEnd().ShowMessage(kKWProductName, message);
+        return 1;
+    }
+    file->Apply(InstallFolder());
+    ApplyLanguage(*file);
+    CKWStrDic::Instance().SetMissingReporter([](const CKWStr& line) { SendAsHost(u"KWAddCmdLog", line.c_str()); });
+    const CKWDBAccess& db = KWDatabase();
+    const int32_t general = db.GetKeyId(u"\\DB_Customize\\Customize\\General", true);
+    db.SetValue(general, u"Reset", db.GetStr(general, u"Reset").c_str());
+    app.SetStartupFile(std::move(*file));
+    return 0;
+}
+
+int MessageLog(CKWMainApp& app) {
+    if (app.Arguments().messageLog || !app.StartupFile()->Value(u"MsgLogFileOut").IsEmpty())
+        SendAsHost(u"KWMsgLog", u"/Start");
+    return 0;
+}
+
+// The start-up libraries, then the enabled plug-ins, each added to the bus anonymously.
+void AddComponentLibraries(CMainSock* host) {
+    const CKWDBAccess& db = KWDatabase();
+    for (const int32_t entry : db.GetKeyIdList(db.GetKeyId(u"\\DB_Startup\\DLLList")))
+        SendAnonymous(host, u"KWAddDLLComponent", db.GetStr(entry, u"Name").c_str());
+    for (const int32_t entry : db.GetKeyIdList(db.GetKeyId(u"\\DB_Customize\\PluginList"))) {
+        const CKWStr on = db.GetStr(entry, u"On");
+        if (on.IsEmpty() || Equals(on.c_str(), u"0"))
+            continue;
+        CKWStr library = db.GetStr(entry, u"File");
+        if (library.IsEmpty()) {
+            library = InstallFolder();
+            library += u"Bin/";
+            library += db.GetStr(entry, u"Title").View();
+            library += u".so";
+        }
+        SendAnonymous(host, u"KWAddDLLComponent", library.c_str());
+    }
+    SendAsHost(u"KWEndAddDLLComponent", u"");
+}
+
+// The main frame; the component libraries are added while it is created.
+int MainFrame(CKWMainApp& app) {
+    app.FrontEnd().CreateMainFrame();
+    AddComponentLibraries(app.Host());
+    return 0;
+}
+
+int ApplicationNotifications(CKWMainApp&) {
+    SendAsHost(u"KWNotifyOpenApp", u"");
+    SendAsHost(u"KWNotifyInitApp", u"");
+    SendAsHost(u"KWNotifyPostInitApp", u"");
+    return 0;
+}
+
+int ShowMainWindow(CKWMainApp& app) {
+    app.FrontEnd().ShowMainFrame(app.Arguments().outOfSight);
+    return 0;
+}
+
+// "<ProductName> Version <Ver> (<BuildTime>)" and the rights notice in the command window's log.
+int ProductLines(CKWMainApp&) {
+    SetAppInt(u"WinInitState", 1);
+    const CKWDBAccess& db = KWDatabase();
+    CKWStr product = db.GetAppStr(u"ProductName");
+    product += u" Version ";
+    product += db.GetAppStr(u"Ver").View();
+    product += u" (";
+    product += db.GetAppStr(u"BuildTime").View();
+    product += u")";
+    SendAsHost(u"KWAddCmdLog", product.c_str());
+    SendAsHost(u"KWAddCmdLog", db.GetAppStr(u"Copyright").c_str());
+    return 0;
+}
+
+int RemoteRun(CKWMainApp& app) {
+    app.ListenForRemoteRuns();
+    return 0;
+}
+
+// --- Close request ---
+
+// The user may be asked whether to leave (a setting of the customisation), unless the studio closes
+// quietly or out of sight. Without a message box to ask with, the studio closes rather than staying
+// open for good.
+int Questions(CKWMainApp& app) {
+    const CKWDBAccess& db = KWDatabase();
+    if (db.GetInt(db.Root(KWRoot::App), u"KWCloseQuietly", 0) != 0 || app.Arguments().outOfSight)
+        return 0;
+    const int32_t general = db.GetKeyId(u"\\DB_Customize\\Customize\\General");
+    const bool debugPhase = EqualsNoCase(db.GetAppStr(u"CurPhase").c_str(), u"Debug");
+    const CKWStr ask = db.GetStr(general, debugPhase ? u"ExitDBG" : u"ExitKW");
+    if (ask.IsEmpty() || Equals(ask.c_str(), u"0") || EqualsNoCase(ask.c_str(), u"false"))
+        return 0;
+    CKWStr question(u"/QUESTION,/YesNo,\"");
+    question += CKWStrDic::Instance()
+                    .Translate(debugPhase ? u"Do_you_want_to_exit_debug_mode" : u"DLGMSG_EXITKW")
+                    .View();
+    question += u"\"";
+    CKWStr answer;
+    const int32_t code = SendAsHost(u"KWMsgBox", question.c_str(), &answer);
+    const bool cannotAsk = code < 0 || (code == 2 && answer.IsEmpty());
+    return cannotAsk || EqualsNoCase(answer.c_str(), u"Yes") ? 0 : 1;
+}
+
+int MainWindowPlacement(CKWMainApp& app) {
+    if (!app.Arguments().outOfSight)
+        app.FrontEnd().SaveMainFramePlacement();
+    return 0;
+}
+
+int CloseThreads(CKWMainApp&) {
+    SetAppInt(u"InhibitThread", 1);
+    SendAsHost(u"KWNotifyCloseAllThread", u"/KWClose");
+    return 0;
+}
+
+// --- End of the application ---
+
+int DictionaryReporter(CKWMainApp&) {
+    CKWStrDic::Instance().SetMissingReporter(nullptr);
+    return 0;
+}
+
+int BuildThreads(CKWMainApp&) {
+    SendAsHost(u"KWBuildFunc", u"/CloseAllThread");
+    return 0;
+}
+
+int StopRemoteRuns(CKWMainApp& app) {
+    app.StopRemoteRuns();
+    return 0;
+}
+
+int CloseComponents(CKWMainApp& app) {
+    SendAnonymous(app.Host(), u"KWCloseAllSock", u"");
+    return 0;
+}
+
+int CloseProjects(CKWMainApp&) {
+    CKWProjectManager::Instance().Clear();
+    return 0;
+}
+
+int HostComponentGoes(CKWMainApp& app) {
+    app.DestroyHostComponent();
+    return 0;
+}
+
+int FreeDatabase(CKWMainApp&) {
+    CKWDBAccess::Instance().FreeDatabase();
+    return 0;
+}
+
+constexpr KWAppStage kStartup[] = {
+    {"host component", &HostComponent},
+    {"database", &Database},
+    {"application folders", &ApplicationFolders},
+    {"dictionary services", &Always<&CKWStrDic::RegisterCallbacks>},
+    {"project services", &Always<&CKWProjectManager::RegisterCallbacks>},
+    {"timer services", &Always<&RegisterTimerCallbacks>},
+    {"application flags", &ApplicationFlags},
+    {"user identity", &Always<&EstablishUserIdentity>},
+    {"command line", &CommandLine},
+    {"start-up file", &StartupFile},
+    {"message log", &MessageLog},
+    {"main frame", &MainFrame},
+    {"application notifications", &ApplicationNotifications},
+    {"main window shown", &ShowMainWindow},
+    {"product lines", &ProductLines},
+    {"remote run", &RemoteRun},
+};
+
+constexpr KWAppStage kClose[] = {
+    {"questions", &Questions},
+    {"main window placement", &MainWindowPlacement},
+    {"threads", &CloseThreads},
+};
+
+constexpr KWAppStage kEnd[] = {
+    {"dictionary reporter", &DictionaryReporter},
+    {"build threads", &BuildThreads},
+    {"remote run", &StopRemoteRuns},
+    {"components", &CloseComponents},
+    {"projects", &CloseProjects},
+    {"host component", &HostComponentGoes},
+    {"database", &FreeDatabase},
+};
+
+} // namespace
+
+std::span<const KWAppStage> StartupStages() { return kStartup; }
+std::span<const KWAppStage> CloseStages() { return kClose; }
+std::span<const KWAppStage> EndStages() { return kEnd; }

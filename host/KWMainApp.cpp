@@ -1,0 +1,100 @@
+#include "KWMainApp.h"
+
+#include "KWAppStages.h"
+#include "KWRemoteRunReceiver.h"
+#include "MainSock.h"
+
+#include "core/KWBusClient.h"
+#include "services/KWDBAccess.h"
+#include "services/KWEventLoop.h"
+#include "services/KWHostSock.h"
+#include "services/KWMessagePump.h"
+
+CKWMainApp::CKWMainApp(IKWFrontEnd& frontEnd) : m_frontEnd(frontEnd) {}
+
+CKWMainApp::~CKWMainApp() { End(); }
+
+int CKWMainApp::Start(const std::vector<CKWStr>& arguments) {
+    m_programArguments = arguments;
+    for (const KWAppStage& stage : StartupStages())
+        if (const int status = stage.run(*this); status != 0)
+            return status;
+    return 0;
+}
+
+void CKWMainApp::AttachHostComponent() {
+    m_host = std::make_unique<CMainSock>();
+    m_host->Attach();
+    ConnectBusToEventLoop();
+    SetKWMainWindow(this);
+}
+
+void CKWMainApp::DestroyHostComponent() {
+    if (KWMainWindow() == this)
+        SetKWMainWindow(nullptr);
+    m_host.reset();
+}
+
+void CKWMainApp::ListenForRemoteRuns() {
+    m_receiver = std::make_unique<CKWRemoteRunReceiver>();
+    m_receiver->Listen();
+}
+
+void CKWMainApp::StopRemoteRuns() { m_receiver.reset(); }
+
+bool CKWMainApp::CloseRequested() {
+    if (m_closing || m_host == nullptr)
+        return true;
+    for (const KWAppStage& stage : CloseStages())
+        if (stage.run(*this) != 0)
+            return false;
+    m_closing = true;
+    // The staged close runs on the host's timers; a host that is off the bus cannot run it.
+    if (SendAsHost(u"KWMainPost", u"/PreCloseProject,/KWClose") < 0)
+        CloseForGood();
+    return true;
+}
+
+bool CKWMainApp::HostOnBus() const {
+    return m_host != nullptr && Send(nullptr, u"KWListCmd", u"/Help,KWMainPost") == 0;
+}
+
+void CKWMainApp::RequestQuietClose() {
+    const CKWDBAccess& db = KWDatabase();
+    db.SetInt(db.Root(KWRoot::App), u"KWCloseQuietly", 1);
+    if (!m_closing)
+        PostClose();
+    else if (!HostOnBus())
+        CloseForGood(); // the staged close stalled when the host left the bus
+}
+
+void CKWMainApp::PostClose() {
+    KWEventLoop().PostTask([this, alive = std::weak_ptr<const bool>(m_alive)] {
+        if (!alive.expired())
+            CloseRequested();
+    });
+}
+
+// The frame and the components go only once every command on the stack has returned: a timer's
+// command may be pumping when the staged close ends.
+void CKWMainApp::CloseForGood() {
+    if (m_closingForGood)
+        return;
+    m_closingForGood = true;
+    m_closing = true;
+    CKWMessagePump::Instance().PostWhenUnwound([this, alive = std::weak_ptr<const bool>(m_alive)] {
+        if (alive.expired())
+            return;
+        m_frontEnd.DestroyMainFrame();
+        End();
+        m_frontEnd.Quit(0);
+    });
+}
+
+void CKWMainApp::End() {
+    if (m_ended || m_host == nullptr)
+        return;
+    m_ended = true;
+    for (const KWAppStage& stage : EndStages())
+        stage.run(*this);
+}

@@ -1,0 +1,80 @@
+// CKWMainApp: the application object. It brings the studio up by walking the start-up stages
+// (KWAppStages.h), runs the close request and the end of the application the same way, and owns the
+// host component and the remote-run receiver. What needs a display (message boxes, the main frame) it
+// asks of its front end, so the whole sequence also runs, and is tested, without one.
+#pragma once
+
+#include "KWStartupArguments.h"
+#include "KWStartupFile.h"
+
+#include "services/KWMainWindow.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CMainSock;
+class CKWRemoteRunReceiver;
+
+class IKWFrontEnd {
+public:
+    virtual ~IKWFrontEnd() = default;
+    // A message with an OK button, waiting for the user (or written to the terminal).
+    virtual void ShowMessage(const CKWStr& caption, const CKWStr& text) = 0;
+    virtual void CreateMainFrame() = 0;
+    virtual void ShowMainFrame(bool outOfSight) = 0;
+    virtual void SaveMainFramePlacement() = 0;
+    virtual void DestroyMainFrame() = 0;
+    // Leaves the event loop with the program's exit status.
+    virtual void Quit(int status) = 0;
+};
+
+class CKWMainApp : public IKWMainWindow {
+public:
+    explicit CKWMainApp(IKWFrontEnd& frontEnd);
+    ~CKWMainApp() override;
+
+    // Runs the start-up stages with the program's arguments; 0 when the studio is up, else the exit
+    // status that the stage which stopped it answered.
+    int Start(const std::vector<CKWStr>& arguments);
+    CMainSock* Host() const { return m_host.get(); }
+
+    // The close request of the main window (its close button, KWExit): the close stages, questions
+    // first, then the staged close. False when the user kept the studio open.
+    bool CloseRequested();
+    // The console's end: its input ended or Ctrl+C came twice. The studio closes quietly, also when
+    // the host is no longer on the bus to run the staged close.
+    void RequestQuietClose();
+    void PostClose() override;
+    void CloseForGood() override;
+    // The end of the application: the end stages, components, windows and the database go.
+    void End();
+
+    // What the stages work with.
+    IKWFrontEnd& FrontEnd() { return m_frontEnd; }
+    const std::vector<CKWStr>& ProgramArguments() const { return m_programArguments; }
+    KWStartupArguments& Arguments() { return m_arguments; }
+    const std::optional<CKWStartupFile>& StartupFile() const { return m_startupFile; }
+    void SetStartupFile(CKWStartupFile file) { m_startupFile = std::move(file); }
+    void AttachHostComponent();
+    void DestroyHostComponent();
+    void ListenForRemoteRuns();
+    void StopRemoteRuns();
+    bool Closing() const { return m_closing; }
+
+private:
+    // Whether the host component still serves its commands (a typed KWCloseSock takes them away).
+    bool HostOnBus() const;
+
+    IKWFrontEnd& m_frontEnd;
+    std::unique_ptr<CMainSock> m_host;
+    std::unique_ptr<CKWRemoteRunReceiver> m_receiver;
+    std::vector<CKWStr> m_programArguments;
+    KWStartupArguments m_arguments;
+    std::optional<CKWStartupFile> m_startupFile;
+    // Tasks posted for later find the application gone by this.
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
+    bool m_closing = false;
+    bool m_closingForGood = false;
+    bool m_ended = false;
+};

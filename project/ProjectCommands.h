@@ -1,0 +1,6 @@
+// The host commands served by the project layer; the host's command table registers them.
+#pragma once
+
+#include "core/KWRequest.h"
+
+KWCmdHandlerFn KWPathMacroCommand;

@@ -1,0 +1,16 @@
+// What the host's commands ask of the main window, whichever front end provides it (the window, or
+// the console's stand-in). Absent until the application registers one.
+#pragma once
+
+class IKWMainWindow {
+public:
+    virtual ~IKWMainWindow() = default;
+    // Asks the main window to close as its close button would, after the current work has returned.
+    virtual void PostClose() = 0;
+    // The staged close has finished: the main window goes for good and the application ends, once no
+    // command is left on the stack.
+    virtual void CloseForGood() = 0;
+};
+
+IKWMainWindow* KWMainWindow();
+void SetKWMainWindow(IKWMainWindow* mainWindow);
