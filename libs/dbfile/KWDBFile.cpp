@@ -461,11 +461,11 @@ int32_t AddDocument(int32_t key, std::string_view document) {
     return 1;
 }
 
-std::string DocumentOf(int32_t key, bool raw, bool& found) {
+// Nothing when the key does not exist or nests too deep to be written.
+std::optional<std::string> DocumentOf(int32_t key, bool raw) {
     std::lock_guard lock(g_lock);
     const Key* source = FindKey(key);
-    found = source != nullptr;
-    return found ? WriteDocument(*source, raw) : std::string();
+    return source != nullptr ? WriteDocument(*source, raw) : std::nullopt;
 }
 
 } // namespace
@@ -478,18 +478,16 @@ KWDB_EXPORT int32_t LoadXMLFile(int32_t key, const char16_t* path) {
 }
 
 KWDB_EXPORT int32_t SaveXMLFile(int32_t key, const char16_t* path) {
-    bool found = false;
-    const std::string document = DocumentOf(key, false, found);
-    return found && !Text(path).empty() && ReplaceFile(Utf16ToUtf8(Text(path)), document) ? 1 : 0;
+    const auto document = DocumentOf(key, false);
+    return document && !Text(path).empty() && ReplaceFile(Utf16ToUtf8(Text(path)), *document) ? 1 : 0;
 }
 
 KWDB_EXPORT int32_t Serialize(int32_t key, CKWStr* image) {
-    bool found = false;
-    const std::string document = DocumentOf(key, true, found);
-    if (!found)
+    const auto document = DocumentOf(key, true);
+    if (!document)
         return 0;
     if (image != nullptr)
-        *image = CKWStr::FromUtf8(document);
+        *image = CKWStr::FromUtf8(*document);
     return 1;
 }
 

@@ -11,14 +11,20 @@ namespace {
 // more than hashing the name.
 constexpr std::size_t kIndexedChildren = 16;
 
-template <typename Visit>
-void ForEachInSubtree(Key& key, const Visit& visit) {
-    visit(key);
-    for (const auto& child : key.children)
-        ForEachInSubtree(*child, visit);
-}
-
 } // namespace
+
+Key::~Key() {
+    std::vector<std::unique_ptr<Key>> pending = std::move(children);
+    while (!pending.empty()) {
+        std::unique_ptr<Key> key = std::move(pending.back());
+        pending.pop_back();
+        if (key == nullptr)
+            continue; // moved away to another parent
+        for (auto& child : key->children)
+            pending.push_back(std::move(child));
+        key->children.clear(); // key goes here with nothing below it
+    }
+}
 
 const Value* Key::FindValue(std::u16string_view valueName) const {
     for (const Value& value : values)
@@ -229,18 +235,29 @@ bool Tree::Move(Key& key, Key& parent, std::size_t position) {
 }
 
 std::unique_ptr<Key> Tree::Copy(const Key& key) {
-    auto copy = std::make_unique<Key>();
-    copy->name = key.name;
-    copy->values = key.values;
-    for (Value& value : copy->values)
-        value.id = 0;
-    copy->children.reserve(key.children.size());
-    for (const auto& child : key.children) {
-        copy->children.push_back(Copy(*child));
-        copy->children.back()->parent = copy.get();
-        copy->children.back()->position = copy->children.size() - 1;
+    const auto copyOne = [](const Key& source) {
+        auto copy = std::make_unique<Key>();
+        copy->name = source.name;
+        copy->values = source.values;
+        for (Value& value : copy->values)
+            value.id = 0;
+        copy->children.reserve(source.children.size());
+        return copy;
+    };
+    std::unique_ptr<Key> top = copyOne(key);
+    std::vector<std::pair<const Key*, Key*>> pending{{&key, top.get()}}; // a source and its copy
+    while (!pending.empty()) {
+        const auto [source, copy] = pending.back();
+        pending.pop_back();
+        for (const auto& child : source->children) {
+            copy->children.push_back(copyOne(*child));
+            Key* made = copy->children.back().get();
+            made->parent = copy;
+            made->position = copy->children.size() - 1;
+            pending.emplace_back(child.get(), made);
+        }
     }
-    return copy;
+    return top;
 }
 
 int32_t Tree::NextKeyId() {

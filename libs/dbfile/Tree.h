@@ -22,6 +22,12 @@ struct Value {
 struct Database;
 
 struct Key {
+    Key() = default;
+    Key(const Key&) = delete;
+    Key& operator=(const Key&) = delete;
+    // Takes the keys below apart one at a time, so that a tree of any depth goes without recursion.
+    ~Key();
+
     int32_t id = 0; // 0 for the hidden top of a database and for keys not yet attached
     Key* parent = nullptr;
     Database* database = nullptr;
@@ -75,6 +81,20 @@ public:
     bool Move(Key& key, Key& parent, std::size_t position);
     // A detached deep copy of key, without ids.
     static std::unique_ptr<Key> Copy(const Key& key);
+
+    // Calls visit(key) for key and every key below it, parents first; walks with a stack of its own, as
+    // every walk over a subtree here does, so no depth overflows the call stack.
+    template <typename KeyType, typename Visit>
+    static void ForEachInSubtree(KeyType& key, const Visit& visit) {
+        std::vector<KeyType*> pending{&key};
+        while (!pending.empty()) {
+            KeyType* next = pending.back();
+            pending.pop_back();
+            visit(*next);
+            for (auto it = next->children.rbegin(); it != next->children.rend(); ++it)
+                pending.push_back(it->get());
+        }
+    }
 
     int32_t AddValue(Key& key, std::u16string_view name, std::u16string_view text);
     int32_t SetValue(Key& key, std::u16string_view name, std::u16string_view text);

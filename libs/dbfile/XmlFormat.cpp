@@ -5,6 +5,8 @@
 #include <pugixml.hpp>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace kwdb {
 
@@ -100,48 +102,96 @@ bool GetText(pugi::xml_node node, const char* plain, const char* escaped, std::u
     return true;
 }
 
-void WriteContents(pugi::xml_node node, const Key& key) {
+void WriteValues(pugi::xml_node node, const Key& key) {
     for (const Value& value : key.values) {
         pugi::xml_node element = node.append_child("v");
         SetText(element, "n", "ne", value.name);
         SetText(element, "t", "te", value.text);
     }
-    for (const auto& child : key.children) {
-        pugi::xml_node element = node.append_child("key");
-        SetText(element, "n", "ne", child->name);
-        WriteContents(element, *child);
-    }
 }
 
+// The key's values and sub-keys below node, walked with a stack of its own; false when the keys are
+// nested deeper than a document may be.
+bool WriteContents(pugi::xml_node node, const Key& key) {
+    struct Level {
+        const Key* key;
+        std::size_t next; // the sub-key to write next
+        pugi::xml_node element;
+    };
+    WriteValues(node, key);
+    std::vector<Level> levels{{&key, 0, node}};
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next == level.key->children.size()) {
+            levels.pop_back();
+            continue;
+        }
+        const Key& child = *level.key->children[level.next++];
+        if (levels.size() > kMaxDocumentDepth)
+            return false;
+        pugi::xml_node element = level.element.append_child("key");
+        SetText(element, "n", "ne", child.name);
+        WriteValues(element, child);
+        levels.push_back({&child, 0, element});
+    }
+    return true;
+}
+
+std::string At(pugi::xml_node element) { return " at offset " + std::to_string(element.offset_debug()); }
+
+// One element of a key's contents: a value added to key, or a new sub-key of key (answered).
+bool ReadElement(pugi::xml_node element, Key& key, Key*& subKey, std::string& error) {
+    subKey = nullptr;
+    if (element.type() == pugi::node_comment)
+        return true;
+    const bool isValue = element.type() == pugi::node_element && std::strcmp(element.name(), "v") == 0;
+    const bool isKey = element.type() == pugi::node_element && std::strcmp(element.name(), "key") == 0;
+    if (!isValue && !isKey) {
+        error = "unexpected content" + At(element);
+        return false;
+    }
+    if (isValue) {
+        Value value;
+        if (!GetText(element, "n", "ne", value.name) || !GetText(element, "t", "te", value.text)) {
+            error = "bad escape in a value" + At(element);
+            return false;
+        }
+        key.values.push_back(std::move(value));
+        return true;
+    }
+    auto child = std::make_unique<Key>();
+    if (!GetText(element, "n", "ne", child->name)) {
+        error = "bad escape in a key name" + At(element);
+        return false;
+    }
+    child->parent = &key;
+    child->position = key.children.size();
+    subKey = key.children.emplace_back(std::move(child)).get();
+    return true;
+}
+
+// The elements below node as values and sub-keys of key, in document order, walked with a stack of
+// its own; keys nested deeper than kMaxDocumentDepth are refused.
 bool ReadContents(pugi::xml_node node, Key& key, std::string& error) {
-    for (pugi::xml_node element = node.first_child(); element; element = element.next_sibling()) {
-        if (element.type() == pugi::node_comment)
-            continue;
-        const bool isValue = element.type() == pugi::node_element && std::strcmp(element.name(), "v") == 0;
-        const bool isKey = element.type() == pugi::node_element && std::strcmp(element.name(), "key") == 0;
-        if (!isValue && !isKey) {
-            error = std::string("unexpected content at offset ") + std::to_string(element.offset_debug());
-            return false;
-        }
-        if (isValue) {
-            Value value;
-            if (!GetText(element, "n", "ne", value.name) || !GetText(element, "t", "te", value.text)) {
-                error = "bad escape in a value at offset " + std::to_string(element.offset_debug());
-                return false;
-            }
-            key.values.push_back(std::move(value));
+    std::vector<std::pair<pugi::xml_node, Key*>> levels{{node.first_child(), &key}}; // next element, its key
+    while (!levels.empty()) {
+        auto& [element, parent] = levels.back();
+        if (!element) {
+            levels.pop_back();
             continue;
         }
-        auto child = std::make_unique<Key>();
-        if (!GetText(element, "n", "ne", child->name)) {
-            error = "bad escape in a key name at offset " + std::to_string(element.offset_debug());
+        const pugi::xml_node current = element;
+        element = element.next_sibling();
+        Key* subKey = nullptr;
+        if (!ReadElement(current, *parent, subKey, error))
+            return false;
+        if (subKey == nullptr)
+            continue;
+        if (levels.size() > kMaxDocumentDepth) {
+            error = "keys nested deeper than " + std::to_string(kMaxDocumentDepth) + " levels" + At(current);
             return false;
         }
-        child->parent = &key;
-        child->position = key.children.size();
-        if (!ReadContents(element, *child, error))
-            return false;
-        key.children.push_back(std::move(child));
+        levels.emplace_back(current.first_child(), subKey);
     }
     return true;
 }
@@ -154,12 +204,13 @@ public:
 
 } // namespace
 
-std::string WriteDocument(const Key& key, bool raw) {
+std::optional<std::string> WriteDocument(const Key& key, bool raw) {
     pugi::xml_document document;
     pugi::xml_node root = document.append_child(kRootElement);
     root.append_attribute("version").set_value(kFormatVersion);
     SetText(root, "n", "ne", key.name);
-    WriteContents(root, key);
+    if (!WriteContents(root, key))
+        return std::nullopt;
     StringWriter writer;
     document.save(writer, " ", raw ? pugi::format_raw : pugi::format_indent, pugi::encoding_utf8);
     return std::move(writer.text);

@@ -4,6 +4,7 @@
 #include "core/KWUnicode.h"
 #include "services/KWCallbacks.h"
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -116,6 +117,67 @@ TEST_F(DBCommand, SavedSubtreeIsRestoredExactlyAfterDeletion) {
     EXPECT_EQ(withoutIds(after), withoutIds(before));
     EXPECT_NE(after, before); // the loaded keys have new ids
     EXPECT_NE(withoutIds(after).find(u"   * Line = a, b\n"), std::u16string::npos);
+}
+
+// A key path of depth levels below \DB_View\Deep.
+std::u16string DeepPath(int depth) {
+    std::u16string path = u"\\DB_View\\Deep";
+    for (int i = 0; i < depth; ++i)
+        path += u"\\k";
+    return path;
+}
+
+// A document whose keys nest depth levels deep.
+void WriteNestedDocument(const std::filesystem::path& file, int depth) {
+    std::ofstream out(file);
+    out << "<kwdb version=\"1\" n=\"Deep\">";
+    for (int i = 0; i < depth; ++i)
+        out << "<key n=\"k\">";
+    out << "<v n=\"bottom\" t=\"1\"/>";
+    for (int i = 0; i < depth; ++i)
+        out << "</key>";
+    out << "</kwdb>\n";
+}
+
+TEST_F(DBCommand, KeysOfAnyDepthAreListedCopiedDeletedAndFreed) {
+    const std::u16string path = DeepPath(50000);
+    ASSERT_EQ(Run((u"KWDB /ADDKEY, " + path).c_str()).code, 0);
+    ASSERT_EQ(Run((u"KWDB /VALUE, " + path + u", bottom, 1").c_str()).code, 0);
+    const int32_t deep = db.GetKeyId(u"\\DB_View\\Deep");
+    ASSERT_NE(db.CopyKey(db.Root(KWRoot::Write), deep), 0);
+    const std::u16string file = Utf8ToUtf16((home / "deep.xml").string());
+    EXPECT_EQ(Run((u"KWDB /SAVE, \\DB_View\\Deep, " + file).c_str()).code, -10); // too deep to read back
+    EXPECT_FALSE(std::filesystem::exists(home / "deep.xml"));
+    EXPECT_EQ(Run(u"KWDB /DELETEKEY, \\DB_View\\Deep").code, 0);
+    EXPECT_EQ(db.GetKeyId(path.c_str()), 0);
+
+    ASSERT_EQ(Run((u"KWDB /ADDKEY, " + DeepPath(3000)).c_str()).code, 0);
+    const std::u16string listing = Run(u"KWDB /KEYS, \\DB_View\\Deep").text;
+    EXPECT_EQ(listing.substr(listing.rfind(u'\n', listing.size() - 2) + 1),
+              std::u16string(2999, u' ') + u"k\n"); // the deepest key, indented by its depth
+    // The copy of 50,000 levels stays for the end of the database (the fixture frees it).
+}
+
+TEST_F(DBCommand, DocumentsNestedTooDeepAreRefusedAndChangeNothing) {
+    ASSERT_EQ(Run(u"KWDB /ADDKEY, \\DB_View\\Target").code, 0);
+    WriteNestedDocument(home / "hostile.xml", 20000);
+    const std::u16string hostile = Utf8ToUtf16((home / "hostile.xml").string());
+    EXPECT_EQ(Run((u"KWDB /LOAD, \\DB_View\\Target, " + hostile).c_str()).code, -10);
+    EXPECT_EQ(Run(u"KWDB /KEYS, \\DB_View\\Target").text, u"");
+
+    // The limit itself: 4096 levels are read, and written back the same.
+    WriteNestedDocument(home / "limit.xml", 4096);
+    const std::u16string limit = Utf8ToUtf16((home / "limit.xml").string());
+    ASSERT_EQ(Run((u"KWDB /LOAD, \\DB_View\\Target, " + limit).c_str()).code, 0);
+    std::u16string bottom = u"\\DB_View\\Target";
+    for (int i = 0; i < 4096; ++i)
+        bottom += u"\\k";
+    EXPECT_EQ(Run((u"KWDB /VALUE, " + bottom + u", bottom").c_str()).text, u"1");
+    const std::u16string again = Utf8ToUtf16((home / "again.xml").string());
+    EXPECT_EQ(Run((u"KWDB /SAVE, \\DB_View\\Target, " + again).c_str()).code, 0);
+    EXPECT_EQ(Run((u"KWDB /LOAD, \\DB_View\\Target, " + again).c_str()).code, 0);
+    EXPECT_EQ(Run(u"KWDB /ADDKEY, \\DB_View\\Target\\k\\k").code, 0);
+    EXPECT_EQ(db.GetKeyCount(db.GetKeyId(u"\\DB_View\\Target")), 2); // the first load and the second
 }
 
 int32_t g_projectTop = 0;
