@@ -8,7 +8,10 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
+#include <signal.h>
+
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -120,6 +123,108 @@ TEST_F(StudioProcess, SecondClientEndsTheFirstWithDoubleConnection) {
     ASSERT_TRUE(first.waitForFinished(30000));
     EXPECT_EQ(first.readAllStandardOutput().toStdString(), "Double connection\n");
     EXPECT_EQ(first.exitCode(), 1);
+}
+
+// Each line runs when the one before has returned, whatever it does: a pumping command lets no later
+// line run inside it, so the answers keep their order and thousands of lines need no deeper stack.
+TEST_F(StudioProcess, ConsoleAnswersInInputOrderWhenCommandsPump) {
+    studio.setProcessEnvironment(environment);
+    studio.start(Program("kwstudio"), {"--console"});
+    ASSERT_TRUE(studio.waitForStarted());
+    QByteArray input, expected;
+    for (int i = 0; i < 3000; ++i) {
+        input += "KWProcessMessage /EscCheck\nKWStr /GetLang\n";
+        expected += "false\nEng\n";
+    }
+    studio.write(input);
+    studio.closeWriteChannel();
+    ASSERT_TRUE(studio.waitForFinished(120000));
+    EXPECT_EQ(studio.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(studio.exitCode(), 0);
+    EXPECT_EQ(studio.readAllStandardOutput(), expected);
+}
+
+// KWCloseSock and KWCloseAllSock take the host's commands off the bus; the end of input and a double
+// Ctrl+C still end the studio.
+TEST_F(StudioProcess, ConsoleEndsAfterTheHostLeftTheBus) {
+    for (const char* line : {"KWCloseAllSock\n", "KWCloseSock\n"}) {
+        SCOPED_TRACE(line);
+        QProcess console;
+        console.setProcessEnvironment(environment);
+        console.start(Program("kwstudio"), {"--console"});
+        ASSERT_TRUE(console.waitForStarted());
+        console.write(line);
+        console.write("KWGetVersion\n");
+        console.closeWriteChannel();
+        ASSERT_TRUE(console.waitForFinished(60000));
+        EXPECT_EQ(console.exitCode(), 0);
+        EXPECT_TRUE(console.readAllStandardOutput().startsWith("error -1: no command KWGetVersion"));
+    }
+    studio.setProcessEnvironment(environment);
+    studio.start(Program("kwstudio"), {"--console"});
+    ASSERT_TRUE(studio.waitForStarted());
+    studio.write("KWCloseAllSock\nKWDebug\n");
+    ASSERT_TRUE(studio.waitForReadyRead(60000)); // "KWDebug" answers: the lines have run
+    for (int i = 0; i < 2; ++i) {
+        kill(pid_t(studio.processId()), SIGINT);
+        QThread::msleep(100);
+    }
+    ASSERT_TRUE(studio.waitForFinished(60000)); // input stays open
+    EXPECT_EQ(studio.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(studio.exitCode(), 0);
+}
+
+TEST_F(StudioProcess, StartupPauseWaitsForALineOnTheConsole) {
+    studio.setProcessEnvironment(environment);
+    studio.start(Program("kwstudio"), {"--console", "/P"});
+    ASSERT_TRUE(studio.waitForStarted());
+    QByteArray asked;
+    while (!asked.endsWith("Choose 1-1 [1]: ")) {
+        ASSERT_TRUE(studio.waitForReadyRead(60000)) << asked.toStdString();
+        asked += studio.readAllStandardOutput();
+    }
+    EXPECT_EQ(asked, "[Kilnworks Studio] Startup pause.\n  1) OK\nChoose 1-1 [1]: ");
+    EXPECT_EQ(XRun({"/c KWDebug"}).first, 2); // still waiting: no receiver yet
+    studio.write("\nKWStr /GetLang\n");
+    studio.closeWriteChannel();
+    ASSERT_TRUE(studio.waitForFinished(60000));
+    EXPECT_EQ(studio.readAllStandardOutput(), "Eng\n");
+    EXPECT_EQ(studio.exitCode(), 0);
+}
+
+TEST_F(StudioProcess, ReceiverIgnoresLinesTooShortForAPrefix) {
+    StartStudio();
+    for (const char* line : {"x", "/", "/x rest", "c KWDebug"})
+        EXPECT_EQ(XRun({line}).first, 0) << line;
+    const auto [code, out] = XRun({"/c KWStr /GetLang"});
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(out, "Eng\n");
+}
+
+TEST_F(StudioProcess, HelpVersionAndAMissingDisplayNeedNoDisplay) {
+    QProcessEnvironment bare = environment;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        bare.remove(variable);
+    const auto run = [&](const QStringList& arguments) {
+        QProcess program;
+        program.setProcessEnvironment(bare);
+        program.start(Program("kwstudio"), arguments);
+        program.closeWriteChannel();
+        EXPECT_TRUE(program.waitForFinished(30000));
+        return std::tuple{program.exitCode(), program.readAllStandardOutput().toStdString(),
+                          program.readAllStandardError().toStdString()};
+    };
+    const auto [helpCode, help, helpErrors] = run({"--help"});
+    EXPECT_EQ(helpCode, 0);
+    EXPECT_EQ(help.rfind("Usage: kwstudio [--console]", 0), 0u) << help;
+    EXPECT_EQ(helpErrors, "");
+    const auto [versionCode, version, versionErrors] = run({"--version"});
+    EXPECT_EQ(versionCode, 0);
+    EXPECT_EQ(version, "Kilnworks Studio Version 5.0.0\nCopyright (C) 2026 Corvane. All rights reserved.\n");
+    const auto [windowCode, window, windowErrors] = run({});
+    EXPECT_EQ(windowCode, 2);
+    EXPECT_EQ(window, "");
+    EXPECT_NE(windowErrors.find("kwstudio --console"), std::string::npos) << windowErrors;
 }
 
 TEST_F(StudioProcess, XRunSaysSoWhenNoStudioRuns) {

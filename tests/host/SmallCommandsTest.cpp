@@ -121,6 +121,9 @@ TEST_F(SmallCommands, EditorKeywordsAreSetReplacedAndRead) {
     Run(u"KWEditorKeyword /Set,cpp:class");
     EXPECT_EQ(Run(u"KWEditorKeyword /GetAll").text, u"c:if,else;asm:mov,add;cpp:class");
     EXPECT_EQ(Run(u"KWEditorKeyword /Get,none").text, u"");
+    EXPECT_EQ(Run(u"KWEditorKeyword /Bogus,c:x").code, -1); // an unknown word changes nothing
+    EXPECT_EQ(Run(u"KWEditorKeyword").code, -1);
+    EXPECT_EQ(Run(u"KWEditorKeyword /GetAll").text, u"c:if,else;asm:mov,add;cpp:class");
 }
 
 TEST_F(SmallCommands, HelpOpensTheLanguagesHtmlFolder) {

@@ -2,10 +2,17 @@
 #include "support/HostFixture.h"
 
 #include "core/KWUnicode.h"
+#include "host/AppFolders.h"
 #include "host/KWEditorKeywords.h"
 #include "host/KWStartupArguments.h"
 #include "host/KWStartupFile.h"
+#include "services/KWProduct.h"
+#include "services/KWRegistry.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -71,6 +78,23 @@ TEST_F(StartupFile, StartupIniCommandReadsTheStagedFile) {
     EXPECT_EQ(Run(u"KWStartupIni /Get,phaselist").text, u"PhaseList:Design,Debug");
     EXPECT_EQ(Run(u"KWStartupIni /InitLang").code, 0);
     EXPECT_EQ(App(u"Lang").Text(), u"Eng");
+}
+
+TEST_F(StartupFile, UserNameIsTheLogonNameEvenWithoutItsVariables) {
+    const std::string user = qEnvironmentVariable("USER").toStdString();
+    const std::string logname = qEnvironmentVariable("LOGNAME").toStdString();
+    unsetenv("USER");
+    unsetenv("LOGNAME");
+    CKWRegistry::DeleteKey(kKWConfRegistryKey);
+    EstablishUserIdentity();
+    const passwd* entry = getpwuid(geteuid());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(CKWRegistry::GetString(kKWConfRegistryKey, u"UserName").ToUtf8(), entry->pw_name);
+    EXPECT_FALSE(CKWRegistry::GetString(kKWConfRegistryKey, u"UPID").IsEmpty());
+    if (!user.empty())
+        setenv("USER", user.c_str(), 1);
+    if (!logname.empty())
+        setenv("LOGNAME", logname.c_str(), 1);
 }
 
 TEST(StartupArguments, SwitchesAndFilesAreReadInOrder) {

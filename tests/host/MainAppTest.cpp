@@ -1,0 +1,123 @@
+// The application object without a display, on a manual clock: the end of the application waits until
+// every command on the stack has returned, and the console's end closes the studio even when the host
+// component has left the bus.
+#include "support/ManualEventLoop.h"
+#include "support/RecorderSock.h"
+
+#include "host/KWMainApp.h"
+#include "host/MainSock.h"
+#include "services/KWHostSock.h"
+#include "services/KWMessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <optional>
+
+namespace {
+
+class RecordingFrontEnd : public IKWFrontEnd {
+public:
+    void ShowMessage(const CKWStr&, const CKWStr& text) override { messages.push_back(text.Text()); }
+    void CreateMainFrame() override { frame = true; }
+    void ShowMainFrame(bool) override {}
+    void SaveMainFramePlacement() override {}
+    void DestroyMainFrame() override { frame = false; }
+    void Quit(int status) override { quitStatus = status; }
+
+    bool frame = false;
+    std::optional<int> quitStatus;
+    std::vector<std::u16string> messages;
+};
+
+// A studio brought up out of sight, as the console runs it.
+struct Studio {
+    Studio() { EXPECT_EQ(app.Start({CKWStr(u"/I")}), 0); }
+    ~Studio() { app.End(); }
+
+    RecordingFrontEnd frontEnd;
+    CKWMainApp app{frontEnd};
+};
+
+class MainApp : public testing::Test {
+protected:
+    void SetUp() override {
+        auto loop = std::make_unique<CManualEventLoop>();
+        clock = loop.get();
+        SetKWEventLoop(std::move(loop));
+    }
+    void TearDown() override { SetKWEventLoop(nullptr); }
+
+    // The clock runs until the studio has quit, at most the given time.
+    void RunUntilQuit(const Studio& studio, int64_t milliseconds) {
+        for (int64_t waited = 0; !studio.frontEnd.quitStatus && waited < milliseconds; waited += 10)
+            clock->Advance(10);
+    }
+
+    int argc = 1;
+    char name[16] = "main_app_test";
+    char* argv[2] = {name, nullptr};
+    QCoreApplication qt{argc, argv};
+    CManualEventLoop* clock = nullptr;
+};
+
+TEST_F(MainApp, StagedCloseEndsTheApplication) {
+    Studio studio;
+    ASSERT_TRUE(studio.frontEnd.frame);
+    SendLineAsHost(u"KWExit /Silent");
+    RunUntilQuit(studio, 5000);
+    EXPECT_EQ(studio.frontEnd.quitStatus, 0);
+    EXPECT_FALSE(studio.frontEnd.frame);
+    EXPECT_EQ(studio.app.Host(), nullptr);
+}
+
+// A repeating timer's command pumps while the staged close comes to its end: the host component and
+// its timer list are still there when the command returns, and go afterwards.
+TEST_F(MainApp, EndWaitsUntilThePumpingCommandHasReturned) {
+    Studio studio;
+    CRecorderSock probe(u"Probe");
+    ASSERT_TRUE(probe.Serve(u"KWPumpingProbe"));
+    std::optional<bool> hostAfterPump;
+    probe.OnRequest(u"KWPumpingProbe", [&](const char16_t*, CKWStr&) {
+        if (hostAfterPump)
+            return 0;
+        SendAsHost(u"KWMainPost", u"/PostCloseApp"); // the last stage: the main window goes for good
+        CKWMessagePump::Instance().Pump();
+        hostAfterPump = studio.app.Host() != nullptr && CMainSock::Instance() != nullptr;
+        return 0;
+    });
+    ASSERT_EQ(SendLineAsHost(u"KWTimerEvent /Repeat,1,10,KWPumpingProbe"), 0);
+    RunUntilQuit(studio, 1000);
+    EXPECT_EQ(hostAfterPump, true);
+    EXPECT_EQ(studio.frontEnd.quitStatus, 0);
+    EXPECT_EQ(studio.app.Host(), nullptr);
+}
+
+// Typed on the console, these take the host off the bus, and with it the staged close; the console's
+// end (of input, or a second Ctrl+C) closes the studio all the same.
+TEST_F(MainApp, ConsoleEndClosesAStudioWhoseHostLeftTheBus) {
+    const struct {
+        const char16_t* before;
+        const char16_t* typed;
+    } cases[] = {
+        {nullptr, u"KWCloseAllSock"},
+        {nullptr, u"KWCloseSock"},
+        {u"KWExit", u"KWCloseAllSock"}, // the staged close had begun
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+        Studio studio;
+        if (c.before != nullptr) {
+            SendLineAsHost(c.before);
+            clock->Advance(150); // the close request runs and the first stage is scheduled
+        }
+        SendLineAsHost(c.typed);
+        studio.app.RequestQuietClose();
+        RunUntilQuit(studio, 5000);
+        EXPECT_EQ(studio.frontEnd.quitStatus, 0);
+        EXPECT_EQ(studio.app.Host(), nullptr);
+    }
+}
+
+} // namespace

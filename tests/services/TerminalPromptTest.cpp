@@ -1,0 +1,88 @@
+// The terminal prompt of console mode, answered from scripted lines: typed names are taken from the
+// folder the question shows, the default file is offered, and Enter chooses the default button.
+#include "services/KWTerminalPrompt.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace {
+
+class TerminalPrompt : public testing::Test {
+protected:
+    CKWTerminalPrompt Prompt() {
+        return CKWTerminalPrompt(
+            [this]() -> std::optional<std::string> {
+                if (lines.empty())
+                    return std::nullopt;
+                std::string line = lines.front();
+                lines.pop_front();
+                return line;
+            },
+            [this](const std::string& text) { written += text; });
+    }
+
+    std::deque<std::string> lines;
+    std::string written;
+};
+
+std::vector<std::u16string> Texts(const std::vector<CKWStr>& files) {
+    std::vector<std::u16string> texts;
+    for (const CKWStr& file : files)
+        texts.push_back(file.Text());
+    return texts;
+}
+
+TEST_F(TerminalPrompt, TypedFileNamesAreTakenFromTheShownFolderAndTheDefaultIsOffered) {
+    KWFileRequest request;
+    request.caption = u"Open";
+    request.folder = u"/work/demo";
+    request.defaultFile = u"main.c";
+    const struct {
+        std::vector<std::string> typed;
+        bool multiSelect;
+        std::vector<std::u16string> files;
+    } cases[] = {
+        {{"src/a.c"}, false, {u"/work/demo/src/a.c"}},
+        {{"../lib/b.c"}, false, {u"/work/lib/b.c"}},
+        {{"/abs/c.c"}, false, {u"/abs/c.c"}},
+        {{""}, false, {u"/work/demo/main.c"}}, // Enter takes the default file
+        {{"  "}, false, {u"/work/demo/main.c"}},
+        {{"a.c", "b.c", ""}, true, {u"/work/demo/a.c", u"/work/demo/b.c"}},
+        {{}, false, {}}, // the end of input cancels
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+        lines.assign(c.typed.begin(), c.typed.end());
+        request.multiSelect = c.multiSelect;
+        EXPECT_EQ(Texts(Prompt().AskFiles(request)), c.files);
+    }
+    EXPECT_NE(written.find("[Open] in /work/demo\n  file [main.c]: "), std::string::npos) << written;
+}
+
+TEST_F(TerminalPrompt, TypedFolderIsTakenFromTheShownFolder) {
+    lines = {"sub", "", "/abs"};
+    EXPECT_EQ(Prompt().AskFolder(u"Pick", u"/work").Text(), u"/work/sub");
+    EXPECT_EQ(Prompt().AskFolder(u"Pick", u"/work").Text(), u"/work");
+    EXPECT_EQ(Prompt().AskFolder(u"Pick", u"/work").Text(), u"/abs");
+}
+
+TEST_F(TerminalPrompt, EnterChoosesTheDefaultButtonAsInTheWindow) {
+    KWMessageBoxRequest request;
+    request.message = u"Save?";
+    request.buttons = {CKWStr(u"Yes(&Y)"), CKWStr(u"No(&N)"), CKWStr(u"Cancel")};
+    request.ApplyOption(u"default=No(&N)");
+    lines = {""};
+    EXPECT_EQ(Prompt().AskMessageBox(request)->button, 1);
+    EXPECT_NE(written.find("Choose 1-3 [2]: "), std::string::npos) << written;
+    request.ApplyOption(u"default= cancel"); // matched like a button word: no access key, any case
+    lines = {""};
+    EXPECT_EQ(Prompt().AskMessageBox(request)->button, 2);
+    request.ApplyOption(u"default=Missing");
+    lines = {""};
+    EXPECT_EQ(Prompt().AskMessageBox(request)->button, 0); // no such button: "Yes" as always
+}
+
+} // namespace
