@@ -3,6 +3,7 @@
 #include "internal/BusConnection.h"
 #include "KWCommandLine.h"
 #include "KWModuleFolder.h"
+#include "KWReturnCodes.h"
 #include "KWSock.h"
 
 #include <dlfcn.h>
@@ -36,7 +37,7 @@ int32_t Request(CKWSock* sender, int32_t mode, uint32_t number, const char16_t* 
                 const char16_t* arguments, int32_t projectId, int32_t* capacity, char16_t* buffer,
                 char16_t** resultBuffer) {
     if ((name == nullptr || *name == 0) && number == 0)
-        return -1; // nothing to address
+        return kKWUnknown; // nothing to address
     int32_t extra = 0;
     KWRequest request{mode,   sender, sender != nullptr ? sender->id : 0,     projectId,
                       number, name,   arguments != nullptr ? arguments : u"", capacity,
@@ -62,7 +63,7 @@ namespace bus_connection {
 int32_t Call(KWRequest& request) {
     BusLibrary& library = Library();
     if (library.entry == nullptr)
-        return -1;
+        return kKWUnknown;
     ++library.callDepth;
     const int32_t result = library.entry(&request);
     if (--library.callDepth == 0 && library.unloadPending)

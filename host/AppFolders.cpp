@@ -21,6 +21,21 @@ QString Below(const QString& base) {
     return QDir::cleanPath(base + u'/' + ToQString(kKWCompanyName) + u'/' + ToQString(kKWProductFolder)) + u'/';
 }
 
+// The user's logon name: the password database's entry of the user, else $USER or $LOGNAME; empty when
+// none is known.
+QString LogonName() {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_name != nullptr && *found->pw_name != 0)
+        return QString::fromLocal8Bit(found->pw_name);
+    for (const char* variable : {"USER", "LOGNAME"})
+        if (const QString name = qEnvironmentVariable(variable); !name.isEmpty())
+            return name;
+    return {};
+}
+
 } // namespace
 
 void WriteApplicationFolders() {
@@ -39,19 +54,6 @@ void WriteApplicationFolders() {
     db.SetValue(
         app, u"MyAppDataDir",
         ToKWStr(Below(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))).c_str());
-}
-
-QString LogonName() {
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-        found->pw_name != nullptr && *found->pw_name != 0)
-        return QString::fromLocal8Bit(found->pw_name);
-    for (const char* variable : {"USER", "LOGNAME"})
-        if (const QString name = qEnvironmentVariable(variable); !name.isEmpty())
-            return name;
-    return {};
 }
 
 void EstablishUserIdentity() {

@@ -3,7 +3,7 @@
 // "<id>, <command name>[, <param>]" creates one.
 #include "HostCommands.h"
 #include "MainSock.h"
-#include "OwnerKeyedForms.h"
+#include "KWOwnerKeyedForms.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 // asks of its front end, so the whole sequence also runs, and is tested, without one.
 #pragma once
 
+#include "KWFrontEnd.h"
 #include "KWStartupArguments.h"
 #include "KWStartupFile.h"
 
@@ -15,19 +16,6 @@
 
 class CMainSock;
 class CKWRemoteRunReceiver;
-
-class IKWFrontEnd {
-public:
-    virtual ~IKWFrontEnd() = default;
-    // A message with an OK button, waiting for the user (or written to the terminal).
-    virtual void ShowMessage(const CKWStr& caption, const CKWStr& text) = 0;
-    virtual void CreateMainFrame() = 0;
-    virtual void ShowMainFrame(bool outOfSight) = 0;
-    virtual void SaveMainFramePlacement() = 0;
-    virtual void DestroyMainFrame() = 0;
-    // Leaves the event loop with the program's exit status.
-    virtual void Quit(int status) = 0;
-};
 
 class CKWMainApp : public IKWMainWindow {
 public:
@@ -60,7 +48,6 @@ public:
     void DestroyHostComponent();
     void ListenForRemoteRuns();
     void StopRemoteRuns();
-    bool Closing() const { return m_closing; }
 
 private:
     // Whether the host component still serves its commands (a typed KWCloseSock takes them away).

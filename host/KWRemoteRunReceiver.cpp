@@ -49,10 +49,8 @@ CKWRemoteRunReceiver::~CKWRemoteRunReceiver() {
 
 CKWRemoteRunReceiver* CKWRemoteRunReceiver::Instance() { return g_receiver; }
 
-QString CKWRemoteRunReceiver::SocketPath() const { return kwxrun::SocketPath(); }
-
 bool CKWRemoteRunReceiver::Listen() {
-    const QString path = SocketPath();
+    const QString path = kwxrun::SocketPath();
     // A socket file left by a studio that ended without cleaning up would block the name.
     QLocalSocket probe;
     probe.connectToServer(path);

@@ -24,7 +24,6 @@ public:
     static CKWRemoteRunReceiver* Instance();
 
     bool Listen();
-    QString SocketPath() const;
 
     // To the connected client: a text to print, or the end of the connection with an exit code.
     void Reply(const CKWStr& text);

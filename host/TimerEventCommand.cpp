@@ -4,7 +4,7 @@
 // text as written, commas and quotes included. The command always answers done.
 #include "HostCommands.h"
 #include "MainSock.h"
-#include "OwnerKeyedForms.h"
+#include "KWOwnerKeyedForms.h"
 
 namespace {
 

@@ -20,12 +20,7 @@ CKWStr CompilerFolder(int32_t projectId) {
     return kwpath::WithoutTrailingSeparator(path.View());
 }
 
-} // namespace
-
-CKWStr ProjectDir(int32_t projectId) {
-    return KWDatabase().GetStr(KWDatabase().ProjectTop(u"GetCurrentDBProjTop", projectId), u"ProjDir");
-}
-
+// The project's "ProjDir"; else the current project's folder; else the user folder.
 CKWStr ProjectFolder(int32_t projectId) {
     CKWStr folder = projectId > 0 ? ProjectDir(projectId) : CKWStr();
     if (folder.IsEmpty())
@@ -33,6 +28,12 @@ CKWStr ProjectFolder(int32_t projectId) {
     if (folder.IsEmpty())
         folder = KWDatabase().GetAppStr(u"UserDir");
     return folder;
+}
+
+} // namespace
+
+CKWStr ProjectDir(int32_t projectId) {
+    return KWDatabase().GetStr(KWDatabase().ProjectTop(u"GetCurrentDBProjTop", projectId), u"ProjDir");
 }
 
 std::optional<CKWStr> WellKnownFolder(const char16_t* name, int32_t projectId) {

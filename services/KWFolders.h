@@ -11,8 +11,6 @@
 std::optional<CKWStr> WellKnownFolder(const char16_t* name, int32_t projectId);
 // The "ProjDir" of the request's project (0: the current one), empty when there is none.
 CKWStr ProjectDir(int32_t projectId);
-// The project's "ProjDir"; else the current project's folder; else the user folder.
-CKWStr ProjectFolder(int32_t projectId);
 // The key of the project's folder groups (made when missing); 0 without project settings.
 int32_t FolderGroupsKey(int32_t projectId);
 // The folder remembered as group for the project. A "$$$<folder>" value names a well-known folder: it

@@ -1,5 +1,6 @@
 #include "KWRegistry.h"
 
+#include "KWProduct.h"
 #include "KWQtText.h"
 
 #include <QDir>
@@ -13,7 +14,7 @@ namespace {
 QString GroupOf(const char16_t* keyPath) {
     QString path = ToQString(keyPath);
     path.replace(u'\\', u'/');
-    const QString prefix = QStringLiteral("Software/Corvane/");
+    const QString prefix = QStringLiteral("Software/") + ToQString(kKWCompanyName) + u'/';
     if (path.startsWith(prefix, Qt::CaseInsensitive))
         path = path.mid(prefix.size());
     return path;
@@ -23,7 +24,7 @@ QString GroupOf(const char16_t* keyPath) {
 
 QString CKWRegistry::FilePath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/Corvane/registry.ini");
+           u'/' + ToQString(kKWCompanyName) + QStringLiteral("/registry.ini");
 }
 
 CKWStr CKWRegistry::GetString(const char16_t* keyPath, const char16_t* name, const char16_t* fallback) {

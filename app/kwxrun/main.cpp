@@ -5,6 +5,7 @@
 // Without arguments the lines are read from standard input. The exit status is the one the studio ends
 // the connection with; 2 when no studio is running.
 #include "host/RemoteRunProtocol.h"
+#include "services/KWProduct.h"
 
 #include <QCoreApplication>
 #include <QLocalSocket>
@@ -24,8 +25,8 @@ int main(int argc, char** argv) {
     QLocalSocket socket;
     socket.connectToServer(path);
     if (!socket.waitForConnected(3000)) {
-        std::fprintf(stderr, "kwxrun: no Kilnworks Studio is running (nothing listens at %s)\n",
-                     qPrintable(path));
+        std::fprintf(stderr, "kwxrun: no %s is running (nothing listens at %s)\n",
+                     qPrintable(QString::fromUtf16(kKWProductName)), qPrintable(path));
         return 2;
     }
     socket.write(kwxrun::Encode(kwxrun::kConnect, lines.join(u'\n').toUtf8()));

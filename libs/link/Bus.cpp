@@ -22,7 +22,7 @@ int32_t Bus::Handle(KWRequest& record) {
                           record.name != nullptr ? std::u16string_view(record.name) : std::u16string_view(),
                           record.arguments != nullptr ? record.arguments : u""};
     if (request.name.empty() && request.number == 0)
-        return -1;
+        return kKWUnknown;
     ++m_depth;
     int32_t code;
     if (request.mode == kKWModePost) {
@@ -46,10 +46,10 @@ int32_t Bus::Run(const Request& request, CKWStr& result) {
         return Deliver(target, request, result);
     }
     if (request.name.empty())
-        return -1;
+        return kKWUnknown;
     if (const Notification* notification = m_registry.FindNotification(request.name))
         return Broadcast(notification->subscribers, request, result);
-    return -1;
+    return kKWUnknown;
 }
 
 int32_t Bus::Deliver(const Target& target, const Request& request, CKWStr& result) {
@@ -63,7 +63,7 @@ int32_t Bus::Deliver(const Target& target, const Request& request, CKWStr& resul
         return owner != nullptr ? CallReceive(*owner, target.number, request, result) : -1;
     } catch (...) {
         result.Clear(); // a throwing handler fails its request and nothing else
-        return -1;
+        return kKWUnknown;
     }
 }
 
@@ -80,7 +80,7 @@ int32_t Bus::Broadcast(std::vector<Subscription> subscribers, const Request& req
         try {
             answer = CallReceive(*subscriber, subscription.number, request, result);
         } catch (...) {
-            answer = -1;
+            answer = kKWUnknown;
         }
         code = answered ? std::max(code, answer) : answer;
         answered = true;
@@ -97,7 +97,7 @@ int32_t Bus::Enqueue(const Request& request) {
     // Opening and closing are bound to the sending object, which may be gone by the time a queued
     // request runs.
     if (NoCaseEqual()(request.name, u"KWOpenSock") || NoCaseEqual()(request.name, u"KWCloseSock"))
-        return -10;
+        return kKWRefused;
     m_posted.push_back(PostedRequest{request.senderId, request.projectId, request.number,
                                      std::u16string(request.name), request.arguments});
     RequestTurn();

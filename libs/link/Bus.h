@@ -11,6 +11,7 @@
 #include "LibraryLoader.h"
 
 #include "core/KWRequest.h"
+#include "core/KWReturnCodes.h"
 
 #include <deque>
 #include <string>

@@ -88,7 +88,7 @@ int32_t Bus::OpenSock(const Request& request, CKWStr&) {
     const CKWTokenList tokens(request.arguments, 2, u',');
     CKWSock* object = request.sender;
     if (object == nullptr)
-        return -10;
+        return kKWRefused;
     const int32_t library = m_attaching.empty() ? 0 : m_attaching.back();
     const int32_t id = m_components.Open(object, tokens.GetToken(1), library);
     object->name = m_components.Find(id)->name;
@@ -144,7 +144,7 @@ int32_t Bus::RegNotificationNum(const Request& request, CKWStr&) {
     const int32_t subscriber = OpenComponentOf(request);
     if (name.empty() || subscriber == 0 || !IsCommandNumber(value) ||
         value - kKWCommandNumberBase >= kMaxNotificationOffset)
-        return -10;
+        return kKWRefused;
     m_registry.Subscribe(name, Subscription{subscriber, uint32_t(value)});
     return 0;
 }
@@ -159,7 +159,7 @@ int32_t Bus::AddDLLComponent(const Request& request, CKWStr& result) {
     const std::string path = LibraryLoader::Resolve(fileName);
     if (path.empty()) {
         result = CKWStr::FromUtf8("No such component library: " + fileName);
-        return -10;
+        return kKWRefused;
     }
     if (m_libraries.FindByPath(path) != nullptr)
         return 0; // added already
@@ -167,14 +167,14 @@ int32_t Bus::AddDLLComponent(const Request& request, CKWStr& result) {
     const auto library = m_libraries.Load(path, error);
     if (!library) {
         result = CKWStr::FromUtf8(error);
-        return -10;
+        return kKWRefused;
     }
     m_attaching.push_back(library->id);
     int32_t code;
     try {
         code = library->attach();
     } catch (...) {
-        code = -1;
+        code = kKWUnknown;
     }
     m_attaching.pop_back();
     if (code < 0) {
@@ -190,7 +190,7 @@ int32_t Bus::RemoveDLLComponent(const Request& request, CKWStr& result) {
     const ComponentLibrary* library = m_libraries.FindByPath(LibraryLoader::Resolve(fileName));
     if (library == nullptr) {
         result = CKWStr::FromUtf8("No such component library is loaded: " + fileName);
-        return -10;
+        return kKWRefused;
     }
     UnloadLibrary(library->id, true);
     return 0;
@@ -215,7 +215,7 @@ int32_t Bus::ListCmd(const Request& request, CKWStr& result) {
     if (tokens.TokenIs(0, u"/Help")) {
         const Command* command = m_registry.Find(tokens.GetToken(1));
         if (command == nullptr)
-            return -10;
+            return kKWRefused;
         result = command->help;
         return 0;
     }
@@ -237,7 +237,7 @@ int32_t Bus::ListCmd(const Request& request, CKWStr& result) {
 int32_t Bus::SetPostScheduler(const Request& request, CKWStr&) {
     const uintptr_t value = ParseAddress(CKWTokenList(request.arguments, 1, u',').GetToken(0));
     if (value != 0 && !IsCodeAddress(value))
-        return -10;
+        return kKWRefused;
     m_scheduler = reinterpret_cast<void (*)()>(value);
     m_turnRequested = false;
     if (!m_posted.empty() || m_libraries.HasUnloaded())

@@ -4,10 +4,10 @@
 extern "C" __attribute__((visibility("default"))) int32_t KWCmdIF(KWRequest* request) {
     static kwlink::Bus bus;
     if (request == nullptr)
-        return -1;
+        return kKWUnknown;
     try {
         return bus.Handle(*request);
     } catch (...) {
-        return -1; // nothing escapes into the sender
+        return kKWUnknown; // nothing escapes into the sender
     }
 }

@@ -137,8 +137,8 @@ void CountCall(int32_t argument) {
 }
 
 TEST_F(Timers, CallbackTimersCallTheirFunctionOnce) {
-    const auto add = reinterpret_cast<KWAddTimerEventProc>(db.GetCallbackFunc(u"KWAddTimerEvent"));
-    const auto remove = reinterpret_cast<KWDeleteTimerEventProc>(db.GetCallbackFunc(u"KWDeleteTimerEvent"));
+    const auto add = db.Callback<KWAddTimerEventProc>(u"KWAddTimerEvent");
+    const auto remove = db.Callback<KWDeleteTimerEventProc>(u"KWDeleteTimerEvent");
     ASSERT_NE(add, nullptr);
     ASSERT_NE(remove, nullptr);
     const int32_t first = add(&CountCall, 50, 42);

@@ -1,0 +1,19 @@
+// What the application asks of its front end: the main frame and the messages that need a display.
+// The studio's front end shows them (mainwnd/ui); the console keeps the frame out of sight and writes
+// messages on the terminal; tests record the calls.
+#pragma once
+
+#include "core/KWStr.h"
+
+class IKWFrontEnd {
+public:
+    virtual ~IKWFrontEnd() = default;
+    // A message with an OK button, waiting for the user (or written to the terminal).
+    virtual void ShowMessage(const CKWStr& caption, const CKWStr& text) = 0;
+    virtual void CreateMainFrame() = 0;
+    virtual void ShowMainFrame(bool outOfSight) = 0;
+    virtual void SaveMainFramePlacement() = 0;
+    virtual void DestroyMainFrame() = 0;
+    // Leaves the event loop with the program's exit status.
+    virtual void Quit(int status) = 0;
+};
