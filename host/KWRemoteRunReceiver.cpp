@@ -21,15 +21,15 @@ int32_t RunCommandLine(const CKWStr& line, CKWStr& result) { return SendLineAsHo
 // A request line: its two-character prefix ("/c", "/m", "/s", "/l", any case) and the rest without the
 // blanks around it. A line too short for a prefix has none.
 struct RequestLine {
-    char16_t kind = 0; // 'c', 'm', 's' or 'l'; 0 for anything else
+    char16_t kind = 0; // 'C', 'M', 'S' or 'L'; 0 for anything else
     CKWStr rest;
 };
 
 RequestLine Parse(std::u16string_view line) {
     if (line.size() < 2 || line[0] != u'/')
         return {};
-    const char16_t kind = char16_t(line[1] | 0x20); // ASCII letters ignore case
-    if (kind != u'c' && kind != u'm' && kind != u's' && kind != u'l')
+    const char16_t kind = FoldAsciiCase(line[1]);
+    if (kind != u'C' && kind != u'M' && kind != u'S' && kind != u'L')
         return {};
     return {kind, CKWStr(TrimBlanks(line.substr(2)))};
 }
@@ -118,14 +118,14 @@ void CKWRemoteRunReceiver::RunLine(const CKWStr& line) {
     const RequestLine request = Parse(line.View());
     CKWStr result;
     switch (request.kind) {
-    case u'm': RunCommandLine(request.rest, result); break;
-    case u'c':
-    case u's':
+    case u'M': RunCommandLine(request.rest, result); break;
+    case u'C':
+    case u'S':
         RunCommandLine(request.rest, result);
         if (!result.IsEmpty())
             Reply(result);
         break;
-    case u'l':
+    case u'L':
         if (QFileInfo(ToQString(request.rest)).isFile()) {
             CKWStr macro(u"L ");
             macro += request.rest.View();
