@@ -156,6 +156,14 @@ int32_t SendAnonymous(CKWSock* sender, const char16_t* name, const char16_t* arg
     return code;
 }
 
+bool IsCommandServed(const char16_t* name) {
+    if (name == nullptr || *name == 0)
+        return false;
+    CKWStr arguments(u"/Help,");
+    arguments += name;
+    return Send(nullptr, u"KWListCmd", arguments.c_str()) == kKWDone;
+}
+
 CKWStr CommandRegistrationText(const char16_t* name, const char16_t* help, uintptr_t handlerOrNumber,
                                int32_t kind, const char16_t* group) {
     CKWStr text(name);

@@ -37,6 +37,9 @@ KWCORE_API int32_t SendNumber(CKWSock* sender, uint32_t number, const char16_t* 
 KWCORE_API int32_t SendAnonymous(CKWSock* sender, const char16_t* name, const char16_t* arguments,
                                  CKWStr* result = nullptr);
 
+// Whether some component serves the command now (the bus's KWListCmd /Help knows it).
+KWCORE_API bool IsCommandServed(const char16_t* name);
+
 // Registers a command served by a function, or by the component's Receive under a number.
 KWCORE_API bool RegisterCommand(CKWSock* sender, const char16_t* name, const char16_t* help,
                                 KWCmdHandler handler, int32_t kind, const char16_t* group);

@@ -69,6 +69,16 @@ std::string ReplacedFile(std::string path) {
     return {};
 }
 
+// The process's file creation mask, read without setting it: umask() would change it for a moment for
+// every thread of the process.
+mode_t CurrentUmask() {
+    std::string status;
+    if (ReadWholeFile("/proc/self/status", status))
+        if (const auto at = status.find("\nUmask:"); at != std::string::npos)
+            return mode_t(std::strtoul(status.c_str() + at + 7, nullptr, 8));
+    return 022;
+}
+
 void SyncFolder(const std::string& folder) {
     FileDescriptor fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.Get() >= 0)
@@ -108,9 +118,7 @@ bool ReplaceFile(const std::string& path, std::string_view content) {
     const bool existed = stat(target.c_str(), &old) == 0;
     if (existed && !S_ISREG(old.st_mode))
         return false;
-    const mode_t umaskNow = umask(0);
-    umask(umaskNow);
-    const mode_t mode = existed ? (old.st_mode & 07777) : (0666 & ~umaskNow);
+    const mode_t mode = existed ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
 
     // A fresh name of our own (mkostemp opens with O_EXCL), so nothing planted beside the file is written.
     std::string temporary = target + ".kwtmpXXXXXX";

@@ -73,6 +73,7 @@ int CommandLine(CKWMainApp& app) {
     pause.message = u"Startup pause.";
     pause.caption = kKWProductName;
     pause.buttons = {CKWStr(u"OK")};
+    pause.icon = KWMessageBoxRequest::Icon::Information;
     if (IKWPrompt* prompt = KWPrompt())
         prompt->AskMessageBox(pause);
     else

@@ -45,19 +45,20 @@ void CKWMainApp::StopRemoteRuns() { m_receiver.reset(); }
 bool CKWMainApp::CloseRequested() {
     if (m_closing || m_host == nullptr)
         return true;
-    for (const KWAppStage& stage : CloseStages())
-        if (stage.run(*this) != 0)
+    m_closing = true; // a close request that comes back in while the stages run does nothing
+    for (const KWAppStage& stage : CloseStages()) {
+        if (stage.run(*this) != 0) {
+            m_closing = false;
             return false;
-    m_closing = true;
+        }
+    }
     // The staged close runs on the host's timers; a host that is off the bus cannot run it.
     if (SendAsHost(u"KWMainPost", u"/PreCloseProject,/KWClose") < 0)
         CloseForGood();
     return true;
 }
 
-bool CKWMainApp::HostOnBus() const {
-    return m_host != nullptr && Send(nullptr, u"KWListCmd", u"/Help,KWMainPost") == 0;
-}
+bool CKWMainApp::HostOnBus() const { return m_host != nullptr && IsCommandServed(u"KWMainPost"); }
 
 void CKWMainApp::RequestQuietClose() {
     const CKWDBAccess& db = KWDatabase();

@@ -5,6 +5,7 @@
 #include "core/KWText.h"
 #include "core/KWTokenList.h"
 #include "services/KWHostSock.h"
+#include "services/KWPath.h"
 #include "services/KWQtText.h"
 
 #include <QFileInfo>
@@ -32,6 +33,15 @@ RequestLine Parse(std::u16string_view line) {
     if (kind != u'C' && kind != u'M' && kind != u'S' && kind != u'L')
         return {};
     return {kind, CKWStr(TrimBlanks(line.substr(2)))};
+}
+
+// A macro file named relative to the current project's folder.
+CKWStr MacroFile(const CKWStr& name) {
+    if (name.IsEmpty() || kwpath::IsAbsolute(name.View()))
+        return name;
+    CKWStr folder;
+    SendAsHost(u"KWFolder", u"/GetPath,Project", &folder);
+    return kwpath::Combine(folder.View(), name.View()).value_or(name);
 }
 
 } // namespace
@@ -126,9 +136,9 @@ void CKWRemoteRunReceiver::RunLine(const CKWStr& line) {
             Reply(result);
         break;
     case u'L':
-        if (QFileInfo(ToQString(request.rest)).isFile()) {
+        if (const CKWStr file = MacroFile(request.rest); QFileInfo(ToQString(file)).isFile()) {
             CKWStr macro(u"L ");
-            macro += request.rest.View();
+            macro += file.View();
             SendAsHost(u"KWSCW", macro.c_str());
         } else {
             CKWStr reply(u"File does not exist. ( ");

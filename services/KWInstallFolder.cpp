@@ -6,7 +6,7 @@
 #include "core/KWUnicode.h"
 
 CKWStr InstallFolder() {
-    CKWStr stored = CKWDBAccess::Instance().GetAppStr(u"InstallPath");
+    CKWStr stored = KWDatabase().GetAppStr(u"InstallPath");
     if (!stored.IsEmpty())
         return stored;
     std::string folder = ProgramFolder();

@@ -1,19 +1,20 @@
 // The product's names, written once: its name in captions and messages, its maker, the folder it keeps
-// below the user's and the application-data folders, and its registry keys.
+// below the user's and the application-data folders, and its registry keys. The macros are the same
+// names as narrow text, for messages written before the studio is up.
 #pragma once
 
-#define KW_PRODUCT_REGISTRY_KEY u"Software\\Corvane\\Kilnworks\\Studio5"
+#define KW_PRODUCT_NAME "Kilnworks Studio"
+#define KW_COMPANY_NAME "Corvane"
+#define KW_PRODUCT_REGISTRY_KEY "Software\\" KW_COMPANY_NAME "\\Kilnworks\\Studio5"
 
-inline constexpr char16_t kKWProductName[] = u"Kilnworks Studio";
+inline constexpr char16_t kKWProductName[] = u"" KW_PRODUCT_NAME;
 inline constexpr char16_t kKWProgramName[] = u"kwstudio";
-inline constexpr char16_t kKWCompanyName[] = u"Corvane";
+inline constexpr char16_t kKWCompanyName[] = u"" KW_COMPANY_NAME;
 inline constexpr char16_t kKWProductFolder[] = u"KilnworksStudio5";
 
-inline constexpr char16_t kKWProductRegistryKey[] = KW_PRODUCT_REGISTRY_KEY;
+inline constexpr char16_t kKWProductRegistryKey[] = u"" KW_PRODUCT_REGISTRY_KEY;
 // The user's settings ("UserName", "UPID", "KWLang") and the window placement.
-inline constexpr char16_t kKWConfRegistryKey[] = KW_PRODUCT_REGISTRY_KEY u"\\Conf";
-inline constexpr char16_t kKWWinDataRegistryKey[] = KW_PRODUCT_REGISTRY_KEY u"\\WinData";
+inline constexpr char16_t kKWConfRegistryKey[] = u"" KW_PRODUCT_REGISTRY_KEY "\\Conf";
+inline constexpr char16_t kKWWinDataRegistryKey[] = u"" KW_PRODUCT_REGISTRY_KEY "\\WinData";
 // The maker's network tool, whose user id the studio shares.
-inline constexpr char16_t kKWNetHubRegistryKey[] = u"Software\\Corvane\\NetHub";
-
-#undef KW_PRODUCT_REGISTRY_KEY
+inline constexpr char16_t kKWNetHubRegistryKey[] = u"Software\\" KW_COMPANY_NAME "\\NetHub";

@@ -8,7 +8,6 @@
 
 #include <QDir>
 
-#include <cstdlib>
 
 namespace {
 
@@ -48,6 +47,9 @@ std::optional<KWMessageBoxAnswer> CKWTerminalPrompt::AskMessageBox(const KWMessa
     m_write("[" + caption + "] " + request.message.ToUtf8() + "\n");
     KWMessageBoxAnswer answer;
     if (request.plain) {
+        // The standard box with its OK button: it waits for the user as the window's box does.
+        m_write("  1) OK\n");
+        Ask("Press Enter: ");
         answer.button = 0;
         return answer;
     }
@@ -84,9 +86,8 @@ std::optional<KWMessageBoxAnswer> CKWTerminalPrompt::AskMessageBox(const KWMessa
             answer.button = request.EscapeButton();
             return answer;
         }
-        char* end = nullptr;
-        const long number = std::strtol(typed.c_str(), &end, 10);
-        if (*end == 0 && number >= 1 && std::size_t(number) <= request.buttons.size()) {
+        const int32_t number = ParseWholeNumber(CKWStr::FromUtf8(typed).c_str(), 10, 0);
+        if (number >= 1 && std::size_t(number) <= request.buttons.size()) {
             answer.button = int(number - 1);
             return answer;
         }

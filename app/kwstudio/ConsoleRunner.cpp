@@ -12,6 +12,7 @@
 #include <QSocketNotifier>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -48,12 +49,6 @@ bool ReadMore(QByteArray& pending) {
     }
 }
 
-bool IsKnownCommand(const CKWStr& name) {
-    CKWStr arguments(u"/Help,");
-    arguments += name.View();
-    return SendForResult(nullptr, u"KWListCmd", arguments.c_str(), nullptr) != kKWRefused;
-}
-
 } // namespace
 
 CConsoleRunner::CConsoleRunner(CKWMainApp& application) : m_application(application) {
@@ -66,7 +61,7 @@ CConsoleRunner::CConsoleRunner(CKWMainApp& application) : m_application(applicat
                                                     }));
     if (pipe2(g_interruptPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
         m_interrupt = new QSocketNotifier(g_interruptPipe[0], QSocketNotifier::Read, this);
-        connect(m_interrupt, &QSocketNotifier::activated, this, [this] { Interrupted(); });
+        connect(m_interrupt, &QSocketNotifier::activated, this, [this] { TakeInterrupts(true); });
         struct sigaction action {};
         action.sa_handler = &OnInterrupt;
         sigemptyset(&action.sa_mask);
@@ -87,6 +82,10 @@ void CConsoleRunner::ReadInput() {
         m_inputEnded = true;
     if (m_inputEnded)
         m_input->setEnabled(false); // the end stays readable; a question may have met it first
+    ScheduleLines();
+}
+
+void CConsoleRunner::ScheduleLines() {
     CKWMessagePump::Instance().PostWhenUnwound([this] { RunWaitingLines(); });
 }
 
@@ -115,14 +114,23 @@ void CConsoleRunner::RunWaitingLines() {
     }
 }
 
+// Waits for the input and for Ctrl+C at once: a Ctrl+C cancels the question as Esc would, and a second
+// one closes the studio as at any other time.
 std::optional<std::string> CConsoleRunner::NextLine() {
     for (;;) {
         if (const auto line = TakeLine())
             return line->toStdString();
         if (m_inputEnded)
             return std::nullopt;
-        if (!ReadMore(m_pending))
+        pollfd waiting[2] = {{STDIN_FILENO, POLLIN, 0}, {g_interruptPipe[0], POLLIN, 0}};
+        if (poll(waiting, g_interruptPipe[0] >= 0 ? 2 : 1, -1) < 0)
+            continue; // a signal came in between
+        if ((waiting[1].revents & POLLIN) != 0 && TakeInterrupts(false) > 0)
+            return std::nullopt;
+        if ((waiting[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && !ReadMore(m_pending)) {
             m_inputEnded = true;
+            ScheduleLines(); // the end of input closes the studio once the question's command returns
+        }
     }
 }
 
@@ -138,22 +146,27 @@ void CConsoleRunner::RunLine(const QByteArray& raw) {
     if (code >= 0)
         return;
     const CKWStr name = SplitCommandLine(text.c_str()).name;
-    if (code == kKWUnknown && !IsKnownCommand(name))
+    if (code == kKWUnknown && !IsCommandServed(name.c_str()))
         std::printf("error %d: no command %s (KWListCmd lists the commands)\n", code, name.ToUtf8().c_str());
     else
         std::printf("error %d\n", code);
     std::fflush(stdout);
 }
 
-void CConsoleRunner::Interrupted() {
+int CConsoleRunner::TakeInterrupts(bool fireEscEvents) {
     char bytes[16];
-    while (read(g_interruptPipe[0], bytes, sizeof bytes) > 0) {
+    int presses = 0;
+    for (ssize_t got; (got = read(g_interruptPipe[0], bytes, sizeof bytes)) > 0;)
+        presses += int(got);
+    for (int i = 0; i < presses; ++i) {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (now - m_lastInterrupt < 1000) {
+            m_application.RequestQuietClose();
+            continue;
+        }
+        m_lastInterrupt = now;
+        if (fireEscEvents)
+            CKWMessagePump::Instance().EscPressed();
     }
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (now - m_lastInterrupt < 1000) {
-        m_application.RequestQuietClose();
-        return;
-    }
-    m_lastInterrupt = now;
-    CKWMessagePump::Instance().EscPressed();
+    return presses;
 }

@@ -3,8 +3,8 @@
 // how to list the commands). Lines run one at a time, each when no command is left on the stack, so
 // answers come in input order whatever the commands do (a command that pumps messages included).
 // Questions (KWMsgBox, the start-up pause) are asked on the terminal and answered from the same input.
-// The end of input closes the studio quietly; Ctrl+C counts as Esc, and a second one within a second
-// closes the studio too.
+// The end of input closes the studio quietly; Ctrl+C counts as Esc (at a question it cancels it), and a
+// second one within a second closes the studio too, also at a question.
 #pragma once
 
 #include <QByteArray>
@@ -24,12 +24,16 @@ public:
 
 private:
     void ReadInput();
+    // Runs the waiting lines once no command is on the stack.
+    void ScheduleLines();
     void RunWaitingLines();
     std::optional<QByteArray> TakeLine();
     // The next line for a question asked while a command runs; nothing at the end of input.
     std::optional<std::string> NextLine();
     void RunLine(const QByteArray& line);
-    void Interrupted();
+    // Reads the Ctrl+C presses that came: the first is Esc (firing the Esc-key events when asked), one
+    // within a second of the one before closes the studio. Answers how many there were.
+    int TakeInterrupts(bool fireEscEvents);
 
     CKWMainApp& m_application;
     QSocketNotifier* m_input = nullptr;

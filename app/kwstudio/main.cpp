@@ -22,7 +22,7 @@ namespace {
 constexpr char kUsage[] =
     "Usage: kwstudio [--console] [/P] [/C<macro text>] [/B] [/D] [/I] [<project>.kwp5] [<group>.kwgrp5]\n"
     "\n"
-    "Kilnworks Studio, the integrated development environment for microcontroller software.\n"
+    KW_PRODUCT_NAME ", the integrated development environment for microcontroller software.\n"
     "\n"
     "  --console       run without a display: command lines come from standard input and their\n"
     "                  answers go to standard output; the end of input (Ctrl+D) or KWExit closes\n"
@@ -76,10 +76,14 @@ int main(int argc, char** argv) {
         }
         if (std::strcmp(argv[i], "--version") == 0)
             return PrintVersion();
-        if (std::strcmp(argv[i], "--console") == 0)
+        if (std::strcmp(argv[i], "--console") == 0) {
             console = true;
-        else
+        } else if (std::strncmp(argv[i], "--", 2) == 0) {
+            std::fprintf(stderr, "kwstudio: unknown option %s (kwstudio --help lists the options)\n", argv[i]);
+            return 2;
+        } else {
             arguments.push_back(CKWStr::FromUtf8(argv[i]));
+        }
     }
     if (console) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -174,6 +174,26 @@ TEST_F(StudioProcess, ConsoleEndsAfterTheHostLeftTheBus) {
     EXPECT_EQ(studio.exitCode(), 0);
 }
 
+// A question waits for a line, and still hears Ctrl+C: twice ends the studio.
+TEST_F(StudioProcess, DoubleCtrlCEndsTheStudioAtAQuestion) {
+    studio.setProcessEnvironment(environment);
+    studio.start(Program("kwstudio"), {"--console"});
+    ASSERT_TRUE(studio.waitForStarted());
+    studio.write("KWMsgBox Sure?,,\"yes,no\"\n");
+    QByteArray asked;
+    while (!asked.endsWith("Choose 1-2 [1]: ")) {
+        ASSERT_TRUE(studio.waitForReadyRead(60000)) << asked.toStdString();
+        asked += studio.readAllStandardOutput();
+    }
+    for (int i = 0; i < 2; ++i) {
+        kill(pid_t(studio.processId()), SIGINT); // the first cancels the question
+        QThread::msleep(100);
+    }
+    ASSERT_TRUE(studio.waitForFinished(60000)); // input stays open
+    EXPECT_EQ(studio.exitCode(), 0);
+    EXPECT_TRUE(studio.readAllStandardOutput().startsWith("\nerror -1")) << "the question was cancelled";
+}
+
 TEST_F(StudioProcess, StartupPauseWaitsForALineOnTheConsole) {
     studio.setProcessEnvironment(environment);
     studio.start(Program("kwstudio"), {"--console", "/P"});
@@ -190,6 +210,14 @@ TEST_F(StudioProcess, StartupPauseWaitsForALineOnTheConsole) {
     ASSERT_TRUE(studio.waitForFinished(60000));
     EXPECT_EQ(studio.readAllStandardOutput(), "Eng\n");
     EXPECT_EQ(studio.exitCode(), 0);
+
+    // The end of input answers the pause, and then closes the studio.
+    QProcess ended;
+    ended.setProcessEnvironment(environment);
+    ended.start(Program("kwstudio"), {"--console", "/P"});
+    ended.closeWriteChannel();
+    ASSERT_TRUE(ended.waitForFinished(60000));
+    EXPECT_EQ(ended.exitCode(), 0);
 }
 
 TEST_F(StudioProcess, ReceiverIgnoresLinesTooShortForAPrefix) {
@@ -221,6 +249,9 @@ TEST_F(StudioProcess, HelpVersionAndAMissingDisplayNeedNoDisplay) {
     const auto [versionCode, version, versionErrors] = run({"--version"});
     EXPECT_EQ(versionCode, 0);
     EXPECT_EQ(version, "Kilnworks Studio Version 5.0.0\nCopyright (C) 2026 Corvane. All rights reserved.\n");
+    const auto [unknownCode, unknown, unknownErrors] = run({"--bogus"});
+    EXPECT_EQ(unknownCode, 2);
+    EXPECT_NE(unknownErrors.find("unknown option --bogus"), std::string::npos) << unknownErrors;
     const auto [windowCode, window, windowErrors] = run({});
     EXPECT_EQ(windowCode, 2);
     EXPECT_EQ(window, "");

@@ -85,4 +85,14 @@ TEST_F(TerminalPrompt, EnterChoosesTheDefaultButtonAsInTheWindow) {
     EXPECT_EQ(Prompt().AskMessageBox(request)->button, 0); // no such button: "Yes" as always
 }
 
+TEST_F(TerminalPrompt, PlainBoxWaitsForALineAsTheWindowsBoxWaits) {
+    KWMessageBoxRequest request;
+    request.message = u"Done.";
+    request.plain = true;
+    lines = {"", "next line"};
+    EXPECT_EQ(Prompt().AskMessageBox(request)->button, 0);
+    EXPECT_EQ(lines, std::deque<std::string>{"next line"}); // one line taken, no more
+    EXPECT_EQ(written, "[Kilnworks Studio] Done.\n  1) OK\nPress Enter: ");
+}
+
 } // namespace

@@ -29,6 +29,7 @@ Some text.
 | 4 | `mainwnd/`, `panel/` | | one layer |
 | 5 | `host/` | | |
 | 6 | `*/ui/` | | views |
+| any | `tests/` | | not checked |
 
 ## Folders
 
@@ -77,7 +78,8 @@ using Places = std::vector<std::string>;
 
 TEST_F(LayerCheck, TableIsReadFromTheLayersSection) {
     const auto rows = kwlayers::ReadLayerTable(kTable);
-    ASSERT_EQ(rows.size(), 6u);
+    ASSERT_EQ(rows.size(), 7u);
+    EXPECT_EQ(rows[6].rank, kwlayers::kFree);
     EXPECT_EQ(rows[1].patterns, (std::vector<std::string>{"libs/*"}));
     EXPECT_EQ(rows[1].entrance, "*Functions.h");
     EXPECT_EQ(rows[3].patterns, (std::vector<std::string>{"mainwnd", "panel"}));
@@ -99,13 +101,18 @@ TEST_F(LayerCheck, EachKindOfWrongIncludeIsFound) {
         {"services/Tree.cpp", "#include \"libs/db/Tree.h\"\n"},        // past a library's entrance
         {"mainwnd/Private.cpp", "#include \"core/internal/Format.h\"\n"}, // another folder's private header
         {"mainwnd/Circle.cpp", "#include \"panel/Panel.h\"\n"},        // same layer, in a circle
+        {"services/Angle.cpp", "#include <host/Main.h>\n"},             // in angle brackets
+        {"services/Spaced.cpp", "#  include \"host/Main.h\"\n"},      // with blanks after "#"
+        {"core/Test.cpp", "#include \"tests/Anything.cpp\"\n"},       // a folder outside the layers
+        {"debugger/New.cpp", "#include \"core/Str.h\"\n"},            // a folder the table lacks
     };
     for (const auto& c : cases)
         Write(c.file, c.text);
     const auto violations = *kwlayers::CheckTree(root);
     // The circle is reported at the include that closes it.
-    EXPECT_EQ(Found(), (Places{"core/Up.cpp:2", "host/Widgets.cpp:1", "mainwnd/Private.cpp:1", "panel/Panel.h:1",
-                              "services/Tree.cpp:1", "services/Up.cpp:1"}));
+    EXPECT_EQ(Found(), (Places{"core/Test.cpp:1", "core/Up.cpp:2", "debugger/New.cpp:1", "host/Widgets.cpp:1",
+                               "mainwnd/Private.cpp:1", "panel/Panel.h:1", "services/Angle.cpp:1",
+                               "services/Spaced.cpp:1", "services/Tree.cpp:1", "services/Up.cpp:1"}));
     for (const kwlayers::Violation& violation : violations)
         EXPECT_FALSE(violation.message.empty()) << violation.file;
 }

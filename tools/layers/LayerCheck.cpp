@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <functional>
 #include <map>
-#include <set>
 #include <sstream>
 
 namespace kwlayers {
@@ -145,6 +144,29 @@ struct Include {
     std::string target;
 };
 
+// Whether path names a file of the tree: one that exists, or one below a folder of the root that the
+// build makes (a configured header).
+bool InTree(const fs::path& root, const std::string& path) {
+    const std::vector<std::string> parts = Segments(path);
+    return fs::exists(root / path) || (parts.size() > 1 && fs::is_directory(root / parts.front()));
+}
+
+// The text between the delimiters of "#include" (blanks allowed after "#"), and whether it was quoted.
+std::optional<std::pair<std::string, bool>> IncludedName(const std::string& line) {
+    if (line.empty() || line.front() != '#')
+        return std::nullopt;
+    const std::string directive = Trim(line.substr(1));
+    if (directive.rfind("include", 0) != 0)
+        return std::nullopt;
+    const std::string rest = Trim(directive.substr(7));
+    if (rest.size() < 2 || (rest.front() != '"' && rest.front() != '<'))
+        return std::nullopt;
+    const auto close = rest.find(rest.front() == '"' ? '"' : '>', 1);
+    if (close == std::string::npos)
+        return std::nullopt;
+    return std::pair{rest.substr(1, close - 1), rest.front() == '"'};
+}
+
 std::vector<Include> IncludesOf(const fs::path& root, const std::string& file) {
     std::vector<Include> includes;
     std::string content;
@@ -153,14 +175,13 @@ std::vector<Include> IncludesOf(const fs::path& root, const std::string& file) {
     int number = 0;
     for (std::string text; std::getline(in, text);) {
         ++number;
-        const std::string line = Trim(text);
-        if (line.rfind("#include", 0) != 0)
+        const auto name = IncludedName(Trim(text));
+        if (!name)
             continue;
-        const auto open = line.find('"');
-        const auto close = open == std::string::npos ? open : line.find('"', open + 1);
-        if (close == std::string::npos)
-            continue; // <system> headers are outside the layers
-        includes.push_back({file, number, Resolve(root, file, line.substr(open + 1, close - open - 1))});
+        const std::string target = name->second ? Resolve(root, file, name->first)
+                                                : fs::path(name->first).lexically_normal().generic_string();
+        if (InTree(root, target)) // the system's and the libraries' headers are outside the layers
+            includes.push_back({file, number, target});
     }
     return includes;
 }
@@ -217,11 +238,12 @@ std::vector<LayerRow> ReadLayerTable(const std::string& markdown) {
         }
         inTable = true;
         const std::vector<std::string> cells = Cells(line);
+        const bool free = cells.size() >= 2 && cells[0] == "any";
         if (cells.size() < 2 || cells[0].empty() ||
-            !std::all_of(cells[0].begin(), cells[0].end(), [](char c) { return c >= '0' && c <= '9'; }))
+            (!free && !std::all_of(cells[0].begin(), cells[0].end(), [](char c) { return c >= '0' && c <= '9'; })))
             continue; // the header and the separator
         LayerRow row;
-        row.rank = std::stoi(cells[0]);
+        row.rank = free ? kFree : std::stoi(cells[0]);
         row.patterns = Quoted(cells[1]);
         for (std::size_t i = 2; i < cells.size() && row.entrance.empty(); ++i)
             for (const std::string& word : Quoted(cells[i]))
@@ -249,7 +271,11 @@ std::vector<Violation> CheckTree(const fs::path& root, const std::vector<LayerRo
     std::map<std::string, std::map<std::string, Include>> sameLayer; // folder -> folder it includes
     for (const std::string& file : files) {
         const Place from = PlaceOf(file, rows);
-        if (from.row == nullptr)
+        if (from.row == nullptr) {
+            violations.push_back({file, 1, "lies in no folder of the layer table"});
+            continue;
+        }
+        if (from.row->rank == kFree)
             continue;
         for (const Include& include : IncludesOf(root, file)) {
             if (const auto owner = InternalOwner(include.target); owner && !StartsWithFolder(file, *owner)) {
@@ -258,7 +284,12 @@ std::vector<Violation> CheckTree(const fs::path& root, const std::vector<LayerRo
                 continue;
             }
             const Place to = PlaceOf(include.target, rows);
-            if (to.row == nullptr || to.folder == from.folder)
+            if (to.row == nullptr || to.row->rank == kFree) {
+                violations.push_back({file, include.line,
+                                      "includes " + include.target + ", which lies in no layer of the table"});
+                continue;
+            }
+            if (to.folder == from.folder)
                 continue;
             if (to.row->rank > from.row->rank) {
                 violations.push_back({file, include.line,

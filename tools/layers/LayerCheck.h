@@ -13,13 +13,17 @@
 namespace kwlayers {
 
 struct LayerRow {
-    int rank = 0;
+    int rank = 0;                      // kFree for folders outside the layers
     std::vector<std::string> patterns; // "core", "libs/*", "*/ui": a "*" stands for one folder name
     std::string entrance;              // a file name pattern such as "*Functions.h"; empty: any file
 };
 
+// The rank of a row whose layer reads "any": its folders (tests, benchmarks) are not checked, and no
+// layer may include them.
+inline constexpr int kFree = -1;
+
 // The rows of the table that follows the heading "## Layers" in the markdown text; empty when there is
-// none. Rows whose first cell is not a number are skipped.
+// none. Rows whose first cell is neither a number nor "any" are skipped.
 std::vector<LayerRow> ReadLayerTable(const std::string& markdown);
 
 struct Violation {
@@ -29,7 +33,8 @@ struct Violation {
 };
 
 // Every include of the C++ sources (.h, .cpp, .in) below root that breaks the table's rules, in file
-// and line order. Files of folders that no row names (tests, benchmarks) are not checked.
+// and line order; quoted and angle includes alike, those that name no file of the tree aside. A source
+// file in a folder that no row names is reported too.
 std::vector<Violation> CheckTree(const std::filesystem::path& root, const std::vector<LayerRow>& rows);
 
 // The same for a root whose docs/architecture.md holds the table; nothing when it cannot be read or
