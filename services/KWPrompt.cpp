@@ -1,5 +1,7 @@
 #include "KWPrompt.h"
 
+#include "KWProduct.h"
+
 #include "core/KWText.h"
 
 #include <string>
@@ -82,6 +84,8 @@ void KWMessageBoxRequest::ApplyOption(const char16_t* option) {
     else if (EqualsNoCase(option, u"SETFOREGROUND"))
         setForeground = true;
 }
+
+CKWStr KWMessageBoxRequest::Title() const { return caption.IsEmpty() ? CKWStr(kKWProductName) : caption; }
 
 int KWMessageBoxRequest::EnterButton() const {
     if (!defaultButton.IsEmpty()) {

@@ -34,6 +34,8 @@ struct KWMessageBoxRequest {
     // Reads one option word of the description ("icon=ERROR", "editbox=<text>", "default=<caption>",
     // "modal" ...); words it does not know change nothing.
     void ApplyOption(const char16_t* option);
+    // The caption, or the product's full name when none was given.
+    CKWStr Title() const;
 
     // Enter chooses the default button when "default=" names one, else "OK" or "YES" (ignoring case),
     // else the first button; Esc and the close box choose "CANCEL", else no button (-1).

@@ -1,7 +1,6 @@
 #include "KWTerminalPrompt.h"
 
 #include "KWPath.h"
-#include "KWProduct.h"
 #include "KWQtText.h"
 
 #include "core/KWText.h"
@@ -43,7 +42,7 @@ std::optional<std::string> CKWTerminalPrompt::Ask(const std::string& question) {
 }
 
 std::optional<KWMessageBoxAnswer> CKWTerminalPrompt::AskMessageBox(const KWMessageBoxRequest& request) {
-    const std::string caption = (request.caption.IsEmpty() ? CKWStr(kKWProductName) : request.caption).ToUtf8();
+    const std::string caption = request.Title().ToUtf8();
     m_write("[" + caption + "] " + request.message.ToUtf8() + "\n");
     KWMessageBoxAnswer answer;
     if (request.plain) {

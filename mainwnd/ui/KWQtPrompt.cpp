@@ -3,7 +3,6 @@
 #include "MessageBoxDialog.h"
 
 #include "services/KWMessagePump.h"
-#include "services/KWProduct.h"
 #include "services/KWQtText.h"
 
 #include <QApplication>
@@ -31,9 +30,8 @@ QWidget* Owner() { return QApplication::activeWindow(); }
 std::optional<KWMessageBoxAnswer> CKWQtPrompt::AskMessageBox(const KWMessageBoxRequest& request) {
     const CKWMessagePump::ModalLoop modal;
     if (request.plain) {
-        QMessageBox::information(Owner(),
-                                 ToQString(request.caption.IsEmpty() ? CKWStr(kKWProductName) : request.caption),
-                                 ToQString(request.message), QMessageBox::Ok);
+        QMessageBox::information(Owner(), ToQString(request.Title()), ToQString(request.message),
+                                 QMessageBox::Ok);
         return KWMessageBoxAnswer{0, {}};
     }
     CMessageBoxDialog dialog(request, Owner());

@@ -1,6 +1,5 @@
 #include "MessageBoxDialog.h"
 
-#include "services/KWProduct.h"
 #include "services/KWQtText.h"
 
 #include <QApplication>
@@ -41,7 +40,7 @@ QStyle::StandardPixmap PixmapOf(KWMessageBoxRequest::Icon icon) {
 
 CMessageBoxDialog::CMessageBoxDialog(const KWMessageBoxRequest& request, QWidget* parent)
     : QDialog(parent), m_request(request) {
-    setWindowTitle(ToQString(request.caption.IsEmpty() ? CKWStr(kKWProductName) : request.caption));
+    setWindowTitle(ToQString(request.Title()));
     setModal(true);
     if (request.topMost)
         setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -77,6 +76,7 @@ CMessageBoxDialog::CMessageBoxDialog(const KWMessageBoxRequest& request, QWidget
     }
     auto* row = new QHBoxLayout;
     row->addStretch(1);
+    const int enterButton = request.EnterButton();
     for (std::size_t i = 0; i < request.buttons.size(); ++i) {
         auto* button = new QPushButton(ButtonText(request.buttons[i]), this);
         button->setAutoDefault(false);
@@ -86,7 +86,7 @@ CMessageBoxDialog::CMessageBoxDialog(const KWMessageBoxRequest& request, QWidget
         if (request.buttonHeight > 0)
             button->setMinimumHeight(request.buttonHeight * fontMetrics().height() / 8);
         connect(button, &QPushButton::clicked, this, [this, i] { Choose(int(i)); });
-        if (int(i) == request.EnterButton())
+        if (int(i) == enterButton)
             button->setFocus();
         row->addWidget(button);
         m_buttons.push_back(button);
