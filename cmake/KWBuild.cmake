@@ -11,6 +11,20 @@ set(CMAKE_LIBRARY_OUTPUT_DIRECTORY "${KW_STAGE_BIN}")
 set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
 set(CMAKE_INSTALL_RPATH "$ORIGIN")
 
+# What is staged in Bin/ is linked with its final search path, "$ORIGIN" and nothing else. Left to
+# itself CMake pads a build path that is shorter than the install path with empty entries, and the
+# loader reads an empty entry as the current folder: a library of that name there would be loaded.
+function(kw_stage_binary name)
+    set_target_properties(${name} PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN")
+endfunction()
+
+# A program of the studio, staged in Bin/ beside its libraries and installed with them.
+function(kw_add_program name)
+    add_executable(${name} ${ARGN})
+    kw_stage_binary(${name})
+    install(TARGETS ${name} RUNTIME DESTINATION Bin)
+endfunction()
+
 set(CMAKE_CXX_VISIBILITY_PRESET hidden)
 set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 add_compile_options(-Wall -Wextra)
@@ -24,6 +38,7 @@ endif()
 function(kw_add_shared_library name)
     add_library(${name} SHARED ${ARGN})
     set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME "${name}")
+    kw_stage_binary(${name})
     install(TARGETS ${name} LIBRARY DESTINATION Bin RUNTIME DESTINATION Bin)
 endfunction()
 
