@@ -111,5 +111,13 @@ int KWMessageBoxRequest::EscapeButton() const {
     return -1;
 }
 
+KWMessageBoxAnswer KWMessageBoxRequest::Dismissed() const {
+    KWMessageBoxAnswer answer;
+    answer.button = EscapeButton();
+    for (const Field& field : fields)
+        answer.values.emplace_back(field.editBox ? field.text : CKWStr(field.ticked ? u"ON" : u"OFF"));
+    return answer;
+}
+
 IKWPrompt* KWPrompt() { return Current().get(); }
 void SetKWPrompt(std::unique_ptr<IKWPrompt> prompt) { Current() = std::move(prompt); }

@@ -10,6 +10,11 @@
 #include <optional>
 #include <vector>
 
+struct KWMessageBoxAnswer {
+    int button = -1;            // index into the buttons; -1: none chosen
+    std::vector<CKWStr> values; // per field: the edit text, or "ON" / "OFF"
+};
+
 struct KWMessageBoxRequest {
     enum class Icon { None, Error, Question, Warning, Information };
     struct Field {
@@ -41,11 +46,9 @@ struct KWMessageBoxRequest {
     // else the first button; Esc and the close box choose "CANCEL", else no button (-1).
     int EnterButton() const;
     int EscapeButton() const;
-};
-
-struct KWMessageBoxAnswer {
-    int button = -1;            // index into the buttons; -1: none chosen
-    std::vector<CKWStr> values; // per field: the edit text, or "ON" / "OFF"
+    // The answer of a box that closed without the user's choice (the studio closed under it): Esc's
+    // button, every field as given.
+    KWMessageBoxAnswer Dismissed() const;
 };
 
 struct KWFileRequest {

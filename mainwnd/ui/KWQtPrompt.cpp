@@ -1,8 +1,8 @@
 #include "KWQtPrompt.h"
 
+#include "GuardedDialog.h"
 #include "MessageBoxDialog.h"
 
-#include "services/KWMessagePump.h"
 #include "services/KWQtText.h"
 
 #include <QApplication>
@@ -25,43 +25,47 @@ QString QtFilter(const CKWStr& filter) {
 
 QWidget* Owner() { return QApplication::activeWindow(); }
 
+// What the file dialog's user chose; nothing when cancelled or closed under the loop.
+QStringList ChosenFiles(QFileDialog* dialog) {
+    return ExecGuarded(dialog, [](QFileDialog& chooser, int result) {
+               return result == QDialog::Accepted ? chooser.selectedFiles() : QStringList();
+           }).value_or(QStringList());
+}
+
 } // namespace
 
 std::optional<KWMessageBoxAnswer> CKWQtPrompt::AskMessageBox(const KWMessageBoxRequest& request) {
-    const CKWMessagePump::ModalLoop modal;
     if (request.plain) {
-        QMessageBox::information(Owner(), ToQString(request.Title()), ToQString(request.message),
-                                 QMessageBox::Ok);
+        auto* box = new QMessageBox(QMessageBox::Information, ToQString(request.Title()),
+                                    ToQString(request.message), QMessageBox::Ok, Owner());
+        ExecGuarded(box, [](QMessageBox&, int) { return 0; });
         return KWMessageBoxAnswer{0, {}};
     }
-    CMessageBoxDialog dialog(request, Owner());
-    dialog.exec();
-    return dialog.Answer();
+    return ExecGuarded(new CMessageBoxDialog(request, Owner()), [](CMessageBoxDialog& box, int) {
+               return box.Answer();
+           }).value_or(request.Dismissed());
 }
 
 std::vector<CKWStr> CKWQtPrompt::AskFiles(const KWFileRequest& request) {
-    const CKWMessagePump::ModalLoop modal;
     const QString start = request.defaultFile.IsEmpty()
                               ? ToQString(request.folder)
                               : ToQString(request.folder) + u'/' + ToQString(request.defaultFile);
-    QStringList files;
-    if (request.save)
-        files << QFileDialog::getSaveFileName(Owner(), ToQString(request.caption), start,
-                                              QtFilter(request.filter));
-    else if (request.multiSelect)
-        files = QFileDialog::getOpenFileNames(Owner(), ToQString(request.caption), start,
-                                              QtFilter(request.filter));
-    else
-        files << QFileDialog::getOpenFileName(Owner(), ToQString(request.caption), start,
-                                              QtFilter(request.filter));
+    auto* dialog = new QFileDialog(Owner(), ToQString(request.caption), start, QtFilter(request.filter));
+    dialog->setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(request.save          ? QFileDialog::AnyFile
+                        : request.multiSelect ? QFileDialog::ExistingFiles
+                                              : QFileDialog::ExistingFile);
     std::vector<CKWStr> chosen;
-    for (const QString& file : files)
+    for (const QString& file : ChosenFiles(dialog))
         if (!file.isEmpty())
             chosen.push_back(ToKWStr(file));
     return chosen;
 }
 
 CKWStr CKWQtPrompt::AskFolder(const CKWStr& caption, const CKWStr& folder) {
-    const CKWMessagePump::ModalLoop modal;
-    return ToKWStr(QFileDialog::getExistingDirectory(Owner(), ToQString(caption), ToQString(folder)));
+    auto* dialog = new QFileDialog(Owner(), ToQString(caption), ToQString(folder));
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    const QStringList chosen = ChosenFiles(dialog);
+    return chosen.isEmpty() ? CKWStr() : ToKWStr(chosen.front());
 }

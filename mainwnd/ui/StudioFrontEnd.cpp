@@ -1,7 +1,8 @@
 #include "StudioFrontEnd.h"
 
-#include "MultiMainFrame.h"
+#include "GuardedDialog.h"
 #include "KWQtPrompt.h"
+#include "MultiMainFrame.h"
 #include "services/KWHandleRegistry.h"
 #include "services/KWQtText.h"
 
@@ -21,7 +22,8 @@ void CStudioFrontEnd::ShowMessage(const CKWStr& caption, const CKWStr& text) {
         std::fprintf(stderr, "%s: %s\n", caption.ToUtf8().c_str(), text.ToUtf8().c_str());
         return;
     }
-    QMessageBox::information(nullptr, ToQString(caption), ToQString(text), QMessageBox::Ok);
+    ExecGuarded(new QMessageBox(QMessageBox::Information, ToQString(caption), ToQString(text), QMessageBox::Ok),
+                [](QMessageBox&, int) { return 0; });
 }
 
 void CStudioFrontEnd::CreateMainFrame() {
