@@ -10,6 +10,8 @@
 #include "services/KWHostSock.h"
 #include "services/KWMessagePump.h"
 
+#include <cstdio>
+
 CKWMainApp::CKWMainApp(IKWFrontEnd& frontEnd) : m_frontEnd(frontEnd) {}
 
 CKWMainApp::~CKWMainApp() { End(); }
@@ -37,7 +39,9 @@ void CKWMainApp::DestroyHostComponent() {
 
 void CKWMainApp::ListenForRemoteRuns() {
     m_receiver = std::make_unique<CKWRemoteRunReceiver>();
-    m_receiver->Listen();
+    // The studio works without it; the user learns why kwxrun will not reach it.
+    if (const QString why = m_receiver->Listen(); !why.isEmpty())
+        std::fprintf(stderr, "kwstudio: remote runs are off: %s\n", qPrintable(why));
 }
 
 void CKWMainApp::StopRemoteRuns() { m_receiver.reset(); }

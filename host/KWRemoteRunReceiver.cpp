@@ -1,10 +1,12 @@
 #include "KWRemoteRunReceiver.h"
 
 #include "RemoteRunProtocol.h"
+#include "RemoteRunSocket.h"
 
 #include "core/KWText.h"
 #include "core/KWTokenList.h"
 #include "services/KWHostSock.h"
+#include "services/KWMessagePump.h"
 #include "services/KWPath.h"
 #include "services/KWQtText.h"
 
@@ -46,49 +48,85 @@ CKWStr MacroFile(const CKWStr& name) {
 
 } // namespace
 
-CKWRemoteRunReceiver::CKWRemoteRunReceiver() {
+CKWRemoteRunReceiver::CKWRemoteRunReceiver(int requestTimeoutMs) : m_requestTimeoutMs(requestTimeoutMs) {
     g_receiver = this;
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, [this] { Accept(); });
 }
 
+// The client gets what was written to it and its end; then the server and every socket go, with their
+// connections to this object, so that no socket can reach the members while they are destroyed.
 CKWRemoteRunReceiver::~CKWRemoteRunReceiver() {
     if (g_receiver == this)
         g_receiver = nullptr;
+    End(0);
+    m_server.disconnect(this);
+    m_server.close();
+    while (!m_connections.empty())
+        Drop(m_connections.begin()->first);
 }
 
 CKWRemoteRunReceiver* CKWRemoteRunReceiver::Instance() { return g_receiver; }
 
-bool CKWRemoteRunReceiver::Listen() {
-    const QString path = kwxrun::SocketPath();
+QString CKWRemoteRunReceiver::Listen() {
+    const kwxrun::SocketLocation location = kwxrun::SocketPath();
+    if (location.path.isEmpty())
+        return location.error;
     // A socket file left by a studio that ended without cleaning up would block the name.
     QLocalSocket probe;
-    probe.connectToServer(path);
+    probe.connectToServer(location.path);
     if (probe.waitForConnected(200)) {
         probe.abort();
-        return false; // another studio is listening
+        return QStringLiteral("another studio is listening at ") + location.path;
     }
-    QLocalServer::removeServer(path);
-    return m_server.listen(path);
+    QLocalServer::removeServer(location.path);
+    if (!m_server.listen(location.path))
+        return m_server.errorString();
+    return {};
 }
 
 void CKWRemoteRunReceiver::Accept() {
     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
+        if (int(m_connections.size()) >= kMaxConnections || !kwxrun::PeerIsThisUser(socket->socketDescriptor())) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        auto* deadline = new QTimer(socket);
+        deadline->setSingleShot(true);
+        connect(deadline, &QTimer::timeout, this, [this, socket] { Drop(socket); });
+        deadline->start(m_requestTimeoutMs);
+        m_connections.emplace(socket, Connection{{}, deadline});
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Read(socket); });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QObject::destroyed, this, [this, socket] { m_pending.erase(socket); });
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] { Drop(socket); });
     }
 }
 
 void CKWRemoteRunReceiver::Read(QLocalSocket* socket) {
-    QByteArray& buffer = m_pending[socket];
+    const auto found = m_connections.find(socket);
+    if (found == m_connections.end())
+        return;
+    QByteArray& buffer = found->second.pending;
     buffer += socket->readAll();
     while (const auto frame = kwxrun::Decode(buffer)) {
-        if (frame->kind == kwxrun::kConnect)
+        if (frame->kind == kwxrun::kConnect) {
+            found->second.deadline->stop();
             Connect(socket, frame->text);
-        else if (frame->kind == kwxrun::kDisconnect && socket == m_client)
+        } else if (frame->kind == kwxrun::kDisconnect && socket == m_client) {
             m_client = nullptr;
+        }
     }
+    if (kwxrun::Oversized(buffer))
+        Drop(socket);
+}
+
+// Forgets the socket and frees it once its signals have returned.
+void CKWRemoteRunReceiver::Drop(QLocalSocket* socket) {
+    if (m_connections.erase(socket) == 0)
+        return;
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
 }
 
 void CKWRemoteRunReceiver::Connect(QLocalSocket* socket, const QByteArray& requests) {
@@ -106,11 +144,19 @@ void CKWRemoteRunReceiver::Connect(QLocalSocket* socket, const QByteArray& reque
             m_lines.emplace_back(lines.GetToken(i));
     if (!m_running) {
         m_running = true;
-        QTimer::singleShot(0, this, [this] { RunNextLine(); });
+        RunLinesWhenUnwound();
     }
 }
 
-// One line per turn of the event loop, so the studio stays responsive and a second client is heard.
+// A line runs when no command, pump or dialog is on the stack, one per turn of the event loop: the
+// studio stays responsive, a second client is heard, and a line never runs inside another.
+void CKWRemoteRunReceiver::RunLinesWhenUnwound() {
+    CKWMessagePump::Instance().PostWhenUnwound([receiver = QPointer<CKWRemoteRunReceiver>(this)] {
+        if (receiver != nullptr)
+            receiver->RunNextLine();
+    });
+}
+
 void CKWRemoteRunReceiver::RunNextLine() {
     if (m_client == nullptr || m_lines.empty()) {
         m_running = false;
@@ -120,10 +166,13 @@ void CKWRemoteRunReceiver::RunNextLine() {
     }
     const CKWStr line = m_lines.front();
     m_lines.pop_front();
-    RunLine(line);
-    QTimer::singleShot(0, this, [this] { RunNextLine(); });
+    {
+        // While the line runs the studio does not end under it: the end waits for it to return.
+        const CKWMessagePump::Nested running;
+        RunLine(line);
+    }
+    RunLinesWhenUnwound();
 }
-
 void CKWRemoteRunReceiver::RunLine(const CKWStr& line) {
     const RequestLine request = Parse(line.View());
     CKWStr result;

@@ -1,6 +1,9 @@
 // The remote-run receiver: one outside console client at a time (kwxrun) sends request lines that
 // the studio runs: "/m" and "/s" texts for the command window, "/l" macro files, "/c" command lines.
 // Replies go back to the client; the connection ends with an exit code.
+//
+// Only processes of the same user are heard, a few at a time; a connection that announces an oversized
+// frame, or leaves its request half-sent, is dropped.
 #pragma once
 
 #include "core/KWStr.h"
@@ -14,31 +17,46 @@
 #include <map>
 
 class QLocalSocket;
+class QTimer;
 
 class CKWRemoteRunReceiver : public QObject {
 public:
-    CKWRemoteRunReceiver();
+    // Connections held at once, waiting ones included; more are closed at once.
+    static constexpr int kMaxConnections = 8;
+    // How long a connection may take to deliver its request once accepted, in milliseconds.
+    static constexpr int kRequestTimeoutMs = 10000;
+
+    explicit CKWRemoteRunReceiver(int requestTimeoutMs = kRequestTimeoutMs);
     ~CKWRemoteRunReceiver() override;
 
     // The receiver while it exists (KWXRun talks to its client).
     static CKWRemoteRunReceiver* Instance();
 
-    bool Listen();
+    // Listens at the user's socket. Empty when listening, else why not.
+    QString Listen();
 
     // To the connected client: a text to print, or the end of the connection with an exit code.
     void Reply(const CKWStr& text);
     void End(int exitCode);
 
 private:
+    struct Connection {
+        QByteArray pending; // what was sent that is not a whole frame yet
+        QTimer* deadline;   // drops a connection that has not delivered its request in time
+    };
+
     void Accept();
     void Read(QLocalSocket* socket);
+    void Drop(QLocalSocket* socket);
     void Connect(QLocalSocket* socket, const QByteArray& requests);
+    void RunLinesWhenUnwound();
     void RunNextLine();
     void RunLine(const CKWStr& line);
 
+    const int m_requestTimeoutMs;
     QLocalServer m_server;
+    std::map<QLocalSocket*, Connection> m_connections;
     QPointer<QLocalSocket> m_client;
-    std::map<QLocalSocket*, QByteArray> m_pending; // what each socket sent that is not a whole frame yet
     std::deque<CKWStr> m_lines;
     bool m_running = false;
 };

@@ -1,14 +1,10 @@
 // The remote-run protocol between the studio's receiver and the outside console tool kwxrun, over a
-// local socket that only the same user can reach. Each message is a frame: a 32-bit kind and a 32-bit
-// length (little-endian), then that many bytes of UTF-8 text.
+// local socket that only the same user can reach (RemoteRunSocket.h). Each message is a frame: a
+// 32-bit kind and a 32-bit length (little-endian), then that many bytes of UTF-8 text.
 #pragma once
 
 #include <QByteArray>
-#include <QDir>
-#include <QString>
 #include <QtEndian>
-
-#include <unistd.h>
 
 #include <optional>
 
@@ -20,6 +16,10 @@ enum Kind : quint32 {
     kText = 3,       // studio -> client: a reply to print
     kEnd = 4,        // studio -> client: the connection ends; the text is the exit code in decimal
 };
+
+// The longest text a frame may carry. A peer that announces more is dropped before anything of the
+// frame is kept.
+constexpr quint32 kMaxFrameText = 16 * 1024 * 1024;
 
 struct Frame {
     quint32 kind;
@@ -33,9 +33,14 @@ inline QByteArray Encode(quint32 kind, const QByteArray& text) {
     return frame + text;
 }
 
-// Takes one whole frame off the front of buffer, if one has arrived.
+// Whether the frame at the front of buffer announces more text than a frame may carry.
+inline bool Oversized(const QByteArray& buffer) {
+    return buffer.size() >= 8 && qFromLittleEndian<quint32>(buffer.constData() + 4) > kMaxFrameText;
+}
+
+// Takes one whole frame off the front of buffer, if one has arrived and is not oversized.
 inline std::optional<Frame> Decode(QByteArray& buffer) {
-    if (buffer.size() < 8)
+    if (buffer.size() < 8 || Oversized(buffer))
         return std::nullopt;
     const quint32 length = qFromLittleEndian<quint32>(buffer.constData() + 4);
     if (quint64(buffer.size()) < 8 + quint64(length))
@@ -43,17 +48,6 @@ inline std::optional<Frame> Decode(QByteArray& buffer) {
     Frame frame{qFromLittleEndian<quint32>(buffer.constData()), buffer.mid(8, qsizetype(length))};
     buffer.remove(0, 8 + qsizetype(length));
     return frame;
-}
-
-// $XDG_RUNTIME_DIR/kwstudio-xrun, or a private folder of the user under /tmp when that is not set.
-inline QString SocketPath() {
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty()) {
-        folder = QStringLiteral("/tmp/kwstudio-%1").arg(getuid());
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    return folder + QStringLiteral("/kwstudio-xrun");
 }
 
 } // namespace kwxrun

@@ -57,5 +57,5 @@ void CKWMessagePump::RunUnwound() {
         task();
 }
 
-CKWMessagePump::ModalLoop::ModalLoop() { Instance().Enter(); }
-CKWMessagePump::ModalLoop::~ModalLoop() { Instance().Leave(); }
+CKWMessagePump::Nested::Nested() { Instance().Enter(); }
+CKWMessagePump::Nested::~Nested() { Instance().Leave(); }

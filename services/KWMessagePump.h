@@ -4,7 +4,7 @@
 //
 // Work that must not happen under a command still on the stack (closing the application, running the
 // next console line) is handed to PostWhenUnwound: it runs on a turn of the event loop at which no
-// pump and no modal loop is running.
+// pump, no modal loop and no line from outside is running.
 #pragma once
 
 #include <functional>
@@ -34,16 +34,18 @@ public:
         m_idleHandlers.push_back(std::move(handler));
     }
 
-    // Runs task once no pump and no modal loop is running, on a later turn of the event loop.
+    // Runs task once nothing is nested (no pump, modal loop or outside line), on a later turn of the
+    // event loop.
     void PostWhenUnwound(std::function<void()> task);
 
-    // Counts a modal loop (a dialog's own event loop) as nesting while the object lives.
-    class ModalLoop {
+    // Counts as nesting while it lives: a dialog's own loop, or a line from outside that is running.
+    // Work handed to PostWhenUnwound waits until it has gone.
+    class Nested {
     public:
-        ModalLoop();
-        ~ModalLoop();
-        ModalLoop(const ModalLoop&) = delete;
-        ModalLoop& operator=(const ModalLoop&) = delete;
+        Nested();
+        ~Nested();
+        Nested(const Nested&) = delete;
+        Nested& operator=(const Nested&) = delete;
     };
 
 private:
@@ -55,7 +57,7 @@ private:
     bool m_breakRequested = false;
     bool m_escPressed = false;
     int m_depth = 0;
-    int m_nesting = 0; // pumps and modal loops
+    int m_nesting = 0; // pumps and Nested objects
     std::function<void()> m_escHandler;
     std::vector<std::function<bool(int)>> m_idleHandlers;
     std::vector<std::function<void()>> m_unwound;

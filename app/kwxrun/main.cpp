@@ -3,8 +3,9 @@
 //     kwxrun ["/c <command line>" | "/m <text>" | "/s <text>" | "/l <macro file>"]...
 //
 // Without arguments the lines are read from standard input. The exit status is the one the studio ends
-// the connection with; 2 when no studio is running.
+// the connection with; 2 when no studio is running or the socket cannot be trusted.
 #include "host/RemoteRunProtocol.h"
+#include "host/RemoteRunSocket.h"
 #include "services/KWProduct.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,15 @@
 #include <QTextStream>
 
 #include <cstdio>
+
+namespace {
+
+int Refuse(const QString& why) {
+    std::fprintf(stderr, "kwxrun: %s\n", qPrintable(why));
+    return 2;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
@@ -21,14 +31,16 @@ int main(int argc, char** argv) {
         for (QString line = input.readLine(); !line.isNull(); line = input.readLine())
             lines << line;
     }
-    const QString path = kwxrun::SocketPath();
+    const kwxrun::SocketLocation location = kwxrun::SocketPath();
+    if (location.path.isEmpty())
+        return Refuse(location.error);
     QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(3000)) {
-        std::fprintf(stderr, "kwxrun: no " KW_PRODUCT_NAME " is running (nothing listens at %s)\n",
-                     qPrintable(path));
-        return 2;
-    }
+    socket.connectToServer(location.path);
+    if (!socket.waitForConnected(3000))
+        return Refuse(QStringLiteral("no " KW_PRODUCT_NAME " is running (nothing listens at %1)").arg(location.path));
+    // The requests are the user's: they go only to a studio of the same user.
+    if (!kwxrun::PeerIsThisUser(socket.socketDescriptor()))
+        return Refuse(QStringLiteral("the process listening at %1 belongs to another user").arg(location.path));
     socket.write(kwxrun::Encode(kwxrun::kConnect, lines.join(u'\n').toUtf8()));
     socket.flush();
     QByteArray buffer;
@@ -42,6 +54,10 @@ int main(int argc, char** argv) {
             } else if (frame->kind == kwxrun::kEnd) {
                 return frame->text.toInt();
             }
+        }
+        if (kwxrun::Oversized(buffer)) {
+            std::fprintf(stderr, "kwxrun: the studio sent a reply larger than %u bytes\n", kwxrun::kMaxFrameText);
+            return 1;
         }
         if (socket.state() != QLocalSocket::ConnectedState && socket.bytesAvailable() == 0) {
             std::fprintf(stderr, "kwxrun: the studio closed the connection\n");

@@ -17,7 +17,7 @@
 // so work that waits for unwinding (the end of the studio) waits for it.
 template <typename Dialog, typename Read>
 auto ExecGuarded(Dialog* dialog, Read read) -> std::optional<std::invoke_result_t<Read, Dialog&, int>> {
-    const CKWMessagePump::ModalLoop modal;
+    const CKWMessagePump::Nested modal;
     const QPointer<Dialog> guard(dialog);
     const int result = dialog->exec();
     if (guard.isNull())

@@ -8,7 +8,16 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <tuple>
@@ -265,6 +274,81 @@ TEST_F(StudioProcess, XRunSaysSoWhenNoStudioRuns) {
     ASSERT_TRUE(client.waitForFinished(10000));
     EXPECT_EQ(client.exitCode(), 2);
     EXPECT_NE(client.readAllStandardError().indexOf("no Kilnworks Studio is running"), -1);
+}
+
+// A runtime folder that others may enter holds no socket: the studio runs without remote runs and
+// says why, kwxrun refuses to connect.
+TEST_F(StudioProcess, StudioAndXRunRefuseAFolderOthersCanReach) {
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    chmod(QFile::encodeName(runtime.path()).constData(), 0755);
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    studio.setProcessEnvironment(environment);
+    studio.start(Program("kwstudio"), {"--console"});
+    ASSERT_TRUE(studio.waitForStarted());
+    studio.write("KWGetVersion\n");
+    studio.closeWriteChannel();
+    ASSERT_TRUE(studio.waitForFinished(60000));
+    EXPECT_EQ(studio.exitCode(), 0);
+    EXPECT_NE(studio.readAllStandardError().indexOf("remote runs are off"), -1);
+    EXPECT_FALSE(QFile::exists(runtime.filePath("kwstudio-xrun")));
+
+    QProcess client;
+    client.setProcessEnvironment(environment);
+    client.start(Program("kwxrun"), {"/c KWGetVersion"});
+    ASSERT_TRUE(client.waitForFinished(10000));
+    EXPECT_EQ(client.exitCode(), 2);
+    EXPECT_NE(client.readAllStandardError().indexOf("mode 0755"), -1);
+}
+
+// A process of another user listening at the user's socket gets nothing: kwxrun checks who listens
+// before it sends. Only root can run a process as another user; otherwise the test is skipped.
+TEST_F(StudioProcess, XRunSendsNothingToAListenerOfAnotherUser) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "running a process as another user needs root";
+    const std::string path = (qEnvironmentVariable("XDG_RUNTIME_DIR") + "/kwstudio-xrun").toStdString();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    unlink(path.c_str());
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) { // only system calls from here on: bound as the user, listening as another
+        const int server = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            setresuid(65534, 65534, 65534) != 0 || listen(server, 4) != 0)
+            _exit(1);
+        (void)!write(ready[1], "r", 1);
+        for (;;) {
+            const int peer = accept(server, nullptr, nullptr);
+            char request[256];
+            if (peer >= 0 && read(peer, request, sizeof request) > 0)
+                (void)!write(ready[1], "!", 1); // something reached the other user
+        }
+    }
+    struct EndChild {
+        pid_t pid;
+        ~EndChild() {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    } endChild{child};
+    close(ready[1]);
+    char signal = 0;
+    ASSERT_EQ(read(ready[0], &signal, 1), 1);
+    ASSERT_EQ(signal, 'r');
+
+    QProcess client;
+    client.setProcessEnvironment(environment);
+    client.start(Program("kwxrun"), {"/c KWGetVersion"});
+    ASSERT_TRUE(client.waitForFinished(10000));
+    EXPECT_EQ(client.exitCode(), 2);
+    EXPECT_NE(client.readAllStandardError().indexOf("belongs to another user"), -1);
+    pollfd reached{ready[0], POLLIN, 0};
+    EXPECT_EQ(poll(&reached, 1, 200), 0) << "the request reached the other user's process";
+    close(ready[0]);
+    unlink(path.c_str());
 }
 
 } // namespace

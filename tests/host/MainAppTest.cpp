@@ -5,13 +5,19 @@
 #include "support/RecorderSock.h"
 
 #include "host/KWMainApp.h"
+#include "host/KWRemoteRunReceiver.h"
+#include "host/RemoteRunProtocol.h"
+#include "host/RemoteRunSocket.h"
 #include "host/MainSock.h"
+#include "services/KWEventLoop.h"
 #include "services/KWHostSock.h"
 #include "services/KWMessagePump.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QLocalSocket>
 
 #include <optional>
 
@@ -92,6 +98,42 @@ TEST_F(MainApp, EndWaitsUntilThePumpingCommandHasReturned) {
     EXPECT_EQ(hostAfterPump, true);
     EXPECT_EQ(studio.frontEnd.quitStatus, 0);
     EXPECT_EQ(studio.app.Host(), nullptr);
+}
+
+// A remote line whose command runs waiting work without a pump (as an event loop of its own would)
+// while the studio is told to end: the receiver and the host are still there when the command returns
+// and answers, and the studio ends afterwards.
+TEST_F(MainApp, EndWaitsUntilTheRemoteLineHasReturned) {
+    Studio studio;
+    CRecorderSock probe(u"Probe");
+    ASSERT_TRUE(probe.Serve(u"KWEndingProbe"));
+    std::optional<bool> receiverDuringLine;
+    probe.OnRequest(u"KWEndingProbe", [&](const char16_t*, CKWStr& result) {
+        studio.app.CloseForGood();
+        while (KWEventLoop().DispatchWaiting()) {
+        }
+        receiverDuringLine = CKWRemoteRunReceiver::Instance() != nullptr;
+        result = u"still here";
+        return 0;
+    });
+    QLocalSocket client;
+    client.connectToServer(kwxrun::SocketPath().path);
+    ASSERT_TRUE(client.waitForConnected(2000));
+    client.write(kwxrun::Encode(kwxrun::kConnect, "/c KWEndingProbe"));
+    client.flush();
+    QByteArray reply;
+    const QDeadlineTimer deadline(5000);
+    while (!studio.frontEnd.quitStatus && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        clock->Advance(10);
+        reply += client.readAll();
+    }
+    while (client.waitForReadyRead(200))
+        reply += client.readAll();
+    EXPECT_EQ(receiverDuringLine, true);
+    EXPECT_TRUE(reply.contains(kwxrun::Encode(kwxrun::kText, "still here"))) << reply.toStdString();
+    EXPECT_EQ(studio.frontEnd.quitStatus, 0);
+    EXPECT_EQ(CKWRemoteRunReceiver::Instance(), nullptr);
 }
 
 // Typed on the console, these take the host off the bus, and with it the staged close; the console's

@@ -1,0 +1,243 @@
+// The remote-run receiver and its socket: only a private folder of the user holds the socket, only the
+// same user is heard, and no client can make it hold unbounded data or outlive it.
+#include "host/KWRemoteRunReceiver.h"
+#include "host/RemoteRunProtocol.h"
+#include "host/RemoteRunSocket.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// An unprivileged user id for what only root can try: a peer or a folder of another user.
+constexpr uid_t kOtherUser = 65534;
+
+void ProcessEventsUntil(const std::function<bool()>& done, int milliseconds = 5000) {
+    const QDeadlineTimer deadline(milliseconds);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+class RemoteRun : public testing::Test {
+protected:
+    // A client of the receiver's socket, connected and accepted.
+    std::unique_ptr<QLocalSocket> Client() {
+        auto client = std::make_unique<QLocalSocket>();
+        client->connectToServer(kwxrun::SocketPath().path);
+        EXPECT_TRUE(client->waitForConnected(2000));
+        QCoreApplication::processEvents();
+        return client;
+    }
+    static bool Ended(const QLocalSocket& client) { return client.state() == QLocalSocket::UnconnectedState; }
+    // The head of a frame that announces length bytes of text.
+    static QByteArray Header(quint32 kind, quint32 length) {
+        QByteArray header(8, '\0');
+        qToLittleEndian<quint32>(kind, header.data());
+        qToLittleEndian<quint32>(length, header.data() + 4);
+        return header;
+    }
+
+    int argc = 1;
+    char name[24] = "remote_run_test";
+    char* argv[2] = {name, nullptr};
+    QCoreApplication qt{argc, argv};
+};
+
+TEST_F(RemoteRun, ReceiverDropsOversizedAndStalledRequestsAndServesTheNext) {
+    CKWRemoteRunReceiver receiver(300);
+    ASSERT_EQ(receiver.Listen(), QString());
+
+    auto oversized = Client();
+    oversized->write(Header(kwxrun::kConnect, 0xFFFFFFF0u));
+    oversized->flush();
+    ProcessEventsUntil([&] { return Ended(*oversized); });
+    EXPECT_TRUE(Ended(*oversized)) << "a frame announcing 4 GiB was kept waiting for";
+
+    auto stalled = Client();
+    stalled->write(Header(kwxrun::kConnect, 100) + "half of it");
+    stalled->flush();
+    ProcessEventsUntil([&] { return Ended(*stalled); });
+    EXPECT_TRUE(Ended(*stalled)) << "a half-sent request was kept past its time";
+
+    auto good = Client();
+    good->write(kwxrun::Encode(kwxrun::kConnect, "/x not a request line"));
+    good->flush();
+    QByteArray reply;
+    ProcessEventsUntil([&] {
+        reply += good->readAll();
+        return reply.contains(kwxrun::Encode(kwxrun::kEnd, "0"));
+    });
+    EXPECT_TRUE(reply.contains(kwxrun::Encode(kwxrun::kEnd, "0")));
+}
+
+TEST_F(RemoteRun, ReceiverHoldsAFewConnectionsAtOnce) {
+    CKWRemoteRunReceiver receiver;
+    ASSERT_EQ(receiver.Listen(), QString());
+    std::vector<std::unique_ptr<QLocalSocket>> held;
+    for (int i = 0; i < CKWRemoteRunReceiver::kMaxConnections; ++i)
+        held.push_back(Client());
+    auto extra = Client();
+    ProcessEventsUntil([&] { return Ended(*extra); });
+    EXPECT_TRUE(Ended(*extra));
+    for (const auto& client : held)
+        EXPECT_FALSE(Ended(*client));
+
+    held.front()->abort(); // a place comes free
+    ProcessEventsUntil([] { return false; }, 200);
+    auto next = Client();
+    ProcessEventsUntil([] { return false; }, 200);
+    EXPECT_FALSE(Ended(*next));
+}
+
+// Its sockets go before its members: a socket ending while the receiver is destroyed finds nothing
+// freed.
+TEST_F(RemoteRun, ReceiverGoesWithClientsConnectedAndRequestsHalfSent) {
+    auto receiver = std::make_unique<CKWRemoteRunReceiver>();
+    ASSERT_EQ(receiver->Listen(), QString());
+    auto idle = Client();
+    auto half = Client();
+    half->write(Header(kwxrun::kConnect, 50) + "abc");
+    half->flush();
+    ProcessEventsUntil([] { return false; }, 100);
+    receiver.reset();
+    ProcessEventsUntil([&] { return Ended(*idle) && Ended(*half); });
+    EXPECT_TRUE(Ended(*idle));
+    EXPECT_TRUE(Ended(*half));
+}
+
+class SocketFolder : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(scratch.isValid());
+        saved = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    }
+    void TearDown() override { qputenv("XDG_RUNTIME_DIR", saved.toLocal8Bit()); }
+
+    QString Folder(const char* name, mode_t mode) const {
+        const QString folder = scratch.filePath(name);
+        mkdir(QFile::encodeName(folder).constData(), mode);
+        chmod(QFile::encodeName(folder).constData(), mode);
+        return folder;
+    }
+
+    QTemporaryDir scratch;
+    QString saved;
+};
+
+TEST_F(SocketFolder, OnlyAPrivateFolderOfTheUserHoldsTheSocket) {
+    const QString good = Folder("good", 0700);
+    const QString open = Folder("open", 0755);
+    const QString link = scratch.filePath("link");
+    ASSERT_EQ(symlink(QFile::encodeName(good).constData(), QFile::encodeName(link).constData()), 0);
+    const QString file = scratch.filePath("file");
+    std::ofstream(file.toStdString()) << "x";
+    const struct {
+        QString folder;
+        const char* refusal; // nullptr: accepted
+    } cases[] = {
+        {good, nullptr},
+        {open, "mode 0755"},
+        {link, "symbolic link"},
+        {file, "not a folder"},
+        {scratch.filePath("missing"), "No such file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        qputenv("XDG_RUNTIME_DIR", c.folder.toLocal8Bit());
+        const kwxrun::SocketLocation location = kwxrun::SocketPath();
+        if (c.refusal == nullptr) {
+            EXPECT_EQ(location.path, c.folder + "/kwstudio-xrun");
+        } else {
+            EXPECT_EQ(location.path, QString());
+            EXPECT_TRUE(location.error.contains(c.refusal)) << location.error.toStdString();
+        }
+    }
+}
+
+// Without a runtime folder the socket goes in a folder of the user's under the temporary folder: made
+// private when missing, refused when someone else made it first.
+TEST_F(SocketFolder, TemporaryFolderIsMadePrivateOrRefused) {
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", scratch.path().toLocal8Bit());
+    const QString own = scratch.filePath(QStringLiteral("kwstudio-%1").arg(geteuid()));
+    const mode_t savedMask = umask(0077 | 0200); // even a strange umask leaves the folder usable
+    const kwxrun::SocketLocation made = kwxrun::SocketPath();
+    umask(savedMask);
+    EXPECT_EQ(made.path, own + "/kwstudio-xrun") << made.error.toStdString();
+    EXPECT_EQ(kwxrun::CheckPrivateFolder(own), QString());
+
+    chmod(QFile::encodeName(own).constData(), 0777); // as another user would leave a folder they made
+    EXPECT_TRUE(kwxrun::SocketPath().error.contains("mode 0777"));
+    if (geteuid() == 0) {
+        chmod(QFile::encodeName(own).constData(), 0700);
+        ASSERT_EQ(chown(QFile::encodeName(own).constData(), kOtherUser, kOtherUser), 0);
+        EXPECT_TRUE(kwxrun::SocketPath().error.contains("another user"));
+    }
+    qputenv("TMPDIR", savedTemp);
+}
+
+// A process of another user at the other end of a socket is told apart from one of the same user. Only
+// root can run a process as another user; otherwise the case is skipped.
+TEST_F(SocketFolder, PeerOfAnotherUserIsRefused) {
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    EXPECT_TRUE(kwxrun::PeerIsThisUser(pair[0]));
+    close(pair[0]);
+    close(pair[1]);
+    if (geteuid() != 0)
+        GTEST_SKIP() << "running a process as another user needs root";
+
+    chmod(QFile::encodeName(scratch.path()).constData(), 0755);
+    const std::string path = scratch.filePath("open-socket").toStdString();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    const int server = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    chmod(path.c_str(), 0777);
+    ASSERT_EQ(listen(server, 1), 0);
+    const pid_t child = fork();
+    if (child == 0) { // only system calls from here on
+        const int client = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (setresuid(kOtherUser, kOtherUser, kOtherUser) != 0 ||
+            connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            _exit(1);
+        pause();
+        _exit(0);
+    }
+    struct EndChild {
+        pid_t pid;
+        ~EndChild() {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    } endChild{child};
+    pollfd waiting{server, POLLIN, 0};
+    ASSERT_EQ(poll(&waiting, 1, 5000), 1) << "the other user's process did not connect";
+    const int accepted = accept(server, nullptr, nullptr);
+    ASSERT_GE(accepted, 0);
+    EXPECT_FALSE(kwxrun::PeerIsThisUser(accepted));
+    close(accepted);
+    close(server);
+}
+
+} // namespace
