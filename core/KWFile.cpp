@@ -52,13 +52,24 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// A link is followed only when this user, root, or the owner of its folder made it: in a folder others
+// may write to, a link planted in place of the file would otherwise make a save overwrite any file the
+// user can write.
+bool TrustedLink(const std::string& path, const struct stat& link) {
+    struct stat folder {};
+    return link.st_uid == geteuid() || link.st_uid == 0 ||
+           (stat(FolderOf(path).c_str(), &folder) == 0 && folder.st_uid == link.st_uid);
+}
+
 // The file a save must replace: path itself, or, when path is a symbolic link, what the chain of links
-// ends in (which need not exist yet). Empty when the chain does not end.
+// ends in (which need not exist yet). Empty when the chain does not end or passes an untrusted link.
 std::string ReplacedFile(std::string path) {
     for (int links = 0; links < 40; ++links) {
         struct stat info {};
         if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
             return path;
+        if (!TrustedLink(path, info))
+            return {};
         std::vector<char> target(std::size_t(info.st_size > 0 ? info.st_size : PATH_MAX) + 1);
         const ssize_t length = readlink(path.c_str(), target.data(), target.size());
         if (length < 0 || std::size_t(length) >= target.size())
@@ -85,29 +96,69 @@ void SyncFolder(const std::string& folder) {
         fsync(fd.Get()); // the rename is done; a folder that cannot be flushed changes nothing
 }
 
+// Opens path for reading as ReadWholeFile does; the descriptor is negative with failure set otherwise.
+int OpenRegularFile(const std::string& path, std::size_t maxBytes, KWReadFailure& failure, off_t& size) {
+    // Not blocking: opening a FIFO for reading would otherwise wait for a writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat info {};
+    failure = fd < 0 || fstat(fd, &info) != 0 ? KWReadFailure::CannotOpen
+              : !S_ISREG(info.st_mode)        ? KWReadFailure::NotARegularFile
+              : std::size_t(info.st_size) > maxBytes ? KWReadFailure::TooLarge
+                                                     : KWReadFailure::None;
+    if (failure != KWReadFailure::None) {
+        if (fd >= 0)
+            close(fd);
+        return -1;
+    }
+    size = info.st_size;
+    return fd;
+}
+
 } // namespace
 
-bool ReadWholeFile(const std::string& path, std::string& content) {
+bool ReadWholeFile(const std::string& path, std::string& content, std::size_t maxBytes, KWReadFailure* failure) {
     content.clear();
-    // Not blocking: opening a FIFO for reading would otherwise wait for a writer.
-    FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat info {};
-    if (fd.Get() < 0 || fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    content.reserve(std::size_t(info.st_size));
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = read(fd.Get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            content.clear();
-            return false;
+    KWReadFailure why = KWReadFailure::None;
+    off_t size = 0;
+    FileDescriptor fd(OpenRegularFile(path, maxBytes, why, size));
+    if (fd.Get() >= 0) {
+        content.reserve(std::size_t(size));
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t got = read(fd.Get(), buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got == 0)
+                break;
+            if (got < 0 || content.size() + std::size_t(got) > maxBytes) { // a file growing past the limit too
+                why = got < 0 ? KWReadFailure::ReadError : KWReadFailure::TooLarge;
+                content.clear();
+                break;
+            }
+            content.append(buffer, std::size_t(got));
         }
-        if (got == 0)
-            return true;
-        content.append(buffer, std::size_t(got));
     }
+    if (failure != nullptr)
+        *failure = why;
+    return why == KWReadFailure::None;
+}
+
+KWReadFailure WholeFileFailure(const std::string& path, std::size_t maxBytes) {
+    KWReadFailure why = KWReadFailure::None;
+    off_t size = 0;
+    FileDescriptor fd(OpenRegularFile(path, maxBytes, why, size));
+    return why;
+}
+
+std::string DescribeReadFailure(KWReadFailure failure, std::size_t maxBytes) {
+    switch (failure) {
+    case KWReadFailure::None: return "readable";
+    case KWReadFailure::CannotOpen: return "no such file or no permission to read it";
+    case KWReadFailure::NotARegularFile: return "not a regular file";
+    case KWReadFailure::TooLarge: return "larger than " + std::to_string(maxBytes >> 20) + " MiB";
+    case KWReadFailure::ReadError: return "a read error";
+    }
+    return {};
 }
 
 bool ReplaceFile(const std::string& path, std::string_view content) {

@@ -3,17 +3,32 @@
 //
 // A replacement is atomic: the content goes to a new temporary file beside the target, is flushed to
 // disk and renamed over the target, and the folder is flushed too, so a failed or interrupted save
-// leaves the old file as it was. The new file keeps the old one's permission bits; a target that is a
-// symbolic link has the file it points to replaced, and the link stays.
+// leaves the old file as it was. The temporary file has a fresh unpredictable name and is created
+// exclusively, so nothing planted beside the target is followed or written. The new file keeps the old
+// one's permission bits; a target that is a symbolic link has the file it points to replaced, and the
+// link stays, unless the link belongs to another user than this one, root or the folder's owner.
 #pragma once
 
 #include "KWCoreExport.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
-// The whole content of a regular file; false (content empty) when it cannot be read or is no regular
-// file. A FIFO or a device is refused without waiting for a writer.
-KWCORE_API bool ReadWholeFile(const std::string& path, std::string& content);
+// The largest file read whole unless a reader sets a lower limit: 1 GiB. Readers of small files (settings,
+// scripts) set their own, so a wrong file name cannot make the studio take all memory.
+inline constexpr std::size_t kKWMaxWholeFileBytes = std::size_t(1) << 30;
+
+enum class KWReadFailure { None, CannotOpen, NotARegularFile, TooLarge, ReadError };
+
+// The whole content of a regular file of at most maxBytes; false (content empty) when it cannot be read,
+// is no regular file or is larger. A FIFO or a device is refused without waiting for a writer. failure,
+// when given, says why.
+KWCORE_API bool ReadWholeFile(const std::string& path, std::string& content,
+                              std::size_t maxBytes = kKWMaxWholeFileBytes, KWReadFailure* failure = nullptr);
+// Why ReadWholeFile would refuse path, without reading it: None when it would not.
+KWCORE_API KWReadFailure WholeFileFailure(const std::string& path, std::size_t maxBytes = kKWMaxWholeFileBytes);
+// "no such file or no permission", "not a regular file", "larger than 1024 MiB", ... for messages.
+KWCORE_API std::string DescribeReadFailure(KWReadFailure failure, std::size_t maxBytes = kKWMaxWholeFileBytes);
 // Writes content as the whole new file at path (see above); false when any step fails.
 KWCORE_API bool ReplaceFile(const std::string& path, std::string_view content);

@@ -5,7 +5,7 @@
 
 std::optional<std::u16string> ReadSettingsFile(const std::string& path) {
     std::string bytes;
-    if (!ReadWholeFile(path, bytes))
+    if (!ReadWholeFile(path, bytes, kKWMaxSettingsFileBytes))
         return std::nullopt;
     std::u16string text = Utf16LeToText(bytes);
     if (!text.empty() && text.front() == 0xFEFF)

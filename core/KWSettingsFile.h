@@ -4,11 +4,16 @@
 
 #include "KWCoreExport.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
-// The file's text without its byte-order mark, line ends as written; nothing when it cannot be read.
+// The largest settings file read: 64 MiB.
+inline constexpr std::size_t kKWMaxSettingsFileBytes = std::size_t(64) << 20;
+
+// The file's text without its byte-order mark, line ends as written; nothing when it cannot be read, is
+// no regular file or is larger than the limit.
 KWCORE_API std::optional<std::u16string> ReadSettingsFile(const std::string& path);
 // Writes text with a byte-order mark, every line end (LF, CR LF or a lone CR) as CR LF, replacing the
 // file atomically.

@@ -6,6 +6,8 @@
 #include "KWPath.h"
 #include "ServiceCommands.h"
 
+#include "core/KWFile.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,12 +68,21 @@ int32_t Save(const KWCommandCall& call) {
     return db.SaveXMLFile(key, file.c_str()) ? kKWDone : kKWRefused;
 }
 
+// A file that cannot be loaded is refused with the reason as the result.
 int32_t Load(const KWCommandCall& call) {
     const int32_t key = KWDatabase().GetKeyId(call.Token(1));
     const CKWStr file = StripQuotes(call.Token(2));
     if (key == 0 || file.IsEmpty())
         return kKWRefused;
-    return KWDatabase().LoadXMLFile(key, file.c_str()) ? kKWDone : kKWRefused;
+    if (const KWReadFailure failure = WholeFileFailure(file.ToUtf8()); failure != KWReadFailure::None) {
+        call.result = CKWStr::FromUtf8("cannot load " + file.ToUtf8() + ": " + DescribeReadFailure(failure));
+        return kKWRefused;
+    }
+    if (!KWDatabase().LoadXMLFile(key, file.c_str())) {
+        call.result = CKWStr::FromUtf8("cannot load " + file.ToUtf8() + ": not a database document it can read");
+        return kKWRefused;
+    }
+    return kKWDone;
 }
 
 int32_t ListValues(const KWCommandCall& call) {
@@ -247,7 +258,7 @@ constexpr KWSubCommand kForms[] = {
     {u"/SetConfValue", KWWhere::First, &SetBelow<Top::Customize>},
     {u"/GetConfValue", KWWhere::First, &GetBelow<Top::Customize>},
 };
-constexpr KWCommandTable kTable{kForms, &KWIgnored, 4};
+constexpr KWCommandTable kTable{kForms, &KWIgnored, 4, true};
 
 } // namespace
 

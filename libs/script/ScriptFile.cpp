@@ -7,7 +7,7 @@ namespace kwscript {
 
 bool ReadScriptFile(const std::string& path, std::u16string& text) {
     std::string bytes;
-    if (!ReadWholeFile(path, bytes))
+    if (!ReadWholeFile(path, bytes, kMaxScriptFileBytes))
         return false;
     const std::string_view content = bytes;
     if (content.starts_with("\xFF\xFE")) {

@@ -81,6 +81,28 @@ TEST_F(Files, SaveThroughASymbolicLinkReplacesItsTargetAndKeepsTheLink) {
     EXPECT_EQ(Content(Path("missing.txt")), "made");
 }
 
+// Another user who may write to the folder plants links where a save might write: at names a
+// temporary file could have, and in place of the file itself. The file the links point to stays as it is.
+TEST_F(Files, PlantedLinksDoNotRedirectASave) {
+    const std::string victim = Path("victim.txt");
+    std::ofstream(victim) << "precious";
+    const std::string path = Path("project.kwp5");
+    for (const std::string& planted : {path + ".kwtmp" + std::to_string(getpid()), path + ".tmp", path + "~"})
+        fs::create_symlink(victim, planted);
+    ASSERT_TRUE(ReplaceFile(path, "saved"));
+    EXPECT_EQ(Content(path), "saved");
+    EXPECT_EQ(Content(victim), "precious");
+    EXPECT_TRUE(fs::is_symlink(path + ".kwtmp" + std::to_string(getpid())));
+
+    if (geteuid() != 0)
+        return; // a link of another user can only be made by root
+    const std::string foreign = Path("foreign.kwp5");
+    fs::create_symlink(victim, foreign);
+    ASSERT_EQ(lchown(foreign.c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(ReplaceFile(foreign, "redirected"));
+    EXPECT_EQ(Content(victim), "precious");
+}
+
 TEST_F(Files, ReplacingWhatIsNoFileFailsAndChangesNothing) {
     fs::create_directories(folder / "a-folder");
     EXPECT_FALSE(ReplaceFile(Path("a-folder"), "x"));
@@ -92,14 +114,33 @@ TEST_F(Files, ReplacingWhatIsNoFileFailsAndChangesNothing) {
     EXPECT_FALSE(ReplaceFile(Path("loop-a"), "x"));
 }
 
-TEST_F(Files, ReadingRefusesWhatIsNoRegularFileWithoutWaiting) {
-    const std::string fifo = Path("pipe");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::string content = "left over";
-    EXPECT_FALSE(ReadWholeFile(fifo, content)); // would block for ever if it waited for a writer
-    EXPECT_TRUE(content.empty());
-    EXPECT_FALSE(ReadWholeFile(folder.string(), content));
-    EXPECT_FALSE(ReadWholeFile(Path("missing"), content));
+TEST_F(Files, ReadingRefusesWhatIsNoRegularFileOrTooLargeWithoutWaiting) {
+    ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+    std::ofstream(Path("five")) << "12345";
+    std::ofstream(Path("huge-settings.ini")).close();
+    fs::resize_file(Path("huge-settings.ini"), kKWMaxSettingsFileBytes + 1); // sparse: no disk used
+    const struct {
+        std::string path;
+        std::size_t limit;
+        KWReadFailure failure;
+    } cases[] = {
+        {Path("pipe"), kKWMaxWholeFileBytes, KWReadFailure::NotARegularFile}, // would block waiting for a writer
+        {"/dev/zero", kKWMaxWholeFileBytes, KWReadFailure::NotARegularFile},  // would never end
+        {folder.string(), kKWMaxWholeFileBytes, KWReadFailure::NotARegularFile},
+        {Path("missing"), kKWMaxWholeFileBytes, KWReadFailure::CannotOpen},
+        {Path("five"), 4, KWReadFailure::TooLarge},
+        {Path("five"), 5, KWReadFailure::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string content = "left over";
+        KWReadFailure failure{};
+        EXPECT_EQ(ReadWholeFile(c.path, content, c.limit, &failure), c.failure == KWReadFailure::None);
+        EXPECT_EQ(failure, c.failure);
+        EXPECT_EQ(WholeFileFailure(c.path, c.limit), c.failure);
+        EXPECT_EQ(content, c.failure == KWReadFailure::None ? "12345" : "");
+    }
+    EXPECT_FALSE(ReadSettingsFile(Path("huge-settings.ini")).has_value());
 }
 
 TEST_F(Files, SettingsFilesAreUtf16WithAMarkAndCrLf) {

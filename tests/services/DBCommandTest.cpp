@@ -1,8 +1,11 @@
 // KWDB through the bus: every form, its failures, and a saved subtree loaded back exactly.
 #include "support/HostFixture.h"
 
+#include "core/KWFile.h"
 #include "core/KWUnicode.h"
 #include "services/KWCallbacks.h"
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -75,7 +78,6 @@ TEST_F(DBCommand, FailuresAnswerMinusTenAndChangeNothing) {
         {u"KWDB /ADDVALUE, \\No\\Such, a, b", -10},
         {u"KWDB /ADDVALUE, \\DB_APP", -10},
         {u"KWDB /DELETEKEY, \\No\\Such", -10},
-        {u"KWDB /LOAD, \\DB_APP, /no/such/file.xml", -10},
         {u"KWDB /SAVE, \\No\\Such, /tmp/x.xml", -10},
         {u"KWDB /SetProjectValue, Key, x, 1", -10},
         {u"KWDB /VALUE, \\DB_APP", -10},
@@ -93,6 +95,36 @@ TEST_F(DBCommand, FailuresAnswerMinusTenAndChangeNothing) {
     }
     EXPECT_EQ(Run(u"KWDB /KEYS, /ID, \\DB_APP").text, before);
     EXPECT_EQ(db.GetKeyId(u"\\DB_Customize\\Key"), 0);
+}
+
+// What is no database document is refused with the reason, at once and without reading it whole: a
+// FIFO (opening it would wait for a writer), a device, a folder, a missing file, a file over the limit.
+TEST_F(DBCommand, LoadRefusesWhatIsNoDocumentWithTheReason) {
+    const std::string folder = (home / "load").string();
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(mkfifo((folder + "/pipe.xml").c_str(), 0600), 0);
+    std::ofstream(folder + "/notes.xml") << "just text";
+    std::ofstream(folder + "/huge.xml").close();
+    std::filesystem::resize_file(folder + "/huge.xml", kKWMaxWholeFileBytes + 1); // sparse: no disk used
+    const struct {
+        std::string file;
+        const char* reason;
+    } cases[] = {
+        {folder + "/pipe.xml", "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {folder, "not a regular file"},
+        {folder + "/missing.xml", "no such file"},
+        {folder + "/huge.xml", "larger than 1024 MiB"},
+        {folder + "/notes.xml", "not a database document"},
+    };
+    const std::u16string before = Run(u"KWDB /KEYS, /ID, \\DB_APP").text;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const KWRunResult answer = Run((u"KWDB /LOAD, \\DB_APP, " + Utf8ToUtf16(c.file)).c_str());
+        EXPECT_EQ(answer.code, -10);
+        EXPECT_NE(Narrow(answer.text).find(c.reason), std::string::npos) << Narrow(answer.text);
+    }
+    EXPECT_EQ(Run(u"KWDB /KEYS, /ID, \\DB_APP").text, before);
 }
 
 TEST_F(DBCommand, SavedSubtreeIsRestoredExactlyAfterDeletion) {
