@@ -92,7 +92,10 @@ TEST_F(SmallCommands, WinAnswersHandlesMemoryAndShellFolders) {
                                                     "TotalVirtual=[0-9]+MB\nAvailVirtual=[0-9]+MB\n"
                                                     "UsedVirtual=[0-9]+MB")))
         << memory;
-    EXPECT_NE(memory.find("UsedVirtual=" + Narrow(used)), std::string::npos);
+    // The two answers read the figure at different moments: the process may have mapped more between.
+    const auto at = memory.find("UsedVirtual=");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NEAR(std::stod(memory.substr(at + 12)), std::stod(Narrow(used)), 64) << Narrow(used) << memory;
     Run(u"KWWin /OpenExplorer,/tmp");
     EXPECT_EQ(LastShell(), u"open /tmp");
     Run(u"KWWin /OpenExplorerSelect,/tmp/file.c");
