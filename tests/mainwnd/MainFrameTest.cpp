@@ -5,6 +5,7 @@
 #include "host/KWMainApp.h"
 #include "mainwnd/ui/MultiMainFrame.h"
 #include "mainwnd/ui/StudioFrontEnd.h"
+#include "services/KWHostSock.h"
 #include "services/KWRegistry.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
+
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -49,6 +53,39 @@ TEST(MainFrame, ComesUpAndClosesInTheClosingOrder) {
     EXPECT_EQ(frontEnd.Frame(), nullptr); // destroyed for good
     EXPECT_FALSE(
         CKWRegistry::GetString(u"Software\\Corvane\\Kilnworks\\Studio5\\WinData", u"Placement").IsEmpty());
+}
+
+// The studio told to end while a message box is open: the frame and the box stay until the user has
+// answered, then the studio ends.
+TEST(MainFrame, EndWaitsForTheOpenBox) {
+    int argc = 1;
+    char name[] = "main_frame_test";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    application.setQuitOnLastWindowClosed(false);
+    CStudioFrontEnd frontEnd(false);
+    CKWMainApp studio(frontEnd);
+    frontEnd.SetApplication(&studio);
+    ASSERT_EQ(studio.Start({}), 0);
+
+    std::optional<std::u16string> answer;
+    bool frameWhileOpen = false;
+    QTimer::singleShot(0, &application, [&] {
+        QTimer::singleShot(50, &application, [] { SendLineAsHost(u"KWExit /Silent"); });
+        QTimer::singleShot(1500, &application, [&] {
+            frameWhileOpen = frontEnd.Frame() != nullptr;
+            if (QWidget* box = QApplication::activeModalWidget())
+                box->close();
+        });
+        CKWStr result;
+        SendLineAsHost(u"KWMsgBox /QUESTION,\"Keep going?\",,\"yes,no\"", &result);
+        answer = result.Text();
+    });
+    QTimer::singleShot(20000, &application, [] { QCoreApplication::exit(99); }); // a close that hangs fails
+    EXPECT_EQ(application.exec(), 0);
+    EXPECT_TRUE(frameWhileOpen);
+    EXPECT_TRUE(answer.has_value());
+    EXPECT_EQ(frontEnd.Frame(), nullptr);
 }
 
 } // namespace
