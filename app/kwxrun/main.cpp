@@ -31,6 +31,9 @@ int main(int argc, char** argv) {
         for (QString line = input.readLine(); !line.isNull(); line = input.readLine())
             lines << line;
     }
+    const QByteArray requests = lines.join(u'\n').toUtf8();
+    if (quint64(requests.size()) > kwxrun::kMaxFrameText)
+        return Refuse(QStringLiteral("the request lines are larger than %1 bytes").arg(kwxrun::kMaxFrameText));
     const kwxrun::SocketLocation location = kwxrun::SocketPath();
     if (location.path.isEmpty())
         return Refuse(location.error);
@@ -41,7 +44,7 @@ int main(int argc, char** argv) {
     // The requests are the user's: they go only to a studio of the same user.
     if (!kwxrun::PeerIsThisUser(socket.socketDescriptor()))
         return Refuse(QStringLiteral("the process listening at %1 belongs to another user").arg(location.path));
-    socket.write(kwxrun::Encode(kwxrun::kConnect, lines.join(u'\n').toUtf8()));
+    socket.write(kwxrun::Encode(kwxrun::kConnect, requests));
     socket.flush();
     QByteArray buffer;
     for (;;) {
