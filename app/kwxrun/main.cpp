@@ -3,7 +3,8 @@
 //     kwxrun ["/c <command line>" | "/m <text>" | "/s <text>" | "/l <macro file>"]...
 //
 // Without arguments the lines are read from standard input. The exit status is the one the studio ends
-// the connection with; 2 when no studio is running or the socket cannot be trusted.
+// the connection with; 2 when the lines cannot be sent: no studio is running, the socket cannot be
+// trusted, or the lines are too large for one request.
 #include "host/RemoteRunProtocol.h"
 #include "host/RemoteRunSocket.h"
 #include "services/KWProduct.h"
