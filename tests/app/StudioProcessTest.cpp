@@ -1,5 +1,7 @@
 // The studio as a program: console mode driven through standard input, and kwxrun talking to a
 // running studio.
+#include "support/OtherUser.h"
+
 #include "core/KWModuleFolder.h"
 
 #include <gtest/gtest.h>
@@ -42,20 +44,25 @@ protected:
         ASSERT_TRUE(studio.waitForStarted());
         // Ready when the receiver answers.
         for (int i = 0; i < 200; ++i) {
-            const auto [code, out] = XRun({"/c KWDebug"});
-            if (code == 0)
+            if (XRun({"/c KWDebug"}).code == 0)
                 return;
             QThread::msleep(50);
         }
         FAIL() << "the studio did not come up";
     }
 
-    std::pair<int, std::string> XRun(const QStringList& lines) {
+    struct XRunResult {
+        int code;
+        std::string out;
+        std::string errors;
+    };
+    XRunResult XRun(const QStringList& lines) {
         QProcess client;
         client.setProcessEnvironment(environment);
         client.start(Program("kwxrun"), lines);
         client.waitForFinished(30000);
-        return {client.exitCode(), client.readAllStandardOutput().toStdString()};
+        return {client.exitCode(), client.readAllStandardOutput().toStdString(),
+                client.readAllStandardError().toStdString()};
     }
 
     // The test process's own home folder (see the test main) is the studio's too.
@@ -107,10 +114,10 @@ TEST_F(StudioProcess, KWExitEndsTheConsoleWithStatusZero) {
 
 TEST_F(StudioProcess, XRunRunsLinesInTheRunningStudio) {
     StartStudio();
-    const auto [code, out] = XRun({"/c KWStr /GetLang", "/l missing.mcr", "/c KWXRun puts,hello"});
+    const auto [code, out, errors] = XRun({"/c KWStr /GetLang", "/l missing.mcr", "/c KWXRun puts,hello"});
     EXPECT_EQ(code, 0);
     EXPECT_EQ(out, "Eng\nFile does not exist. ( missing.mcr )\nhello\n");
-    EXPECT_EQ(XRun({"/c KWXRun exit,7"}).first, 7);
+    EXPECT_EQ(XRun({"/c KWXRun exit,7"}).code, 7);
 }
 
 TEST_F(StudioProcess, SecondClientEndsTheFirstWithDoubleConnection) {
@@ -126,7 +133,7 @@ TEST_F(StudioProcess, SecondClientEndsTheFirstWithDoubleConnection) {
     first.closeWriteChannel();
     while (!first.readAllStandardOutput().contains("started"))
         ASSERT_TRUE(first.waitForReadyRead(30000));
-    const auto [code, out] = XRun({"/c KWStr /GetLang"});
+    const auto [code, out, errors] = XRun({"/c KWStr /GetLang"});
     EXPECT_EQ(out, "Eng\n");
     EXPECT_EQ(code, 0);
     ASSERT_TRUE(first.waitForFinished(30000));
@@ -213,7 +220,7 @@ TEST_F(StudioProcess, StartupPauseWaitsForALineOnTheConsole) {
         asked += studio.readAllStandardOutput();
     }
     EXPECT_EQ(asked, "[Kilnworks Studio] Startup pause.\n  1) OK\nChoose 1-1 [1]: ");
-    EXPECT_EQ(XRun({"/c KWDebug"}).first, 2); // still waiting: no receiver yet
+    EXPECT_EQ(XRun({"/c KWDebug"}).code, 2); // still waiting: no receiver yet
     studio.write("\nKWStr /GetLang\n");
     studio.closeWriteChannel();
     ASSERT_TRUE(studio.waitForFinished(60000));
@@ -232,8 +239,8 @@ TEST_F(StudioProcess, StartupPauseWaitsForALineOnTheConsole) {
 TEST_F(StudioProcess, ReceiverIgnoresLinesTooShortForAPrefix) {
     StartStudio();
     for (const char* line : {"x", "/", "/x rest", "c KWDebug"})
-        EXPECT_EQ(XRun({line}).first, 0) << line;
-    const auto [code, out] = XRun({"/c KWStr /GetLang"});
+        EXPECT_EQ(XRun({line}).code, 0) << line;
+    const auto [code, out, errors] = XRun({"/c KWStr /GetLang"});
     EXPECT_EQ(code, 0);
     EXPECT_EQ(out, "Eng\n");
 }
@@ -268,12 +275,9 @@ TEST_F(StudioProcess, HelpVersionAndAMissingDisplayNeedNoDisplay) {
 }
 
 TEST_F(StudioProcess, XRunSaysSoWhenNoStudioRuns) {
-    QProcess client;
-    client.setProcessEnvironment(environment);
-    client.start(Program("kwxrun"), {"/c KWGetVersion"});
-    ASSERT_TRUE(client.waitForFinished(10000));
-    EXPECT_EQ(client.exitCode(), 2);
-    EXPECT_NE(client.readAllStandardError().indexOf("no Kilnworks Studio is running"), -1);
+    const auto [code, out, errors] = XRun({"/c KWGetVersion"});
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(errors.find("no Kilnworks Studio is running"), std::string::npos) << errors;
 }
 
 // A runtime folder that others may enter holds no socket: the studio runs without remote runs and
@@ -293,31 +297,26 @@ TEST_F(StudioProcess, StudioAndXRunRefuseAFolderOthersCanReach) {
     EXPECT_NE(studio.readAllStandardError().indexOf("remote runs are off"), -1);
     EXPECT_FALSE(QFile::exists(runtime.filePath("kwstudio-xrun")));
 
-    QProcess client;
-    client.setProcessEnvironment(environment);
-    client.start(Program("kwxrun"), {"/c KWGetVersion"});
-    ASSERT_TRUE(client.waitForFinished(10000));
-    EXPECT_EQ(client.exitCode(), 2);
-    EXPECT_NE(client.readAllStandardError().indexOf("mode 0755"), -1);
+    const auto [code, out, errors] = XRun({"/c KWGetVersion"});
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(errors.find("mode 0755"), std::string::npos) << errors;
 }
 
 // A process of another user listening at the user's socket gets nothing: kwxrun checks who listens
 // before it sends. Only root can run a process as another user; otherwise the test is skipped.
 TEST_F(StudioProcess, XRunSendsNothingToAListenerOfAnotherUser) {
-    if (geteuid() != 0)
+    if (!CanRunAsAnotherUser())
         GTEST_SKIP() << "running a process as another user needs root";
     const std::string path = (qEnvironmentVariable("XDG_RUNTIME_DIR") + "/kwstudio-xrun").toStdString();
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    const sockaddr_un address = LocalSocketAddress(path);
     unlink(path.c_str());
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t child = fork();
     if (child == 0) { // only system calls from here on: bound as the user, listening as another
         const int server = socket(AF_UNIX, SOCK_STREAM, 0);
-        if (bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            setresuid(65534, 65534, 65534) != 0 || listen(server, 4) != 0)
+        if (bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            setresuid(kOtherUser, kOtherUser, kOtherUser) != 0 || listen(server, 4) != 0)
             _exit(1);
         (void)!write(ready[1], "r", 1);
         for (;;) {
@@ -327,24 +326,15 @@ TEST_F(StudioProcess, XRunSendsNothingToAListenerOfAnotherUser) {
                 (void)!write(ready[1], "!", 1); // something reached the other user
         }
     }
-    struct EndChild {
-        pid_t pid;
-        ~EndChild() {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    } endChild{child};
+    const EndsChildProcess endChild{child};
     close(ready[1]);
     char signal = 0;
     ASSERT_EQ(read(ready[0], &signal, 1), 1);
     ASSERT_EQ(signal, 'r');
 
-    QProcess client;
-    client.setProcessEnvironment(environment);
-    client.start(Program("kwxrun"), {"/c KWGetVersion"});
-    ASSERT_TRUE(client.waitForFinished(10000));
-    EXPECT_EQ(client.exitCode(), 2);
-    EXPECT_NE(client.readAllStandardError().indexOf("belongs to another user"), -1);
+    const auto [code, out, errors] = XRun({"/c KWGetVersion"});
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(errors.find("belongs to another user"), std::string::npos) << errors;
     pollfd reached{ready[0], POLLIN, 0};
     EXPECT_EQ(poll(&reached, 1, 200), 0) << "the request reached the other user's process";
     close(ready[0]);

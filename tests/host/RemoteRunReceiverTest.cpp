@@ -1,5 +1,7 @@
 // The remote-run receiver and its socket: only a private folder of the user holds the socket, only the
 // same user is heard, and no client can make it hold unbounded data or outlive it.
+#include "support/OtherUser.h"
+
 #include "host/KWRemoteRunReceiver.h"
 #include "host/RemoteRunProtocol.h"
 #include "host/RemoteRunSocket.h"
@@ -26,9 +28,6 @@
 #include <vector>
 
 namespace {
-
-// An unprivileged user id for what only root can try: a peer or a folder of another user.
-constexpr uid_t kOtherUser = 65534;
 
 void ProcessEventsUntil(const std::function<bool()>& done, int milliseconds = 5000) {
     const QDeadlineTimer deadline(milliseconds);
@@ -187,7 +186,7 @@ TEST_F(SocketFolder, TemporaryFolderIsMadePrivateOrRefused) {
 
     chmod(QFile::encodeName(own).constData(), 0777); // as another user would leave a folder they made
     EXPECT_TRUE(kwxrun::SocketPath().error.contains("mode 0777"));
-    if (geteuid() == 0) {
+    if (CanRunAsAnotherUser()) {
         chmod(QFile::encodeName(own).constData(), 0700);
         ASSERT_EQ(chown(QFile::encodeName(own).constData(), kOtherUser, kOtherUser), 0);
         EXPECT_TRUE(kwxrun::SocketPath().error.contains("another user"));
@@ -203,34 +202,26 @@ TEST_F(SocketFolder, PeerOfAnotherUserIsRefused) {
     EXPECT_TRUE(kwxrun::PeerIsThisUser(pair[0]));
     close(pair[0]);
     close(pair[1]);
-    if (geteuid() != 0)
+    if (!CanRunAsAnotherUser())
         GTEST_SKIP() << "running a process as another user needs root";
 
     chmod(QFile::encodeName(scratch.path()).constData(), 0755);
     const std::string path = scratch.filePath("open-socket").toStdString();
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    const sockaddr_un address = LocalSocketAddress(path);
     const int server = socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     chmod(path.c_str(), 0777);
     ASSERT_EQ(listen(server, 1), 0);
     const pid_t child = fork();
     if (child == 0) { // only system calls from here on
         const int client = socket(AF_UNIX, SOCK_STREAM, 0);
         if (setresuid(kOtherUser, kOtherUser, kOtherUser) != 0 ||
-            connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
             _exit(1);
         pause();
         _exit(0);
     }
-    struct EndChild {
-        pid_t pid;
-        ~EndChild() {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    } endChild{child};
+    const EndsChildProcess endChild{child};
     pollfd waiting{server, POLLIN, 0};
     ASSERT_EQ(poll(&waiting, 1, 5000), 1) << "the other user's process did not connect";
     const int accepted = accept(server, nullptr, nullptr);

@@ -19,18 +19,25 @@
 
 namespace {
 
-TEST(MainFrame, ComesUpAndClosesInTheClosingOrder) {
-    int argc = 1;
-    char name[] = "main_frame_test";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
-    application.setQuitOnLastWindowClosed(false);
+// The studio with its window, started; the test runs the application's loop.
+class MainFrame : public testing::Test {
+protected:
+    void SetUp() override {
+        application.setQuitOnLastWindowClosed(false);
+        frontEnd.SetApplication(&studio);
+        ASSERT_EQ(studio.Start({}), 0);
+        QTimer::singleShot(20000, &application, [] { QCoreApplication::exit(99); }); // a close that hangs fails
+    }
 
-    CStudioFrontEnd frontEnd(false);
-    CKWMainApp studio(frontEnd);
-    frontEnd.SetApplication(&studio);
-    ASSERT_EQ(studio.Start({}), 0);
-    CMultiMainFrame* frame = frontEnd.Frame();
+    int argc = 1;
+    char name[16] = "main_frame_test";
+    char* argv[2] = {name, nullptr};
+    QApplication application{argc, argv};
+    CStudioFrontEnd frontEnd{false};
+    CKWMainApp studio{frontEnd};
+};
+
+TEST_F(MainFrame, ComesUpAndClosesInTheClosingOrder) {    CMultiMainFrame* frame = frontEnd.Frame();
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->isVisible());
     EXPECT_NE(frame->DocumentArea(), nullptr);
@@ -43,7 +50,6 @@ TEST(MainFrame, ComesUpAndClosesInTheClosingOrder) {
         ASSERT_TRUE(recorder.Subscribe(notification));
     CRecorderSock::Journal().clear();
     QTimer::singleShot(0, frame, [frame] { frame->close(); });
-    QTimer::singleShot(20000, &application, [] { QCoreApplication::exit(99); }); // a close that hangs fails
     EXPECT_EQ(application.exec(), 0);
     EXPECT_EQ(CRecorderSock::Journal(), (std::vector<std::u16string>{u"CloseWatcher:KWNotifyCloseAllThread",
                                                                      u"CloseWatcher:KWNotifyPreCloseApp",
@@ -57,17 +63,7 @@ TEST(MainFrame, ComesUpAndClosesInTheClosingOrder) {
 
 // The studio told to end while a message box is open: the frame and the box stay until the user has
 // answered, then the studio ends.
-TEST(MainFrame, EndWaitsForTheOpenBox) {
-    int argc = 1;
-    char name[] = "main_frame_test";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
-    application.setQuitOnLastWindowClosed(false);
-    CStudioFrontEnd frontEnd(false);
-    CKWMainApp studio(frontEnd);
-    frontEnd.SetApplication(&studio);
-    ASSERT_EQ(studio.Start({}), 0);
-
+TEST_F(MainFrame, EndWaitsForTheOpenBox) {
     std::optional<std::u16string> answer;
     bool frameWhileOpen = false;
     QTimer::singleShot(0, &application, [&] {
@@ -81,7 +77,6 @@ TEST(MainFrame, EndWaitsForTheOpenBox) {
         SendLineAsHost(u"KWMsgBox /QUESTION,\"Keep going?\",,\"yes,no\"", &result);
         answer = result.Text();
     });
-    QTimer::singleShot(20000, &application, [] { QCoreApplication::exit(99); }); // a close that hangs fails
     EXPECT_EQ(application.exec(), 0);
     EXPECT_TRUE(frameWhileOpen);
     EXPECT_TRUE(answer.has_value());
