@@ -29,7 +29,8 @@ CKWStr Unescaped(const char16_t* field) {
     return text;
 }
 
-// A name "offset=<number>" sets the ids of the whole file apart; a malformed number gives 0.
+// A name "offset=<number>" sets the ids of the whole file apart; a malformed number gives 0, and so
+// does one that would carry an id past the 32-bit range (Load checks that once every line is read).
 std::optional<int32_t> OffsetOf(const CKWStr& name) {
     if (!StartsWithNoCase(name.c_str(), u"offset"))
         return std::nullopt;
@@ -110,6 +111,9 @@ bool CKWStrDic::Load(std::u16string_view text, std::u16string_view language) {
         }
         m_entries.push_back(std::move(entry));
     }
+    // Ids grow with the lines, so the last one tells whether every id fits.
+    if (offsetSet && !m_entries.empty() && int64_t(m_entries.back().id) + offset > INT32_MAX)
+        offset = 0;
     if (offsetSet)
         for (Entry& entry : m_entries)
             entry.id += offset;

@@ -45,6 +45,31 @@ TEST_F(StrDic, IdsCountNonEmptyLinesAndAnOffsetLineMovesThemAll) {
     EXPECT_EQ(dic.Entries()[1].eng.Text(), u"Two"); // the carriage return is trimmed
 }
 
+// The last line's id must fit in 32 bits with the offset added; an offset that would carry it past
+// counts as malformed and leaves the ids at their line numbers.
+TEST_F(StrDic, AnOffsetThatWouldOverflowAnIdIsRefused) {
+    const struct {
+        const char16_t* offset;
+        int32_t firstId; // of "offset=..." on line 2; "Last" is on line 4
+    } cases[] = {
+        {u"2147483643", 2147483645}, // "Last" gets the greatest id there is
+        {u"2147483644", 2},          // one more would not fit
+        {u"2147483647", 2},
+        {u"-2147483648", -2147483646}, // ids only grow from the lowest offset
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CKWStr(c.offset).ToUtf8());
+        Load(u"Name\tType\tEng\noffset=" + std::u16string(c.offset) +
+             u"\tmsg\nMiddle\tmsg\tM\nLast\tmsg\tL\n");
+        ASSERT_EQ(dic.Entries().size(), 3u);
+        EXPECT_EQ(dic.Entries()[0].id, c.firstId);
+        EXPECT_EQ(dic.Entries()[2].id, c.firstId + 2);
+        const CKWStrDic::Entry* last = dic.FindById(c.firstId + 2);
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->text.Text(), u"L");
+    }
+}
+
 TEST_F(StrDic, HeaderWithoutTheNeededColumnsLoadsNothing) {
     for (const char16_t* header : {u"Eng\tJpn\nA\tB\n", u"Name\tJpn\nA\tB\n", u"Name\tEng\nA\tB\n"}) {
         EXPECT_FALSE(dic.Load(header, u"Jpn"));
