@@ -1,6 +1,5 @@
 #include "Engine.h"
 
-#include "Evaluator.h"
 #include "Parser.h"
 #include "ScriptFile.h"
 
@@ -90,7 +89,7 @@ bool Engine::DeleteScope(int32_t handle) {
         auto& siblings = parent->Children();
         siblings.erase(std::remove(siblings.begin(), siblings.end(), handle), siblings.end());
     }
-    for (const auto& [text, script] : scope->ScriptsByText())
+    for (const int32_t script : scope->Scripts().Handles())
         m_scripts.erase(script);
     const std::vector<int32_t> children = std::move(scope->Children());
     for (const int32_t child : children)
@@ -105,9 +104,9 @@ int32_t Engine::Compile(int32_t scopeHandle, std::u16string_view text) {
         return -1;
     }
     Scope& scope = *it->second;
-    if (const auto known = scope.ScriptsByText().find(text); known != scope.ScriptsByText().end()) {
+    if (const int32_t known = scope.Scripts().Find(text); known >= 0) {
         m_error.clear();
-        return known->second;
+        return known;
     }
     auto script = std::make_shared<Script>();
     std::u16string error;
@@ -121,7 +120,8 @@ int32_t Engine::Compile(int32_t scopeHandle, std::u16string_view text) {
     script->handle = m_nextScript++;
     script->scope = it->second;
     m_scripts.emplace(script->handle, script);
-    scope.ScriptsByText().emplace(std::u16string(text), script->handle);
+    for (const int32_t dropped : scope.Scripts().Add(std::u16string(text), script->handle))
+        m_scripts.erase(dropped); // a run of it holds it until the run ends
     m_error.clear();
     return script->handle;
 }
@@ -169,11 +169,14 @@ bool Engine::Run(int32_t handle, int32_t* integer, CKWStr* text) {
     }
     // Held for the run, and the scope with it: a host function may delete either meanwhile.
     const std::shared_ptr<Script> script = it->second;
+    script->scope->Scripts().Touch(handle);
     Value result; // may borrow the program's literals: read while the script is held
     std::u16string error;
+    if (m_runDepth == 0)
+        m_budget = RunBudget();
     ++m_runDepth;
     Evaluator evaluator(script->program, *script->scope,
-                        m_fallback.function != nullptr ? &m_fallback : nullptr);
+                        m_fallback.function != nullptr ? &m_fallback : nullptr, m_budget);
     const bool done = evaluator.Run(result, error);
     --m_runDepth;
     script->result.assign(result.View());

@@ -7,6 +7,7 @@
 // from a host function is safe.
 #pragma once
 
+#include "Evaluator.h"
 #include "Program.h"
 #include "Scope.h"
 
@@ -74,6 +75,7 @@ private:
     int32_t m_nextScript = 1;
     int32_t m_useCount = 0;
     int m_runDepth = 0;
+    RunBudget m_budget; // of the outermost run, shared by the runs inside it
     HostFunction m_fallback;
     std::vector<std::u16string> m_searchPath;
     std::u16string m_error;

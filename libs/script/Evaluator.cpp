@@ -35,6 +35,13 @@ bool Evaluator::Fail(const Node& at, const std::u16string& what) {
     return false;
 }
 
+bool Evaluator::Spend(const Node& at, std::size_t characters) {
+    if (m_budget.Take(characters))
+        return true;
+    return Fail(at,
+                CKWStr().Format(u"the run would build more than %zu bytes of text", kRunBudgetBytes).Text());
+}
+
 Evaluator::Flow Evaluator::Execute(const Node& node) {
     switch (node.op) {
     case Op::Block:
@@ -126,6 +133,8 @@ bool Evaluator::Evaluate(const Node& node, Value& out) {
             return Fail(
                 node,
                 CKWStr().Format(u"the text would be longer than %zu characters", kMaxTextLength).Text());
+        if (!Spend(node, a.size() + b.size()))
+            return false;
         std::u16string joined;
         joined.reserve(a.size() + b.size());
         joined.append(a).append(b);
@@ -205,7 +214,13 @@ bool Evaluator::Call(const Node& node, Value& out) {
     void* const object = function->object;
     const KWScriptCall call{spelling.c_str(), node.c, texts, m_scope.Handle(), m_scope.Argument()};
     CKWStr result;
-    out = entry(object, &call, &result) != 0 ? Value::Text(result.Text()) : Value();
+    if (entry(object, &call, &result) == 0) {
+        out = Value();
+        return true;
+    }
+    if (!Spend(node, result.Length()))
+        return false;
+    out = Value::Text(result.Text());
     return true;
 }
 

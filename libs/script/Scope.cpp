@@ -126,7 +126,7 @@ std::u16string Scope::Describe() const {
             text.AppendFormat(u"alias $%ls = $%ls\n", entry.name.c_str(),
                               m_functions[std::size_t(entry.aliasOf)].name.c_str());
     }
-    text.AppendFormat(u"scripts %d\n", int(m_scriptsByText.size()));
+    text.AppendFormat(u"scripts %d\n", int(m_scripts.Count()));
     return text.Text();
 }
 

@@ -199,6 +199,38 @@ TEST(ScriptLanguage, RunTimeErrorsEndTheScriptWithAnEmptyResult) {
     EXPECT_EQ(RunScript(scope, u"1").error, u"");
 }
 
+// Without loops a script still copies: one long text into many variables, or runs started inside it
+// that copy once each. A run and the runs inside it build at most 128 MiB of text together.
+TEST(ScriptLanguage, ARunBuildsAtMostItsBudgetOfText) {
+    {
+        // Doubled to the longest text (64 MiB built on the way), then copied: the third copy would pass.
+        ScriptScope scope;
+        std::u16string copying = u"$a = \"0123456789abcdef\"";
+        for (int i = 0; i < 20; ++i)
+            copying += u"\n$a = $a . $a";
+        for (int i = 1; i <= 8; ++i)
+            copying += u"\n$c" + CKWStr(i).Text() + u" = $a . \"\"";
+        const auto outcome = RunScript(scope, copying.c_str());
+        EXPECT_EQ(outcome.error,
+                  u"line 24, column 10: the run would build more than 134217728 bytes of text");
+        EXPECT_EQ(scope.Var(u"c2").size(), std::size_t(1) << 24);
+        EXPECT_EQ(GetVar(scope, u"$c3"), nullptr);
+        // The next run has a budget of its own.
+        EXPECT_EQ(RunScript(scope, u"$d = $a . \"\"; $d == $c2").text, u"true");
+    }
+    // Each run inside the one before copies 16 MiB: the eighth finds the budget spent.
+    ScriptScope scope;
+    SetVar(scope, u"$a", std::u16string(std::size_t(1) << 23, u'x').c_str());
+    int32_t again = SetScript(scope, u"$depth = $depth + 1\n$c = $a . $depth\n$Again()");
+    const KWScriptFunction runAgain = [](void* script, const KWScriptCall*, CKWStr*) {
+        return ExecScript(*static_cast<int32_t*>(script));
+    };
+    SetCallBack(scope, u"$Again", runAgain, &again);
+    ExecScript(again);
+    EXPECT_EQ(scope.Var(u"depth"), u"8");
+    EXPECT_EQ(scope.Var(u"c").back(), u'7');
+}
+
 TEST(ScriptLanguage, TheParseResultShowsHowATextWasUnderstood) {
     const std::pair<const char16_t*, const char16_t*> cases[] = {
         {u"$check = ($Mode == \"HEX\") && ($count > 0)", u"$check = (($Mode == \"HEX\") && ($count > 0))"},

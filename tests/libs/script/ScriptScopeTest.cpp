@@ -268,6 +268,52 @@ TEST(ScriptScopes, HostFunctionsMayChangeTheEngineWhileAScriptRuns) {
     scope.reset();
 }
 
+// The number of scripts a scope keeps, as its account shows it.
+int ScriptsKept(int32_t scope) {
+    CKWStr account;
+    GetDebugData(scope, &account);
+    const std::size_t at = account.Text().rfind(u"scripts ");
+    return at == std::u16string::npos ? -1 : std::stoi(CKWStr(account.Text().substr(at + 8)).ToUtf8());
+}
+
+// A scope that compiles ever new texts keeps the most recently used scripts only: 256 of them, or
+// fewer when their texts pass 4 MiB. A script that runs in between stays.
+TEST(ScriptScopes, AScopeKeepsABoundedNumberOfScripts) {
+    const struct {
+        std::size_t textLength;
+        int compiled;
+        int keptBeside; // the running script
+    } cases[] = {
+        {20, 1000, 255},  // the bound on scripts
+        {100000, 60, 20}, // 200,000 bytes each: 20 fit in 4 MiB
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.textLength);
+        ScriptScope scope;
+        const int32_t running = SetScript(scope, u"$ran = $ran + 1");
+        std::vector<std::u16string> texts;
+        std::vector<int32_t> handles;
+        for (int i = 0; i < c.compiled; ++i) {
+            texts.push_back(u"$n = " + CKWStr(i).Text() + u" // ");
+            texts.back().resize(c.textLength, u'x');
+            handles.push_back(SetScript(scope, texts.back().c_str()));
+            ExecScript(running);
+        }
+        EXPECT_EQ(ScriptsKept(scope), c.keptBeside + 1);
+        EXPECT_EQ(scope.Var(u"ran"), CKWStr(c.compiled).Text()); // never dropped
+        int found = 0;
+        for (const int32_t handle : handles)
+            found += GetResult(handle) != nullptr ? 1 : 0;
+        EXPECT_EQ(found, c.keptBeside);
+        EXPECT_NE(GetResult(handles.back()), nullptr); // the newest stay, the oldest went
+        EXPECT_EQ(GetResult(handles.front()), nullptr);
+        const int32_t again = SetScript(scope, texts.front().c_str()); // compiled anew
+        EXPECT_NE(again, handles.front());
+        EXPECT_EQ(ExecScript(again), 0);
+        EXPECT_EQ(scope.Var(u"n"), u"0");
+    }
+}
+
 TEST(ScriptScopes, UninitFreesEverythingWhenTheLastUserLeaves) {
     EXPECT_EQ(Init(), 1);
     EXPECT_EQ(Init(), 2);
