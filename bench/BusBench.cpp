@@ -3,6 +3,7 @@
 #include "support/BenchMain.h"
 
 #include "core/KWBusClient.h"
+#include "core/KWFunctionAddress.h"
 #include "core/KWSock.h"
 
 #include <benchmark/benchmark.h>
@@ -10,12 +11,13 @@
 #include <memory>
 #include <vector>
 
-namespace {
-
-int32_t Echo(int32_t, const char16_t* arguments, CKWStr& result, int32_t, int32_t) {
+// Exported, as the bus calls no other function.
+KW_BUS_CALLABLE int32_t BenchEcho(int32_t, const char16_t* arguments, CKWStr& result, int32_t, int32_t) {
     result = u"ok";
     return arguments[0] == 0 ? -10 : 0;
 }
+
+namespace {
 
 class CBenchSock : public CKWSock {
 public:
@@ -24,14 +26,14 @@ public:
     void Detach() override {}
     int32_t Receive(int32_t number, const char16_t* arguments, CKWStr& result, int32_t, int32_t) override {
         ++received;
-        return Echo(number, arguments, result, 0, 0);
+        return BenchEcho(number, arguments, result, 0, 0);
     }
     int64_t received = 0;
 };
 
 struct BusFixture {
     BusFixture() {
-        RegisterCommand(&sender, u"KWBenchEcho", u"KWBenchEcho <text>\n=> ok", &Echo, 1, u"Bench");
+        RegisterCommand(&sender, u"KWBenchEcho", u"KWBenchEcho <text>\n=> ok", &BenchEcho, 1, u"Bench");
         OfferNotification(&sender, u"KWNotifyBench", u"KWNotifyBench <text>", 0, u"Bench");
         for (int i = 0; i < 10; ++i) {
             subscribers.push_back(std::make_unique<CBenchSock>());
@@ -50,7 +52,7 @@ BusFixture& Fixture() {
 void DirectHandlerCall(benchmark::State& state) {
     CKWStr result;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Echo(1, u"argument", result, 0, 0));
+        benchmark::DoNotOptimize(BenchEcho(1, u"argument", result, 0, 0));
         benchmark::DoNotOptimize(result.c_str());
     }
 }

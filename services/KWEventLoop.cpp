@@ -1,6 +1,7 @@
 #include "KWEventLoop.h"
 
 #include "core/KWBusClient.h"
+#include "core/KWFunctionAddress.h"
 
 std::unique_ptr<IKWEventLoop> MakeQtEventLoop();
 
@@ -11,12 +12,13 @@ std::unique_ptr<IKWEventLoop>& Current() {
     return loop;
 }
 
-// Called by the bus once when posted requests start waiting: they run on the next turn.
-void SchedulePostedRequests() {
+} // namespace
+
+// Called by the bus once when posted requests start waiting: they run on the next turn. Exported, as the
+// bus calls only functions it can name.
+KW_BUS_CALLABLE void KWSchedulePostedRequests() {
     KWEventLoop().PostTask([] { Send(nullptr, u"KWRunPosted", u""); });
 }
-
-} // namespace
 
 IKWEventLoop& KWEventLoop() { return *Current(); }
 
@@ -26,6 +28,6 @@ void SetKWEventLoop(std::unique_ptr<IKWEventLoop> loop) {
 
 void ConnectBusToEventLoop() {
     CKWStr address;
-    address.AppendAddress(reinterpret_cast<const void*>(&SchedulePostedRequests));
+    address.AppendAddress(reinterpret_cast<const void*>(&KWSchedulePostedRequests));
     Send(nullptr, u"KWSetPostScheduler", address.c_str());
 }

@@ -2,13 +2,12 @@
 // libraries, the listing of commands, and the posted-request scheduler.
 #include "Bus.h"
 
+#include "core/KWFunctionAddress.h"
 #include "core/KWSock.h"
 #include "core/KWStr.h"
 #include "core/KWText.h"
 #include "core/KWTokenList.h"
 #include "core/KWUnicode.h"
-
-#include <dlfcn.h>
 
 namespace kwlink {
 
@@ -17,13 +16,6 @@ namespace {
 constexpr uint32_t kMaxNotificationOffset = 0x3FFFFFFF;
 
 bool IsCommandNumber(uintptr_t value) { return value >= kKWCommandNumberBase && value <= UINT32_MAX; }
-
-// Function addresses arrive as text. One that lies in no loaded program or library is refused, so
-// that a mistyped registration fails instead of crashing the process when the command is used.
-bool IsCodeAddress(uintptr_t value) {
-    Dl_info info{};
-    return value != 0 && dladdr(reinterpret_cast<void*>(value), &info) != 0;
-}
 
 std::u16string_view FirstLine(std::u16string_view text) {
     text = text.substr(0, text.find(u'\n'));
@@ -115,7 +107,7 @@ int32_t Bus::RegSvcCmd(const Request& request, CKWStr&) {
         if (command.owner == 0)
             return 0; // a numbered command needs a component to receive it
         command.number = uint32_t(value);
-    } else if (IsCodeAddress(value)) {
+    } else if (IsExportedFunctionStart(value)) {
         command.handler = reinterpret_cast<KWCmdHandler>(value);
     } else {
         return 0;
@@ -236,7 +228,7 @@ int32_t Bus::ListCmd(const Request& request, CKWStr& result) {
 
 int32_t Bus::SetPostScheduler(const Request& request, CKWStr&) {
     const uintptr_t value = ParseAddress(CKWTokenList(request.arguments, 1, u',').GetToken(0));
-    if (value != 0 && !IsCodeAddress(value))
+    if (value != 0 && !IsExportedFunctionStart(value))
         return kKWRefused;
     m_scheduler = reinterpret_cast<void (*)()>(value);
     m_turnRequested = false;

@@ -3,6 +3,7 @@
 // KWTestLibRemoveSelf (asks the bus to remove this very library from inside its handler), and
 // subscribes to KWNotifyTestLib. Built with KW_REFUSE_ATTACH, it refuses to attach.
 #include "core/KWBusClient.h"
+#include "core/KWFunctionAddress.h"
 #include "core/KWSock.h"
 
 #include <string>
@@ -11,27 +12,39 @@ namespace {
 
 int g_attached = 0, g_detached = 0, g_notified = 0;
 
-int32_t Echo(int32_t, const char16_t* arguments, CKWStr& result, int32_t, int32_t) {
+} // namespace
+
+// The command handlers: exported, as the bus calls no other function.
+KW_BUS_CALLABLE int32_t TestLibEcho(int32_t, const char16_t* arguments, CKWStr& result, int32_t, int32_t) {
     result = u"echo:";
     result += arguments;
     return 0;
 }
 
-int32_t Stats(int32_t, const char16_t*, CKWStr& result, int32_t, int32_t) {
+KW_BUS_CALLABLE int32_t TestLibStats(int32_t, const char16_t*, CKWStr& result, int32_t, int32_t) {
     result.Format(u"attached=%d,detached=%d,notified=%d", g_attached, g_detached, g_notified);
     return 0;
 }
+
+KW_BUS_CALLABLE int32_t TestLibRemoveSelf(int32_t, const char16_t* arguments, CKWStr& result, int32_t,
+                                          int32_t) {
+    const int32_t code = SendAnonymous(nullptr, u"KWRemoveDLLComponent", arguments, &result);
+    result = u"still running after removal";
+    return code;
+}
+
+namespace {
 
 class CLibrarySock : public CKWSock {
 public:
     CLibrarySock() : CKWSock(u"TestLibSock") {}
     void Attach() override {
         ++g_attached;
-        RegisterCommand(this, u"KWTestLibEcho", u"KWTestLibEcho <text>\n=> echo:<text>", &Echo, 1,
+        RegisterCommand(this, u"KWTestLibEcho", u"KWTestLibEcho <text>\n=> echo:<text>", &TestLibEcho, 1,
                         u"TestLib");
-        RegisterCommand(this, u"KWTestLibStats", u"KWTestLibStats", &Stats, 1, u"TestLib");
-        RegisterCommand(this, u"KWTestLibRemoveSelf", u"KWTestLibRemoveSelf <library path>", &RemoveSelf, 1,
-                        u"TestLib");
+        RegisterCommand(this, u"KWTestLibStats", u"KWTestLibStats", &TestLibStats, 1, u"TestLib");
+        RegisterCommand(this, u"KWTestLibRemoveSelf", u"KWTestLibRemoveSelf <library path>",
+                        &TestLibRemoveSelf, 1, u"TestLib");
         SubscribeNotification(this, u"KWNotifyTestLib", 7);
     }
     void Detach() override { ++g_detached; }
@@ -40,13 +53,6 @@ public:
             return -1;
         ++g_notified;
         return 0;
-    }
-
-private:
-    static int32_t RemoveSelf(int32_t, const char16_t* arguments, CKWStr& result, int32_t, int32_t) {
-        const int32_t code = SendAnonymous(nullptr, u"KWRemoveDLLComponent", arguments, &result);
-        result = u"still running after removal";
-        return code;
     }
 };
 

@@ -3,15 +3,19 @@
 #include "support/RecorderSock.h"
 
 #include "core/KWBusClient.h"
+#include "core/KWFunctionAddress.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <memory>
 #include <string>
 
-namespace {
+// A handler for the bus: exported, as it calls no other.
+KW_BUS_CALLABLE int32_t NoOp(int32_t, const char16_t*, CKWStr&, int32_t, int32_t) { return 0; }
 
-int32_t NoOp(int32_t, const char16_t*, CKWStr&, int32_t, int32_t) { return 0; }
+namespace {
 
 TEST(BusComponents, OpeningGivesDistinctIdsAndTheNameFromTheRequest) {
     CRecorderSock first(u"First");
@@ -89,6 +93,33 @@ TEST(BusComponents, RegistrationIsRefusedForBadHandlersAndForeignNames) {
     EXPECT_EQ(Send(&owner, u"KWRegSvcCmd", u"KWWild,0x10,1,Test,"), 0); // no code at that address
     EXPECT_EQ(Send(&owner, u"KWWild", u""), -1);
     EXPECT_FALSE(RegisterCommand(nullptr, u"KWNumberedAnonymous", nullptr, 0xC0000010u, 1, u"Test"));
+}
+
+int32_t KeptToItself(int32_t, const char16_t*, CKWStr&, int32_t, int32_t) { return 0; }
+
+// Registrations are command lines that any macro or remote line can send: the bus takes an address
+// only where an exported function begins, for handlers and for the scheduler alike.
+TEST(BusComponents, OnlyTheStartOfAnExportedFunctionIsTakenAsCode) {
+    const struct {
+        const char* what;
+        uintptr_t address;
+        bool taken;
+    } cases[] = {
+        {"an exported function", uintptr_t(&NoOp), true},
+        {"data", uintptr_t(&environ), false},
+        {"inside a function", uintptr_t(&NoOp) + 1, false},
+        {"a function its module keeps to itself", uintptr_t(&KeptToItself), false},
+    };
+    CRecorderSock owner(u"Owner");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CKWStr address;
+        address.AppendAddress(reinterpret_cast<const void*>(c.address));
+        EXPECT_EQ(Send(&owner, u"KWRegSvcCmd", (u"KWProbe," + address.Text() + u",1,Test,").c_str()),
+                  c.taken ? 1 : 0);
+        EXPECT_EQ(Send(&owner, u"KWSetPostScheduler", address.c_str()), c.taken ? 0 : -10);
+        Send(&owner, u"KWSetPostScheduler", u"0");
+    }
 }
 
 TEST(BusComponents, HandlerMayCloseItsOwnComponent) {

@@ -3,6 +3,7 @@
 #include "support/RecorderSock.h"
 
 #include "core/KWBusClient.h"
+#include "core/KWFunctionAddress.h"
 
 #include <gtest/gtest.h>
 
@@ -19,24 +20,32 @@ struct HandlerCall {
     int32_t requesterKey = -99;
 };
 HandlerCall g_lastCall;
+std::u16string g_resultToGive;
+int g_schedulerCalls = 0;
 
-int32_t RecordingHandler(int32_t mode, const char16_t* arguments, CKWStr& result, int32_t projectId,
-                         int32_t requesterKey) {
+} // namespace
+
+// The functions handed to the bus: exported, as it calls no other.
+KW_BUS_CALLABLE int32_t RecordingHandler(int32_t mode, const char16_t* arguments, CKWStr& result,
+                                         int32_t projectId, int32_t requesterKey) {
     g_lastCall = HandlerCall{mode, arguments, projectId, requesterKey};
     result = u"done";
     return 3;
 }
 
-int32_t ThrowingHandler(int32_t, const char16_t*, CKWStr& result, int32_t, int32_t) {
+KW_BUS_CALLABLE int32_t ThrowingHandler(int32_t, const char16_t*, CKWStr& result, int32_t, int32_t) {
     result = u"partial";
     throw std::runtime_error("handler failure");
 }
 
-std::u16string g_resultToGive;
-int32_t GivingHandler(int32_t, const char16_t*, CKWStr& result, int32_t, int32_t) {
+KW_BUS_CALLABLE int32_t GivingHandler(int32_t, const char16_t*, CKWStr& result, int32_t, int32_t) {
     result = g_resultToGive;
     return 0;
 }
+
+KW_BUS_CALLABLE void CountingScheduler() { ++g_schedulerCalls; }
+
+namespace {
 
 class BusDelivery : public testing::Test {
 protected:
@@ -161,9 +170,6 @@ TEST_F(BusDelivery, PostedRequestsRunAfterTheCurrentRequestInPostingOrder) {
     EXPECT_EQ(worker.records[2].requesterKey, host.id);
     EXPECT_EQ(Post(&host, u"KWOpenSock", u""), -10); // bound to its sender, so never queued
 }
-
-int g_schedulerCalls = 0;
-void CountingScheduler() { ++g_schedulerCalls; }
 
 TEST_F(BusDelivery, WithASchedulerPostedRequestsWaitForTheHostsTurn) {
     CKWStr address;
