@@ -12,6 +12,8 @@
 class CKWTerminalPrompt : public IKWPrompt {
 public:
     using ReadLine = std::function<std::optional<std::string>()>; // nothing at the end of input
+    // Puts UTF-8 text on the terminal. The texts carry project data as they are: the writer makes
+    // their control characters harmless (the console's writes them with EscapeTerminalControls).
     using Write = std::function<void(const std::string&)>;
 
     CKWTerminalPrompt(ReadLine readLine, Write write);

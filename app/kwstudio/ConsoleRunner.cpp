@@ -3,6 +3,7 @@
 #include "core/KWBusClient.h"
 #include "core/KWCommandLine.h"
 #include "core/KWReturnCodes.h"
+#include "core/KWTerminalText.h"
 #include "host/KWMainApp.h"
 #include "host/MainSock.h"
 #include "services/KWMessagePump.h"
@@ -18,6 +19,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -28,11 +30,18 @@ void OnInterrupt(int) {
     [[maybe_unused]] const ssize_t written = write(g_interruptPipe[1], &byte, 1); // safe in a signal handler
 }
 
-void Print(const CKWStr& text) {
-    std::fputs(text.ToUtf8().c_str(), stdout);
-    if (!text.IsEmpty() && text.Text().back() != u'\n')
-        std::fputc('\n', stdout);
+// Everything the console shows goes through here, the questions of the prompt included: results and
+// messages carry project data, whose control characters must not drive the terminal.
+void Show(const std::string& utf8) {
+    std::fputs(EscapeTerminalControls(utf8).c_str(), stdout);
     std::fflush(stdout);
+}
+
+void Print(const CKWStr& text) {
+    std::string line = text.ToUtf8();
+    if (!line.empty() && line.back() != '\n')
+        line += '\n';
+    Show(line);
 }
 
 // Reads what has arrived; answers false at the end of input.
@@ -54,11 +63,7 @@ bool ReadMore(QByteArray& pending) {
 CConsoleRunner::CConsoleRunner(CKWMainApp& application) : m_application(application) {
     m_input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
     connect(m_input, &QSocketNotifier::activated, this, [this] { ReadInput(); });
-    SetKWPrompt(std::make_unique<CKWTerminalPrompt>([this] { return NextLine(); },
-                                                    [](const std::string& text) {
-                                                        std::fputs(text.c_str(), stdout);
-                                                        std::fflush(stdout);
-                                                    }));
+    SetKWPrompt(std::make_unique<CKWTerminalPrompt>([this] { return NextLine(); }, &Show));
     if (pipe2(g_interruptPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
         m_interrupt = new QSocketNotifier(g_interruptPipe[0], QSocketNotifier::Read, this);
         connect(m_interrupt, &QSocketNotifier::activated, this, [this] { TakeInterrupts(true); });
@@ -146,11 +151,10 @@ void CConsoleRunner::RunLine(const QByteArray& raw) {
     if (code >= 0)
         return;
     const CKWStr name = SplitCommandLine(text.c_str()).name;
+    std::string error = "error " + std::to_string(code);
     if (code == kKWUnknown && !IsCommandServed(name.c_str()))
-        std::printf("error %d: no command %s (KWListCmd lists the commands)\n", code, name.ToUtf8().c_str());
-    else
-        std::printf("error %d\n", code);
-    std::fflush(stdout);
+        error += ": no command " + name.ToUtf8() + " (KWListCmd lists the commands)";
+    Show(error + "\n");
 }
 
 int CConsoleRunner::TakeInterrupts(bool fireEscEvents) {

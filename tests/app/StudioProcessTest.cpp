@@ -103,6 +103,25 @@ TEST_F(StudioProcess, ConsoleAsksMessageBoxesOnTheTerminal) {
     EXPECT_EQ(studio.exitCode(), 0);
 }
 
+// Results, messages and error lines carry project data: its control characters are written out, tab
+// and line feed kept, so that nothing it holds drives the terminal.
+TEST_F(StudioProcess, ConsoleWritesOutTheControlCharactersOfWhatItShows) {
+    studio.setProcessEnvironment(environment);
+    studio.start(Program("kwstudio"), {"--console"});
+    ASSERT_TRUE(studio.waitForStarted());
+    studio.write("KWDB /VALUE, \\DB_APP, Probe, a\x1B[2Jb\tc\xC2\x9BH\n"
+                 "KWDB /VALUE, \\DB_APP, Probe\n"
+                 "KWMsgBox \"x\x1B]0;title\x07y\"\n\n"
+                 "KW\x1B[2J\n");
+    studio.closeWriteChannel();
+    ASSERT_TRUE(studio.waitForFinished(60000));
+    EXPECT_EQ(studio.readAllStandardOutput().toStdString(),
+              "a\\x1B[2Jb\tc\\x9BH\n"
+              "[Kilnworks Studio] x\\x1B]0;title\\x07y\n  1) OK\nPress Enter: "
+              "error -1: no command KW\\x1B[2J (KWListCmd lists the commands)\n");
+    EXPECT_EQ(studio.exitCode(), 0);
+}
+
 TEST_F(StudioProcess, KWExitEndsTheConsoleWithStatusZero) {
     studio.setProcessEnvironment(environment);
     studio.start(Program("kwstudio"), {"--console"});
