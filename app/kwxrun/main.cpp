@@ -5,6 +5,7 @@
 // Without arguments the lines are read from standard input. The exit status is the one the studio ends
 // the connection with; 2 when the lines cannot be sent: no studio is running, the socket cannot be
 // trusted, or the lines are too large for one request.
+#include "core/KWTerminalText.h"
 #include "host/RemoteRunProtocol.h"
 #include "host/RemoteRunSocket.h"
 #include "services/KWProduct.h"
@@ -14,6 +15,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -51,7 +53,9 @@ int main(int argc, char** argv) {
     for (;;) {
         while (const auto frame = kwxrun::Decode(buffer)) {
             if (frame->kind == kwxrun::kText) {
-                std::fwrite(frame->text.constData(), 1, std::size_t(frame->text.size()), stdout);
+                // Replies carry project data: the terminal gets its control characters written out.
+                const std::string shown = EscapeTerminalControls(frame->text.toStdString());
+                std::fwrite(shown.data(), 1, shown.size(), stdout);
                 if (!frame->text.endsWith('\n'))
                     std::fputc('\n', stdout);
                 std::fflush(stdout);

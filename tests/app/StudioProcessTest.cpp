@@ -133,9 +133,10 @@ TEST_F(StudioProcess, KWExitEndsTheConsoleWithStatusZero) {
 
 TEST_F(StudioProcess, XRunRunsLinesInTheRunningStudio) {
     StartStudio();
-    const auto [code, out, errors] = XRun({"/c KWStr /GetLang", "/l missing.mcr", "/c KWXRun puts,hello"});
+    const auto [code, out, errors] =
+        XRun({"/c KWStr /GetLang", "/l missing.mcr", "/c KWXRun puts,hello", "/c KWXRun puts,a\x1B[2Jb\tc"});
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(out, "Eng\nFile does not exist. ( missing.mcr )\nhello\n");
+    EXPECT_EQ(out, "Eng\nFile does not exist. ( missing.mcr )\nhello\na\\x1B[2Jb\tc\n");
     EXPECT_EQ(XRun({"/c KWXRun exit,7"}).code, 7);
 }
 
