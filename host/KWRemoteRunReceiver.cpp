@@ -173,15 +173,18 @@ void CKWRemoteRunReceiver::RunNextLine() {
     }
     RunLinesWhenUnwound();
 }
+
 void CKWRemoteRunReceiver::RunLine(const CKWStr& line) {
     const RequestLine request = Parse(line.View());
+    const QPointer<QLocalSocket> client = m_client;
     CKWStr result;
     switch (request.kind) {
     case u'M': RunCommandLine(request.rest, result); break;
     case u'C':
     case u'S':
         RunCommandLine(request.rest, result);
-        if (!result.IsEmpty())
+        // A client that connected while the line ran ended the line's client: the answer is not theirs.
+        if (!result.IsEmpty() && m_client == client)
             Reply(result);
         break;
     case u'L':

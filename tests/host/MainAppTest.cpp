@@ -136,6 +136,40 @@ TEST_F(MainApp, EndWaitsUntilTheRemoteLineHasReturned) {
     EXPECT_EQ(CKWRemoteRunReceiver::Instance(), nullptr);
 }
 
+// A second client connects while the first one's line runs: the first is ended, and the answer of its
+// line does not go to the second.
+TEST_F(MainApp, AnswerOfARunningLineGoesOnlyToItsClient) {
+    Studio studio;
+    CRecorderSock probe(u"Probe");
+    ASSERT_TRUE(probe.Serve(u"KWSlowProbe"));
+    QLocalSocket first, second;
+    probe.OnRequest(u"KWSlowProbe", [&](const char16_t*, CKWStr& result) {
+        second.connectToServer(kwxrun::SocketPath().path);
+        second.waitForConnected(2000);
+        second.write(kwxrun::Encode(kwxrun::kConnect, "/x nothing to run"));
+        second.flush();
+        const QDeadlineTimer deadline(2000);
+        while (first.state() == QLocalSocket::ConnectedState && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        result = u"the first client's answer";
+        return 0;
+    });
+    first.connectToServer(kwxrun::SocketPath().path);
+    ASSERT_TRUE(first.waitForConnected(2000));
+    first.write(kwxrun::Encode(kwxrun::kConnect, "/c KWSlowProbe"));
+    first.flush();
+    QByteArray firstReply, secondReply;
+    const QDeadlineTimer deadline(3000);
+    while (!secondReply.contains(kwxrun::Encode(kwxrun::kEnd, "0")) && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        clock->Advance(10);
+        firstReply += first.readAll();
+        secondReply += second.readAll();
+    }
+    EXPECT_TRUE(firstReply.contains("Double connection")) << firstReply.toStdString();
+    EXPECT_EQ(secondReply, kwxrun::Encode(kwxrun::kEnd, "0"));
+}
+
 // Typed on the console, these take the host off the bus, and with it the staged close; the console's
 // end (of input, or a second Ctrl+C) closes the studio all the same.
 TEST_F(MainApp, ConsoleEndClosesAStudioWhoseHostLeftTheBus) {
