@@ -26,7 +26,7 @@ const std::vector<KWHostCommand>& HostCommands() {
          u"<id number>,<status>,<callback message name>"},
         {u"KWMainMenu", 1, &KWNotBuiltCommand, 0, u"KWMainMenu"},
         {u"KWMainMenuOpenProject", 1, &KWNotBuiltCommand, 0, u"KWMainMenuOpenProject <file name>"},
-        {u"KWProject", 1, &KWNotBuiltCommand, 0,
+        {u"KWProject", 1, &KWProjectCommand, 0,
          u"KWProject => <current project name>, <project file path name>, <project ID>, <series "
          u"name>\nKWProject /CurProj => <current project name>\nKWProject /CurProjSeries => <series "
          u"name>\nKWProject /ID => <current project ID>\nKWProject [/Win,] /Create, <project "

@@ -4,6 +4,7 @@
 #include "HostCommands.h"
 
 #include "core/KWBusClient.h"
+#include "project/KWProjects.h"
 #include "services/KWCommandKit.h"
 #include "services/KWHostSock.h"
 #include "services/KWMainWindow.h"
@@ -25,14 +26,19 @@ void Schedule(const char16_t* stage, const KWCommandCall& call, bool keepProject
     SendAsHost(u"KWTimerEvent", timer.c_str());
 }
 
-// Open projects are queried, pre-closed, paused and closed by the project stages once projects exist;
-// until then these stages only lead on to the next.
+// The project named, or every open project in database order.
+CKWStr StageProject(const KWCommandCall& call) {
+    return call.tokens.TokenIs(1, u"/KWClose") ? CKWStr() : CKWStr(call.Token(1));
+}
+
 int32_t PreCloseProject(const KWCommandCall& call) {
+    CKWProjects::Instance().PreCloseStage(StageProject(call));
     Schedule(u"/PauseCloseProject", call, true);
     return kKWDone;
 }
 
 int32_t PauseCloseProject(const KWCommandCall& call) {
+    CKWProjects::Instance().PauseCloseStage(StageProject(call));
     Schedule(u"/CloseProject", call, true);
     return kKWDone;
 }
@@ -40,6 +46,7 @@ int32_t PauseCloseProject(const KWCommandCall& call) {
 int32_t CloseProject(const KWCommandCall& call) {
     if (ClosingApplication(call))
         Schedule(u"/PreCloseApp", call, false);
+    CKWProjects::Instance().CloseStage(StageProject(call));
     return kKWDone;
 }
 

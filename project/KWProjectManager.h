@@ -5,6 +5,7 @@
 
 #include "core/KWStr.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -31,6 +32,8 @@ public:
 
     std::recursive_mutex& Lock() { return m_lock; }
     int32_t NextProjectId() { return ++m_lastProjectId; }
+    // Later ids lie above id (a stored id taken into service).
+    void RaiseProjectIds(int32_t id) { m_lastProjectId = std::max(m_lastProjectId, id); }
 
     // Builds the record of the project whose key is in \DB_Proj: its sub-keys (made when missing), the
     // stored path macros and the built-in ones, and the default folder groups it lacks.
@@ -46,6 +49,8 @@ public:
     // The record of projectId; 0 or less: the current project's.
     CKWProjectRecord* Find(int32_t projectId);
     void Remove(int32_t projectId);
+    // No project is current.
+    void ClearCurrent() { m_currentProjectId = 0; }
     void Clear();
     const std::vector<std::unique_ptr<CKWProjectRecord>>& Records() const { return m_records; }
     // Reads the path macro list again: the stored user macros, then the built-ins.

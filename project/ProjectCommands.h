@@ -4,3 +4,4 @@
 #include "core/KWRequest.h"
 
 KWCmdHandlerFn KWPathMacroCommand;
+KWCmdHandlerFn KWProjectCommand;

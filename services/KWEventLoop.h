@@ -18,6 +18,9 @@ public:
     // Dispatches what is waiting now (due timers, posted tasks, other events); answers whether it
     // may have left more waiting, so a pump calls it until it answers false.
     virtual bool DispatchWaiting() = 0;
+    // Runs the loop, nested, until done() answers true: waiting for events, never spinning. Gives up when
+    // nothing is left that could ever make done() true (a test loop without due timers or tasks).
+    virtual void WaitUntil(const std::function<bool()>& done) = 0;
 
     void SetTimerHandler(std::function<void(int32_t timerId)> handler) {
         m_timerHandler = std::move(handler);

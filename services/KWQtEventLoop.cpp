@@ -38,6 +38,11 @@ public:
         return false; // processEvents already dispatched everything that was waiting
     }
 
+    void WaitUntil(const std::function<bool()>& done) override {
+        while (!done() && QCoreApplication::instance() != nullptr)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+
 protected:
     void timerEvent(QTimerEvent* event) override {
         const auto it = m_byQtId.find(event->timerId());

@@ -34,6 +34,18 @@ public:
         return true;
     }
 
+    // Runs tasks and timers, moving the clock to each next due timer, until done or nothing is left.
+    void WaitUntil(const std::function<bool()>& done) override {
+        while (!done()) {
+            if (DispatchWaiting())
+                continue;
+            const auto due = NextDue(INT64_MAX);
+            if (due == m_due.end())
+                return;
+            m_now = due->second.at;
+        }
+    }
+
     // Moves the clock forward, running waiting tasks and every timer as it falls due.
     void Advance(int64_t milliseconds) {
         const int64_t target = m_now + milliseconds;

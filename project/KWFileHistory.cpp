@@ -1,0 +1,55 @@
+#include "KWFileHistory.h"
+
+#include "KWProjectFiles.h"
+
+#include "core/KWTokenList.h"
+#include "services/KWDBAccess.h"
+#include "services/KWPath.h"
+
+#include <algorithm>
+
+namespace kwhistory {
+
+namespace {
+
+int32_t ListKey(const char16_t* list) {
+    return KWDatabase().GetKeyIdByName(KWDatabase().Root(KWRoot::Customize), list, true);
+}
+
+} // namespace
+
+std::vector<CKWStr> Files(const char16_t* list) {
+    const CKWStr data = KWDatabase().GetStr(ListKey(list), u"Data");
+    const CKWTokenList lines(data.c_str(), u'\n', true, true, true);
+    std::vector<CKWStr> files;
+    for (int i = 0; i < lines.Count(); ++i)
+        if (kwpath::IsAbsolute(lines.GetToken(i)))
+            files.emplace_back(lines.GetToken(i));
+    return files;
+}
+
+void Add(const char16_t* list, const CKWStr& file) {
+    if (!kwpath::IsAbsolute(file.View()))
+        return;
+    std::vector<CKWStr> files = Files(list);
+    std::erase_if(files, [&](const CKWStr& entry) { return kwpath::SamePath(entry.View(), file.View()); });
+    files.push_back(file);
+    if (files.size() > std::size_t(kMaxEntries))
+        files.erase(files.begin(), files.end() - kMaxEntries);
+    CKWStr data;
+    for (const CKWStr& entry : files) {
+        if (!data.IsEmpty())
+            data += u"\n";
+        data += entry.View();
+    }
+    KWDatabase().SetValue(ListKey(list), u"Data", data.c_str());
+}
+
+CKWStr LastProject() {
+    const CKWStr file = KWDatabase().GetStr(ListKey(u"LastProject"), u"Data");
+    return kwproject::FileExists(file) ? file : CKWStr();
+}
+
+void SetLastProject(const CKWStr& file) { KWDatabase().SetValue(ListKey(u"LastProject"), u"Data", file.c_str()); }
+
+} // namespace kwhistory

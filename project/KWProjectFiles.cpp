@@ -1,0 +1,104 @@
+#include "KWProjectFiles.h"
+
+#include "core/KWText.h"
+#include "services/KWPath.h"
+#include "services/KWProduct.h"
+#include "services/KWRegistry.h"
+
+#include <sys/stat.h>
+
+#include <ctime>
+
+namespace kwproject {
+
+CKWStr ProjectFile(std::u16string_view folder, std::u16string_view name) {
+    CKWStr file(name);
+    file += kProjectExtension;
+    return kwpath::Join(folder, file.View());
+}
+
+CKWStr UserFile(std::u16string_view folder, std::u16string_view name) {
+    CKWStr file(name);
+    file += u".";
+    file += UserName().View();
+    file += u".kwt5";
+    return kwpath::Join(folder, file.View());
+}
+
+CKWStr UserName() { return CKWRegistry::GetString(kKWConfRegistryKey, u"UserName", u"User1"); }
+
+bool IsValidName(std::u16string_view name) {
+    if (name.empty() || name == u"." || name == u"..")
+        return false;
+    for (const char16_t c : name)
+        if (c < 0x20 || c == 0x7F || c == u',' || c == u'"' || c == u'\'' || c == u'/' || c == u'\\')
+            return false;
+    return true;
+}
+
+bool HasProjectExtension(std::u16string_view file) {
+    const std::u16string_view extension = kProjectExtension;
+    return file.size() > extension.size() && EqualsNoCase(CKWStr(file.substr(file.size() - extension.size())).c_str(), kProjectExtension);
+}
+
+namespace {
+
+std::size_t NameStart(std::u16string_view file) {
+    const std::size_t slash = file.find_last_of(u"/\\");
+    return slash == std::u16string_view::npos ? 0 : slash + 1;
+}
+
+} // namespace
+
+CKWStr NameOfFile(std::u16string_view file) {
+    std::u16string_view name = file.substr(NameStart(file));
+    if (HasProjectExtension(name))
+        name.remove_suffix(std::u16string_view(kProjectExtension).size());
+    return CKWStr(name);
+}
+
+CKWStr FolderOfFile(std::u16string_view file) {
+    const std::size_t start = NameStart(file);
+    return start == 0 ? CKWStr() : kwpath::WithoutTrailingSeparator(file.substr(0, start));
+}
+
+int CompareVersions(std::u16string_view a, std::u16string_view b) {
+    auto next = [](std::u16string_view& text) {
+        uint64_t field = 0;
+        std::size_t i = 0;
+        for (; i < text.size() && text[i] != u'.'; ++i)
+            if (text[i] >= u'0' && text[i] <= u'9' && field < (uint64_t(1) << 40))
+                field = field * 10 + (text[i] - u'0');
+        text.remove_prefix(i < text.size() ? i + 1 : i);
+        return field;
+    };
+    while (!a.empty() || !b.empty()) {
+        const uint64_t x = next(a), y = next(b);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+CKWStr FileTimeStamp(const CKWStr& file) {
+    struct stat info {};
+    if (stat(file.ToUtf8().c_str(), &info) != 0)
+        return {};
+    std::tm utc{};
+    gmtime_r(&info.st_mtime, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return CKWStr::FromUtf8(text);
+}
+
+bool FileExists(const CKWStr& file) {
+    struct stat info {};
+    return stat(file.ToUtf8().c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool FolderExists(const CKWStr& folder) {
+    struct stat info {};
+    return stat(folder.ToUtf8().c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace kwproject

@@ -1,0 +1,577 @@
+#include "KWProjects.h"
+
+#include "KWFileHistory.h"
+#include "KWProjectFiles.h"
+#include "ProjectGroup.h"
+#include "ProjectQuestions.h"
+
+#include "core/KWFile.h"
+#include "core/KWBusClient.h"
+#include "core/KWText.h"
+#include "services/KWDBAccess.h"
+#include "services/KWHostSock.h"
+#include "services/KWPath.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr char16_t kReadError[] = u"ProjectFile_Read_Error";
+constexpr char16_t kWriteError[] = u"ProjectFile_Write_Error";
+constexpr char16_t kNotOpen[] = u"Specified_Project_Not_Exists";
+
+const CKWDBAccess& Db() { return KWDatabase(); }
+CKWProjectManager& Manager() { return CKWProjectManager::Instance(); }
+
+CKWStr NameOf(const CKWProjectRecord& record) { return Manager().NameOf(record); }
+CKWStr FolderOf(const CKWProjectRecord& record) { return Db().GetStr(record.projectKey, u"ProjDir"); }
+CKWStr FileOf(const CKWProjectRecord& record) {
+    return kwproject::ProjectFile(FolderOf(record).View(), NameOf(record).View());
+}
+
+// "<name>,<id>,<key>": how notifications name a project.
+CKWStr Triple(const CKWProjectRecord& record) {
+    CKWStr triple = NameOf(record);
+    triple += u",";
+    triple.AppendInt(record.projectId);
+    triple += u",";
+    triple.AppendInt(record.projectKey);
+    return triple;
+}
+
+int32_t Notify(const char16_t* notification, const CKWStr& arguments, int32_t projectId = 0) {
+    return SendAsHost(notification, arguments.c_str(), nullptr, projectId);
+}
+
+int32_t NotifyProject(const char16_t* notification, const CKWProjectRecord& record) {
+    return Notify(notification, Triple(record), record.projectId);
+}
+
+void SendMakefile(const char16_t* arguments, const CKWProjectRecord& record) {
+    SendAsHost(u"KWMakefile", arguments, nullptr, record.projectId);
+}
+
+// A change made while the key is not watched leaves its modified mark as it was.
+template <typename Change>
+void Unwatched(int32_t key, Change change) {
+    Db().ModFlagMonitor(key, false);
+    change();
+    Db().ModFlagMonitor(key, true);
+}
+
+int32_t RootKey(KWRoot root, const CKWStr& name, bool create = false) {
+    return Db().GetKeyIdByName(Db().Root(root), name.c_str(), create);
+}
+
+// The highest numeric key name below key, at any depth: source files and logical folders share one id
+// counter.
+int32_t HighestNumericName(int32_t key) {
+    int32_t highest = 0;
+    std::vector<int32_t> pending{key};
+    while (!pending.empty()) {
+        const int32_t next = pending.back();
+        pending.pop_back();
+        for (const int32_t child : Db().GetKeyIdList(next)) {
+            highest = std::max(highest, ParseWholeNumber(Db().GetKeyName(child).c_str(), 10, 0));
+            pending.push_back(child);
+        }
+    }
+    return highest;
+}
+
+int32_t KeyBelow(int32_t key, std::initializer_list<const char16_t*> path) {
+    for (const char16_t* name : path)
+        key = key != 0 ? Db().GetKeyIdByName(key, name) : 0;
+    return key;
+}
+
+void RecomputeMaxFileId(int32_t projectKey) {
+    const int32_t highest = std::max({HighestNumericName(KeyBelow(projectKey, {u"MakeEnv", u"SrcFileList"})),
+                                      HighestNumericName(KeyBelow(projectKey, {u"View", u"CustomView"})),
+                                      HighestNumericName(KeyBelow(projectKey, {u"MakeEnv", u"View", u"CustomView"}))});
+    Db().SetInt(projectKey, u"MaxFileId", highest);
+}
+
+// A file of an older version keeps a copy "<file>.bak" beside it, made once.
+void BackUpOlderFile(const CKWStr& file, const CKWStr& version) {
+    const CKWStr own = Db().GetAppStr(u"Ver");
+    const std::u16string_view limit =
+        kwproject::CompareVersions(own.View(), kwproject::kBackupBelowVersion) < 0 ? own.View() : kwproject::kBackupBelowVersion;
+    if (kwproject::CompareVersions(version.View(), limit) >= 0)
+        return;
+    CKWStr backup = file;
+    backup += u".bak";
+    std::string content;
+    if (!kwproject::FileExists(backup) && ReadWholeFile(file.ToUtf8(), content))
+        ReplaceFile(backup.ToUtf8(), content);
+}
+
+// Loads file into a fresh scratch key; nothing (and no key left) when it does not load.
+std::optional<int32_t> LoadScratch(const CKWStr& file) {
+    const int32_t scratch = Db().AddKey(Db().Root(KWRoot::CurWS), u"ProjectLoad");
+    if (scratch == 0)
+        return std::nullopt;
+    if (!Db().LoadXMLFile(scratch, file.c_str())) {
+        Db().DeleteKey(scratch);
+        return std::nullopt;
+    }
+    return scratch;
+}
+
+// Moves a loaded scratch key to root under name, replacing what was there.
+int32_t Install(int32_t scratch, KWRoot root, const CKWStr& name) {
+    if (const int32_t old = RootKey(root, name); old != 0)
+        Db().DeleteKey(old);
+    Db().ChangeKeyName(scratch, name.c_str());
+    Db().MoveKey(scratch, Db().Root(root));
+    return scratch;
+}
+
+void SetCurrentValuesEmpty() {
+    const int32_t root = Db().Root(KWRoot::Proj);
+    for (const char16_t* name : {u"CurProj", u"CurProjDir", u"CurProjId", u"CurProjKey", u"CurProjSeries"})
+        Db().SetValue(root, name, u"");
+}
+
+} // namespace
+
+CKWProjects& CKWProjects::Instance() {
+    static CKWProjects projects;
+    return projects;
+}
+
+CKWProjectRecord* CKWProjects::RecordNamed(const CKWStr& name) const {
+    for (const auto& record : Manager().Records())
+        if (Equals(NameOf(*record).c_str(), name.c_str()))
+            return record.get();
+    return nullptr;
+}
+
+std::vector<int32_t> CKWProjects::ProjectsNamed(const CKWStr& name) const {
+    std::vector<int32_t> ids;
+    for (const auto& record : Manager().Records())
+        if (name.IsEmpty() || Equals(NameOf(*record).c_str(), name.c_str()))
+            ids.push_back(record->projectId);
+    return ids;
+}
+
+bool CKWProjects::AnyModified() const {
+    return std::any_of(Manager().Records().begin(), Manager().Records().end(),
+                       [](const auto& record) { return Db().GetModFlag(record->projectKey); });
+}
+
+CKWStr CKWProjects::List() const {
+    CKWStr list;
+    // Database order: the order of the keys below \DB_Proj.
+    for (const int32_t key : Db().GetKeyIdList(Db().Root(KWRoot::Proj))) {
+        const auto& records = Manager().Records();
+        const auto record = std::find_if(records.begin(), records.end(), [&](const auto& r) { return r->projectKey == key; });
+        if (record == records.end())
+            continue;
+        if (!list.IsEmpty())
+            list += u"\n";
+        list += NameOf(**record).View();
+        list += u",";
+        list += FileOf(**record).View();
+    }
+    return list;
+}
+
+CKWStr CKWProjects::CurrentText() const {
+    const int32_t root = Db().Root(KWRoot::Proj);
+    const CKWStr name = Db().GetStr(root, u"CurProj");
+    CKWStr text = name;
+    text += u",";
+    if (!name.IsEmpty())
+        text += kwproject::ProjectFile(Db().GetStr(root, u"CurProjDir").View(), name.View()).View();
+    text += u",";
+    text += Db().GetStr(root, u"CurProjId").View();
+    text += u",";
+    text += Db().GetStr(root, u"CurProjSeries").View();
+    return text;
+}
+
+CKWStr CKWProjects::FolderOf(const CKWStr& name) const {
+    const CKWProjectRecord* record = RecordNamed(name);
+    return record != nullptr ? ::FolderOf(*record) : CKWStr();
+}
+
+// --- Create ---
+
+// The checks of Create. With ask, a missing folder is made after the user agreed and an existing file
+// is replaced only after the user agreed (or with /Overwrite); without, nothing is asked or made.
+KWProjectResult CKWProjects::CheckCreate(const KWCreateRequest& request, bool ask, CKWStr& file, bool& overwriting) {
+    if (!kwproject::IsValidName(request.name.View()))
+        return KWProjectResult::Failed(u"Invalid_ProjectName");
+    if (!request.noConflictCheck && RecordNamed(request.name) != nullptr)
+        return KWProjectResult::Failed(u"Same_Project_Name_Exists");
+    CKWStr folder = request.folder;
+    if (folder.IsEmpty())
+        folder = Db().GetStr(Db().Root(KWRoot::Proj), u"CurProjDir");
+    if (folder.IsEmpty())
+        folder = kwpath::Join(Db().GetAppStr(u"UserDir").View(), u"project");
+    folder = kwpath::WithoutTrailingSeparator(kwpath::WithSlashes(folder.View()).View());
+    if (!kwpath::IsAbsolute(folder.View()))
+        return KWProjectResult::Failed(u"Invalid_ProjectFileName");
+    file = kwproject::ProjectFile(folder.View(), request.name.View());
+    overwriting = kwproject::FileExists(file);
+    if (!ask)
+        return {};
+    if (!kwproject::FolderExists(folder)) {
+        if (AskProjectQuestion(u"Specified_folder_does_not_exist_create") != KWAnswer::Yes)
+            return KWProjectResult::Refused();
+        std::error_code error;
+        std::filesystem::create_directories(folder.ToUtf8(), error);
+        if (error)
+            return KWProjectResult::Failed(kWriteError);
+    }
+    if (overwriting && !request.overwrite &&
+        AskProjectQuestion(u"Same_ProjectFileName_Exists_OK_to_Overwrite") != KWAnswer::Yes)
+        return KWProjectResult::Refused();
+    return {};
+}
+
+KWProjectResult CKWProjects::CreateCheck(const KWCreateRequest& request, CKWStr& answer) {
+    CKWStr file;
+    bool overwriting = false;
+    const KWProjectResult checked = CheckCreate(request, false, file, overwriting);
+    answer = !checked.Done() ? checked.message : CKWStr(overwriting ? u"overwrite" : u"true");
+    return checked.Done() ? KWProjectResult{overwriting ? 1 : kKWDone, {}} : checked;
+}
+
+// The project key and its settings key from the template; the skeleton while no template is found.
+// The sub-keys are made when missing, never emptied.
+static int32_t FillProjectKey(const KWCreateRequest& request, const CKWStr& folder) {
+    const int32_t projectKey = RootKey(KWRoot::Proj, request.name, true);
+    RootKey(KWRoot::Dft, request.name, true);
+    Db().SetValue(projectKey, u"ProjSeries", request.series.c_str());
+    Db().SetValue(projectKey, u"ProjName", request.name.c_str());
+    Db().SetValue(projectKey, u"ProjDir", folder.c_str());
+    Db().SetInt(projectKey, u"MaxFileId", 0);
+    const int32_t makeEnv = Db().GetKeyIdByName(projectKey, u"MakeEnv", true);
+    Db().GetKeyIdByName(projectKey, u"View", true);
+    Db().GetKeyIdByName(makeEnv, u"SrcFileList", true);
+    Db().GetKeyIdByName(makeEnv, u"MakeFileList", true);
+    return projectKey;
+}
+
+KWProjectResult CKWProjects::CreateSkeleton(const KWCreateRequest& request, CKWStr& triple) {
+    CKWStr file;
+    bool overwriting = false;
+    if (const KWProjectResult checked = CheckCreate(request, false, file, overwriting); !checked.Done())
+        return checked;
+    FillProjectKey(request, kwproject::FolderOfFile(file.View()));
+    CKWProjectRecord* record = Manager().CreateSkeleton(request.name, kwproject::FolderOfFile(file.View()), request.series);
+    if (record == nullptr)
+        return KWProjectResult::Failed(kWriteError);
+    triple = Triple(*record);
+    return {};
+}
+
+KWProjectResult CKWProjects::Create(const KWCreateRequest& request, bool intoGroup) {
+    if (m_waitingClose)
+        return KWProjectResult::Refused();
+    CKWStr file;
+    bool overwriting = false;
+    if (const KWProjectResult checked = CheckCreate(request, true, file, overwriting); !checked.Done())
+        return checked;
+    // Modified projects are offered a save first, as before opening.
+    if (!QueryClose())
+        return KWProjectResult::Refused();
+    const CKWStr folder = kwproject::FolderOfFile(file.View());
+    if (!intoGroup)
+        if (const KWProjectResult made = NewGroup(folder); !made.Done())
+            return made;
+    FillProjectKey(request, folder);
+    return OpenFile(file, intoGroup ? OpenMode::CreateAdd : OpenMode::Create, &request);
+}
+
+// --- Open ---
+
+// A new group for a project opened or created alone: every project closed, the group emptied.
+KWProjectResult CKWProjects::NewGroup(const CKWStr& folder) {
+    if (kwgroup::ChangedWithProjects() && AskProjectQuestion(u"ProjectGroup_Changed_OK_to_Delete") != KWAnswer::Yes)
+        return KWProjectResult::Refused();
+    if (!Manager().Records().empty())
+        if (const KWProjectResult closed = Close({}, false, false); !closed.Done())
+            return closed;
+    kwgroup::StartNew(folder);
+    return {};
+}
+
+KWProjectResult CKWProjects::Open(const CKWStr& given, OpenMode mode) {
+    if (m_waitingClose)
+        return KWProjectResult::Refused();
+    CKWStr file = kwpath::WithSlashes(given.View());
+    if (!kwproject::HasProjectExtension(file.View()))
+        return KWProjectResult::Failed(u"Invalid_ProjectFileName");
+    if (!kwpath::IsAbsolute(file.View()))
+        file = kwpath::Join(Db().GetStr(Db().Root(KWRoot::Proj), u"CurProjDir").View(), file.View());
+    if (!kwproject::FileExists(file))
+        return KWProjectResult::Failed(u"CouldNot_Find_ProjectFile");
+    if (!kwproject::IsValidName(kwproject::NameOfFile(file.View()).View()))
+        return KWProjectResult::Failed(u"Invalid_ProjectName");
+    if (mode == OpenMode::Open) {
+        if (!QueryClose())
+            return KWProjectResult::Refused();
+        if (const KWProjectResult made = NewGroup(kwproject::FolderOfFile(file.View())); !made.Done())
+            return made;
+    }
+    return OpenFile(file, mode, nullptr);
+}
+
+KWProjectResult CKWProjects::Reopen(const CKWStr& name) {
+    if (m_waitingClose)
+        return KWProjectResult::Refused();
+    const CKWProjectRecord* record = name.IsEmpty() ? Manager().Find(0) : RecordNamed(name);
+    if (record == nullptr)
+        return KWProjectResult::Failed(kNotOpen);
+    return OpenFile(FileOf(*record), OpenMode::Reopen, nullptr);
+}
+
+KWProjectResult CKWProjects::Attach(const CKWStr& name, OpenMode mode) {
+    const int32_t projectKey = RootKey(KWRoot::Proj, name);
+    if (projectKey == 0)
+        return KWProjectResult::Failed(kNotOpen);
+    if (mode == OpenMode::AttachDBInit) {
+        CKWProjectRecord* record = RecordNamed(name);
+        if (record == nullptr)
+            return KWProjectResult::Failed(kNotOpen);
+        Initialise(*record, mode, nullptr);
+        return SaveRecord(*record).Done() ? (FinishOpen(*record), KWProjectResult{}) : KWProjectResult::Failed(kWriteError);
+    }
+    // The stored id is kept while no open project holds it; later ids lie above it.
+    int32_t projectId = Db().GetInt(projectKey, u"ProjId", 0);
+    if (projectId <= 0 || Manager().Find(projectId) != nullptr)
+        projectId = Manager().NextProjectId();
+    else
+        Manager().RaiseProjectIds(projectId);
+    Db().SetInt(projectKey, u"ProjId", projectId);
+    Db().SetInt(projectKey, u"ProjectInitializing", 1);
+    RecomputeMaxFileId(projectKey);
+    CKWProjectRecord* record = Manager().AddRecord(projectKey, projectId);
+    MakeCurrent(record, false);
+    kwgroup::AddProject(name, FileOf(*record));
+    NotifyProject(u"KWNotifyOpenProject", *record);
+    SendMakefile(u"/Lock", *record);
+    return {};
+}
+
+// Opening proper: the file is loaded aside first, so a file that does not load changes nothing; an open
+// project of the same name is closed properly before its replacement comes.
+KWProjectResult CKWProjects::OpenFile(const CKWStr& file, OpenMode mode, const KWCreateRequest* create) {
+    const bool creating = create != nullptr;
+    const CKWStr name = kwproject::NameOfFile(file.View());
+    const CKWStr folder = kwproject::FolderOfFile(file.View());
+    std::optional<int32_t> scratch;
+    if (!creating) {
+        scratch = LoadScratch(file);
+        if (!scratch)
+            return KWProjectResult::Failed(kReadError);
+    }
+    if (const CKWProjectRecord* same = RecordNamed(name); same != nullptr && !creating) {
+        if (mode != OpenMode::Reopen && Db().GetModFlag(same->projectKey) &&
+            AskProjectQuestion(u"Project_Changed_OK_to_Delete") != KWAnswer::Yes) {
+            Db().DeleteKey(*scratch);
+            return KWProjectResult::Refused();
+        }
+        if (const KWProjectResult closed = CloseProjects({same->projectId}, false, false, false); !closed.Done()) {
+            Db().DeleteKey(*scratch);
+            return closed;
+        }
+        Db().SetModFlag(kwgroup::GroupKey(), true);
+    }
+    int32_t projectKey = creating ? RootKey(KWRoot::Proj, name) : Install(*scratch, KWRoot::Proj, name);
+    if (!creating) {
+        const CKWStr userFile = kwproject::UserFile(folder.View(), name.View());
+        const std::optional<int32_t> settings = kwproject::FileExists(userFile) ? LoadScratch(userFile) : std::nullopt;
+        if (settings)
+            Install(*settings, KWRoot::Dft, name);
+        else
+            RootKey(KWRoot::Dft, name, true);
+    }
+    Db().SetValue(projectKey, u"ProjName", name.c_str());
+    Db().SetValue(projectKey, u"ProjDir", folder.c_str());
+    if (!creating)
+        BackUpOlderFile(file, Db().GetStr(projectKey, u"Ver"));
+    RecomputeMaxFileId(projectKey);
+    Db().SetInt(projectKey, u"ProjectInitializing", 1);
+    const int32_t projectId = Manager().NextProjectId();
+    Db().SetInt(projectKey, u"ProjId", projectId);
+    CKWProjectRecord* record = Manager().AddRecord(projectKey, projectId);
+    MakeCurrent(record, false);
+    kwgroup::AddProject(name, file);
+    NotifyProject(u"KWNotifyOpenProject", *record);
+    Initialise(*record, mode, create);
+    if (creating || mode == OpenMode::Reopen) {
+        if (const KWProjectResult saved = SaveRecord(*record); !saved.Done())
+            return saved;
+        if (mode == OpenMode::Create && Manager().Records().size() == 1)
+            kwgroup::SetFolder(folder);
+    }
+    FinishOpen(*record);
+    return {};
+}
+
+// Step 7 after KWNotifyOpenProject: the makefile requests and the initialising notifications.
+void CKWProjects::Initialise(CKWProjectRecord& record, OpenMode mode, const KWCreateRequest* create) {
+    if (create != nullptr) {
+        SendMakefile(u"/Lock", record);
+        if (!create->makefile.IsEmpty()) {
+            CKWStr makefile(u"/Create,\"");
+            makefile += create->makefile.View();
+            makefile += u"\"";
+            SendMakefile(makefile.c_str(), record);
+        }
+        // The build component would otherwise stay locked for the new project.
+        SendMakefile(u"/Unlock", record);
+    }
+    if (mode == OpenMode::AttachDBInit)
+        SendMakefile(u"/Unlock", record);
+    NotifyProject(u"KWNotifyInitProject", record);
+    if (Db().GetKeyCount(record.makeFileListKey) > 0)
+        SendMakefile(u"/Gen", record);
+    NotifyProject(u"KWNotifyPostInitProject", record);
+}
+
+void CKWProjects::FinishOpen(CKWProjectRecord& record) {
+    const CKWStr file = FileOf(record);
+    kwhistory::SetLastProject(file);
+    Unwatched(record.projectKey, [&] {
+        Db().SetValue(record.projectKey, u"TimeStamp", kwproject::FileTimeStamp(file).c_str());
+        Db().SetInt(record.projectKey, u"ProjectInitializing", 0);
+    });
+    Db().SetModFlag(record.projectKey, false);
+    SendAsHost(u"KWMainMenu", u"/Update");
+}
+
+// --- Save ---
+
+KWProjectResult CKWProjects::Save(const CKWStr& name) {
+    CKWProjectRecord* record = name.IsEmpty() ? Manager().Find(0) : RecordNamed(name);
+    if (record == nullptr)
+        return KWProjectResult::Failed(kNotOpen);
+    NotifyProject(u"KWNotifySaveProject", *record);
+    return SaveRecord(*record);
+}
+
+KWProjectResult CKWProjects::SaveRecord(CKWProjectRecord& record) {
+    const int32_t key = record.projectKey;
+    Unwatched(key, [&] {
+        Db().SetValue(key, u"Ver", Db().GetAppStr(u"Ver").c_str());
+        if (Db().GetStr(key, u"CodePage").IsEmpty())
+            Db().SetValue(key, u"CodePage", kwproject::kSystemCodePage);
+        Db().SetInt(key, u"ProjectInitializing", 0);
+    });
+    kwgroup::WriteCodePages();
+    const CKWStr file = FileOf(record);
+    // A failed write keeps the modified mark, the history and the last project as they were.
+    if (!Db().SaveXMLFile(key, file.c_str()))
+        return KWProjectResult::Failed(kWriteError);
+    kwhistory::Add(kwhistory::kProjectFiles, file);
+    Unwatched(key, [&] { Db().SetValue(key, u"TimeStamp", kwproject::FileTimeStamp(file).c_str()); });
+    kwhistory::SetLastProject(file);
+    WriteUserFile(record);
+    Db().SetModFlag(key, false);
+    SendAsHost(u"KWMainMenu", u"/Update");
+    return {};
+}
+
+void CKWProjects::WriteUserFile(const CKWProjectRecord& record) {
+    const CKWStr name = NameOf(record);
+    if (const int32_t settings = RootKey(KWRoot::Dft, name); settings != 0)
+        Db().SaveXMLFile(settings, kwproject::UserFile(::FolderOf(record).View(), name.View()).c_str());
+}
+
+KWProjectResult CKWProjects::SaveAs(const CKWStr& name, const CKWStr& newName, const CKWStr& givenFolder) {
+    CKWProjectRecord* record = name.IsEmpty() ? Manager().Find(0) : RecordNamed(name);
+    if (record == nullptr)
+        return KWProjectResult::Failed(kNotOpen);
+    if (!kwproject::IsValidName(newName.View()))
+        return KWProjectResult::Failed(u"Invalid_ProjectName");
+    const CKWStr oldName = NameOf(*record);
+    if (!Equals(oldName.c_str(), newName.c_str()) && RecordNamed(newName) != nullptr)
+        return KWProjectResult::Failed(u"Same_Project_Name_Exists");
+    const CKWStr oldFolder = ::FolderOf(*record);
+    const CKWStr folder = givenFolder.IsEmpty() ? oldFolder : kwpath::WithoutTrailingSeparator(kwpath::WithSlashes(givenFolder.View()).View());
+    if (!kwpath::IsAbsolute(folder.View()) || !kwproject::FolderExists(folder))
+        return KWProjectResult::Failed(u"Invalid_ProjectFileName");
+    Db().SetInt(record->projectKey, u"ProjectInitializing", 1);
+    for (const KWRoot root : {KWRoot::Proj, KWRoot::Dft, KWRoot::View, KWRoot::Read, KWRoot::Write})
+        if (const int32_t key = RootKey(root, oldName); key != 0)
+            Db().ChangeKeyName(key, newName.c_str());
+    Db().SetValue(record->projectKey, u"ProjName", newName.c_str());
+    Db().SetValue(record->projectKey, u"ProjDir", folder.c_str());
+    Manager().LoadPathMacros(*record);
+    kwgroup::RemoveProject(oldName);
+    kwgroup::AddProject(newName, FileOf(*record));
+    MakeCurrent(record, true);
+    CKWStr change(u"/ChangeProjectDir,/ProjId=");
+    change.AppendInt(record->projectId);
+    change += u",\"";
+    change += oldFolder.View();
+    change += u"\",\"";
+    change += folder.View();
+    change += u"\"";
+    SendAsHost(u"KWPrjSrcFile", change.c_str(), nullptr, record->projectId);
+    CKWStr saveAs = newName;
+    saveAs += u",";
+    saveAs += oldName.View();
+    saveAs += u",";
+    saveAs.AppendInt(record->projectId);
+    saveAs += u",";
+    saveAs.AppendInt(record->projectKey);
+    saveAs += u",";
+    saveAs += folder.View();
+    Notify(u"KWNotifySaveAsProject", saveAs, record->projectId);
+    return SaveRecord(*record);
+}
+
+// --- Change ---
+
+KWProjectResult CKWProjects::Change(const CKWStr& name) {
+    if (m_waitingClose)
+        return KWProjectResult::Refused();
+    CKWProjectRecord* record = RecordNamed(name);
+    if (record == nullptr)
+        return KWProjectResult::Failed(kNotOpen);
+    MakeCurrent(record, true);
+    return {};
+}
+
+void CKWProjects::MakeCurrent(const CKWProjectRecord* record, bool notify) {
+    Notify(u"KWNotifyCloseAllThread", {});
+    if (record == nullptr) {
+        SetCurrentValuesEmpty();
+        Manager().ClearCurrent();
+        return;
+    }
+    const CKWStr name = NameOf(*record);
+    if (notify)
+        Notify(u"KWNotifyPreChangeProject", name, record->projectId);
+    const CKWProjectRecord* old = Manager().Find(0);
+    const CKWStr oldTriple = old != nullptr ? Triple(*old) : CKWStr(u",0,0");
+    Manager().MakeCurrent(*record);
+    for (const KWRoot root : {KWRoot::Dft, KWRoot::View, KWRoot::Read, KWRoot::Write})
+        RootKey(root, name, true);
+    [[maybe_unused]] const int changed = chdir(::FolderOf(*record).ToUtf8().c_str());
+    if (notify) {
+        CKWStr change = Triple(*record);
+        change += u",";
+        change += oldTriple.View();
+        Notify(u"KWNotifyChangeProject", change, record->projectId);
+    }
+    const CKWStr series = Db().GetStr(record->projectKey, u"ProjSeries");
+    CKWStr title(series.IsEmpty() ? u"/Project," : u"/ProjectSeries,");
+    title += name.View();
+    if (!series.IsEmpty()) {
+        title += u",";
+        title += series.View();
+    }
+    Post(KWHostSock(), u"KWSetMainTitle", title.c_str());
+}

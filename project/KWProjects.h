@@ -1,0 +1,96 @@
+// The project operations: create, open, save, change and close, with their notifications in their fixed
+// order, the close query and the staged close. The command KWProject reads its forms and calls these;
+// the host's staged close (KWMainPost) calls the stage functions.
+//
+// Every operation answers a KWProjectResult: done, or -10 with the dictionary name of the message
+// (empty when a question or a component refused).
+#pragma once
+
+#include "KWProjectManager.h"
+
+#include "core/KWReturnCodes.h"
+#include "core/KWStr.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+struct KWProjectResult {
+    int32_t code = kKWDone;
+    CKWStr message; // a dictionary name
+
+    static KWProjectResult Failed(const char16_t* message) { return {kKWRefused, CKWStr(message)}; }
+    static KWProjectResult Refused() { return {kKWRefused, {}}; }
+    bool Done() const { return code >= 0; }
+};
+
+struct KWCreateRequest {
+    CKWStr name;
+    CKWStr folder; // empty: the current project folder, else the user folder + "/project"
+    CKWStr series;
+    CKWStr templateName;
+    CKWStr makefile; // "/Makefile=": a makefile the build component makes for the project
+    bool overwrite = false;
+    bool noConflictCheck = false;
+};
+
+class CKWProjects {
+public:
+    // How a project file is opened: alone, into the group, again, or on behalf of the group.
+    enum class OpenMode { Open, Add, Reopen, AttachDBOpen, AttachDBInit, Create, CreateAdd };
+
+    static CKWProjects& Instance();
+
+    // /Create and /CreateAdd: the checks, a new group for /Create, the project from its template (the
+    // skeleton while no template is found), opened and saved.
+    KWProjectResult Create(const KWCreateRequest& request, bool intoGroup);
+    // The checks of Create: "true", "overwrite" (code 1) or the message (-10).
+    KWProjectResult CreateCheck(const KWCreateRequest& request, CKWStr& answer);
+    // /CreateSkeleton: the database part only; answers the project triple.
+    KWProjectResult CreateSkeleton(const KWCreateRequest& request, CKWStr& triple);
+    // /Open (the close query and a new group first) and /Add.
+    KWProjectResult Open(const CKWStr& file, OpenMode mode);
+    KWProjectResult Reopen(const CKWStr& name);
+    // /AttachDBOpen and /AttachDBInit: a project whose key the group loaded into \DB_Proj.
+    KWProjectResult Attach(const CKWStr& name, OpenMode mode);
+    KWProjectResult Save(const CKWStr& name);
+    KWProjectResult SaveAs(const CKWStr& name, const CKWStr& newName, const CKWStr& folder);
+    KWProjectResult Change(const CKWStr& name);
+    // /Close and /Remove: one project by name, or every project when name is empty.
+    KWProjectResult Close(const CKWStr& name, bool remove, bool deleteFiles);
+
+    // The close query: asks to save modified projects. False when the user cancelled or a save failed.
+    bool QueryClose();
+    // Whether any open project is marked modified.
+    bool AnyModified() const;
+
+    // "<name>,<project file>" per open project, in database order, joined by line feeds.
+    CKWStr List() const;
+    // The current-project text: name, project file, id, series.
+    CKWStr CurrentText() const;
+    CKWStr FolderOf(const CKWStr& name) const;
+    // While a close waits for the staged close, forms that change projects are refused.
+    bool Closing() const { return m_waitingClose; }
+
+    // The stages of the staged close, for one project by name or all in database order.
+    void PreCloseStage(const CKWStr& name);
+    void PauseCloseStage(const CKWStr& name);
+    void CloseStage(const CKWStr& name);
+
+private:
+    KWProjectResult OpenFile(const CKWStr& file, OpenMode mode, const KWCreateRequest* create);
+    KWProjectResult CheckCreate(const KWCreateRequest& request, bool ask, CKWStr& file, bool& overwriting);
+    KWProjectResult NewGroup(const CKWStr& folder);
+    void Initialise(CKWProjectRecord& record, OpenMode mode, const KWCreateRequest* create);
+    void FinishOpen(CKWProjectRecord& record);
+    KWProjectResult SaveRecord(CKWProjectRecord& record);
+    void MakeCurrent(const CKWProjectRecord* record, bool notify);
+    KWProjectResult CloseProjects(const std::vector<int32_t>& projectIds, bool all, bool remove, bool deleteFiles);
+    void DeleteKeys(const CKWStr& name);
+    void WriteUserFile(const CKWProjectRecord& record);
+    std::vector<int32_t> ProjectsNamed(const CKWStr& name) const;
+    CKWProjectRecord* RecordNamed(const CKWStr& name) const;
+
+    bool m_waitingClose = false;
+    bool m_closeDone = false;
+};

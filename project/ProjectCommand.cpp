@@ -1,0 +1,274 @@
+// KWProject: the projects from command lines. Options are found anywhere among the comma-separated
+// words. Forms that change projects run the guards first: a build in progress may be cancelled, and
+// while debugging the line waits (posted again with ",/waitTargetOff") until the target is closed.
+// Failures answer -10 with the translated message as result, or in a box with /Win.
+#include "KWProjects.h"
+#include "ProjectCommands.h"
+#include "ProjectQuestions.h"
+
+#include "core/KWBusClient.h"
+#include "core/KWText.h"
+#include "services/KWCommandKit.h"
+#include "services/KWDBAccess.h"
+#include "services/KWHostSock.h"
+#include "services/KWMessagePump.h"
+#include "services/KWPrompt.h"
+#include "services/KWStrDic.h"
+
+#include <chrono>
+#include <map>
+#include <string>
+
+namespace {
+
+using Mode = CKWProjects::OpenMode;
+using Clock = std::chrono::steady_clock;
+
+// How long a line waits for the debugger to end before it gives up.
+constexpr std::chrono::seconds kDebugWaitLimit{30};
+
+CKWProjects& Projects() { return CKWProjects::Instance(); }
+
+CKWStr Unquoted(const char16_t* text) {
+    std::u16string_view view = TrimBlanks(text);
+    if (view.size() >= 2 && view.front() == u'"' && view.back() == u'"')
+        view = view.substr(1, view.size() - 2);
+    return CKWStr(view);
+}
+
+// The value of "<prefix><value>" among the words, quotes taken off.
+CKWStr Option(const KWCommandCall& call, const char16_t* prefix) {
+    const int at = call.tokens.FindPrefix(prefix);
+    return at < 0 ? CKWStr() : Unquoted(call.Token(at) + std::char_traits<char16_t>::length(prefix));
+}
+
+bool Has(const KWCommandCall& call, const char16_t* word) { return call.tokens.FindToken(word) >= 0; }
+
+// The first word that is no option: the project name or file.
+CKWStr Subject(const KWCommandCall& call) {
+    for (int i = 0; i < call.Count(); ++i) {
+        const CKWStr word = Unquoted(call.Token(i));
+        if (!word.IsEmpty() && word.View().front() != u'/')
+            return word;
+    }
+    return {};
+}
+
+int32_t Answer(const KWCommandCall& call, const KWProjectResult& outcome) {
+    if (!outcome.message.IsEmpty()) {
+        if (Has(call, u"/Win"))
+            ShowProjectMessage(outcome.message);
+        else
+            call.result = CKWStrDic::Instance().Translate(outcome.message.View());
+    }
+    return outcome.code;
+}
+
+// --- Guards ---
+
+enum class Guard { Go, Stop, Later };
+
+bool Debugging() { return EqualsNoCase(KWDatabase().GetAppStr(u"CurPhase").c_str(), u"Debug"); }
+
+void PostAgain(const CKWStr& arguments) { Post(KWHostSock(), u"KWProject", arguments.c_str()); }
+
+// When each waiting line began to wait, by its text.
+std::map<std::u16string, Clock::time_point>& WaitingSince() {
+    static std::map<std::u16string, Clock::time_point> since;
+    return since;
+}
+
+// A line that waits for the debugger to end: posted again until the phase has left "Debug", then run
+// without its marker.
+Guard WaitForTarget(const KWCommandCall& call, CKWStr& arguments) {
+    const std::u16string line(call.arguments);
+    const auto marker = line.rfind(u",/waitTargetOff");
+    if (marker == std::u16string::npos)
+        return Guard::Go;
+    if (Debugging()) {
+        const auto [since, fresh] = WaitingSince().try_emplace(line, Clock::now());
+        if (Clock::now() - since->second > kDebugWaitLimit) {
+            WaitingSince().erase(since);
+            call.result = CKWStrDic::Instance().Translate(u"Debug_mode_not_ended");
+            return Guard::Stop;
+        }
+        CKWMessagePump::Instance().Pump();
+        PostAgain(CKWStr(line));
+        return Guard::Later;
+    }
+    WaitingSince().erase(line);
+    arguments = CKWStr(line.substr(0, marker) + line.substr(marker + 15));
+    return Guard::Go;
+}
+
+Guard BuildAndDebugGuards(const KWCommandCall& call, bool closing) {
+    if (SendAsHost(u"KWBuildFunc", u"/IsBuilding") > 0) {
+        if (AskProjectQuestion(u"Do_you_want_to_cancel_make") != KWAnswer::Yes)
+            return Guard::Stop;
+        SendAsHost(u"Build", u"/ESC");
+    }
+    if (closing || !Debugging())
+        return Guard::Go;
+    if (AskProjectQuestion(u"Do_you_want_to_exit_debug_mode") != KWAnswer::Yes)
+        return Guard::Stop;
+    if (SendAsHost(u"KWCloseTarget", u"") != 0)
+        return Guard::Stop;
+    CKWStr again(call.arguments);
+    again += u",/waitTargetOff";
+    PostAgain(again);
+    return Guard::Later;
+}
+
+// --- Forms ---
+
+KWCreateRequest CreateRequest(const KWCommandCall& call) {
+    KWCreateRequest request;
+    request.name = Subject(call);
+    request.folder = Option(call, u"/Path=");
+    request.series = Option(call, u"/Series=");
+    request.templateName = Option(call, u"/Template=");
+    request.makefile = Option(call, u"/Makefile=");
+    request.overwrite = Has(call, u"/Overwrite");
+    request.noConflictCheck = Has(call, u"/NoConflictCheck");
+    return request;
+}
+
+int32_t Create(const KWCommandCall& call) { return Answer(call, Projects().Create(CreateRequest(call), false)); }
+int32_t CreateAdd(const KWCommandCall& call) { return Answer(call, Projects().Create(CreateRequest(call), true)); }
+
+int32_t CreateCheck(const KWCommandCall& call) {
+    const KWProjectResult outcome = Projects().CreateCheck(CreateRequest(call), call.result);
+    if (!outcome.Done())
+        return Answer(call, outcome);
+    return outcome.code;
+}
+
+int32_t CreateSkeleton(const KWCommandCall& call) {
+    const KWProjectResult outcome = Projects().CreateSkeleton(CreateRequest(call), call.result);
+    return outcome.Done() ? outcome.code : Answer(call, outcome);
+}
+
+// The project file chooser of /Open without a file.
+CKWStr ChosenProjectFile() {
+    IKWPrompt* prompt = KWPrompt();
+    if (prompt == nullptr)
+        return {};
+    KWFileRequest request;
+    request.caption = CKWStrDic::Instance().Translate(u"ProjectFile_Specification");
+    request.filter = CKWStrDic::Instance().Translate(u"File_Filter_Project");
+    request.folder = KWDatabase().GetStr(KWDatabase().Root(KWRoot::Proj), u"CurProjDir");
+    const std::vector<CKWStr> files = prompt->AskFiles(request);
+    return files.empty() ? CKWStr() : files.front();
+}
+
+template <Mode mode>
+int32_t Open(const KWCommandCall& call) {
+    CKWStr file = Subject(call);
+    if (file.IsEmpty() && mode == Mode::Open && (file = ChosenProjectFile()).IsEmpty())
+        return kKWRefused; // the chooser was cancelled
+    return Answer(call, Projects().Open(file, mode));
+}
+
+int32_t Reopen(const KWCommandCall& call) { return Answer(call, Projects().Reopen(Subject(call))); }
+
+template <Mode mode>
+int32_t Attach(const KWCommandCall& call) { return Answer(call, Projects().Attach(Subject(call), mode)); }
+
+int32_t Save(const KWCommandCall& call) { return Answer(call, Projects().Save(Subject(call))); }
+
+int32_t SaveAs(const KWCommandCall& call) {
+    return Answer(call, Projects().SaveAs(Subject(call), Option(call, u"/New="), Option(call, u"/Path=")));
+}
+
+int32_t Remove(const KWCommandCall& call) {
+    CKWStr name = Subject(call);
+    if (name.IsEmpty())
+        name = KWDatabase().GetStr(KWDatabase().Root(KWRoot::Proj), u"CurProj");
+    return Answer(call, Projects().Close(name, true, Has(call, u"/DeleteFile")));
+}
+
+int32_t Change(const KWCommandCall& call) { return Answer(call, Projects().Change(Subject(call))); }
+int32_t Close(const KWCommandCall& call) { return Answer(call, Projects().Close(Subject(call), false, false)); }
+
+int32_t GetList(const KWCommandCall& call) {
+    call.result = Projects().List();
+    return kKWDone;
+}
+
+int32_t GetPath(const KWCommandCall& call) {
+    call.result = Projects().FolderOf(Subject(call));
+    return kKWDone;
+}
+
+template <const char16_t* value>
+int32_t Current(const KWCommandCall& call) {
+    call.result = KWDatabase().GetStr(KWDatabase().Root(KWRoot::Proj), value);
+    return kKWDone;
+}
+
+int32_t CurrentText(const KWCommandCall& call) {
+    call.result = Projects().CurrentText();
+    return kKWDone;
+}
+
+constexpr char16_t kCurProj[] = u"CurProj";
+constexpr char16_t kCurProjSeries[] = u"CurProjSeries";
+constexpr char16_t kCurProjId[] = u"CurProjId";
+
+constexpr KWSubCommand kForms[] = {
+    {u"/CreateCheck", KWWhere::Any, &CreateCheck},
+    {u"/CreateSkeleton", KWWhere::Any, &CreateSkeleton},
+    {u"/CreateAdd", KWWhere::Any, &CreateAdd},
+    {u"/Create", KWWhere::Any, &Create},
+    {u"/Open", KWWhere::Any, &Open<Mode::Open>},
+    {u"/Add", KWWhere::Any, &Open<Mode::Add>},
+    {u"/Reopen", KWWhere::Any, &Reopen},
+    {u"/AttachDBOpen", KWWhere::Any, &Attach<Mode::AttachDBOpen>},
+    {u"/AttachDBInit", KWWhere::Any, &Attach<Mode::AttachDBInit>},
+    {u"/SaveAs", KWWhere::Any, &SaveAs},
+    {u"/Save", KWWhere::Any, &Save},
+    {u"/Remove", KWWhere::Any, &Remove},
+    {u"/Change", KWWhere::Any, &Change},
+    {u"/Close", KWWhere::Any, &Close},
+    {u"/GetList", KWWhere::Any, &GetList},
+    {u"/GetPath", KWWhere::Any, &GetPath},
+    {u"/CurProjSeries", KWWhere::Any, &Current<kCurProjSeries>},
+    {u"/CurProj", KWWhere::Any, &Current<kCurProj>},
+    {u"/ID", KWWhere::Any, &Current<kCurProjId>},
+};
+constexpr KWCommandTable kTable{kForms, &CurrentText, 0, true};
+
+// The forms the guards stand before; "/Close" skips the debug guard.
+constexpr const char16_t* kGuarded[] = {u"/Create",  u"/CreateAdd", u"/Open",   u"/Add",  u"/Reopen",
+                                        u"/CreateSkeleton", u"/Remove", u"/Change", u"/Close"};
+
+bool IsGuarded(const CKWTokenList& tokens) {
+    for (const char16_t* word : kGuarded)
+        if (tokens.FindToken(word) >= 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+int32_t KWProjectCommand(int32_t, const char16_t* arguments, CKWStr& result, int32_t projectId, int32_t requester) {
+    result.Clear();
+    CKWStr line(arguments != nullptr ? arguments : u"");
+    const CKWTokenList tokens(line.c_str(), 0, u',');
+    if (!IsGuarded(tokens))
+        return KWDispatch(kTable, line.c_str(), result, projectId, requester);
+    const KWCommandCall call{tokens, line.c_str(), result, projectId, requester};
+    switch (WaitForTarget(call, line)) {
+    case Guard::Stop: return kKWRefused;
+    case Guard::Later: return kKWDone;
+    case Guard::Go: break;
+    }
+    const CKWTokenList unmarked(line.c_str(), 0, u',');
+    const KWCommandCall guarded{unmarked, line.c_str(), result, projectId, requester};
+    switch (BuildAndDebugGuards(guarded, unmarked.FindToken(u"/Close") >= 0)) {
+    case Guard::Stop: return kKWRefused;
+    case Guard::Later: return kKWDone;
+    case Guard::Go: break;
+    }
+    return KWDispatch(kTable, line.c_str(), result, projectId, requester);
+}

@@ -1,0 +1,13 @@
+// The questions and messages of the project operations, asked through KWMsgBox with the caption
+// "Kilnworks" and the dictionary's text for the current language.
+#pragma once
+
+#include "core/KWStr.h"
+
+enum class KWAnswer { Yes, No, Cancel };
+
+// YES,NO (or YES,NO,CANCEL); a box that cannot be shown answers No (Cancel when offered), so nothing
+// is overwritten or lost without the user's word.
+KWAnswer AskProjectQuestion(const char16_t* name, bool withCancel = false);
+// The translated message in a box (the /Win form of a failure).
+void ShowProjectMessage(const CKWStr& name);
