@@ -406,6 +406,8 @@ KWProjectResult CKWProjects::OpenFile(const CKWStr& file, OpenMode mode, const K
     CKWProjectRecord* record = Manager().AddRecord(projectKey, projectId);
     MakeCurrent(record, false);
     kwgroup::AddProject(name, file);
+    if (mode == OpenMode::Open || mode == OpenMode::Create)
+        kwgroup::MarkTemporary(); // the project's own group, saved by itself, not a change of the user's
     NotifyProject(u"KWNotifyOpenProject", *record);
     Initialise(*record, mode, create);
     if (creating || mode == OpenMode::Reopen) {

@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <map>
+#include <span>
 #include <string>
 
 namespace {
@@ -44,13 +45,32 @@ CKWStr Option(const KWCommandCall& call, const char16_t* prefix) {
 
 bool Has(const KWCommandCall& call, const char16_t* word) { return call.tokens.FindToken(word) >= 0; }
 
+// Words that are options, not names: the forms, the switches and the "<prefix>=<value>" options. A
+// file name may begin with "/" too, so only these are passed over.
+constexpr const char16_t* kOptionWords[] = {u"/Win", u"/Overwrite", u"/NoConflictCheck", u"/DeleteFile", u"/waitTargetOff"};
+constexpr const char16_t* kValuePrefixes[] = {u"/Path=", u"/Series=", u"/Template=", u"/New=", u"/Makefile="};
+
+bool IsOption(const KWCommandCall& call, int i, std::span<const KWSubCommand> forms) {
+    const char16_t* word = call.Token(i);
+    for (const KWSubCommand& form : forms)
+        if (call.tokens.TokenIs(i, form.word))
+            return true;
+    for (const char16_t* option : kOptionWords)
+        if (call.tokens.TokenIs(i, option))
+            return true;
+    for (const char16_t* prefix : kValuePrefixes)
+        if (StartsWithNoCase(word, prefix))
+            return true;
+    return false;
+}
+
+std::span<const KWSubCommand> Forms();
+
 // The first word that is no option: the project name or file.
 CKWStr Subject(const KWCommandCall& call) {
-    for (int i = 0; i < call.Count(); ++i) {
-        const CKWStr word = Unquoted(call.Token(i));
-        if (!word.IsEmpty() && word.View().front() != u'/')
+    for (int i = 0; i < call.Count(); ++i)
+        if (const CKWStr word = Unquoted(call.Token(i)); !word.IsEmpty() && !IsOption(call, i, Forms()))
             return word;
-    }
     return {};
 }
 
@@ -237,6 +257,8 @@ constexpr KWSubCommand kForms[] = {
     {u"/ID", KWWhere::Any, &Current<kCurProjId>},
 };
 constexpr KWCommandTable kTable{kForms, &CurrentText, 0, true};
+
+std::span<const KWSubCommand> Forms() { return kForms; }
 
 // The forms the guards stand before; "/Close" skips the debug guard.
 constexpr const char16_t* kGuarded[] = {u"/Create",  u"/CreateAdd", u"/Open",   u"/Add",  u"/Reopen",

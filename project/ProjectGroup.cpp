@@ -54,16 +54,24 @@ void StartNew(const CKWStr& folder) {
     db.SetModFlag(GroupKey(), false);
 }
 
+void MarkTemporary() {
+    KWDatabase().SetInt(GroupKey(), u"TempGrp", 1);
+    KWDatabase().SetModFlag(GroupKey(), false);
+}
+
 void SetFolder(const CKWStr& folder) {
     KWDatabase().SetValue(GroupKey(), u"Dir", folder.c_str());
     KWDatabase().SetValue(GroupKey(), u"CurProjDir", folder.c_str());
 }
 
+// Bookkeeping of every project save, not a change of the group: its modified mark stays.
 void WriteCodePages() {
     const CKWDBAccess& db = KWDatabase();
+    db.ModFlagMonitor(GroupKey(), false);
     if (db.GetStr(GroupKey(), u"CodePage").IsEmpty())
         db.SetValue(GroupKey(), u"CodePage", kwproject::kSystemCodePage);
     db.SetValue(GroupKey(), u"SystemCodePage", kwproject::kSystemCodePage);
+    db.ModFlagMonitor(GroupKey(), true);
 }
 
 } // namespace kwgroup

@@ -22,6 +22,8 @@ bool IsTemporary();
 void AddProject(const CKWStr& name, const CKWStr& projectFile);
 void RemoveProject(const CKWStr& name);
 
+// The group made for a project opened or created alone: temporary ("TempGrp" 1) and unchanged.
+void MarkTemporary();
 // Empties the group keys, forgets the group file and makes folder the group's folder.
 void StartNew(const CKWStr& folder);
 void SetFolder(const CKWStr& folder);
