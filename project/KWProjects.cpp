@@ -288,7 +288,7 @@ KWProjectResult CKWProjects::Create(const KWCreateRequest& request, bool intoGro
         if (const KWProjectResult made = NewGroup(folder); !made.Done())
             return made;
     FillProjectKey(request, folder);
-    return OpenFile(file, intoGroup ? OpenMode::CreateAdd : OpenMode::Create, &request);
+    return OpenFile(file, intoGroup ? OpenMode::CreateAdd : OpenMode::Create, &request, std::nullopt);
 }
 
 // --- Open ---
@@ -297,8 +297,9 @@ KWProjectResult CKWProjects::Create(const KWCreateRequest& request, bool intoGro
 KWProjectResult CKWProjects::NewGroup(const CKWStr& folder) {
     if (kwgroup::ChangedWithProjects() && AskProjectQuestion(u"ProjectGroup_Changed_OK_to_Delete") != KWAnswer::Yes)
         return KWProjectResult::Refused();
+    // The caller ran the close query already.
     if (!Manager().Records().empty())
-        if (const KWProjectResult closed = Close({}, false, false); !closed.Done())
+        if (const KWProjectResult closed = CloseProjects(ProjectsNamed({}), true, false, false); !closed.Done())
             return closed;
     kwgroup::StartNew(folder);
     return {};
@@ -316,13 +317,18 @@ KWProjectResult CKWProjects::Open(const CKWStr& given, OpenMode mode) {
         return KWProjectResult::Failed(u"CouldNot_Find_ProjectFile");
     if (!kwproject::IsValidName(kwproject::NameOfFile(file.View()).View()))
         return KWProjectResult::Failed(u"Invalid_ProjectName");
+    // The file is loaded aside first: one that does not load changes nothing, not even the group.
+    const std::optional<int32_t> scratch = LoadScratch(file);
+    if (!scratch)
+        return KWProjectResult::Failed(kReadError);
     if (mode == OpenMode::Open) {
-        if (!QueryClose())
-            return KWProjectResult::Refused();
-        if (const KWProjectResult made = NewGroup(kwproject::FolderOfFile(file.View())); !made.Done())
+        KWProjectResult made = QueryClose() ? NewGroup(kwproject::FolderOfFile(file.View())) : KWProjectResult::Refused();
+        if (!made.Done()) {
+            Db().DeleteKey(*scratch);
             return made;
+        }
     }
-    return OpenFile(file, mode, nullptr);
+    return OpenFile(file, mode, nullptr, *scratch);
 }
 
 KWProjectResult CKWProjects::Reopen(const CKWStr& name) {
@@ -331,7 +337,11 @@ KWProjectResult CKWProjects::Reopen(const CKWStr& name) {
     const CKWProjectRecord* record = name.IsEmpty() ? Manager().Find(0) : RecordNamed(name);
     if (record == nullptr)
         return KWProjectResult::Failed(kNotOpen);
-    return OpenFile(FileOf(*record), OpenMode::Reopen, nullptr);
+    const CKWStr file = FileOf(*record);
+    const std::optional<int32_t> scratch = LoadScratch(file);
+    if (!scratch)
+        return KWProjectResult::Failed(kReadError); // never saved over: the file stays as it is
+    return OpenFile(file, OpenMode::Reopen, nullptr, *scratch);
 }
 
 KWProjectResult CKWProjects::Attach(const CKWStr& name, OpenMode mode) {
@@ -364,16 +374,11 @@ KWProjectResult CKWProjects::Attach(const CKWStr& name, OpenMode mode) {
 
 // Opening proper: the file is loaded aside first, so a file that does not load changes nothing; an open
 // project of the same name is closed properly before its replacement comes.
-KWProjectResult CKWProjects::OpenFile(const CKWStr& file, OpenMode mode, const KWCreateRequest* create) {
+KWProjectResult CKWProjects::OpenFile(const CKWStr& file, OpenMode mode, const KWCreateRequest* create,
+                                      std::optional<int32_t> scratch) {
     const bool creating = create != nullptr;
     const CKWStr name = kwproject::NameOfFile(file.View());
     const CKWStr folder = kwproject::FolderOfFile(file.View());
-    std::optional<int32_t> scratch;
-    if (!creating) {
-        scratch = LoadScratch(file);
-        if (!scratch)
-            return KWProjectResult::Failed(kReadError);
-    }
     if (const CKWProjectRecord* same = RecordNamed(name); same != nullptr && !creating) {
         if (mode != OpenMode::Reopen && Db().GetModFlag(same->projectKey) &&
             AskProjectQuestion(u"Project_Changed_OK_to_Delete") != KWAnswer::Yes) {

@@ -78,7 +78,9 @@ public:
     void CloseStage(const CKWStr& name);
 
 private:
-    KWProjectResult OpenFile(const CKWStr& file, OpenMode mode, const KWCreateRequest* create);
+    // Opens file, loaded into scratch already unless creating.
+    KWProjectResult OpenFile(const CKWStr& file, OpenMode mode, const KWCreateRequest* create,
+                             std::optional<int32_t> scratch);
     KWProjectResult CheckCreate(const KWCreateRequest& request, bool ask, CKWStr& file, bool& overwriting);
     KWProjectResult NewGroup(const CKWStr& folder);
     void Initialise(CKWProjectRecord& record, OpenMode mode, const KWCreateRequest* create);

@@ -1,0 +1,357 @@
+// KWProject through the bus on a manual clock: the order of notifications and build requests per form,
+// the staged close, the guards and the close query, the files (round trip, backup, failures) and bad
+// input that changes nothing.
+#include "support/HostFixture.h"
+#include "support/ManualEventLoop.h"
+#include "support/ScriptedPrompt.h"
+
+#include "core/KWBusClient.h"
+#include "core/KWUnicode.h"
+#include "host/TimerCallbacks.h"
+#include "project/KWFileHistory.h"
+#include "project/KWProjectManager.h"
+#include "services/KWEventLoop.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::u16string>;
+using How = CScriptedPrompt::Answer::How;
+
+std::u16string Number(int32_t value) { return Utf8ToUtf16(std::to_string(value)); }
+
+constexpr const char16_t* kNotifications[] = {
+    u"KWNotifyCloseAllThread",    u"KWNotifyOpenProject",       u"KWNotifyInitProject",
+    u"KWNotifyPostInitProject",   u"KWNotifyPreChangeProject",  u"KWNotifyChangeProject",
+    u"KWNotifySaveProject",       u"KWNotifySaveAsProject",     u"KWNotifyCloseQueryProject",
+    u"KWNotifyPreCloseProject",   u"KWNotifyPauseCloseProject", u"KWNotifyCloseProject",
+    u"KWNotifyCloseAllProject"};
+
+class Projects : public HostFixture {
+protected:
+    std::vector<const char16_t*> RecordedCommands() const override {
+        return {u"KWMakefile", u"KWBuildFunc", u"Build",       u"KWCloseTarget",
+                u"KWSetMainTitle", u"KWMainMenu", u"KWPrjSrcFile"};
+    }
+
+    void SetUp() override {
+        auto loop = std::make_unique<CManualEventLoop>();
+        clock = loop.get();
+        SetKWEventLoop(std::move(loop));
+        HostFixture::SetUp();
+        RegisterTimerCallbacks();
+        ConnectBusToEventLoop();
+        CKWProjectManager::RegisterCallbacks();
+        SetApp(u"Ver", u"5.0.0");
+        folder = (home / "projects").string();
+        fs::create_directories(folder);
+        recorder->Answer(u"KWBuildFunc", 0, u"false");
+        for (const char16_t* notification : kNotifications)
+            ASSERT_TRUE(recorder->Subscribe(notification));
+        auto prompt = std::make_unique<CScriptedPrompt>();
+        script = prompt->script;
+        SetKWPrompt(std::move(prompt));
+    }
+    void TearDown() override {
+        CKWProjectManager::Instance().Clear();
+        SetKWPrompt(nullptr);
+        HostFixture::TearDown();
+        SetKWEventLoop(nullptr);
+    }
+
+    std::u16string Folder() const { return Utf8ToUtf16(folder); }
+    std::u16string FileOf(const char16_t* name) const { return Folder() + u"/" + name + u".kwp5"; }
+    KWRunResult Create(const char16_t* name, const char16_t* more = u"") {
+        return Run((u"KWProject /Create," + std::u16string(name) + u",/Path=" + Folder() + u",/Series=KM32" + more).c_str());
+    }
+    // What the recorder received, in order, as "<command> <arguments>", posted title requests left out.
+    Lines Received() {
+        Lines lines;
+        for (const auto& record : recorder->records)
+            if (record.command != u"KWSetMainTitle" && record.command != u"KWMainMenu")
+                lines.push_back(record.command + (record.arguments.empty() ? u"" : u" " + record.arguments));
+        recorder->records.clear();
+        return lines;
+    }
+    std::u16string ProjDump() { return Run(u"KWDB /KEYS, \\DB_Proj").text; }
+    void Answer(How how, const char16_t* button = u"") { script->answers.push_back({how, button, {}}); }
+
+    CManualEventLoop* clock = nullptr;
+    std::shared_ptr<CScriptedPrompt::Script> script;
+    std::string folder;
+};
+
+TEST_F(Projects, CreateSendsItsNotificationsAndRequestsInOrder) {
+    ASSERT_EQ(Create(u"Blinky", u",/Makefile=Blinky.mk").code, 0);
+    const std::u16string triple = u"Blinky,1," + Number(db.GetKeyId(u"\\DB_Proj\\Blinky"));
+    EXPECT_EQ(Received(), (Lines{u"KWBuildFunc /IsBuilding",
+                                 u"KWNotifyCloseAllThread",
+                                 u"KWNotifyOpenProject " + triple,
+                                 u"KWMakefile /Lock",
+                                 u"KWMakefile /Create,\"Blinky.mk\"",
+                                 u"KWMakefile /Unlock",
+                                 u"KWNotifyInitProject " + triple,
+                                 u"KWNotifyPostInitProject " + triple}));
+    EXPECT_EQ(Run(u"KWProject").text, u"Blinky," + FileOf(u"Blinky") + u",1,KM32");
+    EXPECT_EQ(Run(u"KWProject /ID").text, u"1");
+    EXPECT_EQ(Run(u"KWProject /GetPath,Blinky").text, Folder());
+    EXPECT_TRUE(fs::exists(folder + "/Blinky.kwp5"));
+    EXPECT_EQ(kwhistory::LastProject().View(), FileOf(u"Blinky"));
+    EXPECT_FALSE(db.GetModFlag(db.GetKeyId(u"\\DB_Proj\\Blinky")));
+}
+
+TEST_F(Projects, CreatedProjectClosesAndOpensAsItWas) {
+    ASSERT_EQ(Create(u"Blinky").code, 0);
+    Run(u"KWDB /ADDVALUE, \\DB_Proj\\Blinky\\MakeEnv\\SrcFileList, Note, kept");
+    ASSERT_EQ(Run(u"KWProject /Save").code, 0);
+    const auto withoutStamps = [](std::u16string dump) {
+        const std::string text = std::regex_replace(Utf16ToUtf8(dump), std::regex("(ProjId|TimeStamp|CurProjKey) = [^\n]*"), "$1");
+        return text;
+    };
+    const std::u16string before = ProjDump();
+    recorder->records.clear();
+    ASSERT_EQ(Run(u"KWProject /Close").code, 0);
+    clock->Advance(1000);
+    EXPECT_EQ(Run(u"KWProject").text, u",,,");
+    EXPECT_EQ(db.GetKeyId(u"\\DB_Dft\\Blinky"), 0);
+    ASSERT_EQ(Run((u"KWProject /Open," + FileOf(u"Blinky")).c_str()).code, 0);
+    EXPECT_EQ(withoutStamps(ProjDump()), withoutStamps(before));
+    EXPECT_EQ(Run(u"KWProject /ID").text, u"2");
+}
+
+// The close waits in a nested loop while the stages run on the host's timers, 100 ms apart.
+TEST_F(Projects, CloseRunsTheStagesAndWaitsForThem) {
+    ASSERT_EQ(Create(u"One").code, 0);
+    ASSERT_EQ(Run(u"KWProject /CreateAdd,Two").code, 0);
+    const std::u16string one = u"One,1," + Number(db.GetKeyId(u"\\DB_Proj\\One"));
+    const std::u16string two = u"Two,2," + Number(db.GetKeyId(u"\\DB_Proj\\Two"));
+    Received();
+    const int64_t before = clock->Now();
+    ASSERT_EQ(Run(u"KWProject /Close,One").code, 0);
+    EXPECT_EQ(clock->Now() - before, 200); // three stages, two timers between
+    EXPECT_EQ(Received(), (Lines{u"KWBuildFunc /IsBuilding", u"KWNotifyCloseAllThread",
+                                 u"KWNotifyCloseQueryProject " + one, u"KWNotifyPreCloseProject " + one,
+                                 u"KWNotifyPauseCloseProject " + one, u"KWNotifyCloseProject " + one,
+                                 u"KWNotifyCloseAllThread", u"KWNotifyPreChangeProject Two",
+                                 u"KWNotifyChangeProject " + two + u"," + two, u"KWNotifyCloseAllProject"}));
+    EXPECT_EQ(Run(u"KWProject /GetList").text, u"Two," + FileOf(u"Two"));
+    EXPECT_EQ(db.GetKeyId(u"\\DB_Dft\\One"), 0);
+    EXPECT_EQ(db.GetKeyId(u"\\DB_View\\One"), 0);
+
+    ASSERT_EQ(Run(u"KWProject /Close").code, 0);
+    EXPECT_EQ(Run(u"KWProject").text, u",,,");
+    EXPECT_EQ(Received().back(), u"KWNotifyCloseAllProject");
+}
+
+TEST_F(Projects, RefusingCloseQueryChangesNothing) {
+    ASSERT_EQ(Create(u"One").code, 0);
+    recorder->Answer(u"KWNotifyCloseQueryProject", 1);
+    const std::u16string before = ProjDump();
+    Received();
+    EXPECT_EQ(Run(u"KWProject /Close,One").code, -10);
+    EXPECT_EQ(ProjDump(), before);
+    const Lines received = Received();
+    EXPECT_EQ(std::count(received.begin(), received.end(), u"KWNotifyCloseAllProject"), 0);
+    EXPECT_EQ(Run(u"KWProject /CurProj").text, u"One");
+}
+
+// The modified project before /Open: YES saves it, NO does not, CANCEL keeps everything; an unmodified
+// project is not asked about.
+TEST_F(Projects, CloseQueryAsksOnlyAboutModifiedProjects) {
+    const struct {
+        bool modify;
+        const char16_t* answer; // nullptr: no question
+        int32_t code;
+        bool saved;
+    } cases[] = {
+        {true, u"Yes(&Y)", 0, true},
+        {true, u"No(&N)", 0, false},
+        {true, u"Cancel(&C)", -10, false},
+        {false, nullptr, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+        ASSERT_EQ(Create(u"One", u",/Overwrite").code, 0);
+        ASSERT_EQ(Create(u"Other", u",/Overwrite").code, 0);
+        if (c.modify)
+            Run(u"KWDB /ADDVALUE, \\DB_Proj\\Other, Note, changed");
+        script->boxes.clear();
+        if (c.answer != nullptr)
+            Answer(How::Button, c.answer);
+        EXPECT_EQ(Run((u"KWProject /Open," + FileOf(u"One")).c_str()).code, c.code);
+        EXPECT_EQ(script->boxes.size(), c.answer != nullptr ? 1u : 0u);
+        std::stringstream saved;
+        saved << std::ifstream(folder + "/Other.kwp5").rdbuf();
+        EXPECT_EQ(saved.str().find("changed") != std::string::npos, c.saved);
+        EXPECT_EQ(Run(u"KWProject /CurProj").text, c.code == 0 ? u"One" : u"Other");
+        Run(u"KWDB /DELETEVALUE, \\DB_Proj\\Other, Note");
+        Run(u"KWProject /Close");
+    }
+}
+
+TEST_F(Projects, BuildGuardCancelsTheBuildOrStops) {
+    ASSERT_EQ(Create(u"One").code, 0);
+    recorder->Answer(u"KWBuildFunc", 1, u"true");
+    Answer(How::Button, u"No(&N)");
+    Received();
+    EXPECT_EQ(Run(u"KWProject /Close").code, -10);
+    EXPECT_EQ(Received(), (Lines{u"KWBuildFunc /IsBuilding"}));
+    Answer(How::Button, u"Yes(&Y)");
+    EXPECT_EQ(Run(u"KWProject /Close").code, 0);
+    const Lines received = Received();
+    ASSERT_GE(received.size(), 2u);
+    EXPECT_EQ(received[1], u"Build /ESC");
+    EXPECT_EQ(Run(u"KWProject").text, u",,,");
+}
+
+// While debugging the line is posted again with ",/waitTargetOff" until the phase has left "Debug".
+TEST_F(Projects, DebugGuardWaitsForTheTargetToClose) {
+    ASSERT_EQ(Create(u"One").code, 0);
+    SetApp(u"CurPhase", u"Debug");
+    Answer(How::Button, u"No(&N)");
+    EXPECT_EQ(Run(u"KWProject /CreateAdd,Two").code, -10);
+    EXPECT_EQ(Run(u"KWProject /GetList").text, u"One," + FileOf(u"One"));
+
+    recorder->OnRequest(u"KWCloseTarget", [](const char16_t*, CKWStr&) { return 0; });
+    Answer(How::Button, u"Yes(&Y)");
+    EXPECT_EQ(Run(u"KWProject /CreateAdd,Two").code, 0);
+    for (int turn = 0; turn < 5; ++turn) // each turn finds the phase unchanged and posts the line again
+        clock->DispatchWaiting();
+    EXPECT_EQ(Run(u"KWProject /GetList").text, u"One," + FileOf(u"One"));
+    const auto waiting = std::count_if(recorder->records.begin(), recorder->records.end(),
+                                       [](const auto& r) { return r.command == u"KWCloseTarget"; });
+    EXPECT_EQ(waiting, 1);
+    SetApp(u"CurPhase", u"Design");
+    clock->Advance(10);
+    EXPECT_EQ(Run(u"KWProject /GetList").text, u"One," + FileOf(u"One") + u"\nTwo," + FileOf(u"Two"));
+}
+
+TEST_F(Projects, OlderFileGetsOneBackupAndOurOwnNone) {
+    ASSERT_EQ(Create(u"Old").code, 0);
+    Run(u"KWProject /Close");
+    std::string text;
+    {
+        std::stringstream content;
+        content << std::ifstream(folder + "/Old.kwp5").rdbuf();
+        text = std::regex_replace(content.str(), std::regex("n=\"Ver\" t=\"[^\"]*\""), "n=\"Ver\" t=\"4.9.0.0\"");
+    }
+    std::ofstream(folder + "/Old.kwp5") << text;
+    ASSERT_EQ(Run((u"KWProject /Open," + FileOf(u"Old")).c_str()).code, 0);
+    ASSERT_TRUE(fs::exists(folder + "/Old.kwp5.bak"));
+    std::stringstream backup;
+    backup << std::ifstream(folder + "/Old.kwp5.bak").rdbuf();
+    EXPECT_EQ(backup.str(), text);
+    fs::remove(folder + "/Old.kwp5.bak");
+    ASSERT_EQ(Run(u"KWProject /Save").code, 0); // now our version
+    Run(u"KWProject /Close");
+    ASSERT_EQ(Run((u"KWProject /Open," + FileOf(u"Old")).c_str()).code, 0);
+    EXPECT_FALSE(fs::exists(folder + "/Old.kwp5.bak"));
+}
+
+TEST_F(Projects, SavingWithoutChangesLeavesTheProjectUnmodified) {
+    ASSERT_EQ(Create(u"One").code, 0);
+    const int32_t key = db.GetKeyId(u"\\DB_Proj\\One");
+    SetApp(u"Ver", u"5.0.1");
+    ASSERT_EQ(Run(u"KWProject /Save").code, 0);
+    EXPECT_FALSE(db.GetModFlag(key));
+    EXPECT_EQ(db.GetStr(key, u"Ver").Text(), u"5.0.1");
+}
+
+TEST_F(Projects, CreateCheckAnswersTrueOverwriteOrTheMessage) {
+    ASSERT_EQ(Create(u"One").code, 0);
+    const struct {
+        std::u16string line;
+        int32_t code;
+        std::u16string text;
+    } cases[] = {
+        {u"KWProject /CreateCheck,Two,/Path=" + Folder(), 0, u"true"},
+        {u"KWProject /CreateCheck,One,/Path=" + Folder() + u",/NoConflictCheck,/Overwrite", 1, u"overwrite"},
+        {u"KWProject /CreateCheck,One,/Path=" + Folder(), -10, u"A project of the same name is already open."},
+        {u"KWProject /CreateCheck,a\"b,/Path=" + Folder(), -10, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.line));
+        const KWRunResult answer = Run(c.line.c_str());
+        EXPECT_EQ(answer.code, c.code);
+        if (!c.text.empty())
+            EXPECT_EQ(answer.text, c.text);
+    }
+    EXPECT_EQ(Run(u"KWProject /GetList").text, u"One," + FileOf(u"One"));
+    EXPECT_FALSE(fs::exists(folder + "/Two.kwp5"));
+}
+
+// Nothing changes and nothing is announced for a file or name the studio cannot take.
+TEST_F(Projects, BadInputChangesNothing) {
+    ASSERT_EQ(Create(u"One").code, 0);
+    std::ofstream(folder + "/Empty.kwp5").close();
+    std::ofstream(folder + "/Truncated.kwp5") << "<?xml version=\"1.0\"?>\n<kwdb version=\"1\" n=\"x\">\n <v n=";
+    std::ofstream(folder + "/Foreign.kwp5") << "<?xml version=\"1.0\"?>\n<html><body/></html>\n";
+    std::ofstream(folder + "/Notes.txt") << "text";
+    fs::create_directories(folder + "/Folder.kwp5");
+    const std::u16string before = ProjDump();
+    Received();
+    const std::u16string lines[] = {
+        u"KWProject /Open," + FileOf(u"Empty"),  u"KWProject /Open," + FileOf(u"Truncated"),
+        u"KWProject /Add," + FileOf(u"Foreign"), u"KWProject /Open," + FileOf(u"Folder"),
+        u"KWProject /Open," + FileOf(u"Missing"), u"KWProject /Open," + Folder() + u"/Notes.txt",
+        u"KWProject /Create,a/b,/Path=" + Folder(), u"KWProject /Create,..,/Path=" + Folder(),
+        u"KWProject /Create,,/Path=" + Folder(),  u"KWProject /Change,Nobody",
+        u"KWProject /Close,Nobody",                u"KWProject /Save,Nobody",
+    };
+    for (const std::u16string& line : lines) {
+        SCOPED_TRACE(Utf16ToUtf8(line));
+        const KWRunResult answer = Run(line.c_str());
+        EXPECT_EQ(answer.code, -10);
+        EXPECT_FALSE(answer.text.empty());
+        EXPECT_EQ(ProjDump(), before);
+        for (const std::u16string& received : Received())
+            EXPECT_EQ(received.find(u"KWNotify"), std::u16string::npos) << Utf16ToUtf8(received);
+    }
+    EXPECT_EQ(Run(u"KWProject").text, u"One," + FileOf(u"One") + u",1,KM32");
+}
+
+// A save that cannot be written answers -10, leaves the old file as it was and the project modified.
+TEST_F(Projects, FailedSaveKeepsTheOldFileAndTheModifiedMark) {
+    ASSERT_EQ(Create(u"One").code, 0);
+    std::stringstream original;
+    original << std::ifstream(folder + "/One.kwp5").rdbuf();
+    Run(u"KWDB /ADDVALUE, \\DB_Proj\\One, Note, changed");
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small{16, limit.rlim_max};
+    const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const KWRunResult answer = Run(u"KWProject /Save");
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(answer.code, -10);
+    EXPECT_NE(answer.text.find(u"could not be written"), std::u16string::npos);
+    std::stringstream now;
+    now << std::ifstream(folder + "/One.kwp5").rdbuf();
+    EXPECT_EQ(now.str(), original.str());
+    EXPECT_TRUE(db.GetModFlag(db.GetKeyId(u"\\DB_Proj\\One")));
+}
+
+TEST_F(Projects, HistoryKeepsTheNewestTwentyAbsoluteFiles) {
+    for (int i = 0; i < 21; ++i) {
+        kwhistory::Add(kwhistory::kProjectFiles, CKWStr(u"/p/main.kwp5"));
+        kwhistory::Add(kwhistory::kProjectFiles, CKWStr((u"/p/other" + Number(i) + u".kwp5").c_str()));
+    }
+    kwhistory::Add(kwhistory::kProjectFiles, CKWStr(u"relative.kwp5"));
+    const std::vector<CKWStr> files = kwhistory::Files(kwhistory::kProjectFiles);
+    ASSERT_EQ(files.size(), 20u);
+    EXPECT_EQ(files.back().View(), u"/p/other20.kwp5");
+    EXPECT_EQ(files[files.size() - 2].View(), u"/p/main.kwp5");
+}
+
+} // namespace
