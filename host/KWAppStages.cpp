@@ -9,7 +9,9 @@
 
 #include "core/KWBusClient.h"
 #include "core/KWText.h"
+#include "project/KWProjectFiles.h"
 #include "project/KWProjectManager.h"
+#include "project/KWProjects.h"
 #include "services/KWDBAccess.h"
 #include "services/KWFolders.h"
 #include "services/KWHostSock.h"
@@ -17,6 +19,8 @@
 #include "services/KWProduct.h"
 #include "services/KWPrompt.h"
 #include "services/KWStrDic.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -136,6 +140,18 @@ int MainFrame(CKWMainApp& app) {
     return 0;
 }
 
+// A project file named on the command line: its series and folder are known before it opens.
+int ProjectFileAttributes(CKWMainApp& app) {
+    const CKWStr& file = app.Arguments().projectFile;
+    if (file.IsEmpty())
+        return 0;
+    const CKWDBAccess& db = KWDatabase();
+    const auto attributes = kwproject::ReadProjectFileAttributes(file);
+    db.SetValue(db.Root(KWRoot::App), u"LastProjSeries", attributes.series.c_str());
+    db.SetValue(db.Root(KWRoot::App), u"LastProjDir", attributes.folder.c_str());
+    return 0;
+}
+
 int ApplicationNotifications(CKWMainApp&) {
     SendAsHost(u"KWNotifyOpenApp", u"");
     SendAsHost(u"KWNotifyInitApp", u"");
@@ -163,6 +179,21 @@ int ProductLines(CKWMainApp&) {
     return 0;
 }
 
+// What the command line names is opened once the window is up: a project file becomes the only project
+// of its own group.
+int OpenCommandLineFiles(CKWMainApp& app) {
+    const CKWStr& file = app.Arguments().projectFile;
+    if (file.IsEmpty())
+        return 0;
+    CKWStr open(u"/Open,\"");
+    open += file.View();
+    open += u"\"";
+    CKWStr answer;
+    if (SendAsHost(u"KWProject", open.c_str(), &answer) < 0 && !answer.IsEmpty())
+        app.FrontEnd().ShowMessage(kKWProductName, answer);
+    return 0;
+}
+
 int RemoteRun(CKWMainApp& app) {
     app.ListenForRemoteRuns();
     return 0;
@@ -170,12 +201,35 @@ int RemoteRun(CKWMainApp& app) {
 
 // --- Close request ---
 
+bool ClosingQuietly(CKWMainApp& app) {
+    const CKWDBAccess& db = KWDatabase();
+    return db.GetInt(db.Root(KWRoot::App), u"KWCloseQuietly", 0) != 0 || app.Arguments().outOfSight;
+}
+
+// The open projects' components may refuse the close.
+int ProjectCloseQuery(CKWMainApp& app) {
+    if (ClosingQuietly(app))
+        return 0;
+    return CKWProjects::Instance().ComponentsRefuseClose() ? 1 : 0;
+}
+
+// Modified projects are offered a save; cancelling keeps the studio open.
+int SaveQuestion(CKWMainApp& app) {
+    if (ClosingQuietly(app)) {
+        // Nobody can be asked: the user is told what is left unsaved.
+        if (const CKWStr names = CKWProjects::Instance().ModifiedNames(); !names.IsEmpty())
+            std::fprintf(stderr, "kwstudio: modified projects were not saved: %s\n", names.ToUtf8().c_str());
+        return 0;
+    }
+    return CKWProjects::Instance().QueryClose() ? 0 : 1;
+}
+
 // The user may be asked whether to leave (a setting of the customisation), unless the studio closes
 // quietly or out of sight. Without a message box to ask with, the studio closes rather than staying
 // open for good.
 int Questions(CKWMainApp& app) {
     const CKWDBAccess& db = KWDatabase();
-    if (db.GetInt(db.Root(KWRoot::App), u"KWCloseQuietly", 0) != 0 || app.Arguments().outOfSight)
+    if (ClosingQuietly(app))
         return 0;
     const int32_t general = db.GetKeyId(u"\\DB_Customize\\Customize\\General");
     const bool debugPhase = EqualsNoCase(db.GetAppStr(u"CurPhase").c_str(), u"Debug");
@@ -255,14 +309,18 @@ constexpr KWAppStage kStartup[] = {
     {"start-up file", &StartupFile},
     {"message log", &MessageLog},
     {"main frame", &MainFrame},
+    {"project file attributes", &ProjectFileAttributes},
     {"application notifications", &ApplicationNotifications},
     {"main window shown", &ShowMainWindow},
+    {"command line files", &OpenCommandLineFiles},
     {"product lines", &ProductLines},
     {"remote run", &RemoteRun},
 };
 
 constexpr KWAppStage kClose[] = {
+    {"project close query", &ProjectCloseQuery},
     {"questions", &Questions},
+    {"save question", &SaveQuestion},
     {"main window placement", &MainWindowPlacement},
     {"threads", &CloseThreads},
 };

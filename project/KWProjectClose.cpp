@@ -44,6 +44,25 @@ std::vector<CKWProjectRecord*> StageProjects(const CKWStr& name) {
 
 } // namespace
 
+CKWStr CKWProjects::ModifiedNames() const {
+    CKWStr names;
+    for (const auto& record : Manager().Records()) {
+        if (!Db().GetModFlag(record->projectKey))
+            continue;
+        if (!names.IsEmpty())
+            names += u", ";
+        names += Manager().NameOf(*record).View();
+    }
+    return names;
+}
+
+bool CKWProjects::ComponentsRefuseClose() const {
+    for (const auto& record : Manager().Records())
+        if (NotifyProject(u"KWNotifyCloseQueryProject", *record) > 0)
+            return true;
+    return false;
+}
+
 bool CKWProjects::QueryClose() {
     if (!AnyModified())
         return true;
@@ -72,10 +91,10 @@ KWProjectResult CKWProjects::Close(const CKWStr& name, bool remove, bool deleteF
 KWProjectResult CKWProjects::CloseProjects(const std::vector<int32_t>& projectIds, bool all, bool remove,
                                            bool deleteFiles) {
     SendAsHost(u"KWNotifyCloseAllThread", u"");
-    // Every project is asked; one component's refusal keeps them all open.
+    // Every closing project is asked; one component's refusal keeps them all open.
     for (const int32_t id : projectIds)
-        if (const CKWProjectRecord* record = Manager().Find(id); record != nullptr &&
-                                                                  NotifyProject(u"KWNotifyCloseQueryProject", *record) > 0)
+        if (const CKWProjectRecord* record = Manager().Find(id);
+            record != nullptr && NotifyProject(u"KWNotifyCloseQueryProject", *record) > 0)
             return KWProjectResult::Refused();
     CKWStr stage(u"/PreCloseProject");
     if (!all && !projectIds.empty()) {

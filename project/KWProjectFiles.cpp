@@ -1,6 +1,7 @@
 #include "KWProjectFiles.h"
 
 #include "core/KWText.h"
+#include "services/KWDBAccess.h"
 #include "services/KWPath.h"
 #include "services/KWProduct.h"
 #include "services/KWRegistry.h"
@@ -89,6 +90,17 @@ CKWStr FileTimeStamp(const CKWStr& file) {
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
     return CKWStr::FromUtf8(text);
+}
+
+KWProjectFileAttributes ReadProjectFileAttributes(const CKWStr& file) {
+    const CKWDBAccess& db = KWDatabase();
+    const int32_t scratch = db.AddKey(db.Root(KWRoot::CurWS), u"ProjectAttributes");
+    KWProjectFileAttributes attributes;
+    if (scratch != 0 && db.LoadXMLFile(scratch, file.c_str()))
+        attributes = {db.GetStr(scratch, u"ProjSeries"), db.GetStr(scratch, u"ProjDir")};
+    if (scratch != 0)
+        db.DeleteKey(scratch);
+    return attributes;
 }
 
 bool FileExists(const CKWStr& file) {

@@ -37,4 +37,11 @@ CKWStr FileTimeStamp(const CKWStr& file);
 bool FileExists(const CKWStr& file);
 bool FolderExists(const CKWStr& folder);
 
+// "ProjSeries" and "ProjDir" as the project file holds them; empty when it cannot be read.
+struct KWProjectFileAttributes {
+    CKWStr series;
+    CKWStr folder;
+};
+KWProjectFileAttributes ReadProjectFileAttributes(const CKWStr& file);
+
 } // namespace kwproject

@@ -61,8 +61,11 @@ public:
 
     // The close query: asks to save modified projects. False when the user cancelled or a save failed.
     bool QueryClose();
-    // Whether any open project is marked modified.
+    // Whether any open project is marked modified, and their names joined by ", ".
     bool AnyModified() const;
+    CKWStr ModifiedNames() const;
+    // Asks KWNotifyCloseQueryProject of every open project: whether a component refused.
+    bool ComponentsRefuseClose() const;
 
     // "<name>,<project file>" per open project, in database order, joined by line feeds.
     CKWStr List() const;

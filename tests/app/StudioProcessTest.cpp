@@ -361,4 +361,30 @@ TEST_F(StudioProcess, XRunSendsNothingToAListenerOfAnotherUser) {
     unlink(path.c_str());
 }
 
+// A project made in one session opens from the command line in the next, and is the last project; the
+// console's end with the project modified says what was not saved.
+TEST_F(StudioProcess, ProjectFileOnTheCommandLineOpens) {
+    QTemporaryDir projects;
+    ASSERT_TRUE(projects.isValid());
+    const QByteArray folder = projects.path().toUtf8();
+    studio.setProcessEnvironment(environment);
+    studio.start(Program("kwstudio"), {"--console"});
+    ASSERT_TRUE(studio.waitForStarted());
+    studio.write("KWProject /Create,Blinky,/Path=" + folder + ",/Series=KM32\nKWProject /Close\n");
+    studio.closeWriteChannel();
+    ASSERT_TRUE(studio.waitForFinished(60000));
+    ASSERT_EQ(studio.exitCode(), 0) << studio.readAllStandardError().toStdString();
+
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(Program("kwstudio"), {"--console", projects.filePath("Blinky.kwp5")});
+    ASSERT_TRUE(second.waitForStarted());
+    second.write("KWProject\nKWDB /VALUE, \\DB_Customize\\LastProject, Data\nKWDB /VALUE, \\DB_Proj\\Blinky, Note, x\n");
+    second.closeWriteChannel();
+    ASSERT_TRUE(second.waitForFinished(60000));
+    const std::string file = (folder + "/Blinky.kwp5").toStdString();
+    EXPECT_EQ(second.readAllStandardOutput().toStdString(), "Blinky," + file + ",1,KM32\n" + file + "\n");
+    EXPECT_EQ(second.readAllStandardError().toStdString(), "kwstudio: modified projects were not saved: Blinky\n");
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -98,20 +99,22 @@ TEST_F(StartupFile, UserNameIsTheLogonNameEvenWithoutItsVariables) {
 }
 
 TEST(StartupArguments, SwitchesAndFilesAreReadInOrder) {
-    const KWStartupArguments a = KWStartupArguments::Parse(
-        {u"x.KWP5", u"/p", u"/T", u"/Crun macro.mcr", u"group.kwgrp5", u"other.txt", u"y.kwp5", u"/I", u"/"});
-    EXPECT_EQ(a.projectFile.Text(), u"y.kwp5");
-    EXPECT_EQ(a.groupFile.Text(), u"group.kwgrp5");
+    const KWStartupArguments a = KWStartupArguments::Parse({u"x.KWP5", u"/p", u"/T", u"/Crun macro.mcr",
+                                                            u"group.kwgrp5", u"other.txt", u"y.kwp5", u"/I", u"/"});
+    const std::u16string here = Utf8ToUtf16(std::filesystem::current_path().string());
+    EXPECT_EQ(a.projectFile.Text(), here + u"/y.kwp5"); // relative to where the studio started
+    EXPECT_EQ(a.groupFile.Text(), here + u"/group.kwgrp5");
     EXPECT_FALSE(a.pause); // lower-case letters are no switches
     EXPECT_TRUE(a.hasMacroText);
     EXPECT_EQ(a.macroText.Text(), u"run macro.mcr");
     EXPECT_TRUE(a.outOfSight);
     EXPECT_FALSE(a.messageLog);
-    const KWStartupArguments b = KWStartupArguments::Parse({u"/P", u"/B", u"/D", u"x.kwp5"});
+    const KWStartupArguments b = KWStartupArguments::Parse({u"/P", u"/B", u"/D", u"/tmp/p/x.kwp5"});
     EXPECT_TRUE(b.pause);
     EXPECT_TRUE(b.messageLog);
     EXPECT_TRUE(b.resetLayout);
-    EXPECT_EQ(b.projectFile.Text(), u"x.kwp5");
+    EXPECT_EQ(b.projectFile.Text(), u"/tmp/p/x.kwp5"); // a path, though it begins with "/"
+    EXPECT_EQ(KWStartupArguments::Parse({u"/COpen a.kwp5"}).macroText.Text(), u"Open a.kwp5");
 }
 
 } // namespace
