@@ -12,6 +12,7 @@
 #include "project/KWProjectFiles.h"
 #include "project/KWProjectManager.h"
 #include "project/KWProjects.h"
+#include "project/KWStartChoices.h"
 #include "services/KWDBAccess.h"
 #include "services/KWFolders.h"
 #include "services/KWHostSock.h"
@@ -179,18 +180,28 @@ int ProductLines(CKWMainApp&) {
     return 0;
 }
 
-// What the command line names is opened once the window is up: a project file becomes the only project
-// of its own group.
-int OpenCommandLineFiles(CKWMainApp& app) {
-    const CKWStr& file = app.Arguments().projectFile;
-    if (file.IsEmpty())
-        return 0;
-    CKWStr open(u"/Open,\"");
-    open += file.View();
-    open += u"\"";
+// Runs a line the user asked for at start-up; a refusal with a message is shown.
+void RunStartLine(CKWMainApp& app, const CKWStr& line) {
     CKWStr answer;
-    if (SendAsHost(u"KWProject", open.c_str(), &answer) < 0 && !answer.IsEmpty())
+    if (SendLineAsHost(line.c_str(), &answer) < 0 && !answer.IsEmpty())
         app.FrontEnd().ShowMessage(kKWProductName, answer);
+}
+
+// What the command line names is opened once the window is up: a project file becomes the only project
+// of its own group. Without a file, a macro text or /I, the start dialog decides.
+int OpenCommandLineFiles(CKWMainApp& app) {
+    const KWStartupArguments& arguments = app.Arguments();
+    if (!arguments.projectFile.IsEmpty()) {
+        RunStartLine(app, *StartChoiceLine({KWStartChoice::SelectProject, arguments.projectFile}));
+        return 0;
+    }
+    if (!arguments.groupFile.IsEmpty() || arguments.hasMacroText || arguments.outOfSight)
+        return 0;
+    const KWStartAnswer answer = app.FrontEnd().AskStartChoice(MakeStartOffer());
+    if (const auto line = StartChoiceLine(answer))
+        RunStartLine(app, *line);
+    if (answer.choice == KWStartChoice::CreateNew)
+        Post(app.Host(), u"KWPrjWizardDlg_Show", u"/Start");
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/KWStr.h"
+#include "project/KWStartChoices.h"
 
 class IKWFrontEnd {
 public:
@@ -14,6 +15,8 @@ public:
     virtual void ShowMainFrame(bool outOfSight) = 0;
     virtual void SaveMainFramePlacement() = 0;
     virtual void DestroyMainFrame() = 0;
+    // The start dialog: what the user chose of the offer (Cancel where no dialog can be shown).
+    virtual KWStartAnswer AskStartChoice(const KWStartOffer& offer) = 0;
     // Leaves the event loop with the program's exit status.
     virtual void Quit(int status) = 0;
 };

@@ -2,6 +2,7 @@
 // words. Forms that change projects run the guards first: a build in progress may be cancelled, and
 // while debugging the line waits (posted again with ",/waitTargetOff") until the target is closed.
 // Failures answer -10 with the translated message as result, or in a box with /Win.
+#include "KWProjectFiles.h"
 #include "KWProjects.h"
 #include "ProjectCommands.h"
 #include "ProjectQuestions.h"
@@ -12,6 +13,7 @@
 #include "services/KWDBAccess.h"
 #include "services/KWHostSock.h"
 #include "services/KWMessagePump.h"
+#include "services/KWPath.h"
 #include "services/KWPrompt.h"
 #include "services/KWStrDic.h"
 
@@ -168,23 +170,48 @@ int32_t CreateSkeleton(const KWCommandCall& call) {
     return outcome.Done() ? outcome.code : Answer(call, outcome);
 }
 
-// The project file chooser of /Open without a file.
-CKWStr ChosenProjectFile() {
+// A project file chosen in the file dialog, starting in the current project folder (else the user's
+// project folder); empty when cancelled. A name typed without extension gets ".kwp5".
+CKWStr ChosenProjectFile(const char16_t* caption, bool save) {
     IKWPrompt* prompt = KWPrompt();
     if (prompt == nullptr)
         return {};
     KWFileRequest request;
-    request.caption = CKWStrDic::Instance().Translate(u"ProjectFile_Specification");
+    request.caption = CKWStrDic::Instance().Translate(caption);
     request.filter = CKWStrDic::Instance().Translate(u"File_Filter_Project");
+    request.defaultExtension = kwproject::kProjectExtension;
+    request.save = save;
     request.folder = KWDatabase().GetStr(KWDatabase().Root(KWRoot::Proj), u"CurProjDir");
+    if (request.folder.IsEmpty())
+        request.folder = kwpath::Join(KWDatabase().GetAppStr(u"UserDir").View(), u"project");
     const std::vector<CKWStr> files = prompt->AskFiles(request);
-    return files.empty() ? CKWStr() : files.front();
+    if (files.empty())
+        return {};
+    CKWStr file = files.front();
+    if (!kwproject::HasProjectExtension(file.View()) && kwproject::NameOfFile(file.View()).View().find(u'.') == std::u16string_view::npos)
+        file += kwproject::kProjectExtension;
+    return file;
+}
+
+// /Start: the project file the user names is opened, or created when it does not exist yet.
+int32_t Start(const KWCommandCall& call) {
+    const CKWStr file = ChosenProjectFile(u"ProjectFile_Specification", true);
+    if (file.IsEmpty())
+        return kKWRefused;
+    if (kwproject::FileExists(file))
+        return Answer(call, Projects().Open(file, Mode::Open));
+    if (!kwproject::HasProjectExtension(file.View()))
+        return Answer(call, KWProjectResult::Failed(u"Invalid_ProjectFileName"));
+    KWCreateRequest request;
+    request.name = kwproject::NameOfFile(file.View());
+    request.folder = kwproject::FolderOfFile(file.View());
+    return Answer(call, Projects().Create(request, false));
 }
 
 template <Mode mode>
 int32_t Open(const KWCommandCall& call) {
     CKWStr file = Subject(call);
-    if (file.IsEmpty() && mode == Mode::Open && (file = ChosenProjectFile()).IsEmpty())
+    if (file.IsEmpty() && mode == Mode::Open && (file = ChosenProjectFile(u"ProjectFile_Specification", false)).IsEmpty())
         return kKWRefused; // the chooser was cancelled
     return Answer(call, Projects().Open(file, mode));
 }
@@ -196,8 +223,24 @@ int32_t Attach(const KWCommandCall& call) { return Answer(call, Projects().Attac
 
 int32_t Save(const KWCommandCall& call) { return Answer(call, Projects().Save(Subject(call))); }
 
+// Without /New= the new file is chosen in the save dialog; an existing file is replaced only after the
+// user agreed.
 int32_t SaveAs(const KWCommandCall& call) {
-    return Answer(call, Projects().SaveAs(Subject(call), Option(call, u"/New="), Option(call, u"/Path=")));
+    if (const CKWStr newName = Option(call, u"/New="); !newName.IsEmpty())
+        return Answer(call, Projects().SaveAs(Subject(call), newName, Option(call, u"/Path=")));
+    const CKWStr file = ChosenProjectFile(u"Project_Save_as", true);
+    if (file.IsEmpty())
+        return kKWRefused;
+    if (!kwproject::HasProjectExtension(file.View()))
+        return Answer(call, KWProjectResult::Failed(u"Invalid_ProjectFileName"));
+    const CKWStr folder = kwproject::FolderOfFile(file.View());
+    CKWStr remember(u"/SetFolderGroup,Project,\"");
+    remember += folder.View();
+    remember += u"\"";
+    SendAsHost(u"KWFolder", remember.c_str());
+    if (kwproject::FileExists(file) && AskProjectQuestion(u"File_already_exists_overwrite") != KWAnswer::Yes)
+        return kKWRefused;
+    return Answer(call, Projects().SaveAs(Subject(call), kwproject::NameOfFile(file.View()), folder));
 }
 
 int32_t Remove(const KWCommandCall& call) {
@@ -250,6 +293,7 @@ constexpr KWSubCommand kForms[] = {
     {u"/Remove", KWWhere::Any, &Remove},
     {u"/Change", KWWhere::Any, &Change},
     {u"/Close", KWWhere::Any, &Close},
+    {u"/Start", KWWhere::Any, &Start},
     {u"/GetList", KWWhere::Any, &GetList},
     {u"/GetPath", KWWhere::Any, &GetPath},
     {u"/CurProjSeries", KWWhere::Any, &Current<kCurProjSeries>},

@@ -3,6 +3,7 @@
 #include "GuardedDialog.h"
 #include "KWQtPrompt.h"
 #include "MultiMainFrame.h"
+#include "StartDialog.h"
 #include "services/KWHandleRegistry.h"
 #include "services/KWQtText.h"
 
@@ -51,5 +52,12 @@ void CStudioFrontEnd::SaveMainFramePlacement() {
 }
 
 void CStudioFrontEnd::DestroyMainFrame() { m_frame.reset(); }
+
+// The console has no start dialog: it starts with nothing open.
+KWStartAnswer CStudioFrontEnd::AskStartChoice(const KWStartOffer& offer) {
+    if (m_console)
+        return {};
+    return AskStartChoiceInWindow(offer, m_frame.get());
+}
 
 void CStudioFrontEnd::Quit(int status) { QCoreApplication::exit(status); }

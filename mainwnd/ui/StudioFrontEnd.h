@@ -21,6 +21,7 @@ public:
     void SaveMainFramePlacement() override;
     void DestroyMainFrame() override;
     void Quit(int status) override;
+    KWStartAnswer AskStartChoice(const KWStartOffer& offer) override;
 
 private:
     bool m_console;

@@ -31,6 +31,7 @@ public:
     void SaveMainFramePlacement() override {}
     void DestroyMainFrame() override { frame = false; }
     void Quit(int status) override { quitStatus = status; }
+    KWStartAnswer AskStartChoice(const KWStartOffer&) override { return {}; }
 
     bool frame = false;
     std::optional<int> quitStatus;

@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         application.setQuitOnLastWindowClosed(false);
         frontEnd.SetApplication(&studio);
-        ASSERT_EQ(studio.Start({}), 0);
+        ASSERT_EQ(studio.Start({CKWStr(u"/C")}), 0); // a macro text: no start dialog
         QTimer::singleShot(20000, &application, [] { QCoreApplication::exit(99); }); // a close that hangs fails
     }
 

@@ -342,6 +342,40 @@ TEST_F(Projects, FailedSaveKeepsTheOldFileAndTheModifiedMark) {
     EXPECT_TRUE(db.GetModFlag(db.GetKeyId(u"\\DB_Proj\\One")));
 }
 
+TEST_F(Projects, SaveAsRenamesTheProjectEverywhere) {
+    ASSERT_EQ(Create(u"One").code, 0);
+    ASSERT_EQ(Run(u"KWProject /CreateAdd,Other").code, 0);
+    ASSERT_EQ(Run(u"KWProject /Change,One").code, 0);
+    EXPECT_EQ(Run(u"KWProject /SaveAs,One,/New=Other").code, -10); // another open project's name
+    Received();
+    ASSERT_EQ(Run(u"KWProject /SaveAs,One,/New=Two").code, 0);
+    const Lines received = Received();
+    const std::u16string key = Number(db.GetKeyId(u"\\DB_Proj\\Two"));
+    EXPECT_NE(std::find(received.begin(), received.end(), u"KWNotifySaveAsProject Two,One,1," + key + u"," + Folder()),
+              received.end());
+    EXPECT_TRUE(fs::exists(folder + "/Two.kwp5"));
+    EXPECT_NE(db.GetKeyId(u"\\DB_View\\Two"), 0);
+    EXPECT_EQ(db.GetKeyId(u"\\DB_View\\One"), 0);
+    EXPECT_EQ(Run(u"KWProject /CurProj").text, u"Two");
+
+    script->files.push_back({CKWStr((Folder() + u"/Three.kwp5").c_str())});
+    ASSERT_EQ(Run(u"KWProject /SaveAs").code, 0); // the name from the save dialog
+    EXPECT_EQ(Run(u"KWProject /GetList").text, u"Three," + FileOf(u"Three") + u"\nOther," + FileOf(u"Other"));
+}
+
+// /Start opens the file the user names, or creates the project when the file does not exist yet.
+TEST_F(Projects, StartOpensOrCreatesTheNamedFile) {
+    script->files.push_back({CKWStr((Folder() + u"/Fresh").c_str())});
+    ASSERT_EQ(Run(u"KWProject /Start").code, 0);
+    EXPECT_EQ(Run(u"KWProject /CurProj").text, u"Fresh");
+    EXPECT_TRUE(fs::exists(folder + "/Fresh.kwp5"));
+    Run(u"KWProject /Close");
+    script->files.push_back({CKWStr(FileOf(u"Fresh").c_str())});
+    ASSERT_EQ(Run(u"KWProject /Start").code, 0);
+    EXPECT_EQ(Run(u"KWProject /GetList").text, u"Fresh," + FileOf(u"Fresh"));
+    EXPECT_EQ(Run(u"KWProject /Start").code, -10); // the dialog was cancelled
+}
+
 TEST_F(Projects, HistoryKeepsTheNewestTwentyAbsoluteFiles) {
     for (int i = 0; i < 21; ++i) {
         kwhistory::Add(kwhistory::kProjectFiles, CKWStr(u"/p/main.kwp5"));
