@@ -102,6 +102,9 @@ TEST_F(Projects, CreateSendsItsNotificationsAndRequestsInOrder) {
                                  u"KWMakefile /Unlock",
                                  u"KWNotifyInitProject " + triple,
                                  u"KWNotifyPostInitProject " + triple}));
+    for (const auto& record : recorder->records)
+        if (record.command.starts_with(u"KWNotify") && record.command != u"KWNotifyCloseAllThread")
+            EXPECT_EQ(record.projectId, 1) << Utf16ToUtf8(record.command); // the project rides as request id
     EXPECT_EQ(Run(u"KWProject").text, u"Blinky," + FileOf(u"Blinky") + u",1,KM32");
     EXPECT_EQ(Run(u"KWProject /ID").text, u"1");
     EXPECT_EQ(Run(u"KWProject /GetPath,Blinky").text, Folder());
@@ -151,6 +154,56 @@ TEST_F(Projects, CloseRunsTheStagesAndWaitsForThem) {
     ASSERT_EQ(Run(u"KWProject /Close").code, 0);
     EXPECT_EQ(Run(u"KWProject").text, u",,,");
     EXPECT_EQ(Received().back(), u"KWNotifyCloseAllProject");
+}
+
+// While a close waits for its stages, forms that change projects are refused.
+TEST_F(Projects, FormsWaitForNoCloseInProgress) {
+    ASSERT_EQ(Create(u"One").code, 0);
+    std::vector<int32_t> during;
+    recorder->OnRequest(u"KWNotifyPauseCloseProject", [&](const char16_t*, CKWStr&) {
+        for (const char16_t* line : {u"KWProject /CreateAdd,Two", u"KWProject /Close", u"KWProject /Change,One"})
+            during.push_back(Run(line).code);
+        return 0;
+    });
+    ASSERT_EQ(Run(u"KWProject /Close,One").code, 0);
+    EXPECT_EQ(during, (std::vector<int32_t>{-10, -10, -10}));
+    EXPECT_EQ(Run(u"KWProject /GetList").text, u"");
+}
+
+// With /Win a failure is shown in a box and the result stays empty.
+TEST_F(Projects, WinShowsTheMessageInABox) {
+    const KWRunResult answer = Run(u"KWProject /Win,/Change,Nobody");
+    EXPECT_EQ(answer.code, -10);
+    EXPECT_TRUE(answer.text.empty());
+    ASSERT_EQ(script->boxes.size(), 1u);
+    EXPECT_EQ(script->boxes[0].message.Text(), u"The specified project is not open.");
+    EXPECT_EQ(script->boxes[0].caption.Text(), u"Kilnworks");
+}
+
+// The group loads project keys itself and hands them over in two halves; a stored id is kept while no
+// open project holds it, and later ids lie above it.
+TEST_F(Projects, AttachTakesLoadedProjectsIntoService) {
+    ASSERT_EQ(Create(u"Loaded").code, 0);
+    ASSERT_EQ(Run(u"KWProject /Close").code, 0);
+    std::string text;
+    {
+        std::stringstream content;
+        content << std::ifstream(folder + "/Loaded.kwp5").rdbuf();
+        text = std::regex_replace(content.str(), std::regex("n=\"ProjId\" t=\"[^\"]*\""), "n=\"ProjId\" t=\"7\"");
+    }
+    std::ofstream(folder + "/Loaded.kwp5") << text;
+    ASSERT_EQ(Run((u"KWDB /LOAD, \\DB_Proj\\Loaded, " + FileOf(u"Loaded")).c_str()).code, -10); // no such key yet
+    db.GetKeyId(u"\\DB_Proj\\Loaded", true);
+    ASSERT_EQ(Run((u"KWDB /LOAD, \\DB_Proj\\Loaded, " + FileOf(u"Loaded")).c_str()).code, 0);
+    Received();
+    ASSERT_EQ(Run(u"KWProject /AttachDBOpen,Loaded").code, 0);
+    const std::u16string triple = u"Loaded,7," + Number(db.GetKeyId(u"\\DB_Proj\\Loaded"));
+    EXPECT_EQ(Received(), (Lines{u"KWNotifyCloseAllThread", u"KWNotifyOpenProject " + triple, u"KWMakefile /Lock"}));
+    ASSERT_EQ(Run(u"KWProject /AttachDBInit,Loaded").code, 0);
+    EXPECT_EQ(Received(), (Lines{u"KWMakefile /Unlock", u"KWNotifyInitProject " + triple,
+                                 u"KWNotifyPostInitProject " + triple}));
+    ASSERT_EQ(Run(u"KWProject /CreateAdd,Next").code, 0);
+    EXPECT_EQ(Run(u"KWProject /ID").text, u"8");
 }
 
 TEST_F(Projects, RefusingCloseQueryChangesNothing) {
