@@ -19,19 +19,6 @@ namespace {
 const CKWDBAccess& Db() { return KWDatabase(); }
 CKWProjectManager& Manager() { return CKWProjectManager::Instance(); }
 
-CKWStr Triple(const CKWProjectRecord& record) {
-    CKWStr triple = Manager().NameOf(record);
-    triple += u",";
-    triple.AppendInt(record.projectId);
-    triple += u",";
-    triple.AppendInt(record.projectKey);
-    return triple;
-}
-
-int32_t NotifyProject(const char16_t* notification, const CKWProjectRecord& record) {
-    return SendAsHost(notification, Triple(record).c_str(), nullptr, record.projectId);
-}
-
 // The open projects a stage works on: the named one, or every one in database order.
 std::vector<CKWProjectRecord*> StageProjects(const CKWStr& name) {
     std::vector<CKWProjectRecord*> projects;

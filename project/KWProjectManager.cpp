@@ -25,6 +25,15 @@ CKWStr CKWProjectManager::NameOf(const CKWProjectRecord& record) const {
     return KWDatabase().GetKeyName(record.projectKey);
 }
 
+CKWStr CKWProjectManager::Triple(const CKWProjectRecord& record) const {
+    CKWStr triple = NameOf(record);
+    triple += u",";
+    triple.AppendInt(record.projectId);
+    triple += u",";
+    triple.AppendInt(record.projectKey);
+    return triple;
+}
+
 CKWProjectRecord* CKWProjectManager::AddRecord(int32_t projectKey, int32_t projectId) {
     std::lock_guard lock(m_lock);
     auto record = std::make_unique<CKWProjectRecord>();

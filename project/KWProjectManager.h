@@ -57,6 +57,8 @@ public:
     void LoadPathMacros(CKWProjectRecord& record);
 
     CKWStr NameOf(const CKWProjectRecord& record) const;
+    // "<name>,<id>,<key>": how notifications name a project.
+    CKWStr Triple(const CKWProjectRecord& record) const;
     // The project's key in one of the per-project roots (\DB_Dft, \DB_View, ...), 0 when missing.
     int32_t TopIn(int root, int32_t projectId);
 

@@ -34,22 +34,10 @@ CKWStr FileOf(const CKWProjectRecord& record) {
     return kwproject::ProjectFile(FolderOf(record).View(), NameOf(record).View());
 }
 
-// "<name>,<id>,<key>": how notifications name a project.
-CKWStr Triple(const CKWProjectRecord& record) {
-    CKWStr triple = NameOf(record);
-    triple += u",";
-    triple.AppendInt(record.projectId);
-    triple += u",";
-    triple.AppendInt(record.projectKey);
-    return triple;
-}
+CKWStr Triple(const CKWProjectRecord& record) { return Manager().Triple(record); }
 
 int32_t Notify(const char16_t* notification, const CKWStr& arguments, int32_t projectId = 0) {
     return SendAsHost(notification, arguments.c_str(), nullptr, projectId);
-}
-
-int32_t NotifyProject(const char16_t* notification, const CKWProjectRecord& record) {
-    return Notify(notification, Triple(record), record.projectId);
 }
 
 void SendMakefile(const char16_t* arguments, const CKWProjectRecord& record) {
@@ -139,6 +127,10 @@ void SetCurrentValuesEmpty() {
 }
 
 } // namespace
+
+int32_t CKWProjects::NotifyProject(const char16_t* notification, const CKWProjectRecord& record) {
+    return Notify(notification, Triple(record), record.projectId);
+}
 
 CKWProjects& CKWProjects::Instance() {
     static CKWProjects projects;

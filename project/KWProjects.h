@@ -81,6 +81,8 @@ public:
     void CloseStage(const CKWStr& name);
 
 private:
+    // Broadcasts notification with the project triple, the project's id as request id.
+    static int32_t NotifyProject(const char16_t* notification, const CKWProjectRecord& record);
     // Opens file, loaded into scratch already unless creating.
     KWProjectResult OpenFile(const CKWStr& file, OpenMode mode, const KWCreateRequest* create,
                              std::optional<int32_t> scratch);

@@ -50,9 +50,7 @@ struct Studio {
 class MainApp : public testing::Test {
 protected:
     void SetUp() override {
-        auto loop = std::make_unique<CManualEventLoop>();
-        clock = loop.get();
-        SetKWEventLoop(std::move(loop));
+        clock = InstallManualEventLoop();
     }
     void TearDown() override { SetKWEventLoop(nullptr); }
 

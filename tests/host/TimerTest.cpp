@@ -17,9 +17,7 @@ namespace {
 class Timers : public HostFixture {
 protected:
     void SetUp() override {
-        auto loop = std::make_unique<CManualEventLoop>();
-        clock = loop.get();
-        SetKWEventLoop(std::move(loop));
+        clock = InstallManualEventLoop();
         HostFixture::SetUp();
         RegisterTimerCallbacks();
         ConnectBusToEventLoop();

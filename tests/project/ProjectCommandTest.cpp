@@ -45,9 +45,7 @@ protected:
     }
 
     void SetUp() override {
-        auto loop = std::make_unique<CManualEventLoop>();
-        clock = loop.get();
-        SetKWEventLoop(std::move(loop));
+        clock = InstallManualEventLoop();
         HostFixture::SetUp();
         RegisterTimerCallbacks();
         ConnectBusToEventLoop();

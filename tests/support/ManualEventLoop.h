@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 
 class CManualEventLoop : public IKWEventLoop {
 public:
@@ -86,3 +87,11 @@ private:
     std::map<int32_t, Due> m_due;
     std::deque<std::function<void()>> m_tasks;
 };
+
+// Makes a new manual loop the event loop in use and answers it; SetKWEventLoop(nullptr) ends it.
+inline CManualEventLoop* InstallManualEventLoop() {
+    auto loop = std::make_unique<CManualEventLoop>();
+    CManualEventLoop* installed = loop.get();
+    SetKWEventLoop(std::move(loop));
+    return installed;
+}
