@@ -19,7 +19,11 @@
 #include <QDeadlineTimer>
 #include <QLocalSocket>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -75,6 +79,32 @@ TEST_F(MainApp, StagedCloseEndsTheApplication) {
     EXPECT_EQ(studio.frontEnd.quitStatus, 0);
     EXPECT_FALSE(studio.frontEnd.frame);
     EXPECT_EQ(studio.app.Host(), nullptr);
+}
+
+// The application's close takes open projects through the staged close: their notifications in
+// order, their per-user files written, then the application's notifications.
+TEST_F(MainApp, ClosingTheStudioClosesItsProjects) {
+    Studio studio;
+    const std::string folder = std::filesystem::temp_directory_path() / ("kwmainapp-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::u16string create = u"KWProject /Create,One,/Path=" + CKWStr::FromUtf8(folder).Text();
+    ASSERT_EQ(SendLineAsHost(create.c_str()), 0);
+    CRecorderSock watcher(u"Watcher");
+    for (const char16_t* notification : {u"KWNotifyPreCloseProject", u"KWNotifyPauseCloseProject",
+                                         u"KWNotifyCloseProject", u"KWNotifyPreCloseApp", u"KWNotifyPostCloseApp"})
+        ASSERT_TRUE(watcher.Subscribe(notification));
+    SendLineAsHost(u"KWExit /Silent");
+    RunUntilQuit(studio, 5000);
+    EXPECT_EQ(studio.frontEnd.quitStatus, 0);
+    std::vector<std::u16string> order;
+    for (const auto& record : watcher.records)
+        order.push_back(record.command);
+    EXPECT_EQ(order, (std::vector<std::u16string>{u"KWNotifyPreCloseProject", u"KWNotifyPauseCloseProject",
+                                                  u"KWNotifyCloseProject", u"KWNotifyPreCloseApp",
+                                                  u"KWNotifyPostCloseApp"}));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/One.kwp5"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
+    std::filesystem::remove_all(folder);
 }
 
 // A repeating timer's command pumps while the staged close comes to its end: the host component and
