@@ -257,6 +257,8 @@ KWProjectResult CKWProjects::CreateSkeleton(const KWCreateRequest& request, CKWS
     bool overwriting = false;
     if (const KWProjectResult checked = CheckCreate(request, false, file, overwriting); !checked.Done())
         return checked;
+    if (RecordNamed(request.name) != nullptr) // an open project's key is never made over
+        return KWProjectResult::Failed(u"Same_Project_Name_Exists");
     FillProjectKey(request, kwproject::FolderOfFile(file.View()));
     CKWProjectRecord* record = Manager().CreateSkeleton(request.name, kwproject::FolderOfFile(file.View()), request.series);
     if (record == nullptr)
@@ -279,7 +281,6 @@ KWProjectResult CKWProjects::Create(const KWCreateRequest& request, bool intoGro
     if (!intoGroup)
         if (const KWProjectResult made = NewGroup(folder); !made.Done())
             return made;
-    FillProjectKey(request, folder);
     return OpenFile(file, intoGroup ? OpenMode::CreateAdd : OpenMode::Create, &request, std::nullopt);
 }
 
@@ -371,19 +372,19 @@ KWProjectResult CKWProjects::OpenFile(const CKWStr& file, OpenMode mode, const K
     const bool creating = create != nullptr;
     const CKWStr name = kwproject::NameOfFile(file.View());
     const CKWStr folder = kwproject::FolderOfFile(file.View());
-    if (const CKWProjectRecord* same = RecordNamed(name); same != nullptr && !creating) {
-        if (mode != OpenMode::Reopen && Db().GetModFlag(same->projectKey) &&
-            AskProjectQuestion(u"Project_Changed_OK_to_Delete") != KWAnswer::Yes) {
-            Db().DeleteKey(*scratch);
-            return KWProjectResult::Refused();
-        }
-        if (const KWProjectResult closed = CloseProjects({same->projectId}, false, false, false); !closed.Done()) {
-            Db().DeleteKey(*scratch);
+    // An open project of the same name goes properly first, after the user agreed to lose its changes.
+    if (const CKWProjectRecord* same = RecordNamed(name); same != nullptr) {
+        const bool agreed = mode == OpenMode::Reopen || !Db().GetModFlag(same->projectKey) ||
+                            AskProjectQuestion(u"Project_Changed_OK_to_Delete") == KWAnswer::Yes;
+        const KWProjectResult closed = agreed ? CloseProjects({same->projectId}, false, false, false) : KWProjectResult::Refused();
+        if (!closed.Done()) {
+            if (scratch)
+                Db().DeleteKey(*scratch);
             return closed;
         }
         Db().SetModFlag(kwgroup::GroupKey(), true);
     }
-    int32_t projectKey = creating ? RootKey(KWRoot::Proj, name) : Install(*scratch, KWRoot::Proj, name);
+    const int32_t projectKey = creating ? FillProjectKey(*create, folder) : Install(*scratch, KWRoot::Proj, name);
     if (!creating) {
         const CKWStr userFile = kwproject::UserFile(folder.View(), name.View());
         const std::optional<int32_t> settings = kwproject::FileExists(userFile) ? LoadScratch(userFile) : std::nullopt;
