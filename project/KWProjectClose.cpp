@@ -70,7 +70,7 @@ KWProjectResult CKWProjects::Close(const CKWStr& name, bool remove, bool deleteF
     const std::vector<int32_t> ids = ProjectsNamed(name);
     if (!name.IsEmpty() && ids.empty())
         return KWProjectResult::Failed(u"Specified_Project_Not_Exists");
-    if (name.IsEmpty() && !QueryClose())
+    if (!QueryClose())
         return KWProjectResult::Refused();
     return CloseProjects(ids, name.IsEmpty(), remove, deleteFiles);
 }
@@ -95,6 +95,8 @@ KWProjectResult CKWProjects::CloseProjects(const std::vector<int32_t>& projectId
         KWEventLoop().WaitUntil([this] { return m_closeDone; });
     }
     m_waitingClose = false;
+    const CKWProjectRecord* current = Manager().Find(0);
+    const CKWStr closedCurrent = current != nullptr ? Manager().Triple(*current) : CKWStr(u",0,0");
     for (const int32_t id : projectIds) {
         const CKWProjectRecord* record = Manager().Find(id);
         if (record == nullptr)
@@ -113,7 +115,7 @@ KWProjectResult CKWProjects::CloseProjects(const std::vector<int32_t>& projectId
         DeleteKeys(name);
     }
     const auto& left = Manager().Records();
-    MakeCurrent(left.empty() ? nullptr : left.front().get(), !left.empty());
+    MakeCurrent(left.empty() ? nullptr : left.front().get(), !left.empty(), closedCurrent);
     SendAsHost(u"KWNotifyCloseAllProject", u"");
     return {};
 }

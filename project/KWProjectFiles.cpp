@@ -7,7 +7,10 @@
 #include "services/KWRegistry.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <climits>
+#include <cstring>
 #include <ctime>
 
 namespace kwproject {
@@ -37,10 +40,8 @@ bool IsValidName(std::u16string_view name) {
     return true;
 }
 
-bool HasProjectExtension(std::u16string_view file) {
-    const std::u16string_view extension = kProjectExtension;
-    return file.size() > extension.size() && EqualsNoCase(CKWStr(file.substr(file.size() - extension.size())).c_str(), kProjectExtension);
-}
+// Case counts: "A.KWP5" is another file than the "A.kwp5" a save would write.
+bool HasProjectExtension(std::u16string_view file) { return file.ends_with(kProjectExtension); }
 
 namespace {
 
@@ -101,6 +102,22 @@ KWProjectFileAttributes ReadProjectFileAttributes(const CKWStr& file) {
     if (scratch != 0)
         db.DeleteKey(scratch);
     return attributes;
+}
+
+std::optional<const char16_t*> ProjectFileProblem(const CKWStr& file) {
+    const CKWStr folder = FolderOfFile(file.View());
+    if (!kwpath::IsAbsolute(folder.View()) || !FolderExists(folder))
+        return u"Invalid_ProjectFolder";
+    struct stat info {};
+    const std::string path = file.ToUtf8();
+    const std::size_t nameLength = path.size() - path.rfind('/') - 1;
+    if (nameLength + std::strlen(".kwtmpXXXXXX") > NAME_MAX)
+        return u"Invalid_ProjectName";
+    if (lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode))
+        return u"ProjectFile_Write_Error";
+    if (access(folder.ToUtf8().c_str(), W_OK) != 0)
+        return u"ProjectFile_Write_Error";
+    return std::nullopt;
 }
 
 bool FileExists(const CKWStr& file) {

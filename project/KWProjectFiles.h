@@ -5,6 +5,7 @@
 #include "core/KWStr.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace kwproject {
@@ -23,7 +24,7 @@ CKWStr UserName();
 // A project name travels unquoted in comma-separated notifications and becomes a file and key name:
 // not empty, no ",", quotes, "/", "\" or control characters, not "." or "..".
 bool IsValidName(std::u16string_view name);
-// Whether file ends in ".kwp5" (ignoring case).
+// Whether file ends in ".kwp5".
 bool HasProjectExtension(std::u16string_view file);
 // The name and folder of a project file: "/a/b/Demo.kwp5" -> "Demo", "/a/b".
 CKWStr NameOfFile(std::u16string_view file);
@@ -35,6 +36,9 @@ int CompareVersions(std::u16string_view a, std::u16string_view b);
 // The modification time of file in ISO 8601 UTC ("2026-12-12T15:38:27Z"); empty when it is missing.
 CKWStr FileTimeStamp(const CKWStr& file);
 bool FileExists(const CKWStr& file);
+// Why a project file cannot be written at file (a dictionary name), checked before anything changes:
+// its folder missing or not writable, its name too long, or something other than a file in its place.
+std::optional<const char16_t*> ProjectFileProblem(const CKWStr& file);
 bool FolderExists(const CKWStr& folder);
 
 // "ProjSeries" and "ProjDir" as the project file holds them; empty when it cannot be read.

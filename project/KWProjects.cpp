@@ -209,18 +209,24 @@ KWProjectResult CKWProjects::CheckCreate(const KWCreateRequest& request, bool as
         folder = kwpath::Join(Db().GetAppStr(u"UserDir").View(), u"project");
     folder = kwpath::WithoutTrailingSeparator(kwpath::WithSlashes(folder.View()).View());
     if (!kwpath::IsAbsolute(folder.View()))
-        return KWProjectResult::Failed(u"Invalid_ProjectFileName");
+        return KWProjectResult::Failed(u"Invalid_ProjectFolder");
     file = kwproject::ProjectFile(folder.View(), request.name.View());
     overwriting = kwproject::FileExists(file);
+    const bool folderExists = kwproject::FolderExists(folder);
+    if (folderExists)
+        if (const auto problem = kwproject::ProjectFileProblem(file))
+            return KWProjectResult::Failed(*problem);
     if (!ask)
         return {};
-    if (!kwproject::FolderExists(folder)) {
+    if (!folderExists) {
         if (AskProjectQuestion(u"Specified_folder_does_not_exist_create") != KWAnswer::Yes)
             return KWProjectResult::Refused();
         std::error_code error;
         std::filesystem::create_directories(folder.ToUtf8(), error);
         if (error)
             return KWProjectResult::Failed(kWriteError);
+        if (const auto problem = kwproject::ProjectFileProblem(file))
+            return KWProjectResult::Failed(*problem);
     }
     if (overwriting && !request.overwrite &&
         AskProjectQuestion(u"Same_ProjectFileName_Exists_OK_to_Overwrite") != KWAnswer::Yes)
@@ -306,10 +312,10 @@ KWProjectResult CKWProjects::Open(const CKWStr& given, OpenMode mode) {
         return KWProjectResult::Failed(u"Invalid_ProjectFileName");
     if (!kwpath::IsAbsolute(file.View()))
         file = kwpath::Join(Db().GetStr(Db().Root(KWRoot::Proj), u"CurProjDir").View(), file.View());
-    if (!kwproject::FileExists(file))
-        return KWProjectResult::Failed(u"CouldNot_Find_ProjectFile");
     if (!kwproject::IsValidName(kwproject::NameOfFile(file.View()).View()))
         return KWProjectResult::Failed(u"Invalid_ProjectName");
+    if (!kwproject::FileExists(file))
+        return KWProjectResult::Failed(u"CouldNot_Find_ProjectFile");
     // The file is loaded aside first: one that does not load changes nothing, not even the group.
     const std::optional<int32_t> scratch = LoadScratch(file);
     if (!scratch)
@@ -346,8 +352,14 @@ KWProjectResult CKWProjects::Attach(const CKWStr& name, OpenMode mode) {
         if (record == nullptr)
             return KWProjectResult::Failed(kNotOpen);
         Initialise(*record, mode, nullptr);
-        return SaveRecord(*record).Done() ? (FinishOpen(*record), KWProjectResult{}) : KWProjectResult::Failed(kWriteError);
+        NotifyProject(u"KWNotifySaveProject", *record);
+        if (const KWProjectResult saved = SaveRecord(*record); !saved.Done())
+            return saved;
+        FinishOpen(*record);
+        return {};
     }
+    if (RecordNamed(name) != nullptr)
+        return KWProjectResult::Failed(u"Same_Project_Name_Exists");
     // The stored id is kept while no open project holds it; later ids lie above it.
     int32_t projectId = Db().GetInt(projectKey, u"ProjId", 0);
     if (projectId <= 0 || Manager().Find(projectId) != nullptr)
@@ -374,7 +386,7 @@ KWProjectResult CKWProjects::OpenFile(const CKWStr& file, OpenMode mode, const K
     const CKWStr folder = kwproject::FolderOfFile(file.View());
     // An open project of the same name goes properly first, after the user agreed to lose its changes.
     if (const CKWProjectRecord* same = RecordNamed(name); same != nullptr) {
-        const bool agreed = mode == OpenMode::Reopen || !Db().GetModFlag(same->projectKey) ||
+        const bool agreed = !Db().GetModFlag(same->projectKey) ||
                             AskProjectQuestion(u"Project_Changed_OK_to_Delete") == KWAnswer::Yes;
         const KWProjectResult closed = agreed ? CloseProjects({same->projectId}, false, false, false) : KWProjectResult::Refused();
         if (!closed.Done()) {
@@ -409,8 +421,12 @@ KWProjectResult CKWProjects::OpenFile(const CKWStr& file, OpenMode mode, const K
     NotifyProject(u"KWNotifyOpenProject", *record);
     Initialise(*record, mode, create);
     if (creating || mode == OpenMode::Reopen) {
-        if (const KWProjectResult saved = SaveRecord(*record); !saved.Done())
+        NotifyProject(u"KWNotifySaveProject", *record);
+        if (const KWProjectResult saved = SaveRecord(*record); !saved.Done()) {
+            // A project that could not be written is not left half open: it closes again.
+            CloseProjects({record->projectId}, false, creating, false);
             return saved;
+        }
         if (mode == OpenMode::Create && Manager().Records().size() == 1)
             kwgroup::SetFolder(folder);
     }
@@ -499,8 +515,9 @@ KWProjectResult CKWProjects::SaveAs(const CKWStr& name, const CKWStr& newName, c
         return KWProjectResult::Failed(u"Same_Project_Name_Exists");
     const CKWStr oldFolder = ::FolderOf(*record);
     const CKWStr folder = givenFolder.IsEmpty() ? oldFolder : kwpath::WithoutTrailingSeparator(kwpath::WithSlashes(givenFolder.View()).View());
-    if (!kwpath::IsAbsolute(folder.View()) || !kwproject::FolderExists(folder))
-        return KWProjectResult::Failed(u"Invalid_ProjectFileName");
+    // Checked before anything is renamed: a save as that cannot be written changes nothing.
+    if (const auto problem = kwproject::ProjectFileProblem(kwproject::ProjectFile(folder.View(), newName.View())))
+        return KWProjectResult::Failed(*problem);
     Db().SetInt(record->projectKey, u"ProjectInitializing", 1);
     for (const KWRoot root : {KWRoot::Proj, KWRoot::Dft, KWRoot::View, KWRoot::Read, KWRoot::Write})
         if (const int32_t key = RootKey(root, oldName); key != 0)
@@ -544,7 +561,7 @@ KWProjectResult CKWProjects::Change(const CKWStr& name) {
     return {};
 }
 
-void CKWProjects::MakeCurrent(const CKWProjectRecord* record, bool notify) {
+void CKWProjects::MakeCurrent(const CKWProjectRecord* record, bool notify, std::optional<CKWStr> oldTriple) {
     Notify(u"KWNotifyCloseAllThread", {});
     if (record == nullptr) {
         SetCurrentValuesEmpty();
@@ -554,8 +571,10 @@ void CKWProjects::MakeCurrent(const CKWProjectRecord* record, bool notify) {
     const CKWStr name = NameOf(*record);
     if (notify)
         Notify(u"KWNotifyPreChangeProject", name, record->projectId);
-    const CKWProjectRecord* old = Manager().Find(0);
-    const CKWStr oldTriple = old != nullptr ? Triple(*old) : CKWStr(u",0,0");
+    if (!oldTriple) {
+        const CKWProjectRecord* old = Manager().Find(0);
+        oldTriple = old != nullptr ? Triple(*old) : CKWStr(u",0,0");
+    }
     Manager().MakeCurrent(*record);
     for (const KWRoot root : {KWRoot::Dft, KWRoot::View, KWRoot::Read, KWRoot::Write})
         RootKey(root, name, true);
@@ -563,7 +582,7 @@ void CKWProjects::MakeCurrent(const CKWProjectRecord* record, bool notify) {
     if (notify) {
         CKWStr change = Triple(*record);
         change += u",";
-        change += oldTriple.View();
+        change += oldTriple->View();
         Notify(u"KWNotifyChangeProject", change, record->projectId);
     }
     const CKWStr series = Db().GetStr(record->projectKey, u"ProjSeries");

@@ -91,7 +91,9 @@ private:
     void Initialise(CKWProjectRecord& record, OpenMode mode, const KWCreateRequest* create);
     void FinishOpen(CKWProjectRecord& record);
     KWProjectResult SaveRecord(CKWProjectRecord& record);
-    void MakeCurrent(const CKWProjectRecord* record, bool notify);
+    // Makes record current (none: empties the current values); oldTriple names the project that was
+    // current when it is gone already.
+    void MakeCurrent(const CKWProjectRecord* record, bool notify, std::optional<CKWStr> oldTriple = std::nullopt);
     KWProjectResult CloseProjects(const std::vector<int32_t>& projectIds, bool all, bool remove, bool deleteFiles);
     void DeleteKeys(const CKWStr& name);
     void WriteUserFile(const CKWProjectRecord& record);

@@ -221,7 +221,16 @@ int32_t Reopen(const KWCommandCall& call) { return Answer(call, Projects().Reope
 template <Mode mode>
 int32_t Attach(const KWCommandCall& call) { return Answer(call, Projects().Attach(Subject(call), mode)); }
 
-int32_t Save(const KWCommandCall& call) { return Answer(call, Projects().Save(Subject(call))); }
+// With /Path= the project is saved into that folder under its name, as a save as would.
+int32_t Save(const KWCommandCall& call) {
+    const CKWStr folder = Option(call, u"/Path=");
+    if (folder.IsEmpty())
+        return Answer(call, Projects().Save(Subject(call)));
+    CKWStr name = Subject(call);
+    if (name.IsEmpty())
+        name = KWDatabase().GetStr(KWDatabase().Root(KWRoot::Proj), u"CurProj");
+    return Answer(call, Projects().SaveAs(name, name, folder));
+}
 
 // Without /New= the new file is chosen in the save dialog; an existing file is replaced only after the
 // user agreed.

@@ -30,4 +30,8 @@ KWAnswer AskProjectQuestion(const char16_t* name, bool withCancel) {
     return withCancel ? KWAnswer::Cancel : KWAnswer::No;
 }
 
-void ShowProjectMessage(const CKWStr& name) { SendAsHost(u"KWMsgBox", Box(u"/ERROR,", name).c_str()); }
+void ShowProjectMessage(const CKWStr& name) {
+    CKWStr box = Box(u"/ERROR,", name);
+    box += u",\"OK\"";
+    SendAsHost(u"KWMsgBox", box.c_str());
+}

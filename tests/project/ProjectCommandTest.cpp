@@ -14,6 +14,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <csignal>
 #include <filesystem>
@@ -99,7 +100,8 @@ TEST_F(Projects, CreateSendsItsNotificationsAndRequestsInOrder) {
                                  u"KWMakefile /Create,\"Blinky.mk\"",
                                  u"KWMakefile /Unlock",
                                  u"KWNotifyInitProject " + triple,
-                                 u"KWNotifyPostInitProject " + triple}));
+                                 u"KWNotifyPostInitProject " + triple,
+                                 u"KWNotifySaveProject " + triple}));
     for (const auto& record : recorder->records)
         if (record.command.starts_with(u"KWNotify") && record.command != u"KWNotifyCloseAllThread")
             EXPECT_EQ(record.projectId, 1) << Utf16ToUtf8(record.command); // the project rides as request id
@@ -199,7 +201,8 @@ TEST_F(Projects, AttachTakesLoadedProjectsIntoService) {
     EXPECT_EQ(Received(), (Lines{u"KWNotifyCloseAllThread", u"KWNotifyOpenProject " + triple, u"KWMakefile /Lock"}));
     ASSERT_EQ(Run(u"KWProject /AttachDBInit,Loaded").code, 0);
     EXPECT_EQ(Received(), (Lines{u"KWMakefile /Unlock", u"KWNotifyInitProject " + triple,
-                                 u"KWNotifyPostInitProject " + triple}));
+                                 u"KWNotifyPostInitProject " + triple, u"KWNotifySaveProject " + triple}));
+    EXPECT_EQ(Run(u"KWProject /AttachDBOpen,Loaded").code, -10); // it is open already
     ASSERT_EQ(Run(u"KWProject /CreateAdd,Next").code, 0);
     EXPECT_EQ(Run(u"KWProject /ID").text, u"8");
 }
@@ -369,6 +372,66 @@ TEST_F(Projects, BadInputChangesNothing) {
             EXPECT_EQ(received.find(u"KWNotify"), std::u16string::npos) << Utf16ToUtf8(received);
     }
     EXPECT_EQ(Run(u"KWProject").text, u"One," + FileOf(u"One") + u",1,KM32");
+}
+
+// A project that cannot be written is not made at all: a name too long for the file system, a FIFO
+// where the file would go, a save as to either; nothing is left open, renamed or announced as saved.
+TEST_F(Projects, UnwritableProjectsAreRefusedBeforeAnythingChanges) {
+    ASSERT_EQ(Create(u"One").code, 0);
+    ASSERT_EQ(mkfifo((folder + "/Pipe.kwp5").c_str(), 0600), 0);
+    const std::u16string longName(300, u'n');
+    const std::u16string before = ProjDump();
+    const struct {
+        std::u16string line;
+        const char16_t* message;
+    } cases[] = {
+        {u"KWProject /CreateAdd," + longName + u",/Path=" + Folder(), u"The project name is not valid."},
+        {u"KWProject /CreateAdd,Pipe,/Path=" + Folder(), u"The project file could not be written."},
+        {u"KWProject /CreateCheck,Pipe,/Path=" + Folder(), u"The project file could not be written."},
+        {u"KWProject /SaveAs,One,/New=" + longName, u"The project name is not valid."},
+        {u"KWProject /SaveAs,One,/New=Two,/Path=" + Folder() + u"/missing", u"The project folder is not valid."},
+        {u"KWProject /CreateAdd,Two,/Path=relative/folder", u"The project folder is not valid."},
+        {u"KWProject /Add," + Folder() + u"/Upper.KWP5", u"The project file name is not valid."},
+        {u"KWProject /Add," + Folder() + u"/.kwp5", u"The project name is not valid."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.line));
+        const KWRunResult answer = Run(c.line.c_str());
+        EXPECT_EQ(answer.code, -10);
+        EXPECT_TRUE(answer.text.starts_with(c.message)) << Utf16ToUtf8(answer.text);
+        EXPECT_EQ(ProjDump(), before);
+    }
+}
+
+// An open project of the same name goes properly before its replacement comes: one record, one key,
+// each notification once; a modified one only after the user agreed, also on /Reopen.
+TEST_F(Projects, SameNameIsReplacedOnceAndOnlyWithConsent) {
+    ASSERT_EQ(Create(u"One").code, 0);
+    ASSERT_EQ(Run((u"KWProject /CreateAdd,One,/NoConflictCheck,/Overwrite,/Path=" + Folder()).c_str()).code, 0);
+    EXPECT_EQ(CKWProjectManager::Instance().Records().size(), 1u);
+    Received();
+    ASSERT_EQ(Run(u"KWProject /Save").code, 0);
+    EXPECT_EQ(Received(), (Lines{u"KWNotifySaveProject One,2," + Number(db.GetKeyId(u"\\DB_Proj\\One"))}));
+
+    Run(u"KWDB /VALUE, \\DB_Proj\\One, Note, unsaved");
+    Answer(How::Button, u"No(&N)");
+    EXPECT_EQ(Run(u"KWProject /Reopen").code, -10);
+    EXPECT_EQ(Run(u"KWDB /VALUE, \\DB_Proj\\One, Note").text, u"unsaved");
+    Answer(How::Button, u"Cancel(&C)"); // the close query before a named close
+    EXPECT_EQ(Run(u"KWProject /Close,One").code, -10);
+    EXPECT_EQ(Run(u"KWProject /CurProj").text, u"One");
+}
+
+// Closing the current project names it as the old project when the next one becomes current.
+TEST_F(Projects, ClosingTheCurrentProjectNamesItInTheChange) {
+    ASSERT_EQ(Create(u"One").code, 0);
+    ASSERT_EQ(Run(u"KWProject /CreateAdd,Two").code, 0);
+    const std::u16string one = u"One,1," + Number(db.GetKeyId(u"\\DB_Proj\\One"));
+    const std::u16string two = u"Two,2," + Number(db.GetKeyId(u"\\DB_Proj\\Two"));
+    Received();
+    ASSERT_EQ(Run(u"KWProject /Close,Two").code, 0);
+    const Lines received = Received();
+    EXPECT_NE(std::find(received.begin(), received.end(), u"KWNotifyChangeProject " + one + u"," + two), received.end());
 }
 
 // A save that cannot be written answers -10, leaves the old file as it was and the project modified.
