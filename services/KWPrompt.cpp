@@ -111,6 +111,14 @@ int KWMessageBoxRequest::EscapeButton() const {
     return -1;
 }
 
+int KWMessageBoxRequest::ButtonNamed(const CKWStr& word) const {
+    const CKWStr plain = PlainCaption(word);
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        if (EqualsNoCase(buttons[i].c_str(), word.c_str()) || EqualsNoCase(PlainCaption(buttons[i]).c_str(), plain.c_str()))
+            return int(i);
+    return -1;
+}
+
 KWMessageBoxAnswer KWMessageBoxRequest::Dismissed() const {
     KWMessageBoxAnswer answer;
     answer.button = EscapeButton();

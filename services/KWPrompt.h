@@ -46,6 +46,8 @@ struct KWMessageBoxRequest {
     // else the first button; Esc and the close box choose "CANCEL", else no button (-1).
     int EnterButton() const;
     int EscapeButton() const;
+    // The button a typed word names: its caption with or without the access key, ignoring case; -1.
+    int ButtonNamed(const CKWStr& word) const;
     // The answer of a box that closed without the user's choice (the studio closed under it): Esc's
     // button, every field as given.
     KWMessageBoxAnswer Dismissed() const;

@@ -90,11 +90,9 @@ std::optional<KWMessageBoxAnswer> CKWTerminalPrompt::AskMessageBox(const KWMessa
             answer.button = int(number - 1);
             return answer;
         }
-        for (std::size_t i = 0; i < request.buttons.size(); ++i) {
-            if (EqualsNoCase(request.buttons[i].c_str(), CKWStr::FromUtf8(typed).c_str())) {
-                answer.button = int(i);
-                return answer;
-            }
+        if (const int named = request.ButtonNamed(CKWStr::FromUtf8(typed)); named >= 0) {
+            answer.button = named;
+            return answer;
         }
     }
 }

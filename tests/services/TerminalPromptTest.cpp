@@ -85,6 +85,21 @@ TEST_F(TerminalPrompt, EnterChoosesTheDefaultButtonAsInTheWindow) {
     EXPECT_EQ(Prompt().AskMessageBox(request)->button, 0); // no such button: "Yes" as always
 }
 
+// A button is named by its number or its caption, with or without the access key, in any case.
+TEST_F(TerminalPrompt, TypedButtonWordsChooseTheirButton) {
+    KWMessageBoxRequest request;
+    request.message = u"Save?";
+    request.buttons = {CKWStr(u"Yes(&Y)"), CKWStr(u"No(&N)"), CKWStr(u"Cancel(&C)")};
+    const struct {
+        const char* typed;
+        int button;
+    } cases[] = {{"2", 1}, {"YES", 0}, {"no", 1}, {"Cancel(&C)", 2}, {" cancel ", 2}};
+    for (const auto& c : cases) {
+        lines = {c.typed};
+        EXPECT_EQ(Prompt().AskMessageBox(request)->button, c.button) << c.typed;
+    }
+}
+
 TEST_F(TerminalPrompt, PlainBoxWaitsForALineAsTheWindowsBoxWaits) {
     KWMessageBoxRequest request;
     request.message = u"Done.";
