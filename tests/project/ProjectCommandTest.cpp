@@ -82,6 +82,10 @@ protected:
         recorder->records.clear();
         return lines;
     }
+    // "<name>,<id>,<key>" of an open project, as notifications name it.
+    std::u16string TripleOf(const std::u16string& name, int32_t id) const {
+        return name + u"," + Number(id) + u"," + Number(db.GetKeyId((u"\\DB_Proj\\" + name).c_str()));
+    }
     std::u16string ProjDump() { return Run(u"KWDB /KEYS, \\DB_Proj").text; }
     void Answer(How how, const char16_t* button = u"") { script->answers.push_back({how, button, {}}); }
 
@@ -92,7 +96,7 @@ protected:
 
 TEST_F(Projects, CreateSendsItsNotificationsAndRequestsInOrder) {
     ASSERT_EQ(Create(u"Blinky", u",/Makefile=Blinky.mk").code, 0);
-    const std::u16string triple = u"Blinky,1," + Number(db.GetKeyId(u"\\DB_Proj\\Blinky"));
+    const std::u16string triple = TripleOf(u"Blinky", 1);
     EXPECT_EQ(Received(), (Lines{u"KWBuildFunc /IsBuilding",
                                  u"KWNotifyCloseAllThread",
                                  u"KWNotifyOpenProject " + triple,
@@ -136,8 +140,8 @@ TEST_F(Projects, CreatedProjectClosesAndOpensAsItWas) {
 TEST_F(Projects, CloseRunsTheStagesAndWaitsForThem) {
     ASSERT_EQ(Create(u"One").code, 0);
     ASSERT_EQ(Run(u"KWProject /CreateAdd,Two").code, 0);
-    const std::u16string one = u"One,1," + Number(db.GetKeyId(u"\\DB_Proj\\One"));
-    const std::u16string two = u"Two,2," + Number(db.GetKeyId(u"\\DB_Proj\\Two"));
+    const std::u16string one = TripleOf(u"One", 1);
+    const std::u16string two = TripleOf(u"Two", 2);
     Received();
     const int64_t before = clock->Now();
     ASSERT_EQ(Run(u"KWProject /Close,One").code, 0);
@@ -197,7 +201,7 @@ TEST_F(Projects, AttachTakesLoadedProjectsIntoService) {
     ASSERT_EQ(Run((u"KWDB /LOAD, \\DB_Proj\\Loaded, " + FileOf(u"Loaded")).c_str()).code, 0);
     Received();
     ASSERT_EQ(Run(u"KWProject /AttachDBOpen,Loaded").code, 0);
-    const std::u16string triple = u"Loaded,7," + Number(db.GetKeyId(u"\\DB_Proj\\Loaded"));
+    const std::u16string triple = TripleOf(u"Loaded", 7);
     EXPECT_EQ(Received(), (Lines{u"KWNotifyCloseAllThread", u"KWNotifyOpenProject " + triple, u"KWMakefile /Lock"}));
     ASSERT_EQ(Run(u"KWProject /AttachDBInit,Loaded").code, 0);
     EXPECT_EQ(Received(), (Lines{u"KWMakefile /Unlock", u"KWNotifyInitProject " + triple,
@@ -411,7 +415,7 @@ TEST_F(Projects, SameNameIsReplacedOnceAndOnlyWithConsent) {
     EXPECT_EQ(CKWProjectManager::Instance().Records().size(), 1u);
     Received();
     ASSERT_EQ(Run(u"KWProject /Save").code, 0);
-    EXPECT_EQ(Received(), (Lines{u"KWNotifySaveProject One,2," + Number(db.GetKeyId(u"\\DB_Proj\\One"))}));
+    EXPECT_EQ(Received(), (Lines{u"KWNotifySaveProject " + TripleOf(u"One", 2)}));
 
     Run(u"KWDB /VALUE, \\DB_Proj\\One, Note, unsaved");
     Answer(How::Button, u"No(&N)");
@@ -426,8 +430,8 @@ TEST_F(Projects, SameNameIsReplacedOnceAndOnlyWithConsent) {
 TEST_F(Projects, ClosingTheCurrentProjectNamesItInTheChange) {
     ASSERT_EQ(Create(u"One").code, 0);
     ASSERT_EQ(Run(u"KWProject /CreateAdd,Two").code, 0);
-    const std::u16string one = u"One,1," + Number(db.GetKeyId(u"\\DB_Proj\\One"));
-    const std::u16string two = u"Two,2," + Number(db.GetKeyId(u"\\DB_Proj\\Two"));
+    const std::u16string one = TripleOf(u"One", 1);
+    const std::u16string two = TripleOf(u"Two", 2);
     Received();
     ASSERT_EQ(Run(u"KWProject /Close,Two").code, 0);
     const Lines received = Received();
