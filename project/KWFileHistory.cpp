@@ -18,22 +18,30 @@ int32_t ListKey(const char16_t* list) {
 
 } // namespace
 
+namespace {
+
+// Entries worth offering: absolute paths of files that still exist.
+bool Usable(const CKWStr& file) { return kwpath::IsAbsolute(file.View()) && kwproject::FileExists(file); }
+
+} // namespace
+
 std::vector<CKWStr> Files(const char16_t* list) {
     const CKWStr data = KWDatabase().GetStr(ListKey(list), u"Data");
     const CKWTokenList lines(data.c_str(), u'\n', true, true, true);
     std::vector<CKWStr> files;
     for (int i = 0; i < lines.Count(); ++i)
-        if (kwpath::IsAbsolute(lines.GetToken(i)))
-            files.emplace_back(lines.GetToken(i));
+        if (const CKWStr file(lines.GetToken(i)); Usable(file))
+            files.push_back(file);
     return files;
 }
 
 void Add(const char16_t* list, const CKWStr& file) {
-    if (!kwpath::IsAbsolute(file.View()))
-        return;
     std::vector<CKWStr> files = Files(list);
-    std::erase_if(files, [&](const CKWStr& entry) { return kwpath::SamePath(entry.View(), file.View()); });
-    files.push_back(file);
+    // A file that could not be offered pushes no other one out.
+    if (Usable(file) && (files.empty() || !kwpath::SamePath(files.back().View(), file.View()))) {
+        std::erase_if(files, [&](const CKWStr& entry) { return kwpath::SamePath(entry.View(), file.View()); });
+        files.push_back(file);
+    }
     if (files.size() > std::size_t(kMaxEntries))
         files.erase(files.begin(), files.end() - kMaxEntries);
     CKWStr data;

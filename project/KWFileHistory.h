@@ -13,10 +13,10 @@ inline constexpr int kMaxEntries = 20;
 inline constexpr char16_t kProjectFiles[] = u"ProjectFileHistory";
 inline constexpr char16_t kGroupFiles[] = u"ProjectGroupFileHistory";
 
-// The list's files; entries that are not absolute paths are left out.
+// The list's files; entries that are not absolute paths of existing files are left out.
 std::vector<CKWStr> Files(const char16_t* list);
-// Moves file to the end of the list (the same path is kept once) and keeps the newest 20. A file that
-// is not an absolute path changes nothing.
+// Moves file to the end of the list (the same path is kept once) and keeps the newest 20; entries that
+// are not absolute paths of existing files are dropped, and such a file is not added.
 void Add(const char16_t* list, const CKWStr& file);
 
 // The project file used last; empty when none was, or it no longer exists.

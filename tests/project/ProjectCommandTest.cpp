@@ -494,16 +494,27 @@ TEST_F(Projects, StartOpensOrCreatesTheNamedFile) {
     EXPECT_EQ(Run(u"KWProject /Start").code, -10); // the dialog was cancelled
 }
 
-TEST_F(Projects, HistoryKeepsTheNewestTwentyAbsoluteFiles) {
+TEST_F(Projects, HistoryKeepsTheNewestTwentyExistingFiles) {
+    const auto made = [&](const std::string& name) {
+        std::ofstream(folder + "/" + name) << "x";
+        return CKWStr::FromUtf8(folder + "/" + name);
+    };
+    const CKWStr main = made("main.kwp5");
     for (int i = 0; i < 21; ++i) {
-        kwhistory::Add(kwhistory::kProjectFiles, CKWStr(u"/p/main.kwp5"));
-        kwhistory::Add(kwhistory::kProjectFiles, CKWStr((u"/p/other" + Number(i) + u".kwp5").c_str()));
+        kwhistory::Add(kwhistory::kProjectFiles, main);
+        kwhistory::Add(kwhistory::kProjectFiles, made("other" + std::to_string(i) + ".kwp5"));
     }
-    kwhistory::Add(kwhistory::kProjectFiles, CKWStr(u"relative.kwp5"));
-    const std::vector<CKWStr> files = kwhistory::Files(kwhistory::kProjectFiles);
+    for (const char16_t* unusable : {u"relative.kwp5", u"", u"./dot.kwp5", u"/no/such/file.kwp5"})
+        kwhistory::Add(kwhistory::kProjectFiles, CKWStr(unusable));
+    std::vector<CKWStr> files = kwhistory::Files(kwhistory::kProjectFiles);
     ASSERT_EQ(files.size(), 20u);
-    EXPECT_EQ(files.back().View(), u"/p/other20.kwp5");
-    EXPECT_EQ(files[files.size() - 2].View(), u"/p/main.kwp5");
+    EXPECT_EQ(files.back().ToUtf8(), folder + "/other20.kwp5");
+    EXPECT_EQ(files[files.size() - 2].ToUtf8(), folder + "/main.kwp5");
+    kwhistory::Add(kwhistory::kProjectFiles, files.back()); // the newest again: nothing changes
+    EXPECT_EQ(kwhistory::Files(kwhistory::kProjectFiles).size(), 20u);
+    fs::remove(folder + "/other20.kwp5"); // a file that is gone is no longer offered
+    files = kwhistory::Files(kwhistory::kProjectFiles);
+    EXPECT_EQ(files.back().ToUtf8(), folder + "/main.kwp5");
 }
 
 } // namespace
