@@ -9,6 +9,7 @@
 
 #include "core/KWBusClient.h"
 #include "core/KWText.h"
+#include "mainwnd/KWCustomizationFile.h"
 #include "project/KWProjectFiles.h"
 #include "project/KWProjectManager.h"
 #include "project/KWProjects.h"
@@ -100,6 +101,9 @@ int StartupFile(CKWMainApp& app) {
     file->Apply(InstallFolder());
     ApplyLanguage(*file);
     CKWStrDic::Instance().SetMissingReporter([](const CKWStr& line) { SendAsHost(u"KWAddCmdLog", line.c_str()); });
+    // The user's customisation; a file that does not load is kept aside and the studio starts without it.
+    if (const CKWStr problem = kwcustomize::Load(); !problem.IsEmpty())
+        app.FrontEnd().ShowMessage(kKWProductName, problem);
     const CKWDBAccess& db = KWDatabase();
     const int32_t general = db.GetKeyId(u"\\DB_Customize\\Customize\\General", true);
     db.SetValue(general, u"Reset", db.GetStr(general, u"Reset").c_str());
@@ -302,6 +306,13 @@ int HostComponentGoes(CKWMainApp& app) {
     return 0;
 }
 
+// The user's customisation outlives the session; a folder that cannot be written keeps the old file.
+int SaveCustomization(CKWMainApp&) {
+    if (!kwcustomize::Save())
+        std::fprintf(stderr, "kwstudio: the customization file %s could not be written\n", kwcustomize::FilePath().ToUtf8().c_str());
+    return 0;
+}
+
 int FreeDatabase(CKWMainApp&) {
     CKWDBAccess::Instance().FreeDatabase();
     return 0;
@@ -343,6 +354,7 @@ constexpr KWAppStage kEnd[] = {
     {"components", &CloseComponents},
     {"projects", &CloseProjects},
     {"host component", &HostComponentGoes},
+    {"customization file", &SaveCustomization},
     {"database", &FreeDatabase},
 };
 

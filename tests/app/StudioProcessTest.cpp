@@ -10,6 +10,8 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -385,6 +387,41 @@ TEST_F(StudioProcess, ProjectFileOnTheCommandLineOpens) {
     const std::string file = (folder + "/Blinky.kwp5").toStdString();
     EXPECT_EQ(second.readAllStandardOutput().toStdString(), "Blinky," + file + ",1,KM32\n" + file + "\n");
     EXPECT_EQ(second.readAllStandardError().toStdString(), "kwstudio: modified projects were not saved: Blinky\n");
+}
+
+// The user's customisation outlives the session; a file that does not load is kept as ".bad", and the
+// studio starts with the defaults.
+TEST_F(StudioProcess, CustomizationOutlivesTheSessionAndABadFileIsKept) {
+    const auto session = [&](const QByteArray& input) {
+        QProcess run;
+        run.setProcessEnvironment(environment);
+        run.start(Program("kwstudio"), {"--console"});
+        run.waitForStarted();
+        run.write(input);
+        run.closeWriteChannel();
+        run.waitForFinished(60000);
+        return std::pair(run.readAllStandardOutput().toStdString(), run.readAllStandardError().toStdString());
+    };
+    session("KWDB /VALUE, \\DB_Customize\\Customize\\General, ExitKW, 1\n");
+    const auto [kept, noErrors] = session("KWDB /VALUE, \\DB_Customize\\Customize\\General, ExitKW\n"
+                                          "KWDB /VALUE, \\DB_Customize\\WindowToolBar\\CommandWin, showtoolbar\n");
+    EXPECT_EQ(kept, "1\nfalse\n");
+    EXPECT_EQ(noErrors, "");
+
+    QStringList found;
+    for (QDirIterator it(QDir::homePath(), {"KWX5Customize_*.conf"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        found << it.next();
+    ASSERT_EQ(found.size(), 1) << found.join(", ").toStdString();
+    QFile broken(found.front());
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("<kwdb version=\"1\"><v n=");
+    broken.close();
+    const auto [defaults, message] = session("KWDB /VALUE, \\DB_Customize\\Customize\\General, ExitKW\n");
+    EXPECT_EQ(defaults, ""); // the value is gone with the file
+    EXPECT_NE(message.find("could not be read"), std::string::npos) << message;
+    QFile bad(found.front() + ".bad");
+    ASSERT_TRUE(bad.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bad.readAll(), QByteArray("<kwdb version=\"1\"><v n="));
 }
 
 } // namespace

@@ -1,0 +1,96 @@
+#include "KWCustomizationFile.h"
+
+#include "core/KWFile.h"
+#include "project/KWProjectFiles.h"
+#include "services/KWDBAccess.h"
+#include "services/KWPath.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace kwcustomize {
+
+namespace {
+
+constexpr char16_t kFormerCompany[] = u"Ostrell";
+
+CKWStr FileIn(const CKWStr& userDir) {
+    CKWStr name(u"conf/KWX5Customize_");
+    name += kwproject::UserName().View();
+    name += u".conf";
+    return kwpath::Join(userDir.View(), name.View());
+}
+
+// Windows whose own toolbar is shown unless the user hid it, in the order they are listed.
+void AddWindowToolBarDefaults() {
+    const CKWDBAccess& db = KWDatabase();
+    if (db.GetKeyIdByName(db.Root(KWRoot::Customize), u"WindowToolBar") != 0)
+        return;
+    const int32_t windows = db.GetKeyIdByName(db.Root(KWRoot::Customize), u"WindowToolBar", true);
+    const struct {
+        const char16_t* name;
+        const char16_t* shown;
+    } defaults[] = {{u"Project_Tree", u"true"},  {u"CommandWin", u"false"},        {u"BuildWin", u"false"},
+                    {u"ErrorWin", u"true"},      {u"SearchResult", u"true"},      {u"RegWin", u"true"},
+                    {u"DisasmWin", u"true"},     {u"MemWin", u"true"},            {u"RammonWin", u"true"},
+                    {u"TraceWin", u"true"},      {u"StackWin", u"true"},          {u"BackTraceWin", u"true"},
+                    {u"Debug_Source_Tree", u"true"}, {u"Watch", u"true"},         {u"Local", u"true"},
+                    {u"Software_Break_list", u"true"}, {u"Event_list", u"true"}, {u"Console", u"true"}};
+    for (const auto& window : defaults) {
+        const int32_t entry = db.GetKeyIdByName(windows, window.name, true);
+        db.SetValue(entry, u"name", window.name);
+        db.SetValue(entry, u"showtoolbar", window.shown);
+    }
+}
+
+void Empty(int32_t key) {
+    const CKWDBAccess& db = KWDatabase();
+    db.DeleteAllSubKey(key);
+    while (db.GetValueCount(key) > 0)
+        db.DeleteValue(key, db.GetValueNameByIndex(key, 0).c_str());
+}
+
+} // namespace
+
+CKWStr FilePath() { return FileIn(KWDatabase().GetAppStr(u"UserDir")); }
+
+CKWStr FormerFilePath() {
+    std::u16string userDir(KWDatabase().GetAppStr(u"UserDir").View());
+    const std::u16string company = u"/Corvane/";
+    if (const auto at = userDir.rfind(company); at != std::u16string::npos)
+        userDir.replace(at + 1, company.size() - 2, kFormerCompany);
+    return FileIn(CKWStr(userDir));
+}
+
+CKWStr Load() {
+    const CKWDBAccess& db = KWDatabase();
+    const int32_t customize = db.Root(KWRoot::Customize);
+    Empty(customize);
+    CKWStr file = FilePath();
+    if (!kwproject::FileExists(file))
+        file = FormerFilePath();
+    CKWStr message;
+    if (kwproject::FileExists(file) && !db.LoadXMLFile(customize, file.c_str())) {
+        Empty(customize);
+        // Kept aside before the end of the session writes a new file over it.
+        CKWStr kept = FilePath();
+        kept += u".bad";
+        std::error_code error;
+        std::filesystem::copy_file(file.ToUtf8(), kept.ToUtf8(), std::filesystem::copy_options::overwrite_existing, error);
+        message = u"The customization file could not be read and was kept as ";
+        message += kept.View();
+        message += u"; the studio starts with the default customization.";
+    }
+    AddWindowToolBarDefaults();
+    db.SetModFlag(customize, false);
+    return message;
+}
+
+bool Save() {
+    const CKWStr file = FilePath();
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(file.ToUtf8()).parent_path(), error);
+    return KWDatabase().SaveXMLFile(KWDatabase().Root(KWRoot::Customize), file.c_str());
+}
+
+} // namespace kwcustomize
