@@ -4,6 +4,7 @@
 
 #include "HostCommands.h"
 
+#include "mainwnd/MainWindowCommands.h"
 #include "project/ProjectCommands.h"
 #include "services/ServiceCommands.h"
 
@@ -24,7 +25,7 @@ const std::vector<KWHostCommand>& HostCommands() {
          u"/stop\nKWEscKeyDownEvent <id number>, /enable\nKWEscKeyDownEvent <id number>, "
          u"/disable\nKWEscKeyDownEvent <id number> => <status>,<callback message name>\nKWEscKeyDownEvent => "
          u"<id number>,<status>,<callback message name>"},
-        {u"KWMainMenu", 1, &KWNotBuiltCommand, 0, u"KWMainMenu"},
+        {u"KWMainMenu", 1, &KWMainMenuCommand, 0, u"KWMainMenu"},
         {u"KWMainMenuOpenProject", 1, &KWNotBuiltCommand, 0, u"KWMainMenuOpenProject <file name>"},
         {u"KWProject", 1, &KWProjectCommand, 0,
          u"KWProject => <current project name>, <project file path name>, <project ID>, <series "
@@ -142,7 +143,7 @@ const std::vector<KWHostCommand>& HostCommands() {
         {u"KWSetMainTitle", 1, &KWNotBuiltCommand, 0, u"KWSetMainTitle"},
         {u"KWStatusBar", 1, &KWNotBuiltCommand, 0, u"KWStatusBar"},
         {u"KWExit", 1, &KWExitCommand, 0, u"KWExit\nKWExit /Silent"},
-        {u"KWToolBar", 1, &KWNotBuiltCommand, 0, u"KWToolBar"},
+        {u"KWToolBar", 1, &KWToolBarCommand, 0, u"KWToolBar"},
         {u"KWToolBarImage", 1, &KWNotBuiltCommand, 0, u"KWToolBarImage"},
         {u"KWStartupIni", 1, &KWStartupIniCommand, 0, u"/GetAll\n/Get,<key name>\n/InitLang"},
         {u"KWMainPost", 0, &KWMainPostCommand, 0,

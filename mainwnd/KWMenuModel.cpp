@@ -1,0 +1,397 @@
+#include "KWMenuModel.h"
+
+#include "core/KWBusClient.h"
+#include "core/KWText.h"
+#include "core/KWTokenList.h"
+#include "services/KWDBAccess.h"
+#include "services/KWHostSock.h"
+#include "services/KWQtText.h"
+#include "services/KWStrDic.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+
+namespace {
+
+const CKWDBAccess& Db() { return KWDatabase(); }
+
+int32_t MenuRoot() { return Db().Root(KWRoot::Menu); }
+int32_t MainMenu() { return Db().GetKeyIdByName(MenuRoot(), u"MainMenu"); }
+int32_t ToolBars() { return Db().GetKeyIdByName(MenuRoot(), u"ToolBar"); }
+int32_t Uid() { return Db().GetKeyIdByName(Db().Root(KWRoot::RscID), u"Uid", true); }
+
+bool IsMenu(int32_t key) { return EqualsNoCase(Db().GetKeyName(key).c_str(), u"Menu"); }
+bool IsSeparator(int32_t key) { return EqualsNoCase(Db().GetKeyName(key).c_str(), u"Sep"); }
+
+// A popup has at least one "Menu" child.
+bool IsPopup(int32_t node) {
+    for (const int32_t child : Db().GetKeyIdList(node))
+        if (IsMenu(child))
+            return true;
+    return false;
+}
+
+// The translated caption with its access key and "..." as the menu shows it.
+CKWStr DisplayCaption(int32_t node) {
+    CKWStr caption = CKWStrDic::Instance().Translate(Db().GetStr(node, u"cap").View());
+    if (const CKWStr access = Db().GetStr(node, u"accs"); !access.IsEmpty()) {
+        caption += u"(&";
+        caption += access.View();
+        caption += u")";
+    }
+    if (Db().HasValue(node, u"dot3"))
+        caption += u"...";
+    return caption;
+}
+
+// "<cmd> <param>": the command before the first blank, its argument text after it.
+void StoreCommand(int32_t node, const CKWStr& command) {
+    const std::u16string_view text = command.View();
+    const auto blank = text.find(u' ');
+    Db().SetValue(node, u"cmd", CKWStr(text.substr(0, blank)).c_str());
+    Db().SetValue(node, u"param", blank == std::u16string_view::npos ? u"" : CKWStr(text.substr(blank + 1)).c_str());
+}
+
+// Where the XML of a file that does not load goes wrong, as "line L, column C: <reason>".
+CKWStr LocateXmlError(const CKWStr& path) {
+    QFile file(ToQString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return CKWStr(u"it cannot be read");
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd())
+        reader.readNext();
+    if (!reader.hasError())
+        return CKWStr(u"it is no menu file of the database's format");
+    return ToKWStr(QStringLiteral("line %1, column %2: %3")
+                       .arg(reader.lineNumber())
+                       .arg(reader.columnNumber())
+                       .arg(reader.errorString()));
+}
+
+} // namespace
+
+CKWMenuModel& CKWMenuModel::Instance() {
+    static CKWMenuModel model;
+    return model;
+}
+
+void CKWMenuModel::Clear() {
+    m_slots.fill(0);
+    m_nodes.clear();
+    m_toolBarVisible.clear();
+}
+
+CKWStr CKWMenuModel::LoadMenuFile(const CKWStr& path) {
+    Clear();
+    const int32_t root = MenuRoot();
+    Db().DeleteAllSubKey(root);
+    QFile probe(ToQString(path));
+    if (!probe.exists())
+        return {};
+    if (Db().LoadXMLFile(root, path.c_str()))
+        return {};
+    Db().DeleteAllSubKey(root);
+    CKWStr message(u"The menu file ");
+    message += path.View();
+    message += u" could not be read (";
+    message += LocateXmlError(path).View();
+    message += u"); the studio starts without menus.";
+    return message;
+}
+
+int32_t CKWMenuModel::IdOf(const CKWStr& name) {
+    const int32_t uid = Uid();
+    if (const int32_t known = Db().GetKeyIdByName(uid, name.c_str()); known != 0)
+        return Db().GetInt(known, u"id", 0);
+    const int32_t id = Db().GetInt(uid, u"maxid", kFirstCommandId);
+    Db().SetInt(Db().GetKeyIdByName(uid, name.c_str(), true), u"id", id);
+    Db().SetInt(uid, u"maxid", id + 1);
+    return id;
+}
+
+int32_t CKWMenuModel::NodeOfId(int32_t id) const {
+    return id >= kFirstCommandId && id <= kLastCommandId ? m_slots[std::size_t(id)] : 0;
+}
+
+int32_t CKWMenuModel::NodeNamed(const CKWStr& name) const {
+    const auto found = m_nodes.find(std::u16string(name.View()));
+    return found == m_nodes.end() ? 0 : found->second;
+}
+
+CKWStr CKWMenuModel::NameOf(int32_t node) const { return Db().GetStr(node, u"name"); }
+
+// A name enters the id table only inside the command range; a popup is known by name only.
+void CKWMenuModel::Register(int32_t node, const CKWStr& name) {
+    m_nodes[std::u16string(name.View())] = node;
+    const int32_t id = IdOf(name);
+    if (!IsPopup(node) && id >= kFirstCommandId && id <= kLastCommandId)
+        m_slots[std::size_t(id)] = node;
+}
+
+void CKWMenuModel::Unregister(int32_t node) {
+    std::vector<int32_t> pending{node};
+    while (!pending.empty()) {
+        const int32_t next = pending.back();
+        pending.pop_back();
+        const CKWStr name = NameOf(next);
+        if (const auto found = m_nodes.find(std::u16string(name.View())); found != m_nodes.end() && found->second == next) {
+            m_nodes.erase(found);
+            const int32_t id = Db().GetInt(Db().GetKeyIdByName(Uid(), name.c_str()), u"id", 0);
+            if (NodeOfId(id) == next)
+                m_slots[std::size_t(id)] = 0;
+        }
+        for (const int32_t child : Db().GetKeyIdList(next))
+            pending.push_back(child);
+    }
+}
+
+std::vector<CKWStr> CKWMenuModel::Number() {
+    Clear();
+    Db().DeleteAllSubKey(Uid());
+    Db().SetInt(Uid(), u"maxid", kFirstCommandId);
+    std::vector<CKWStr> duplicates;
+    if (const int32_t main = MainMenu(); main != 0)
+        NumberLevel(main, {}, duplicates);
+    for (const int32_t toolBar : Db().GetKeyIdList(ToolBars())) {
+        const CKWStr name = Db().GetStr(toolBar, u"name");
+        if (name.IsEmpty())
+            continue;
+        IdOf(name);
+        m_toolBarVisible[std::u16string(name.View())] = true;
+        for (const int32_t button : Db().GetKeyIdList(toolBar)) {
+            if (!EqualsNoCase(Db().GetKeyName(button).c_str(), u"Button"))
+                continue;
+            Db().SetInt(button, u"Type", EqualsNoCase(Db().GetStr(button, u"Type").c_str(), u"DropDown") ? 1 : 0);
+            const int32_t node = NodeNamed(Db().GetStr(button, u"name"));
+            Db().SetInt(button, u"menuid", node != 0 ? IdOf(NameOf(node)) : -1);
+        }
+    }
+    AddToolBarList();
+    return duplicates;
+}
+
+// View > Toolbars: one item per toolbar, in toolbar order, switching it on and off.
+void CKWMenuModel::AddToolBarList() {
+    const int32_t list = NodeNamed(CKWStr(u"ViewToolbar"));
+    if (list == 0)
+        return;
+    for (const int32_t child : Db().GetKeyIdList(list))
+        if (IsMenu(child) || IsSeparator(child)) {
+            Unregister(child);
+            Db().DeleteKey(child);
+        }
+    for (const CKWStr& toolBar : ToolBarNames()) {
+        CKWStr name(u"ViewToolbar_");
+        name += toolBar.View();
+        CKWStr command(u"KWToolBar /ONOFF,");
+        command += toolBar.View();
+        if (const int32_t node = AddItem(Place::LastChild, CKWStr(u"ViewToolbar"), {name, toolBar, command}); node != 0)
+            Db().SetInt(node, u"checked", 2);
+    }
+}
+
+void CKWMenuModel::NumberLevel(int32_t level, const CKWStr& parentCaption, std::vector<CKWStr>& duplicates) {
+    std::vector<int32_t> skipped;
+    for (const int32_t node : Db().GetKeyIdList(level)) {
+        if (!IsMenu(node) || IsSeparator(node))
+            continue;
+        const CKWStr name = NameOf(node);
+        if (name.IsEmpty())
+            continue;
+        if (NodeNamed(name) != 0) { // the first node of a name keeps it
+            duplicates.push_back(name);
+            skipped.push_back(node);
+            continue;
+        }
+        const CKWStr caption = DisplayCaption(node);
+        Db().SetValue(node, u"cap", caption.c_str());
+        Register(node, name);
+        if (!IsPopup(node))
+            Db().SetInt(node, u"enable", Db().GetInt(node, u"defDisable", 0) != 0 ? 0 : 1);
+        else
+            NumberLevel(node, caption, duplicates);
+    }
+    for (const int32_t node : skipped)
+        Db().DeleteKey(node);
+}
+
+int32_t CKWMenuModel::AddItem(Place place, const CKWStr& anchor, const NewItem& item) {
+    const int32_t anchorNode = NodeNamed(anchor);
+    const bool separator = EqualsNoCase(item.name.c_str(), u"sep");
+    if (anchorNode == 0 || (!separator && (item.name.IsEmpty() || NodeNamed(item.name) != 0)))
+        return 0;
+    // The id is the name's own, so a window that adds and deletes its item keeps one id.
+    if (!separator && IdOf(item.name) > kLastCommandId)
+        return 0;
+    const int32_t parent = place == Place::LastChild ? anchorNode : Db().GetParentKeyId(anchorNode);
+    int32_t node = 0;
+    const char16_t* keyName = separator ? u"Sep" : u"Menu";
+    if (place == Place::LastChild) {
+        node = Db().AddKey(parent, keyName);
+        // A command item that becomes a popup leaves the id table; its children keep their places.
+        if (const int32_t id = IdOf(NameOf(parent)); NodeOfId(id) == parent)
+            m_slots[std::size_t(id)] = 0;
+    } else if (place == Place::Before) {
+        node = Db().InsertKey(anchorNode, keyName);
+    } else {
+        const int32_t index = Db().GetKeyIndex(anchorNode);
+        const int32_t next = Db().GetKeyIdByIndex(parent, index + 1);
+        node = next != 0 ? Db().InsertKey(next, keyName) : Db().AddKey(parent, keyName);
+    }
+    if (node == 0 || separator)
+        return node;
+    Db().SetValue(node, u"name", item.name.c_str());
+    Db().SetValue(node, u"cap", CKWStrDic::Instance().Translate(item.caption.View()).c_str());
+    StoreCommand(node, item.command);
+    Db().SetInt(node, u"enable", 1);
+    Register(node, item.name);
+    return node;
+}
+
+bool CKWMenuModel::Delete(const CKWStr& name) {
+    const int32_t node = NodeNamed(name);
+    if (node == 0)
+        return false;
+    Unregister(node);
+    Db().DeleteKey(node);
+    // Its toolbar buttons go with it.
+    for (const int32_t toolBar : Db().GetKeyIdList(ToolBars()))
+        for (const int32_t button : Db().GetKeyIdList(toolBar))
+            if (Equals(Db().GetStr(button, u"name").c_str(), name.c_str()))
+                Db().DeleteKey(button);
+    return true;
+}
+
+bool CKWMenuModel::Change(const CKWStr& name, const CKWStr& caption, const CKWStr& command) {
+    const int32_t node = NodeNamed(name);
+    if (node == 0)
+        return false;
+    Db().SetValue(node, u"cap", CKWStrDic::Instance().Translate(caption.View()).c_str());
+    Db().SetInt(node, u"ChangeCap", 1);
+    if (!command.IsEmpty())
+        StoreCommand(node, command);
+    return true;
+}
+
+bool CKWMenuModel::PhaseAdmits(int32_t node) const {
+    CKWStr phases = Db().GetStr(node, u"Phase");
+    if (phases.IsEmpty())
+        phases = Db().GetStr(node, u"phase");
+    if (phases.IsEmpty())
+        return true;
+    if (Db().GetStr(Db().Root(KWRoot::ProjGrp), u"Name").IsEmpty() ||
+        Db().GetStr(Db().Root(KWRoot::Proj), u"CurProj").IsEmpty())
+        return false;
+    const CKWStr current = Db().GetAppStr(u"CurPhase");
+    const CKWTokenList names(phases.c_str(), 0, u',');
+    return names.FindToken(current.c_str()) >= 0;
+}
+
+bool CKWMenuModel::SetEnabled(const CKWStr& name, bool enable) {
+    const int32_t node = NodeNamed(name);
+    if (node == 0)
+        return false;
+    if (!enable)
+        Db().SetInt(node, u"enable", 0);
+    else if (PhaseAdmits(node))
+        Db().SetInt(node, u"enable", 1);
+    return true;
+}
+
+void CKWMenuModel::RecomputePhases() {
+    for (int32_t id = kFirstCommandId; id <= kLastCommandId; ++id)
+        if (const int32_t node = m_slots[std::size_t(id)];
+            node != 0 && (!Db().GetStr(node, u"Phase").IsEmpty() || !Db().GetStr(node, u"phase").IsEmpty()))
+            Db().SetInt(node, u"enable", PhaseAdmits(node) ? 1 : 0);
+}
+
+std::optional<bool> CKWMenuModel::CheckMark(const CKWStr& name, const CKWStr& word) {
+    const int32_t node = NodeNamed(name);
+    if (node == 0)
+        return std::nullopt;
+    int32_t state = Db().GetInt(node, u"checked", 0);
+    if (!word.IsEmpty()) {
+        if (EqualsNoCase(word.c_str(), u"INVERT"))
+            state = state == 2 ? 1 : 2;
+        else if (EqualsNoCase(word.c_str(), u"ON"))
+            state = 2;
+        else if (state == 2)
+            state = 1;
+        Db().SetInt(node, u"checked", state);
+    }
+    return state == 2;
+}
+
+std::optional<CKWStr> CKWMenuModel::SubMenuList(const CKWStr& parent) const {
+    const int32_t node = NodeNamed(parent);
+    if (node == 0)
+        return std::nullopt;
+    CKWStr list;
+    for (const int32_t child : Db().GetKeyIdList(node)) {
+        if (!IsMenu(child))
+            continue;
+        if (!list.IsEmpty())
+            list += u",";
+        list += NameOf(child).View();
+    }
+    return list;
+}
+
+void CKWMenuModel::Update() {
+    // An answer of -1 (nobody serves it) counts as none.
+    const auto answered = [](const char16_t* form) {
+        CKWStr files;
+        return SendAsHost(u"KWEditor", form, &files) >= 0 && !files.IsEmpty();
+    };
+    const bool group = !Db().GetStr(Db().Root(KWRoot::ProjGrp), u"Name").IsEmpty();
+    const bool project = !Db().GetStr(Db().Root(KWRoot::Proj), u"CurProj").IsEmpty();
+    const bool modified = answered(u"/GetModifiedFile");
+    const bool open = modified || answered(u"/GetOpenFile");
+    const struct {
+        const char16_t* name;
+        bool enabled;
+    } items[] = {{u"FileSave", modified},          {u"FileSaveAll", modified},       {u"FileSaveAs", open},
+                 {u"FileCharCodeReopen", open},     {u"FileSaveProj", project},       {u"FileSaveProjAs", project},
+                 {u"FileProjectGroupSave", group}, {u"FileProjectGroupSaveAs", group}};
+    for (const auto& item : items)
+        if (const int32_t node = NodeNamed(CKWStr(item.name)); node != 0)
+            Db().SetInt(node, u"enable", item.enabled ? 1 : 0);
+}
+
+std::optional<CKWStr> CKWMenuModel::PickedLine(int32_t id) const {
+    const int32_t node = NodeOfId(id);
+    if (node == 0)
+        return std::nullopt;
+    const CKWStr command = Db().GetStr(node, u"cmd");
+    if (EqualsNoCase(command.c_str(), u"KWShowProjectWizard"))
+        return CKWStr(u"KWPrjWizardDlg_Show /Start");
+    CKWStr parameter = Db().GetStr(node, u"param");
+    if (EqualsNoCase(parameter.c_str(), u"$caption"))
+        parameter = Db().GetStr(node, u"cap");
+    CKWStr line = command;
+    if (!parameter.IsEmpty()) {
+        line += u" ";
+        line += parameter.View();
+    }
+    return line;
+}
+
+std::vector<CKWStr> CKWMenuModel::ToolBarNames() const {
+    std::vector<CKWStr> names;
+    for (const int32_t toolBar : Db().GetKeyIdList(ToolBars()))
+        if (const CKWStr name = Db().GetStr(toolBar, u"name"); !name.IsEmpty())
+            names.push_back(name);
+    return names;
+}
+
+bool CKWMenuModel::HasToolBar(const CKWStr& name) const { return m_toolBarVisible.contains(std::u16string(name.View())); }
+
+bool CKWMenuModel::ToolBarVisible(const CKWStr& name) const {
+    const auto found = m_toolBarVisible.find(std::u16string(name.View()));
+    return found != m_toolBarVisible.end() && found->second;
+}
+
+void CKWMenuModel::SetToolBarVisible(const CKWStr& name, bool visible) {
+    if (HasToolBar(name))
+        m_toolBarVisible[std::u16string(name.View())] = visible;
+}

@@ -1,0 +1,86 @@
+// The menu model: the menu tree and the toolbar definitions loaded from the menu file into \DB_Menu,
+// the numbering of their names in \DB_RscID\Uid, the table from command ids to menu nodes, and the
+// edits, states and picking that KWMainMenu and KWToolBar ask for. It works on the database alone; a
+// view (the window's menu bar and toolbars) shows it when there is one.
+#pragma once
+
+#include "core/KWStr.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class CKWMenuModel {
+public:
+    // Command items live in this id range: at most 1,023 of them.
+    static constexpr int32_t kFirstCommandId = 3072;
+    static constexpr int32_t kLastCommandId = 4094;
+
+    enum class Place { LastChild, Before, After };
+    struct NewItem {
+        CKWStr name;
+        CKWStr caption; // a dictionary name
+        CKWStr command; // "<cmd> <param>"
+    };
+
+    static CKWMenuModel& Instance();
+
+    // Loads the menu file into an emptied \DB_Menu. A file that does not load leaves the menu empty and
+    // answers the message naming file, line and column; empty when loaded (or when there is no file).
+    CKWStr LoadMenuFile(const CKWStr& path);
+    // Numbers every node and toolbar name (depth first, then toolbars), makes the display captions and
+    // the id table, and gives the toolbar buttons their menu ids. Answers the duplicate names it skipped.
+    std::vector<CKWStr> Number();
+    void Clear();
+
+    // The id of a name, assigned when new; the node of a command id (0 when none).
+    int32_t IdOf(const CKWStr& name);
+    int32_t NodeOfId(int32_t id) const;
+    // The node named name (0 when none).
+    int32_t NodeNamed(const CKWStr& name) const;
+    CKWStr NameOf(int32_t node) const;
+
+    // An item added beside or below anchor; 0 when the anchor is unknown, the name is taken or no id is
+    // left. A parent that was a command item becomes a popup.
+    int32_t AddItem(Place place, const CKWStr& anchor, const NewItem& item);
+    bool Delete(const CKWStr& name);
+    bool Change(const CKWStr& name, const CKWStr& caption, const CKWStr& command);
+    bool SetEnabled(const CKWStr& name, bool enable);
+    // The check state after applying word ("ON", "OFF", "INVERT", or none to only ask): true for ON.
+    std::optional<bool> CheckMark(const CKWStr& name, const CKWStr& word);
+    // The names of a popup's items, comma-separated; nothing for an unknown node.
+    std::optional<CKWStr> SubMenuList(const CKWStr& parent) const;
+    // Whether /enable may enable the node now: its phase list admits the current phase, a group is
+    // open and a project is current.
+    bool PhaseAdmits(int32_t node) const;
+    // The phase pass: every numbered item with a phase list gets "enable" recomputed.
+    void RecomputePhases();
+    // The project-dependent File items enabled or disabled by what is open.
+    void Update();
+
+    // The command line an item sends when picked ("$caption" stands for its caption); nothing for an id
+    // without a node.
+    std::optional<CKWStr> PickedLine(int32_t id) const;
+
+    std::vector<CKWStr> ToolBarNames() const;
+    bool HasToolBar(const CKWStr& name) const;
+    bool ToolBarVisible(const CKWStr& name) const;
+    void SetToolBarVisible(const CKWStr& name, bool visible);
+
+    bool Refreshing() const { return m_refresh; }
+    void SetRefreshing(bool on) { m_refresh = on; }
+
+private:
+    void NumberLevel(int32_t level, const CKWStr& parentCaption, std::vector<CKWStr>& duplicates);
+    void Register(int32_t node, const CKWStr& name);
+    void Unregister(int32_t node);
+    void AddToolBarList();
+
+    std::array<int32_t, kLastCommandId + 1> m_slots{}; // id -> node key
+    std::unordered_map<std::u16string, int32_t> m_nodes; // name -> node key
+    std::unordered_map<std::u16string, bool> m_toolBarVisible;
+    bool m_refresh = true;
+};

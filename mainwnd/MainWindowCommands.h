@@ -1,0 +1,7 @@
+// The host commands served by the main window's layer; the host's command table registers them.
+#pragma once
+
+#include "core/KWRequest.h"
+
+KWCmdHandlerFn KWMainMenuCommand;
+KWCmdHandlerFn KWToolBarCommand;
