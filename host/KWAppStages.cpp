@@ -10,6 +10,7 @@
 #include "core/KWBusClient.h"
 #include "core/KWText.h"
 #include "mainwnd/KWCustomizationFile.h"
+#include "mainwnd/KWMenuModel.h"
 #include "project/KWProjectFiles.h"
 #include "project/KWProjectManager.h"
 #include "project/KWProjects.h"
@@ -136,6 +137,23 @@ void AddComponentLibraries(CMainSock* host) {
         SendAnonymous(host, u"KWAddDLLComponent", library.c_str());
     }
     SendAsHost(u"KWEndAddDLLComponent", u"");
+}
+
+// The menu file and the numbering of its names come before the frame that shows them. A menu file that
+// does not load is reported and the studio starts without menus.
+int Menus(CKWMainApp& app) {
+    CKWStr file = InstallFolder();
+    file += u"conf/KWMenu.ini";
+    CKWMenuModel& menus = CKWMenuModel::Instance();
+    if (const CKWStr problem = menus.LoadMenuFile(file); !problem.IsEmpty())
+        app.FrontEnd().ShowMessage(kKWProductName, problem);
+    for (const CKWStr& duplicate : menus.Number()) {
+        CKWStr line(u"The menu file names ");
+        line += duplicate.View();
+        line += u" twice; the later node is left out.";
+        SendAsHost(u"KWAddCmdLog", line.c_str());
+    }
+    return 0;
 }
 
 // The main frame; the component libraries are added while it is created.
@@ -330,6 +348,7 @@ constexpr KWAppStage kStartup[] = {
     {"command line", &CommandLine},
     {"start-up file", &StartupFile},
     {"message log", &MessageLog},
+    {"menus", &Menus},
     {"main frame", &MainFrame},
     {"project file attributes", &ProjectFileAttributes},
     {"application notifications", &ApplicationNotifications},
