@@ -1,0 +1,200 @@
+// The menu model through the bus on small menu files: numbering, the id range, edits that keep ids,
+// check marks and phases, picking, and files that do not load.
+#include "support/HostFixture.h"
+
+#include "core/KWUnicode.h"
+#include "mainwnd/KWMenuModel.h"
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+// A menu: File (Open, a separator, Save), View (Toolbars), Debug (Go with phase "Debug"), one toolbar.
+constexpr char kMenu[] = R"(<?xml version="1.0"?>
+<kwdb version="1" n="Menu">
+ <key n="MainMenu">
+  <key n="Menu"><v n="name" t="File" /><v n="cap" t="Yes" /><v n="accs" t="F" />
+   <key n="Menu"><v n="name" t="FileOpen" /><v n="cap" t="Cancel" /><v n="cmd" t="KWEditor" /><v n="param" t="/Open,&quot;a, b&quot;" /><v n="dot3" t="1" /></key>
+   <key n="Sep" />
+   <key n="Menu"><v n="name" t="FileSave" /><v n="cap" t="No" /><v n="cmd" t="KWProbe" /><v n="param" t="$caption" /></key>
+  </key>
+  <key n="Menu"><v n="name" t="View" /><v n="cap" t="View" />
+   <key n="Menu"><v n="name" t="ViewToolbar" /><v n="cap" t="Bars" /><key n="Menu"><v n="name" t="Placeholder" /></key></key>
+  </key>
+  <key n="Menu"><v n="name" t="Debug" /><v n="cap" t="Debug" />
+   <key n="Menu"><v n="name" t="DbgGo" /><v n="cap" t="Go" /><v n="cmd" t="KWProbe" /><v n="Phase" t="Debug" /></key>
+   <key n="Menu"><v n="name" t="FileOpen" /><v n="cap" t="Twice" /></key>
+  </key>
+ </key>
+ <key n="ToolBar">
+  <key n="Bar"><v n="name" t="ToolBar_Main" /><key n="Button"><v n="name" t="FileSave" /><v n="Type" t="DropDown" /></key></key>
+ </key>
+</kwdb>
+)";
+
+class MenuModel : public HostFixture {
+protected:
+    void Load(const std::string& text) {
+        file = (home / "KWMenu.ini").string();
+        std::ofstream(file) << text;
+        loadMessage = model.LoadMenuFile(CKWStr::FromUtf8(file));
+        duplicates = model.Number();
+    }
+    void SetUp() override {
+        HostFixture::SetUp();
+        Load(kMenu);
+    }
+    void TearDown() override {
+        model.Clear();
+        HostFixture::TearDown();
+    }
+    int32_t Id(const char16_t* name) { return model.IdOf(CKWStr(name)); }
+
+    CKWMenuModel& model = CKWMenuModel::Instance();
+    std::string file;
+    CKWStr loadMessage;
+    std::vector<CKWStr> duplicates;
+};
+
+TEST_F(MenuModel, NamesAreNumberedDepthFirstThenToolbarsAndKeepTheirIds) {
+    EXPECT_TRUE(loadMessage.IsEmpty());
+    const char16_t* order[] = {u"File", u"FileOpen", u"FileSave", u"View", u"ViewToolbar", u"Placeholder",
+                               u"Debug", u"DbgGo", u"ToolBar_Main"};
+    for (std::size_t i = 0; i < std::size(order); ++i)
+        EXPECT_EQ(Id(order[i]), 3072 + int32_t(i)) << Utf16ToUtf8(order[i]);
+    ASSERT_EQ(duplicates.size(), 1u); // the second "FileOpen" is left out
+    EXPECT_EQ(Run(u"KWMainMenu /getsubmenulist,Debug").text, u"DbgGo");
+    EXPECT_EQ(db.GetStr(model.NodeNamed(CKWStr(u"FileOpen")), u"cap").Text(), u"Cancel...");
+    EXPECT_EQ(db.GetStr(model.NodeNamed(CKWStr(u"File")), u"cap").Text(), u"Yes(&F)");
+    EXPECT_EQ(model.NodeOfId(Id(u"File")), 0); // a popup runs no command
+    EXPECT_EQ(Run(u"KWMainMenu /getsubmenulist,ViewToolbar").text, u"ViewToolbar_ToolBar_Main");
+    EXPECT_EQ(Run(u"KWToolBar").text, u"ToolBar_Main");
+
+    // Added names get the next ids; a name added again after its deletion gets its own back.
+    const int32_t before = db.GetInt(db.GetKeyId(u"\\DB_RscID\\Uid"), u"maxid", 0);
+    for (int round = 0; round < 2000; ++round) {
+        ASSERT_EQ(Run(u"KWMainMenu /addsubmenu,Debug,DbgMem,Go,KWProbe mem").code, 1) << round;
+        ASSERT_EQ(Run(u"KWMainMenu /delete,DbgMem").code, 1);
+    }
+    EXPECT_EQ(db.GetInt(db.GetKeyId(u"\\DB_RscID\\Uid"), u"maxid", 0), before + 1);
+}
+
+TEST_F(MenuModel, EditsAndPicking) {
+    ASSERT_EQ(Run(u"KWMainMenu /addlast,FileOpen,FileRecent,Yes,KWProbe recent").code, 1);
+    ASSERT_EQ(Run(u"KWMainMenu /addprev,FileOpen,FileNew,No,KWProbe new").code, 1);
+    ASSERT_EQ(Run(u"KWMainMenu /addlast,FileRecent,sep").code, 1); // a separator needs no caption
+    EXPECT_EQ(Run(u"KWMainMenu /getsubmenulist,File").text, u"FileNew,FileOpen,FileRecent,FileSave");
+    // An item added below a command item makes it a popup: it leaves the id table.
+    ASSERT_EQ(Run(u"KWMainMenu /addsubmenu,FileRecent,FileRecent1,Yes,KWProbe one").code, 1);
+    EXPECT_EQ(model.NodeOfId(Id(u"FileRecent")), 0);
+    EXPECT_NE(model.NodeOfId(Id(u"FileRecent1")), 0);
+
+    EXPECT_EQ(model.PickedLine(Id(u"FileOpen"))->Text(), u"KWEditor /Open,\"a, b\"");
+    EXPECT_EQ(model.PickedLine(Id(u"FileSave"))->Text(), u"KWProbe No");
+    ASSERT_EQ(Run(u"KWMainMenu /change,FileSave,Cancel,KWProbe $caption").code, 1);
+    EXPECT_EQ(model.PickedLine(Id(u"FileSave"))->Text(), u"KWProbe Cancel");
+    EXPECT_EQ(db.GetInt(model.NodeNamed(CKWStr(u"FileSave")), u"ChangeCap", 0), 1);
+
+    // Deleting a node takes its buttons and its slot with it.
+    const int32_t saveId = Id(u"FileSave");
+    ASSERT_EQ(Run(u"KWMainMenu /delete,FileSave").code, 1);
+    EXPECT_EQ(model.NodeOfId(saveId), 0);
+    EXPECT_EQ(db.GetKeyCount(db.GetKeyIdByIndex(db.GetKeyId(u"\\DB_Menu\\ToolBar"), 0)), 0);
+}
+
+TEST_F(MenuModel, UnknownNamesAreRefusedAndChangeNothing) {
+    const std::u16string before = Run(u"KWDB /KEYS, \\DB_Menu").text;
+    for (const char16_t* line : {u"KWMainMenu /addsubmenu,Nope,X,Yes", u"KWMainMenu /addlast,Nope,X",
+                                 u"KWMainMenu /addsubmenu,File,FileOpen,Yes", u"KWMainMenu /delete,Nope",
+                                 u"KWMainMenu /change,Nope,Yes", u"KWMainMenu /enable,Nope",
+                                 u"KWMainMenu /getsubmenulist,Nope", u"KWToolBar /ONOFF,Nope"}) {
+        SCOPED_TRACE(Utf16ToUtf8(line));
+        EXPECT_EQ(Run(line).code, -10);
+    }
+    const KWRunResult check = Run(u"KWMainMenu /CheckMark,Nope,ON");
+    EXPECT_EQ(check.code, -10);
+    EXPECT_EQ(check.text, u"OFF");
+    EXPECT_EQ(Run(u"KWDB /KEYS, \\DB_Menu").text, before);
+}
+
+TEST_F(MenuModel, CheckMarkStates) {
+    const struct {
+        const char16_t* state; // nullptr: no "checked" value
+        const char16_t* word;
+        const char16_t* answer;
+        int32_t code;
+        int32_t after;
+    } cases[] = {
+        {nullptr, u"", u"OFF", 0, 0},  {u"0", u"ON", u"ON", 1, 2},       {u"1", u"ON", u"ON", 1, 2},
+        {u"2", u"ON", u"ON", 1, 2},    {u"0", u"OFF", u"OFF", 0, 0},     {u"1", u"OFF", u"OFF", 0, 1},
+        {u"2", u"OFF", u"OFF", 0, 1},  {u"0", u"INVERT", u"ON", 1, 2},   {u"1", u"INVERT", u"ON", 1, 2},
+        {u"2", u"INVERT", u"OFF", 0, 1}, {u"2", u"other", u"OFF", 0, 1}, {u"2", u"", u"ON", 1, 2},
+    };
+    const int32_t node = model.NodeNamed(CKWStr(u"FileSave"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+        db.DeleteValue(node, u"checked");
+        if (c.state != nullptr)
+            db.SetValue(node, u"checked", c.state);
+        const KWRunResult answer = Run((u"KWMainMenu /CheckMark,FileSave," + std::u16string(c.word)).c_str());
+        EXPECT_EQ(answer.text, c.answer);
+        EXPECT_EQ(answer.code, c.code);
+        EXPECT_EQ(db.GetInt(node, u"checked", 0), c.after);
+    }
+}
+
+TEST_F(MenuModel, EnableFollowsPhasesGroupAndProject) {
+    const int32_t go = model.NodeNamed(CKWStr(u"DbgGo"));
+    const struct {
+        const char16_t* group;
+        const char16_t* project;
+        const char16_t* phase;
+        const char16_t* valueName;
+        int32_t enabled;
+    } cases[] = {
+        {u"G", u"P", u"Debug", u"Phase", 1}, {u"G", u"P", u"Design", u"Phase", 0}, {u"", u"P", u"Debug", u"Phase", 0},
+        {u"G", u"", u"Debug", u"Phase", 0},  {u"G", u"P", u"Debug", u"phase", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+        db.DeleteValue(go, u"Phase");
+        db.DeleteValue(go, u"phase");
+        db.SetValue(go, c.valueName, u"Design,Debug");
+        if (c.phase == std::u16string_view(u"Design"))
+            db.SetValue(go, c.valueName, u"Debug");
+        db.SetValue(db.Root(KWRoot::ProjGrp), u"Name", c.group);
+        db.SetValue(db.Root(KWRoot::Proj), u"CurProj", c.project);
+        SetApp(u"CurPhase", c.phase);
+        Run(u"KWMainMenu /disable,DbgGo");
+        ASSERT_EQ(Run(u"KWMainMenu /enable,DbgGo").code, 1);
+        EXPECT_EQ(db.GetInt(go, u"enable", -1), c.enabled);
+        model.RecomputePhases();
+        EXPECT_EQ(db.GetInt(go, u"enable", -1), c.enabled);
+    }
+}
+
+// Only 1,023 command items fit the id range: the rest stay out of the table, the others work.
+TEST_F(MenuModel, CommandItemsPastTheRangeAreLeftOut) {
+    std::string menu = "<?xml version=\"1.0\"?>\n<kwdb version=\"1\" n=\"M\">\n <key n=\"MainMenu\">\n";
+    menu += "  <key n=\"Menu\"><v n=\"name\" t=\"Big\" />\n";
+    for (int i = 0; i < 1100; ++i)
+        menu += "   <key n=\"Menu\"><v n=\"name\" t=\"Item" + std::to_string(i) + "\" /><v n=\"cmd\" t=\"KWProbe\" /></key>\n";
+    menu += "  </key>\n </key>\n</kwdb>\n";
+    Load(menu);
+    EXPECT_NE(model.NodeOfId(Id(u"Item1021")), 0); // 3073 + 1021 = 4094
+    EXPECT_EQ(Id(u"Item1022"), 4095);
+    EXPECT_EQ(model.NodeOfId(4095), 0);
+    EXPECT_EQ(Run(u"KWMainMenu /addsubmenu,Big,Extra,Yes,KWProbe").code, -10); // no id is left
+    EXPECT_EQ(Run(u"KWMainMenu /CheckMark,Item5,ON").code, 1);
+}
+
+TEST_F(MenuModel, MenuFileThatDoesNotLoadLeavesNoMenuAndSaysWhere) {
+    Load("<?xml version=\"1.0\"?>\n<kwdb version=\"1\" n=\"M\">\n <key n=\"MainMenu\">\n  <v n=\"x\" t=\"unclosed />\n");
+    EXPECT_NE(loadMessage.Text().find(u"KWMenu.ini"), std::u16string::npos);
+    EXPECT_NE(loadMessage.Text().find(u"line "), std::u16string::npos) << loadMessage.ToUtf8();
+    EXPECT_EQ(Run(u"KWMainMenu /getsubmenulist,File").code, -10);
+    EXPECT_EQ(Run(u"KWToolBar").text, u"");
+}
+
+} // namespace
