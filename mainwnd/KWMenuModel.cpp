@@ -238,13 +238,16 @@ int32_t CKWMenuModel::AddItem(Place place, const CKWStr& anchor, const NewItem& 
         const int32_t next = Db().GetKeyIdByIndex(parent, index + 1);
         node = next != 0 ? Db().InsertKey(next, keyName) : Db().AddKey(parent, keyName);
     }
-    if (node == 0 || separator)
+    if (node == 0 || separator) {
+        Changed();
         return node;
+    }
     Db().SetValue(node, u"name", item.name.c_str());
     Db().SetValue(node, u"cap", CKWStrDic::Instance().Translate(item.caption.View()).c_str());
     StoreCommand(node, item.command);
     Db().SetInt(node, u"enable", 1);
     Register(node, item.name);
+    Changed();
     return node;
 }
 
@@ -259,6 +262,7 @@ bool CKWMenuModel::Delete(const CKWStr& name) {
         for (const int32_t button : Db().GetKeyIdList(toolBar))
             if (Equals(Db().GetStr(button, u"name").c_str(), name.c_str()))
                 Db().DeleteKey(button);
+    Changed();
     return true;
 }
 
@@ -270,7 +274,13 @@ bool CKWMenuModel::Change(const CKWStr& name, const CKWStr& caption, const CKWSt
     Db().SetInt(node, u"ChangeCap", 1);
     if (!command.IsEmpty())
         StoreCommand(node, command);
+    StatesChanged();
     return true;
+}
+
+void CKWMenuModel::StatesChanged() {
+    if (m_view != nullptr)
+        m_view->StatesChanged();
 }
 
 bool CKWMenuModel::PhaseAdmits(int32_t node) const {
@@ -295,6 +305,7 @@ bool CKWMenuModel::SetEnabled(const CKWStr& name, bool enable) {
         Db().SetInt(node, u"enable", 0);
     else if (PhaseAdmits(node))
         Db().SetInt(node, u"enable", 1);
+    StatesChanged();
     return true;
 }
 
@@ -303,6 +314,7 @@ void CKWMenuModel::RecomputePhases() {
         if (const int32_t node = m_slots[std::size_t(id)];
             node != 0 && (!Db().GetStr(node, u"Phase").IsEmpty() || !Db().GetStr(node, u"phase").IsEmpty()))
             Db().SetInt(node, u"enable", PhaseAdmits(node) ? 1 : 0);
+    StatesChanged();
 }
 
 std::optional<bool> CKWMenuModel::CheckMark(const CKWStr& name, const CKWStr& word) {
@@ -318,6 +330,7 @@ std::optional<bool> CKWMenuModel::CheckMark(const CKWStr& name, const CKWStr& wo
         else if (state == 2)
             state = 1;
         Db().SetInt(node, u"checked", state);
+        StatesChanged();
     }
     return state == 2;
 }
@@ -356,6 +369,7 @@ void CKWMenuModel::Update() {
     for (const auto& item : items)
         if (const int32_t node = NodeNamed(CKWStr(item.name)); node != 0)
             Db().SetInt(node, u"enable", item.enabled ? 1 : 0);
+    StatesChanged();
 }
 
 std::optional<CKWStr> CKWMenuModel::PickedLine(int32_t id) const {
@@ -392,6 +406,77 @@ bool CKWMenuModel::ToolBarVisible(const CKWStr& name) const {
 }
 
 void CKWMenuModel::SetToolBarVisible(const CKWStr& name, bool visible) {
-    if (HasToolBar(name))
-        m_toolBarVisible[std::u16string(name.View())] = visible;
+    if (!HasToolBar(name))
+        return;
+    m_toolBarVisible[std::u16string(name.View())] = visible;
+    if (m_view != nullptr)
+        m_view->ShowToolBar(name, visible);
+}
+
+void CKWMenuModel::Changed() {
+    if (m_view == nullptr)
+        return;
+    if (!m_refresh) {
+        m_pendingRebuild = true;
+        return;
+    }
+    m_pendingRebuild = false;
+    m_view->Rebuild();
+}
+
+void CKWMenuModel::SetRefreshing(bool on) {
+    m_refresh = on;
+    if (on && m_pendingRebuild)
+        Changed();
+}
+
+std::vector<KWMenuEntry> CKWMenuModel::Entries(int32_t level) const {
+    std::vector<KWMenuEntry> entries;
+    const int32_t parent = level != 0 ? level : MainMenu();
+    if (parent == 0)
+        return entries;
+    for (const int32_t node : Db().GetKeyIdList(parent)) {
+        const bool separator = IsSeparator(node) || (IsMenu(node) && NameOf(node).IsEmpty());
+        if (!separator && !IsMenu(node))
+            continue;
+        KWMenuEntry entry;
+        entry.node = node;
+        entry.separator = separator;
+        if (!separator) {
+            entry.popup = IsPopup(node);
+            entry.caption = Db().GetStr(node, u"cap");
+            const int32_t id = Db().GetInt(Db().GetKeyIdByName(Uid(), NameOf(node).c_str()), u"id", 0);
+            entry.id = !entry.popup && NodeOfId(id) == node ? id : 0;
+            if (!entry.popup && entry.id == 0)
+                continue; // outside the command range: no item
+        }
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+KWMenuItemState CKWMenuModel::StateOf(int32_t node) const {
+    return {Db().GetInt(node, u"enable", 1) != 0, Db().GetInt(node, u"checked", 0),
+            Db().GetInt(node, u"ChangeCap", 0) != 0, Db().GetStr(node, u"cap")};
+}
+
+std::vector<KWToolButtonEntry> CKWMenuModel::Buttons(const CKWStr& toolBar) const {
+    std::vector<KWToolButtonEntry> buttons;
+    for (const int32_t bar : Db().GetKeyIdList(ToolBars())) {
+        if (!Equals(Db().GetStr(bar, u"name").c_str(), toolBar.c_str()))
+            continue;
+        for (const int32_t button : Db().GetKeyIdList(bar)) {
+            KWToolButtonEntry entry;
+            entry.separator = IsSeparator(button);
+            if (!entry.separator) {
+                entry.node = NodeNamed(Db().GetStr(button, u"name"));
+                entry.dropDown = Db().GetInt(button, u"Type", 0) == 1;
+                entry.id = entry.node != 0 ? Db().GetInt(button, u"menuid", 0) : 0;
+                if (NodeOfId(entry.id) != entry.node)
+                    entry.id = 0;
+            }
+            buttons.push_back(entry);
+        }
+    }
+    return buttons;
 }

@@ -13,6 +13,39 @@
 #include <unordered_map>
 #include <vector>
 
+// What shows the model: the window's menu bar and toolbars. The model tells it when its tree or a
+// toolbar's visibility changed; states are read when a menu opens.
+class IKWMenuView {
+public:
+    virtual ~IKWMenuView() = default;
+    virtual void Rebuild() = 0;
+    // Enabled, checked or captioned items changed: toolbar buttons follow at once.
+    virtual void StatesChanged() = 0;
+    virtual void ShowToolBar(const CKWStr& name, bool visible) = 0;
+};
+
+struct KWMenuEntry {
+    int32_t node = 0;
+    bool separator = false;
+    bool popup = false;
+    CKWStr caption;
+    int32_t id = 0; // the command id; 0 for popups, separators and items outside the range
+};
+
+struct KWMenuItemState {
+    bool enabled = true;
+    int32_t checked = 0; // 0 no mark handling, 1 unchecked, 2 checked
+    bool changedCaption = false;
+    CKWStr caption;
+};
+
+struct KWToolButtonEntry {
+    int32_t id = 0; // the command id of its node; 0 for separators and buttons naming no item
+    bool separator = false;
+    bool dropDown = false;
+    int32_t node = 0;
+};
+
 class CKWMenuModel {
 public:
     // Command items live in this id range: at most 1,023 of them.
@@ -71,16 +104,28 @@ public:
     void SetToolBarVisible(const CKWStr& name, bool visible);
 
     bool Refreshing() const { return m_refresh; }
-    void SetRefreshing(bool on) { m_refresh = on; }
+    // Turning refreshing on shows what changed while it was off.
+    void SetRefreshing(bool on);
+
+    // For the view: the entries of a level (0: the menu bar), an item's state, a toolbar's buttons.
+    std::vector<KWMenuEntry> Entries(int32_t level) const;
+    KWMenuItemState StateOf(int32_t node) const;
+    std::vector<KWToolButtonEntry> Buttons(const CKWStr& toolBar) const;
+    void SetView(IKWMenuView* view) { m_view = view; }
 
 private:
     void NumberLevel(int32_t level, const CKWStr& parentCaption, std::vector<CKWStr>& duplicates);
     void Register(int32_t node, const CKWStr& name);
     void Unregister(int32_t node);
     void AddToolBarList();
+    // Tells the view the tree changed (at once while refreshing, else when refreshing is on again).
+    void Changed();
+    void StatesChanged();
 
     std::array<int32_t, kLastCommandId + 1> m_slots{}; // id -> node key
     std::unordered_map<std::u16string, int32_t> m_nodes; // name -> node key
     std::unordered_map<std::u16string, bool> m_toolBarVisible;
     bool m_refresh = true;
+    bool m_pendingRebuild = false;
+    IKWMenuView* m_view = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "MultiMainFrame.h"
 
+#include "MenuBarView.h"
+
 #include "services/KWProduct.h"
 #include "services/KWQtText.h"
 #include "services/KWRegistry.h"
@@ -14,6 +16,7 @@ CMultiMainFrame::CMultiMainFrame(std::function<void()> closeRequested)
     m_documents->setViewMode(QMdiArea::TabbedView);
     m_documents->setTabsClosable(true);
     setCentralWidget(m_documents);
+    new CMenuBarView(this); // the frame owns it
     resize(1280, 800);
 }
 

@@ -12,7 +12,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
+#include <QToolBar>
 
 #include <optional>
 #include <string>
@@ -81,6 +84,54 @@ TEST_F(MainFrame, EndWaitsForTheOpenBox) {
     EXPECT_TRUE(frameWhileOpen);
     EXPECT_TRUE(answer.has_value());
     EXPECT_EQ(frontEnd.Frame(), nullptr);
+}
+
+// The frame shows the menu file's menus and toolbars; picking an item sends its command, and switching a
+// toolbar off hides it and unticks its View entry.
+TEST_F(MainFrame, MenusAndToolbarsComeFromTheMenuFile) {
+    CMultiMainFrame* frame = frontEnd.Frame();
+    ASSERT_NE(frame, nullptr);
+    QStringList titles;
+    for (QAction* action : frame->menuBar()->actions())
+        titles << action->text();
+    EXPECT_EQ(titles, (QStringList{"File(&F)", "Edit(&E)", "View(&V)", "Project(&P)", "Build(&B)", "Debug(&D)",
+                                   "Tool(&T)", "Window(&W)", "Help(&H)"}));
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/main-menu.png")));
+    auto* file = frame->menuBar()->findChild<QMenu*>(QStringLiteral("File"));
+    ASSERT_NE(file, nullptr);
+    file->popup(QPoint(10, 30));
+    QApplication::processEvents();
+    EXPECT_TRUE(file->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/menu-file.png")));
+    const auto findAction = [&](QMenu* menu, const QString& text) -> QAction* {
+        for (QAction* action : menu->actions())
+            if (action->text() == text)
+                return action;
+        return nullptr;
+    };
+    QAction* saveProject = findAction(file, QStringLiteral("Save Project(&V)"));
+    ASSERT_NE(saveProject, nullptr);
+    EXPECT_FALSE(saveProject->isEnabled()); // no project is open
+    file->hide();
+
+    CRecorderSock builder(u"Builder");
+    ASSERT_TRUE(builder.Serve(u"Build"));
+    auto* build = frame->menuBar()->findChild<QMenu*>(QStringLiteral("Build"));
+    ASSERT_NE(build, nullptr);
+    QAction* buildItem = findAction(build, QStringLiteral("Build(&B)"));
+    ASSERT_NE(buildItem, nullptr);
+    buildItem->trigger();
+    ASSERT_EQ(builder.records.size(), 1u);
+    EXPECT_EQ(builder.records[0].command, u"Build");
+
+    auto* debugBar = frame->findChild<QToolBar*>(QStringLiteral("ToolBar_Debug"));
+    ASSERT_NE(debugBar, nullptr);
+    EXPECT_FALSE(debugBar->isHidden());
+    SendLineAsHost(u"KWToolBar /ONOFF,ToolBar_Debug");
+    EXPECT_TRUE(debugBar->isHidden());
+    CKWStr mark;
+    SendLineAsHost(u"KWMainMenu /CheckMark,ViewToolbar_ToolBar_Debug", &mark);
+    EXPECT_EQ(mark.Text(), u"OFF");
 }
 
 } // namespace

@@ -1,0 +1,140 @@
+#include "MenuBarView.h"
+
+#include "services/KWHostSock.h"
+#include "services/KWQtText.h"
+
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+namespace {
+
+CKWMenuModel& Model() { return CKWMenuModel::Instance(); }
+
+void Pick(int32_t id) {
+    if (const auto line = Model().PickedLine(id))
+        SendLineAsHost(line->c_str());
+}
+
+QAction* CommandAction(QObject* parent, const KWMenuEntry& entry) {
+    auto* action = new QAction(ToQString(entry.caption), parent);
+    action->setData(entry.id);
+    QObject::connect(action, &QAction::triggered, action, [id = entry.id] { Pick(id); });
+    return action;
+}
+
+void ApplyState(QAction* action, const KWMenuItemState& state) {
+    action->setEnabled(state.enabled);
+    action->setCheckable(state.checked != 0);
+    if (state.checked != 0)
+        action->setChecked(state.checked == 2);
+    if (state.changedCaption)
+        action->setText(ToQString(state.caption));
+}
+
+} // namespace
+
+CMenuBarView::CMenuBarView(QMainWindow* frame) : QObject(frame), m_frame(frame) {
+    Model().SetView(this);
+    Rebuild();
+}
+
+CMenuBarView::~CMenuBarView() { Model().SetView(nullptr); }
+
+void CMenuBarView::Rebuild() {
+    QMenuBar* bar = m_frame->menuBar();
+    // The old menus go once control returns: one of their actions may be the one running now.
+    for (QMenu* old : bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+        old->deleteLater();
+    bar->clear();
+    for (const KWMenuEntry& entry : Model().Entries(0)) {
+        if (entry.separator)
+            continue;
+        if (!entry.popup) {
+            bar->addAction(CommandAction(bar, entry));
+            continue;
+        }
+        auto* menu = new QMenu(ToQString(entry.caption), bar);
+        menu->setObjectName(ToQString(Model().NameOf(entry.node)));
+        // Before a menu of the bar opens, components hear of it and the File items are brought up to date;
+        // then the menu shows the states.
+        connect(menu, &QMenu::aboutToShow, menu, [] {
+            SendAsHost(u"KWNotifyMainMenuFocus", u"");
+            Model().Update();
+        });
+        FillMenu(menu, entry.node);
+        bar->addMenu(menu);
+    }
+    BuildToolBars();
+}
+
+void CMenuBarView::FillMenu(QMenu* menu, int32_t level) {
+    for (const KWMenuEntry& entry : Model().Entries(level)) {
+        if (entry.separator) {
+            menu->addSeparator();
+        } else if (entry.popup) {
+            auto* sub = new QMenu(ToQString(entry.caption), menu);
+            menu->addMenu(sub);
+            sub->setObjectName(ToQString(Model().NameOf(entry.node)));
+            FillMenu(sub, entry.node);
+        } else {
+            QAction* action = CommandAction(menu, entry);
+            action->setProperty("kwnode", entry.node);
+            menu->addAction(action);
+        }
+    }
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { ApplyStates(menu); });
+}
+
+void CMenuBarView::ApplyStates(QMenu* menu) {
+    for (QAction* action : menu->actions())
+        if (const int32_t node = action->property("kwnode").toInt(); node != 0)
+            ApplyState(action, Model().StateOf(node));
+}
+
+void CMenuBarView::BuildToolBars() {
+    for (auto& [name, toolBar] : m_toolBars)
+        delete toolBar;
+    m_toolBars.clear();
+    m_buttons.clear();
+    for (const CKWStr& name : Model().ToolBarNames()) {
+        auto* toolBar = m_frame->addToolBar(ToQString(name));
+        toolBar->setObjectName(ToQString(name));
+        toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        for (const KWToolButtonEntry& button : Model().Buttons(name)) {
+            if (button.separator) {
+                toolBar->addSeparator();
+                continue;
+            }
+            if (button.id == 0)
+                continue; // a button naming no item of the menu
+            const KWMenuItemState state = Model().StateOf(button.node);
+            QAction* action = CommandAction(toolBar, {button.node, false, false, state.caption, button.id});
+            action->setProperty("kwnode", button.node);
+            toolBar->addAction(action);
+            m_buttons.push_back(action);
+        }
+        toolBar->setVisible(Model().ToolBarVisible(name));
+        m_toolBars[std::u16string(name.View())] = toolBar;
+    }
+    StatesChanged();
+}
+
+void CMenuBarView::StatesChanged() {
+    for (QAction* action : m_buttons) {
+        KWMenuItemState state = Model().StateOf(action->property("kwnode").toInt());
+        state.changedCaption = true; // a button always shows the caption it has now
+        ApplyState(action, state);
+    }
+}
+
+void CMenuBarView::ShowToolBar(const CKWStr& name, bool visible) {
+    if (QToolBar* toolBar = ToolBar(name))
+        toolBar->setVisible(visible);
+}
+
+QToolBar* CMenuBarView::ToolBar(const CKWStr& name) const {
+    const auto found = m_toolBars.find(std::u16string(name.View()));
+    return found == m_toolBars.end() ? nullptr : found->second;
+}
