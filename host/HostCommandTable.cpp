@@ -144,7 +144,7 @@ const std::vector<KWHostCommand>& HostCommands() {
         {u"KWStatusBar", 1, &KWNotBuiltCommand, 0, u"KWStatusBar"},
         {u"KWExit", 1, &KWExitCommand, 0, u"KWExit\nKWExit /Silent"},
         {u"KWToolBar", 1, &KWToolBarCommand, 0, u"KWToolBar"},
-        {u"KWToolBarImage", 1, &KWNotBuiltCommand, 0, u"KWToolBarImage"},
+        {u"KWToolBarImage", 1, &KWToolBarImageCommand, 0, u"KWToolBarImage"},
         {u"KWStartupIni", 1, &KWStartupIniCommand, 0, u"/GetAll\n/Get,<key name>\n/InitLang"},
         {u"KWMainPost", 0, &KWMainPostCommand, 0,
          u"KWMainPost {/PreCloseProject | /PauseCloseProject | /CloseProject | /PreCloseApp | /CloseApp | "

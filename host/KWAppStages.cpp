@@ -147,6 +147,9 @@ int Menus(CKWMainApp& app) {
     CKWMenuModel& menus = CKWMenuModel::Instance();
     if (const CKWStr problem = menus.LoadMenuFile(file); !problem.IsEmpty())
         app.FrontEnd().ShowMessage(kKWProductName, problem);
+    CKWStr images = InstallFolder();
+    images += u"Image/ToolBtn";
+    menus.LoadButtonImages(images);
     for (const CKWStr& duplicate : menus.Number()) {
         CKWStr line(u"The menu file names ");
         line += duplicate.View();

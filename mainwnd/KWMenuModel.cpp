@@ -8,7 +8,9 @@
 #include "services/KWQtText.h"
 #include "services/KWStrDic.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QXmlStreamReader>
 
 namespace {
@@ -79,6 +81,57 @@ void CKWMenuModel::Clear() {
     m_slots.fill(0);
     m_nodes.clear();
     m_toolBarVisible.clear();
+}
+
+void CKWMenuModel::LoadButtonImages(const CKWStr& folder) {
+    m_images.clear();
+    const int32_t table = Db().GetKeyIdByName(Db().Root(KWRoot::RscID), u"MenuImage", true);
+    Db().DeleteAllSubKey(table);
+    const QDir dir(ToQString(folder));
+    const auto isImage = [&](const QString& name) { return QFileInfo(dir.filePath(name)).size() == kButtonImageBytes; };
+    for (const QString& name : dir.entryList({QStringLiteral("*.bmp")}, QDir::Files, QDir::Name)) {
+        const QString base = name.chopped(4);
+        // A twin "<name>_d.bmp" is the disabled image of "<name>.bmp", not an image of its own.
+        if (base.endsWith(QStringLiteral("_d")) && isImage(base.chopped(2) + QStringLiteral(".bmp")))
+            continue;
+        if (!isImage(name))
+            continue;
+        const QString twin = base + QStringLiteral("_d.bmp");
+        const int32_t index = AddButtonImage(ToKWStr(dir.filePath(name)), isImage(twin) ? ToKWStr(dir.filePath(twin)) : CKWStr());
+        const int32_t entry = Db().GetKeyIdByName(table, ToKWStr(name).c_str(), true);
+        Db().SetInt(entry, u"id", index);
+        if (isImage(twin))
+            Db().SetValue(entry, u"img_d", ToKWStr(twin).c_str());
+    }
+}
+
+int32_t CKWMenuModel::AddButtonImage(const CKWStr& enabled, const CKWStr& disabled) {
+    m_images.push_back({enabled, disabled});
+    return int32_t(m_images.size()) - 1;
+}
+
+int32_t CKWMenuModel::FindButtonImage(const CKWStr& file, bool disabled) const {
+    for (std::size_t i = 0; i < m_images.size(); ++i) {
+        const QString path = ToQString(disabled ? m_images[i].disabled : m_images[i].enabled);
+        if (!path.isEmpty() && (QFileInfo(path).fileName().compare(ToQString(file), Qt::CaseInsensitive) == 0 ||
+                                path.compare(ToQString(file), Qt::CaseInsensitive) == 0))
+            return int32_t(i);
+    }
+    return -1;
+}
+
+// The first name of the node's image list that the table holds.
+int32_t CKWMenuModel::ImageOf(int32_t node) const {
+    const CKWStr images = Db().GetStr(node, u"img");
+    const CKWTokenList names(images.c_str(), 0, u',');
+    for (int i = 0; i < names.Count(); ++i) {
+        CKWStr file(TrimBlanks(names.GetToken(i)));
+        if (!file.View().ends_with(u".bmp"))
+            file += u".bmp";
+        if (const int32_t index = FindButtonImage(file, false); index >= 0)
+            return index;
+    }
+    return -1;
 }
 
 CKWStr CKWMenuModel::LoadMenuFile(const CKWStr& path) {
@@ -164,6 +217,7 @@ std::vector<CKWStr> CKWMenuModel::Number() {
             Db().SetInt(button, u"Type", EqualsNoCase(Db().GetStr(button, u"Type").c_str(), u"DropDown") ? 1 : 0);
             const int32_t node = NodeNamed(Db().GetStr(button, u"name"));
             Db().SetInt(button, u"menuid", node != 0 ? IdOf(NameOf(node)) : -1);
+            Db().SetInt(button, u"imgid", node != 0 ? ImageOf(node) : -1);
         }
     }
     AddToolBarList();
@@ -472,6 +526,7 @@ std::vector<KWToolButtonEntry> CKWMenuModel::Buttons(const CKWStr& toolBar) cons
                 entry.node = NodeNamed(Db().GetStr(button, u"name"));
                 entry.dropDown = Db().GetInt(button, u"Type", 0) == 1;
                 entry.id = entry.node != 0 ? Db().GetInt(button, u"menuid", 0) : 0;
+                entry.image = entry.node != 0 ? ImageOf(entry.node) : -1;
                 if (NodeOfId(entry.id) != entry.node)
                     entry.id = 0;
             }

@@ -6,6 +6,8 @@
 
 #include "core/KWStr.h"
 
+#include <QtGlobal>
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -44,10 +46,20 @@ struct KWToolButtonEntry {
     bool separator = false;
     bool dropDown = false;
     int32_t node = 0;
+    int32_t image = -1; // index into the image table; -1: none
+};
+
+// A toolbar button image: the enabled and the disabled bitmap (16 x 16, the key colour 0xFF00FF
+// transparent).
+struct KWButtonImage {
+    CKWStr enabled;  // full paths
+    CKWStr disabled; // empty: greyed by the view
 };
 
 class CKWMenuModel {
 public:
+    // A button image is a 16 x 16, 24-bit bitmap: exactly this many bytes.
+    static constexpr qint64 kButtonImageBytes = 822;
     // Command items live in this id range: at most 1,023 of them.
     static constexpr int32_t kFirstCommandId = 3072;
     static constexpr int32_t kLastCommandId = 4094;
@@ -98,6 +110,14 @@ public:
     // without a node.
     std::optional<CKWStr> PickedLine(int32_t id) const;
 
+    // The image table: every "<name>.bmp" of exactly 822 bytes in folder, in name order, its
+    // "<name>_d.bmp" twin as the disabled image. Images added later extend it; answers the index.
+    void LoadButtonImages(const CKWStr& folder);
+    int32_t AddButtonImage(const CKWStr& enabled, const CKWStr& disabled);
+    const std::vector<KWButtonImage>& ButtonImages() const { return m_images; }
+    // The index of the image whose enabled (or disabled) file has this name, ignoring case; -1.
+    int32_t FindButtonImage(const CKWStr& file, bool disabled) const;
+
     std::vector<CKWStr> ToolBarNames() const;
     bool HasToolBar(const CKWStr& name) const;
     bool ToolBarVisible(const CKWStr& name) const;
@@ -118,6 +138,7 @@ private:
     void Register(int32_t node, const CKWStr& name);
     void Unregister(int32_t node);
     void AddToolBarList();
+    int32_t ImageOf(int32_t node) const;
     // Tells the view the tree changed (at once while refreshing, else when refreshing is on again).
     void Changed();
     void StatesChanged();
@@ -125,6 +146,7 @@ private:
     std::array<int32_t, kLastCommandId + 1> m_slots{}; // id -> node key
     std::unordered_map<std::u16string, int32_t> m_nodes; // name -> node key
     std::unordered_map<std::u16string, bool> m_toolBarVisible;
+    std::vector<KWButtonImage> m_images;
     bool m_refresh = true;
     bool m_pendingRebuild = false;
     IKWMenuView* m_view = nullptr;

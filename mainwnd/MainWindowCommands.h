@@ -5,3 +5,4 @@
 
 KWCmdHandlerFn KWMainMenuCommand;
 KWCmdHandlerFn KWToolBarCommand;
+KWCmdHandlerFn KWToolBarImageCommand;

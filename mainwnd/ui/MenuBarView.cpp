@@ -3,7 +3,11 @@
 #include "services/KWHostSock.h"
 #include "services/KWQtText.h"
 
+#include <QBitmap>
+#include <QIcon>
 #include <QMainWindow>
+#include <QPixmap>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -22,6 +26,20 @@ QAction* CommandAction(QObject* parent, const KWMenuEntry& entry) {
     action->setData(entry.id);
     QObject::connect(action, &QAction::triggered, action, [id = entry.id] { Pick(id); });
     return action;
+}
+
+// The bitmap with its key colour made transparent; the disabled look from the twin when there is one.
+QIcon ButtonIcon(const KWButtonImage& image) {
+    const auto pixmap = [](const CKWStr& file) {
+        QPixmap bitmap(ToQString(file));
+        if (!bitmap.isNull())
+            bitmap.setMask(bitmap.createMaskFromColor(QColor(0xFF, 0x00, 0xFF)));
+        return bitmap;
+    };
+    QIcon icon(pixmap(image.enabled));
+    if (!image.disabled.IsEmpty())
+        icon.addPixmap(pixmap(image.disabled), QIcon::Disabled);
+    return icon;
 }
 
 void ApplyState(QAction* action, const KWMenuItemState& state) {
@@ -101,7 +119,8 @@ void CMenuBarView::BuildToolBars() {
     for (const CKWStr& name : Model().ToolBarNames()) {
         auto* toolBar = m_frame->addToolBar(ToQString(name));
         toolBar->setObjectName(ToQString(name));
-        toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        toolBar->setIconSize(QSize(16, 16));
         for (const KWToolButtonEntry& button : Model().Buttons(name)) {
             if (button.separator) {
                 toolBar->addSeparator();
@@ -112,6 +131,8 @@ void CMenuBarView::BuildToolBars() {
             const KWMenuItemState state = Model().StateOf(button.node);
             QAction* action = CommandAction(toolBar, {button.node, false, false, state.caption, button.id});
             action->setProperty("kwnode", button.node);
+            if (button.image >= 0)
+                action->setIcon(ButtonIcon(Model().ButtonImages()[std::size_t(button.image)]));
             toolBar->addAction(action);
             m_buttons.push_back(action);
         }
@@ -126,6 +147,7 @@ void CMenuBarView::StatesChanged() {
         KWMenuItemState state = Model().StateOf(action->property("kwnode").toInt());
         state.changedCaption = true; // a button always shows the caption it has now
         ApplyState(action, state);
+        action->setToolTip(QString(action->text()).remove(QRegularExpression(QStringLiteral("\\(&.\\)|&"))));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,6 +81,31 @@ TEST(StagedBinaries, SearchLibrariesBesideThemselvesOnly) {
         EXPECT_EQ(paths.entries, std::vector<std::string>{"$ORIGIN"}) << name.toStdString();
     }
     EXPECT_GT(elfFiles, 0) << "no staged program or library in " << ProgramFolder();
+}
+
+// Every staged button image is a 16 x 16, 24-bit bitmap of 822 bytes, and shows something besides the
+// key colour; each has its disabled twin.
+TEST(StagedBinaries, ButtonImagesAreSmallBitmapsWithTwins) {
+    const QDir images(QString::fromStdString(ProgramFolder()) + "/../Image/ToolBtn");
+    const QStringList files = images.entryList({"*.bmp"}, QDir::Files);
+    ASSERT_GT(files.size(), 20);
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        std::ifstream in(images.filePath(name).toStdString(), std::ios::binary);
+        const Bytes file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ASSERT_EQ(file.size(), 822u);
+        EXPECT_EQ(ReadAt<int32_t>(file, 18), 16);
+        EXPECT_EQ(ReadAt<int32_t>(file, 22), 16);
+        EXPECT_EQ(ReadAt<uint16_t>(file, 28), 24);
+        bool drawn = false;
+        for (std::size_t at = 54; at + 3 <= file.size(); at += 3)
+            drawn = drawn || !(uint8_t(file[at]) == 0xFF && uint8_t(file[at + 1]) == 0x00 && uint8_t(file[at + 2]) == 0xFF);
+        EXPECT_TRUE(drawn);
+        if (!name.endsWith("_d.bmp"))
+            EXPECT_TRUE(files.contains(name.chopped(4) + "_d.bmp"));
+    }
+    EXPECT_TRUE(QFile::exists(images.filePath("NOTICE.txt")));
+    EXPECT_TRUE(QFile::exists(images.filePath("LGPL-3")));
 }
 
 // A folder that holds files named like the libraries the studio needs (an unpacked archive can) does not

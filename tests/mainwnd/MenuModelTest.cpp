@@ -5,6 +5,7 @@
 #include "core/KWUnicode.h"
 #include "mainwnd/KWMenuModel.h"
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -187,6 +188,27 @@ TEST_F(MenuModel, CommandItemsPastTheRangeAreLeftOut) {
     EXPECT_EQ(model.NodeOfId(4095), 0);
     EXPECT_EQ(Run(u"KWMainMenu /addsubmenu,Big,Extra,Yes,KWProbe").code, -10); // no id is left
     EXPECT_EQ(Run(u"KWMainMenu /CheckMark,Item5,ON").code, 1);
+}
+
+// The image table takes 822-byte bitmaps in name order, pairs "_d" twins, and finds images by name.
+TEST_F(MenuModel, ButtonImagesArePairedAndFound) {
+    const std::string folder = (home / "images").string();
+    std::filesystem::create_directories(folder);
+    const auto write = [&](const char* name, std::size_t size) { std::ofstream(folder + "/" + name) << std::string(size, 'x'); };
+    write("Save.bmp", 822);
+    write("Save_d.bmp", 822);
+    write("Alone_d.bmp", 822); // no partner: an image of its own
+    write("Short.bmp", 821);
+    write("Open.bmp", 822);
+    model.LoadButtonImages(CKWStr::FromUtf8(folder));
+    const std::u16string list = Run(u"KWToolBarImage /GetIndexList").text;
+    const std::u16string dir = Utf8ToUtf16(folder) + u"/";
+    EXPECT_EQ(list, u"0," + dir + u"Alone_d.bmp,\n1," + dir + u"Open.bmp,\n2," + dir + u"Save.bmp," + dir + u"Save_d.bmp");
+    EXPECT_EQ(Run(u"KWToolBarImage /GetEIndex,save.BMP").text, u"2");
+    EXPECT_EQ(Run(u"KWToolBarImage /GetDIndex,Save_d.bmp").text, u"2");
+    EXPECT_EQ(Run(u"KWToolBarImage /GetEIndex,Short.bmp").text, u"-1");
+    EXPECT_EQ(Run((u"KWToolBarImage /Add," + dir + u"Open.bmp," + dir + u"Save_d.bmp").c_str()).text, u"3");
+    EXPECT_EQ(Run((u"KWToolBarImage /Add," + dir + u"Missing.bmp," + dir + u"Save_d.bmp").c_str()).code, -10);
 }
 
 TEST_F(MenuModel, MenuFileThatDoesNotLoadLeavesNoMenuAndSaysWhere) {

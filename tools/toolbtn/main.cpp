@@ -1,0 +1,129 @@
+// kwtoolbtn: renders the toolbar button images from the icon theme at build time.
+//
+//     kwtoolbtn <list file> <theme's actions/16 folder> <output folder>
+//
+// Each image is a 16 x 16, 24-bit bitmap of exactly 822 bytes; transparent pixels take the key colour
+// 0xFF00FF, which the studio makes transparent again when it loads the image. A greyed "_d" twin is
+// written beside each. The SVG sources used are copied into "<output>/source/".
+#include <QColor>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QTextStream>
+#include <QtEndian>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kSize = 16;
+constexpr QRgb kKeyColour = qRgb(0xFF, 0x00, 0xFF);
+
+QImage Render(const QString& svg, const QString& digit) {
+    QImage image(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QSvgRenderer renderer(svg);
+    if (!renderer.isValid())
+        return {};
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(0, 0, kSize, kSize));
+    if (!digit.isEmpty()) {
+        QFont font = painter.font();
+        font.setPixelSize(10);
+        font.setBold(true);
+        painter.setFont(font);
+        const QRect corner(kSize / 2, kSize / 2 - 2, kSize / 2, kSize / 2 + 2);
+        painter.fillRect(corner, QColor(0x1d, 0x99, 0xf3));
+        painter.setPen(Qt::white);
+        painter.drawText(corner, Qt::AlignCenter, digit);
+    }
+    return image;
+}
+
+// Grey and lighter: how a button looks when it cannot be used.
+QImage Greyed(const QImage& image) {
+    QImage grey = image;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const QColor colour = QColor::fromRgba(image.pixel(x, y));
+            const int level = 128 + qGray(colour.rgb()) / 2;
+            grey.setPixelColor(x, y, QColor(level, level, level, colour.alpha()));
+        }
+    return grey;
+}
+
+// A bottom-up 24-bit bitmap; pixels less than half opaque become the key colour.
+QByteArray Bitmap(const QImage& image) {
+    QByteArray file(54 + kSize * kSize * 3, '\0');
+    char* header = file.data();
+    header[0] = 'B';
+    header[1] = 'M';
+    qToLittleEndian<quint32>(quint32(file.size()), header + 2);
+    qToLittleEndian<quint32>(54, header + 10);
+    qToLittleEndian<quint32>(40, header + 14);
+    qToLittleEndian<qint32>(kSize, header + 18);
+    qToLittleEndian<qint32>(kSize, header + 22);
+    qToLittleEndian<quint16>(1, header + 26);
+    qToLittleEndian<quint16>(24, header + 28);
+    qToLittleEndian<quint32>(kSize * kSize * 3, header + 34);
+    const QImage plain = image.convertToFormat(QImage::Format_ARGB32);
+    char* pixel = header + 54;
+    for (int y = kSize - 1; y >= 0; --y)
+        for (int x = 0; x < kSize; ++x) {
+            const QRgb rgba = plain.pixel(x, y);
+            const QRgb rgb = qAlpha(rgba) < 128 ? kKeyColour : rgba;
+            *pixel++ = char(qBlue(rgb));
+            *pixel++ = char(qGreen(rgb));
+            *pixel++ = char(qRed(rgb));
+        }
+    return file;
+}
+
+bool Write(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: kwtoolbtn <list file> <icon folder> <output folder>\n");
+        return 2;
+    }
+    QFile list(QString::fromLocal8Bit(argv[1]));
+    if (!list.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        std::fprintf(stderr, "kwtoolbtn: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    const QString icons = QString::fromLocal8Bit(argv[2]);
+    const QString output = QString::fromLocal8Bit(argv[3]);
+    QTextStream lines(&list);
+    while (!lines.atEnd()) {
+        const QString line = lines.readLine().trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QStringList fields = line.split(u' ', Qt::SkipEmptyParts);
+        const QString svg = QFileInfo(icons + u'/' + fields.value(1) + QStringLiteral(".svg")).canonicalFilePath();
+        const QImage image = Render(svg, fields.value(2));
+        if (fields.size() < 2 || image.isNull()) {
+            std::fprintf(stderr, "kwtoolbtn: no icon for \"%s\"\n", qPrintable(line));
+            return 1;
+        }
+        const QString source = output + QStringLiteral("/source/") + fields.value(1) + QStringLiteral(".svg");
+        QFile::remove(source);
+        if (!Write(output + u'/' + fields[0] + QStringLiteral(".bmp"), Bitmap(image)) ||
+            !Write(output + u'/' + fields[0] + QStringLiteral("_d.bmp"), Bitmap(Greyed(image))) ||
+            !QFile::copy(svg, source)) {
+            std::fprintf(stderr, "kwtoolbtn: cannot write the images of %s into %s\n", qPrintable(fields[0]),
+                         qPrintable(output));
+            return 1;
+        }
+    }
+    return 0;
+}
