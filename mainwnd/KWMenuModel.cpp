@@ -70,6 +70,22 @@ CKWStr LocateXmlError(const CKWStr& path) {
                        .arg(reader.errorString()));
 }
 
+// An image named with or without its ".bmp".
+CKWStr ImageFileName(const CKWStr& image) {
+    CKWStr file(TrimBlanks(image.View()));
+    if (!file.IsEmpty() && !file.View().ends_with(u".bmp"))
+        file += u".bmp";
+    return file;
+}
+
+int32_t ToolBarKey(const CKWStr& name) {
+    for (const int32_t bar : Db().GetKeyIdList(ToolBars()))
+        if (Equals(Db().GetStr(bar, u"name").c_str(), name.c_str()))
+            return bar;
+    return 0;
+}
+
+
 } // namespace
 
 CKWMenuModel& CKWMenuModel::Instance() {
@@ -124,13 +140,9 @@ int32_t CKWMenuModel::FindButtonImage(const CKWStr& file, bool disabled) const {
 int32_t CKWMenuModel::ImageOf(int32_t node) const {
     const CKWStr images = Db().GetStr(node, u"img");
     const CKWTokenList names(images.c_str(), 0, u',');
-    for (int i = 0; i < names.Count(); ++i) {
-        CKWStr file(TrimBlanks(names.GetToken(i)));
-        if (!file.View().ends_with(u".bmp"))
-            file += u".bmp";
-        if (const int32_t index = FindButtonImage(file, false); index >= 0)
+    for (int i = 0; i < names.Count(); ++i)
+        if (const int32_t index = FindButtonImage(ImageFileName(CKWStr(names.GetToken(i))), false); index >= 0)
             return index;
-    }
     return -1;
 }
 
@@ -316,6 +328,38 @@ bool CKWMenuModel::Delete(const CKWStr& name) {
         for (const int32_t button : Db().GetKeyIdList(toolBar))
             if (Equals(Db().GetStr(button, u"name").c_str(), name.c_str()))
                 Db().DeleteKey(button);
+    Changed();
+    return true;
+}
+
+
+bool CKWMenuModel::AddToolButton(const CKWStr& nodeName, const CKWStr& toolBar, const CKWStr& image, const CKWStr& hint) {
+    const int32_t node = NodeNamed(nodeName);
+    const int32_t bar = ToolBarKey(toolBar);
+    if (node == 0 || bar == 0)
+        return false;
+    const CKWStr file = ImageFileName(image.IsEmpty() ? CKWStr(CKWTokenList(Db().GetStr(node, u"img").c_str(), 0, u',').GetToken(0)) : image);
+    const int32_t index = FindButtonImage(file, false);
+    if (index < 0)
+        return false;
+    const int32_t button = Db().AddKey(bar, u"Button");
+    Db().SetValue(button, u"name", nodeName.c_str());
+    Db().SetInt(button, u"Type", 0);
+    Db().SetInt(button, u"menuid", IdOf(nodeName));
+    Db().SetInt(button, u"imgid", index);
+    Db().SetValue(button, u"hint", hint.c_str());
+    Changed();
+    return true;
+}
+
+bool CKWMenuModel::ChangeImage(const CKWStr& nodeName, const CKWStr& image) {
+    const int32_t index = FindButtonImage(ImageFileName(image), false);
+    if (NodeNamed(nodeName) == 0 || index < 0)
+        return false;
+    for (const int32_t bar : Db().GetKeyIdList(ToolBars()))
+        for (const int32_t button : Db().GetKeyIdList(bar))
+            if (Equals(Db().GetStr(button, u"name").c_str(), nodeName.c_str()))
+                Db().SetInt(button, u"imgid", index);
     Changed();
     return true;
 }
@@ -526,7 +570,9 @@ std::vector<KWToolButtonEntry> CKWMenuModel::Buttons(const CKWStr& toolBar) cons
                 entry.node = NodeNamed(Db().GetStr(button, u"name"));
                 entry.dropDown = Db().GetInt(button, u"Type", 0) == 1;
                 entry.id = entry.node != 0 ? Db().GetInt(button, u"menuid", 0) : 0;
-                entry.image = entry.node != 0 ? ImageOf(entry.node) : -1;
+                entry.image = entry.node != 0 ? Db().GetInt(button, u"imgid", -1) : -1;
+                if (entry.image >= int32_t(m_images.size()))
+                    entry.image = -1;
                 if (NodeOfId(entry.id) != entry.node)
                     entry.id = 0;
             }

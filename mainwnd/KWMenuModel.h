@@ -92,6 +92,11 @@ public:
     // left. A parent that was a command item becomes a popup.
     int32_t AddItem(Place place, const CKWStr& anchor, const NewItem& item);
     bool Delete(const CKWStr& name);
+    // A push button for the node appended to the toolbar, showing image (the node's own "img" when
+    // empty); false when the toolbar, the node or the image is unknown.
+    bool AddToolButton(const CKWStr& node, const CKWStr& toolBar, const CKWStr& image, const CKWStr& hint);
+    // The node's buttons show another image of the table.
+    bool ChangeImage(const CKWStr& node, const CKWStr& image);
     bool Change(const CKWStr& name, const CKWStr& caption, const CKWStr& command);
     bool SetEnabled(const CKWStr& name, bool enable);
     // The check state after applying word ("ON", "OFF", "INVERT", or none to only ask): true for ON.

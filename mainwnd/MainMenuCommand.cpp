@@ -16,10 +16,23 @@ CKWMenuModel& Model() { return CKWMenuModel::Instance(); }
 int32_t Answer(bool done) { return done ? kSucceeded : kKWRefused; }
 
 // "<anchor>, <name> [, <caption> [, <cmd> ...]]": the item's text after the option.
+// With an image and a toolbar the item also gets a button there.
 template <CKWMenuModel::Place place>
 int32_t Add(const KWCommandCall& call) {
     const CKWMenuModel::NewItem item{CKWStr(call.Token(2)), CKWStr(call.Token(3)), CKWStr(call.Token(4))};
-    return Answer(Model().AddItem(place, CKWStr(call.Token(1)), item) != 0);
+    if (Model().AddItem(place, CKWStr(call.Token(1)), item) == 0)
+        return kKWRefused;
+    if (*call.Token(5) != 0 && *call.Token(6) != 0)
+        Model().AddToolButton(item.name, CKWStr(call.Token(6)), CKWStr(call.Token(5)), CKWStr(call.Token(8)));
+    return kSucceeded;
+}
+
+int32_t AddToolButton(const KWCommandCall& call) {
+    return Answer(Model().AddToolButton(CKWStr(call.Token(1)), CKWStr(call.Token(2)), CKWStr(call.Token(3)), CKWStr(call.Token(4))));
+}
+
+int32_t ChangeImage(const KWCommandCall& call) {
+    return Answer(Model().ChangeImage(CKWStr(call.Token(1)), CKWStr(call.Token(2))));
 }
 
 template <bool enable>
@@ -68,6 +81,8 @@ constexpr KWSubCommand kForms[] = {
     {u"/getsubmenulist", KWWhere::First, &SubMenuList},
     {u"/change", KWWhere::First, &Change},
     {u"/delete", KWWhere::First, &Delete},
+    {u"/changeImage", KWWhere::First, &ChangeImage},
+    {u"/AddToolButtonLast", KWWhere::First, &AddToolButton},
     {u"/CheckMark", KWWhere::First, &CheckMark},
     {u"/Update", KWWhere::First, &Update},
     {u"/RefreshOff", KWWhere::First, &Refresh<false>},

@@ -209,6 +209,19 @@ TEST_F(MenuModel, ButtonImagesArePairedAndFound) {
     EXPECT_EQ(Run(u"KWToolBarImage /GetEIndex,Short.bmp").text, u"-1");
     EXPECT_EQ(Run((u"KWToolBarImage /Add," + dir + u"Open.bmp," + dir + u"Save_d.bmp").c_str()).text, u"3");
     EXPECT_EQ(Run((u"KWToolBarImage /Add," + dir + u"Missing.bmp," + dir + u"Save_d.bmp").c_str()).code, -10);
+
+    // Buttons for items: an image the table holds, on a toolbar that exists.
+    EXPECT_EQ(Run(u"KWMainMenu /AddToolButtonLast,FileOpen,ToolBar_Main,Open,Open a file").code, 1);
+    EXPECT_EQ(Run(u"KWMainMenu /AddToolButtonLast,FileOpen,ToolBar_Main,Missing").code, -10);
+    EXPECT_EQ(Run(u"KWMainMenu /AddToolButtonLast,FileOpen,NoBar,Open").code, -10);
+    EXPECT_EQ(Run(u"KWMainMenu /addsubmenu,Debug,DbgStep,Go,KWProbe step,Save.bmp,ToolBar_Main").code, 1);
+    std::vector<KWToolButtonEntry> buttons = model.Buttons(CKWStr(u"ToolBar_Main"));
+    ASSERT_EQ(buttons.size(), 3u);
+    EXPECT_EQ(buttons[1].image, 1);
+    EXPECT_EQ(buttons[2].image, 2);
+    EXPECT_EQ(buttons[2].id, Id(u"DbgStep"));
+    EXPECT_EQ(Run(u"KWMainMenu /changeImage,FileOpen,Save").code, 1);
+    EXPECT_EQ(model.Buttons(CKWStr(u"ToolBar_Main"))[1].image, 2);
 }
 
 TEST_F(MenuModel, MenuFileThatDoesNotLoadLeavesNoMenuAndSaysWhere) {
