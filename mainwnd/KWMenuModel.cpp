@@ -1,5 +1,7 @@
 #include "KWMenuModel.h"
 
+#include "KWShortcutText.h"
+
 #include "core/KWBusClient.h"
 #include "core/KWText.h"
 #include "core/KWTokenList.h"
@@ -556,6 +558,13 @@ std::vector<KWMenuEntry> CKWMenuModel::Entries(int32_t level) const {
 KWMenuItemState CKWMenuModel::StateOf(int32_t node) const {
     return {Db().GetInt(node, u"enable", 1) != 0, Db().GetInt(node, u"checked", 0),
             Db().GetInt(node, u"ChangeCap", 0) != 0, Db().GetStr(node, u"cap")};
+}
+
+std::optional<int> CKWMenuModel::DefaultShortcut(int32_t node) const {
+    const CKWStr declared = Db().GetStr(Db().GetKeyIdByName(node, u"SCut"), u"param");
+    const CKWTokenList fields(declared.c_str(), 3, u',');
+    const CKWTokenList defaults(fields.GetToken(2), 0, u' ');
+    return fields.Count() == 3 && defaults.Count() > 0 ? ParseShortcutText(CKWStr(defaults.GetToken(0))) : std::nullopt;
 }
 
 std::vector<KWToolButtonEntry> CKWMenuModel::Buttons(const CKWStr& toolBar) const {

@@ -135,6 +135,9 @@ public:
     // For the view: the entries of a level (0: the menu bar), an item's state, a toolbar's buttons.
     std::vector<KWMenuEntry> Entries(int32_t level) const;
     KWMenuItemState StateOf(int32_t node) const;
+    // The first default shortcut of an item that declares one ("SCut": window, caption, defaults), as
+    // Qt key codes; nothing otherwise.
+    std::optional<int> DefaultShortcut(int32_t node) const;
     std::vector<KWToolButtonEntry> Buttons(const CKWStr& toolBar) const;
     void SetView(IKWMenuView* view) { m_view = view; }
 

@@ -5,6 +5,7 @@
 
 #include <QBitmap>
 #include <QIcon>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -99,6 +100,9 @@ void CMenuBarView::FillMenu(QMenu* menu, int32_t level) {
         } else {
             QAction* action = CommandAction(menu, entry);
             action->setProperty("kwnode", entry.node);
+            // The item's default shortcut until the user's shortcuts take over.
+            if (const auto shortcut = Model().DefaultShortcut(entry.node))
+                action->setShortcut(QKeySequence(*shortcut));
             menu->addAction(action);
         }
     }

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -112,6 +113,9 @@ TEST_F(MainFrame, MenusAndToolbarsComeFromTheMenuFile) {
     QAction* saveProject = findAction(file, QStringLiteral("Save Project(&V)"));
     ASSERT_NE(saveProject, nullptr);
     EXPECT_FALSE(saveProject->isEnabled()); // no project is open
+    QAction* newFile = findAction(file, QStringLiteral("New File(&N)"));
+    ASSERT_NE(newFile, nullptr);
+    EXPECT_EQ(newFile->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
     file->hide();
 
     CRecorderSock builder(u"Builder");
