@@ -138,4 +138,17 @@ TEST_F(MainFrame, MenusAndToolbarsComeFromTheMenuFile) {
     EXPECT_EQ(mark.Text(), u"OFF");
 }
 
+TEST_F(MainFrame, FileExitClosesTheStudio) {
+    auto* file = frontEnd.Frame()->menuBar()->findChild<QMenu*>(QStringLiteral("File"));
+    ASSERT_NE(file, nullptr);
+    QAction* exit = nullptr;
+    for (QAction* action : file->actions())
+        if (action->text() == QStringLiteral("Exit(&X)"))
+            exit = action;
+    ASSERT_NE(exit, nullptr);
+    QTimer::singleShot(0, exit, &QAction::trigger);
+    EXPECT_EQ(application.exec(), 0);
+    EXPECT_EQ(frontEnd.Frame(), nullptr);
+}
+
 } // namespace
