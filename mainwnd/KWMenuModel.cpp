@@ -472,7 +472,41 @@ void CKWMenuModel::Update() {
     StatesChanged();
 }
 
+namespace {
+
+// The download button's drop-down: the ways to load, each naming the node "DbgLoad".
+struct LoadWay {
+    int32_t id;
+    const char16_t* caption;
+    const char16_t* option; // added to the node's command
+};
+constexpr LoadWay kLoadWays[] = {{3001, u"MainMenu_LoadEx", u"/Ex"},
+                                 {3002, u"SPECIFIEDFILEFORLOAD", u"/File"},
+                                 {3003, u"LOAD_WITH_CODEINFO_ONLY", u"/CodeOnly"}};
+
+} // namespace
+
+std::vector<KWDropDownEntry> CKWMenuModel::DropDownEntries(int32_t node) const {
+    std::vector<KWDropDownEntry> entries;
+    if (node != 0 && node == NodeNamed(CKWStr(u"DbgLoad")))
+        for (const LoadWay& way : kLoadWays)
+            entries.push_back({way.id, CKWStrDic::Instance().Translate(way.caption)});
+    return entries;
+}
+
 std::optional<CKWStr> CKWMenuModel::PickedLine(int32_t id) const {
+    for (const LoadWay& way : kLoadWays)
+        if (id == way.id) {
+            const int32_t load = NodeNamed(CKWStr(u"DbgLoad"));
+            if (load == 0)
+                return std::nullopt;
+            CKWStr line = Db().GetStr(load, u"cmd");
+            line += u" ";
+            line += Db().GetStr(load, u"param").View();
+            line += u",";
+            line += way.option;
+            return line;
+        }
     const int32_t node = NodeOfId(id);
     if (node == 0)
         return std::nullopt;

@@ -34,6 +34,12 @@ struct KWMenuEntry {
     int32_t id = 0; // the command id; 0 for popups, separators and items outside the range
 };
 
+// An entry of a toolbar button's own drop-down menu.
+struct KWDropDownEntry {
+    int32_t id;
+    CKWStr caption;
+};
+
 struct KWMenuItemState {
     bool enabled = true;
     int32_t checked = 0; // 0 no mark handling, 1 unchecked, 2 checked
@@ -139,6 +145,9 @@ public:
     // Qt key codes; nothing otherwise.
     std::optional<int> DefaultShortcut(int32_t node) const;
     std::vector<KWToolButtonEntry> Buttons(const CKWStr& toolBar) const;
+    // The entries of a drop-down button's menu: the download button's three ways to load (ids 3001 to
+    // 3003); none for other nodes.
+    std::vector<KWDropDownEntry> DropDownEntries(int32_t node) const;
     void SetView(IKWMenuView* view) { m_view = view; }
 
 private:

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -137,7 +138,16 @@ void CMenuBarView::BuildToolBars() {
             action->setProperty("kwnode", button.node);
             if (button.image >= 0)
                 action->setIcon(ButtonIcon(Model().ButtonImages()[std::size_t(button.image)]));
+            if (const auto entries = Model().DropDownEntries(button.node); button.dropDown && !entries.empty()) {
+                auto* dropDown = new QMenu(toolBar);
+                for (const KWDropDownEntry& entry : entries)
+                    dropDown->addAction(CommandAction(dropDown, {button.node, false, false, entry.caption, entry.id}));
+                action->setMenu(dropDown);
+            }
             toolBar->addAction(action);
+            if (action->menu() != nullptr)
+                if (auto* tool = qobject_cast<QToolButton*>(toolBar->widgetForAction(action)))
+                    tool->setPopupMode(QToolButton::MenuButtonPopup);
             m_buttons.push_back(action);
         }
         toolBar->setVisible(Model().ToolBarVisible(name));

@@ -130,6 +130,19 @@ TEST_F(MainFrame, MenusAndToolbarsComeFromTheMenuFile) {
 
     auto* debugBar = frame->findChild<QToolBar*>(QStringLiteral("ToolBar_Debug"));
     ASSERT_NE(debugBar, nullptr);
+    // The download button's drop-down offers the three ways to load.
+    CRecorderSock target(u"Target");
+    ASSERT_TRUE(target.Serve(u"KWTARGETCTRL"));
+    QMenu* loads = nullptr;
+    for (QAction* action : debugBar->actions())
+        if (action->menu() != nullptr)
+            loads = action->menu();
+    ASSERT_NE(loads, nullptr);
+    ASSERT_EQ(loads->actions().size(), 3);
+    EXPECT_EQ(loads->actions()[1]->text(), QStringLiteral("Download a Specified File"));
+    loads->actions()[0]->trigger();
+    ASSERT_EQ(target.records.size(), 1u);
+    EXPECT_EQ(target.records[0].arguments, u"/Load,/Ex");
     EXPECT_FALSE(debugBar->isHidden());
     SendLineAsHost(u"KWToolBar /ONOFF,ToolBar_Debug");
     EXPECT_TRUE(debugBar->isHidden());
