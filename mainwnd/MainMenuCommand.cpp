@@ -1,11 +1,14 @@
 // KWMainMenu: the menu from command lines: items added, changed, deleted, enabled and checked, the
 // popup's item names, the File items' state. Options ignore case; success answers 1, an unknown node
 // or a form that cannot be done -10 with nothing changed.
+#include "KWAcceleratorTables.h"
 #include "KWMenuModel.h"
 #include "MainWindowCommands.h"
 
 #include "core/KWText.h"
 #include "services/KWCommandKit.h"
+
+#include <vector>
 
 namespace {
 
@@ -59,6 +62,18 @@ int32_t CheckMark(const KWCommandCall& call) {
     return on ? (*on ? 1 : 0) : kKWRefused;
 }
 
+// "<window handle>[, <id>:<shortcut> ...]": the window's accelerator table, removed without entries.
+int32_t SetAcceleratorTable(const KWCommandCall& call) {
+    const int32_t window = ParseIntLiteral(call.Token(1), 0);
+    if (window <= 0)
+        return kKWRefused;
+    std::vector<CKWStr> entries;
+    for (int i = 2; i < call.Count(); ++i)
+        entries.emplace_back(call.Token(i));
+    CKWAcceleratorTables::Instance().Set(window, entries);
+    return kSucceeded;
+}
+
 int32_t Update(const KWCommandCall&) {
     Model().Update();
     return kSucceeded;
@@ -85,6 +100,7 @@ constexpr KWSubCommand kForms[] = {
     {u"/AddToolButtonLast", KWWhere::First, &AddToolButton},
     {u"/CheckMark", KWWhere::First, &CheckMark},
     {u"/Update", KWWhere::First, &Update},
+    {u"/SetAcceleratorTable", KWWhere::First, &SetAcceleratorTable},
     {u"/RefreshOff", KWWhere::First, &Refresh<false>},
     {u"/RefreshOn", KWWhere::First, &Refresh<true>},
     {u"/RefreshToolBar", KWWhere::First, &RefreshToolBar},

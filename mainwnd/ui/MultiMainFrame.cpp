@@ -1,6 +1,9 @@
 #include "MultiMainFrame.h"
 
+#include "AcceleratorFilter.h"
 #include "MenuBarView.h"
+
+#include <QApplication>
 
 #include "services/KWProduct.h"
 #include "services/KWQtText.h"
@@ -17,6 +20,7 @@ CMultiMainFrame::CMultiMainFrame(std::function<void()> closeRequested)
     m_documents->setTabsClosable(true);
     setCentralWidget(m_documents);
     new CMenuBarView(this); // the frame owns it
+    qApp->installEventFilter(new CAcceleratorFilter(this));
     resize(1280, 800);
 }
 
