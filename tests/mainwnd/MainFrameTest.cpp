@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -130,6 +131,14 @@ TEST_F(MainFrame, MenusAndToolbarsComeFromTheMenuFile) {
 
     auto* debugBar = frame->findChild<QToolBar*>(QStringLiteral("ToolBar_Debug"));
     ASSERT_NE(debugBar, nullptr);
+    // Buttons show their images, greyed from their twins when disabled.
+    const QAction* go = nullptr;
+    for (QAction* action : debugBar->actions())
+        if (action->toolTip() == QStringLiteral("Go"))
+            go = action;
+    ASSERT_NE(go, nullptr);
+    ASSERT_FALSE(go->icon().isNull());
+    EXPECT_NE(go->icon().pixmap(16, QIcon::Normal).toImage(), go->icon().pixmap(16, QIcon::Disabled).toImage());
     // The download button's drop-down offers the three ways to load.
     CRecorderSock target(u"Target");
     ASSERT_TRUE(target.Serve(u"KWTARGETCTRL"));

@@ -224,12 +224,28 @@ TEST_F(MenuModel, ButtonImagesArePairedAndFound) {
     EXPECT_EQ(model.Buttons(CKWStr(u"ToolBar_Main"))[1].image, 2);
 }
 
+// A command text in quotes keeps its commas; a button naming no item runs nothing.
+TEST_F(MenuModel, QuotedCommandsAndButtonsWithoutItems) {
+    ASSERT_EQ(Run(u"KWMainMenu /addsubmenu,File,FileQuoted,Yes,\"KWProbe a, b\"").code, 1);
+    EXPECT_EQ(model.PickedLine(Id(u"FileQuoted"))->Text(), u"KWProbe a, b");
+    const int32_t bar = db.GetKeyIdByIndex(db.GetKeyId(u"\\DB_Menu\\ToolBar"), 0);
+    db.SetValue(db.AddKey(bar, u"Button"), u"name", u"NoSuchItem");
+    const std::vector<KWToolButtonEntry> buttons = model.Buttons(CKWStr(u"ToolBar_Main"));
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[1].id, 0);
+}
+
 TEST_F(MenuModel, MenuFileThatDoesNotLoadLeavesNoMenuAndSaysWhere) {
     Load("<?xml version=\"1.0\"?>\n<kwdb version=\"1\" n=\"M\">\n <key n=\"MainMenu\">\n  <v n=\"x\" t=\"unclosed />\n");
     EXPECT_NE(loadMessage.Text().find(u"KWMenu.ini"), std::u16string::npos);
     EXPECT_NE(loadMessage.Text().find(u"line "), std::u16string::npos) << loadMessage.ToUtf8();
     EXPECT_EQ(Run(u"KWMainMenu /getsubmenulist,File").code, -10);
     EXPECT_EQ(Run(u"KWToolBar").text, u"");
+
+    // Without a menu file there is nothing to say and nothing to show.
+    EXPECT_TRUE(model.LoadMenuFile(CKWStr::FromUtf8((home / "missing.ini").string())).IsEmpty());
+    model.Number();
+    EXPECT_EQ(Run(u"KWMainMenu /getsubmenulist,File").code, -10);
 }
 
 } // namespace
