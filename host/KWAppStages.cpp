@@ -156,6 +156,7 @@ int Menus(CKWMainApp& app) {
         line += u" twice; the later node is left out.";
         SendAsHost(u"KWAddCmdLog", line.c_str());
     }
+    menus.Update(); // nothing is open yet: items of phases and the File items start disabled
     return 0;
 }
 

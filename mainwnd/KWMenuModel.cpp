@@ -218,7 +218,7 @@ std::vector<CKWStr> CKWMenuModel::Number() {
     Db().SetInt(Uid(), u"maxid", kFirstCommandId);
     std::vector<CKWStr> duplicates;
     if (const int32_t main = MainMenu(); main != 0)
-        NumberLevel(main, {}, duplicates);
+        NumberLevel(main, duplicates);
     for (const int32_t toolBar : Db().GetKeyIdList(ToolBars())) {
         const CKWStr name = Db().GetStr(toolBar, u"name");
         if (name.IsEmpty())
@@ -258,7 +258,7 @@ void CKWMenuModel::AddToolBarList() {
     }
 }
 
-void CKWMenuModel::NumberLevel(int32_t level, const CKWStr& parentCaption, std::vector<CKWStr>& duplicates) {
+void CKWMenuModel::NumberLevel(int32_t level, std::vector<CKWStr>& duplicates) {
     std::vector<int32_t> skipped;
     for (const int32_t node : Db().GetKeyIdList(level)) {
         if (!IsMenu(node) || IsSeparator(node))
@@ -277,7 +277,7 @@ void CKWMenuModel::NumberLevel(int32_t level, const CKWStr& parentCaption, std::
         if (!IsPopup(node))
             Db().SetInt(node, u"enable", Db().GetInt(node, u"defDisable", 0) != 0 ? 0 : 1);
         else
-            NumberLevel(node, caption, duplicates);
+            NumberLevel(node, duplicates);
     }
     for (const int32_t node : skipped)
         Db().DeleteKey(node);
@@ -286,7 +286,7 @@ void CKWMenuModel::NumberLevel(int32_t level, const CKWStr& parentCaption, std::
 int32_t CKWMenuModel::AddItem(Place place, const CKWStr& anchor, const NewItem& item) {
     const int32_t anchorNode = NodeNamed(anchor);
     const bool separator = EqualsNoCase(item.name.c_str(), u"sep");
-    if (anchorNode == 0 || (!separator && (item.name.IsEmpty() || NodeNamed(item.name) != 0)))
+    if (anchorNode == 0 || (!separator && (item.name.IsEmpty() || item.caption.IsEmpty() || NodeNamed(item.name) != 0)))
         return 0;
     // The id is the name's own, so a window that adds and deletes its item keeps one id.
     if (!separator && IdOf(item.name) > kLastCommandId)
@@ -323,8 +323,12 @@ bool CKWMenuModel::Delete(const CKWStr& name) {
     const int32_t node = NodeNamed(name);
     if (node == 0)
         return false;
+    const int32_t parent = Db().GetParentKeyId(node);
     Unregister(node);
     Db().DeleteKey(node);
+    // A popup whose last item went is a command item again, with its own id.
+    if (const CKWStr parentName = NameOf(parent); !parentName.IsEmpty() && NodeNamed(parentName) == parent && !IsPopup(parent))
+        Register(parent, parentName);
     // Its toolbar buttons go with it.
     for (const int32_t toolBar : Db().GetKeyIdList(ToolBars()))
         for (const int32_t button : Db().GetKeyIdList(toolBar))
@@ -451,6 +455,8 @@ std::optional<CKWStr> CKWMenuModel::SubMenuList(const CKWStr& parent) const {
 }
 
 void CKWMenuModel::Update() {
+    // What is open decides both the File items and the items of phases.
+    RecomputePhases();
     // An answer of -1 (nobody serves it) counts as none.
     const auto answered = [](const char16_t* form) {
         CKWStr files;

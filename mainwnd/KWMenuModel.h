@@ -114,7 +114,7 @@ public:
     bool PhaseAdmits(int32_t node) const;
     // The phase pass: every numbered item with a phase list gets "enable" recomputed.
     void RecomputePhases();
-    // The project-dependent File items enabled or disabled by what is open.
+    // The project-dependent File items enabled or disabled by what is open, and the phase pass.
     void Update();
 
     // The command line an item sends when picked ("$caption" stands for its caption); nothing for an id
@@ -151,7 +151,7 @@ public:
     void SetView(IKWMenuView* view) { m_view = view; }
 
 private:
-    void NumberLevel(int32_t level, const CKWStr& parentCaption, std::vector<CKWStr>& duplicates);
+    void NumberLevel(int32_t level, std::vector<CKWStr>& duplicates);
     void Register(int32_t node, const CKWStr& name);
     void Unregister(int32_t node);
     void AddToolBarList();

@@ -7,7 +7,8 @@
 #include "services/KWInstallFolder.h"
 #include "services/KWPath.h"
 
-#include <QFileInfo>
+#include <QFile>
+#include <QtEndian>
 
 namespace {
 
@@ -23,12 +24,23 @@ CKWStr ImageFile(const char16_t* token) {
     return kwpath::Join(folder.View(), name.View());
 }
 
-bool Exists(const CKWStr& file) { return QFileInfo(QString::fromStdU16String(std::u16string(file.View()))).isFile(); }
+// A picture the window can show: a whole bitmap (its header's size is the file's), or a PNG, JPEG or GIF
+// file by its signature. Read here without the windowing library, so only the signature is checked for
+// the others.
+bool IsImage(const CKWStr& file) {
+    QFile image(QString::fromStdU16String(std::u16string(file.View())));
+    if (!image.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = image.read(14);
+    if (head.startsWith("BM"))
+        return head.size() == 14 && qFromLittleEndian<quint32>(head.constData() + 2) == quint64(image.size());
+    return head.startsWith("\x89PNG") || head.startsWith("\xFF\xD8") || head.startsWith("GIF8");
+}
 
 int32_t Add(const KWCommandCall& call) {
     const CKWStr enabled = ImageFile(call.Token(1));
     const CKWStr disabled = ImageFile(call.Token(2));
-    if (!Exists(enabled) || !Exists(disabled))
+    if (!IsImage(enabled) || !IsImage(disabled))
         return kKWRefused;
     call.result.AppendInt(Model().AddButtonImage(enabled, disabled));
     return kKWDone;

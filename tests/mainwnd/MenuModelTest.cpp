@@ -172,6 +172,9 @@ TEST_F(MenuModel, EnableFollowsPhasesGroupAndProject) {
         EXPECT_EQ(db.GetInt(go, u"enable", -1), c.enabled);
         model.RecomputePhases();
         EXPECT_EQ(db.GetInt(go, u"enable", -1), c.enabled);
+        Run(u"KWMainMenu /enable,DbgGo");
+        EXPECT_EQ(Run(u"KWMainMenu /Update").code, 1); // reruns the phase pass: what is open decides
+        EXPECT_EQ(db.GetInt(go, u"enable", -1), c.enabled);
     }
 }
 
@@ -194,7 +197,15 @@ TEST_F(MenuModel, CommandItemsPastTheRangeAreLeftOut) {
 TEST_F(MenuModel, ButtonImagesArePairedAndFound) {
     const std::string folder = (home / "images").string();
     std::filesystem::create_directories(folder);
-    const auto write = [&](const char* name, std::size_t size) { std::ofstream(folder + "/" + name) << std::string(size, 'x'); };
+    // A bitmap's first bytes: "BM" and the file's size.
+    const auto write = [&](const char* name, std::size_t size) {
+        std::string bytes(size, '\0');
+        bytes[0] = 'B';
+        bytes[1] = 'M';
+        for (int i = 0; i < 4; ++i)
+            bytes[std::size_t(2 + i)] = char((size >> (8 * i)) & 0xFF);
+        std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
+    };
     write("Save.bmp", 822);
     write("Save_d.bmp", 822);
     write("Alone_d.bmp", 822); // no partner: an image of its own
@@ -209,6 +220,10 @@ TEST_F(MenuModel, ButtonImagesArePairedAndFound) {
     EXPECT_EQ(Run(u"KWToolBarImage /GetEIndex,Short.bmp").text, u"-1");
     EXPECT_EQ(Run((u"KWToolBarImage /Add," + dir + u"Open.bmp," + dir + u"Save_d.bmp").c_str()).text, u"3");
     EXPECT_EQ(Run((u"KWToolBarImage /Add," + dir + u"Missing.bmp," + dir + u"Save_d.bmp").c_str()).code, -10);
+    std::ofstream(folder + "/text.bmp") << "not a picture";
+    EXPECT_EQ(Run((u"KWToolBarImage /Add," + dir + u"text.bmp," + dir + u"Save_d.bmp").c_str()).code, -10);
+    std::filesystem::resize_file(folder + "/Short.bmp", 700); // a bitmap cut short
+    EXPECT_EQ(Run((u"KWToolBarImage /Add," + dir + u"Short.bmp," + dir + u"Save_d.bmp").c_str()).code, -10);
 
     // Buttons for items: an image the table holds, on a toolbar that exists.
     EXPECT_EQ(Run(u"KWMainMenu /AddToolButtonLast,FileOpen,ToolBar_Main,Open,Open a file").code, 1);
@@ -222,6 +237,19 @@ TEST_F(MenuModel, ButtonImagesArePairedAndFound) {
     EXPECT_EQ(buttons[2].id, Id(u"DbgStep"));
     EXPECT_EQ(Run(u"KWMainMenu /changeImage,FileOpen,Save").code, 1);
     EXPECT_EQ(model.Buttons(CKWStr(u"ToolBar_Main"))[1].image, 2);
+}
+
+// An item whose only child goes is a command item again: in the id table, picked as before. An item
+// needs a caption.
+TEST_F(MenuModel, ItemThatLosesItsLastChildRunsItsCommandAgain) {
+    const int32_t save = Id(u"FileSave");
+    ASSERT_EQ(Run(u"KWMainMenu /addsubmenu,FileSave,SaveChild,Yes,KWProbe child").code, 1);
+    EXPECT_EQ(model.NodeOfId(save), 0);
+    ASSERT_EQ(Run(u"KWMainMenu /delete,SaveChild").code, 1);
+    EXPECT_EQ(model.NodeOfId(save), model.NodeNamed(CKWStr(u"FileSave")));
+    EXPECT_EQ(model.PickedLine(save)->Text(), u"KWProbe No");
+    EXPECT_EQ(Run(u"KWMainMenu /addsubmenu,File,NoCaption").code, -10);
+    EXPECT_EQ(Run(u"KWMainMenu /addsubmenu,File,NoCaption,,KWProbe").code, -10);
 }
 
 // A command text in quotes keeps its commas; a button naming no item runs nothing.
