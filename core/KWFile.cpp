@@ -52,14 +52,10 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A link is followed only when this user, root, or the owner of its folder made it: in a folder others
-// may write to, a link planted in place of the file would otherwise make a save overwrite any file the
-// user can write.
-bool TrustedLink(const std::string& path, const struct stat& link) {
-    struct stat folder {};
-    return link.st_uid == geteuid() || link.st_uid == 0 ||
-           (stat(FolderOf(path).c_str(), &folder) == 0 && folder.st_uid == link.st_uid);
-}
+// A link is followed only when this user or root made it: in a folder others may write to (even their
+// own, shared with a group), a link planted in place of the file would otherwise make a save overwrite
+// any file the user can write.
+bool TrustedLink(const struct stat& link) { return link.st_uid == geteuid() || link.st_uid == 0; }
 
 // The file a save must replace: path itself, or, when path is a symbolic link, what the chain of links
 // ends in (which need not exist yet). Empty when the chain does not end or passes an untrusted link.
@@ -68,7 +64,7 @@ std::string ReplacedFile(std::string path) {
         struct stat info {};
         if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
             return path;
-        if (!TrustedLink(path, info))
+        if (!TrustedLink(info))
             return {};
         std::vector<char> target(std::size_t(info.st_size > 0 ? info.st_size : PATH_MAX) + 1);
         const ssize_t length = readlink(path.c_str(), target.data(), target.size());

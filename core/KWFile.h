@@ -6,7 +6,7 @@
 // leaves the old file as it was. The temporary file has a fresh unpredictable name and is created
 // exclusively, so nothing planted beside the target is followed or written. The new file keeps the old
 // one's permission bits; a target that is a symbolic link has the file it points to replaced, and the
-// link stays, unless the link belongs to another user than this one, root or the folder's owner.
+// link stays, unless the link belongs to another user than this one or root.
 #pragma once
 
 #include "KWCoreExport.h"

@@ -112,8 +112,12 @@ void CKWRemoteRunReceiver::Read(QLocalSocket* socket) {
         if (frame->kind == kwxrun::kConnect) {
             found->second.deadline->stop();
             Connect(socket, frame->text);
-        } else if (frame->kind == kwxrun::kDisconnect && socket == m_client) {
-            m_client = nullptr;
+        } else if (frame->kind == kwxrun::kDisconnect) {
+            // The client leaves: its place is free for the next one.
+            if (socket == m_client)
+                m_client = nullptr;
+            Drop(socket);
+            return;
         }
     }
     if (kwxrun::Oversized(buffer))
@@ -203,9 +207,18 @@ void CKWRemoteRunReceiver::RunLine(const CKWStr& line) {
     }
 }
 
+// A client that does not read its replies is dropped before they pile up in the studio.
 void CKWRemoteRunReceiver::Reply(const CKWStr& text) {
-    if (m_client != nullptr)
-        m_client->write(kwxrun::Encode(kwxrun::kText, QByteArray::fromStdString(text.ToUtf8())));
+    if (m_client == nullptr)
+        return;
+    if (m_client->bytesToWrite() > kMaxUnreadReplyBytes) {
+        QLocalSocket* reader = m_client;
+        m_client = nullptr;
+        m_lines.clear();
+        Drop(reader);
+        return;
+    }
+    m_client->write(kwxrun::Encode(kwxrun::kText, QByteArray::fromStdString(text.ToUtf8())));
 }
 
 void CKWRemoteRunReceiver::End(int exitCode) {

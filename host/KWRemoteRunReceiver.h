@@ -23,6 +23,8 @@ class CKWRemoteRunReceiver : public QObject {
 public:
     // Connections held at once, waiting ones included; more are closed at once.
     static constexpr int kMaxConnections = 8;
+    // Replies a client may leave unread before it is dropped.
+    static constexpr qint64 kMaxUnreadReplyBytes = 16 * 1024 * 1024;
     // How long a connection may take to deliver its request once accepted, in milliseconds.
     static constexpr int kRequestTimeoutMs = 10000;
 

@@ -2,6 +2,7 @@
 #include "KWMenuModel.h"
 #include "MainWindowCommands.h"
 
+#include "core/KWFile.h"
 #include "core/KWText.h"
 #include "services/KWCommandKit.h"
 #include "services/KWInstallFolder.h"
@@ -13,6 +14,9 @@
 namespace {
 
 CKWMenuModel& Model() { return CKWMenuModel::Instance(); }
+
+// The largest picture a button takes.
+constexpr std::size_t kMaxImageBytes = std::size_t(16) << 20;
 
 // A name without a folder is one of the installation's images.
 CKWStr ImageFile(const char16_t* token) {
@@ -28,6 +32,9 @@ CKWStr ImageFile(const char16_t* token) {
 // file by its signature. Read here without the windowing library, so only the signature is checked for
 // the others.
 bool IsImage(const CKWStr& file) {
+    // Only a regular file of a sensible size is opened: a FIFO would block the studio.
+    if (WholeFileFailure(file.ToUtf8(), kMaxImageBytes) != KWReadFailure::None)
+        return false;
     QFile image(QString::fromStdU16String(std::u16string(file.View())));
     if (!image.open(QIODevice::ReadOnly))
         return false;

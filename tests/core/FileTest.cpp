@@ -101,6 +101,14 @@ TEST_F(Files, PlantedLinksDoNotRedirectASave) {
     ASSERT_EQ(lchown(foreign.c_str(), 65534, 65534), 0);
     EXPECT_FALSE(ReplaceFile(foreign, "redirected"));
     EXPECT_EQ(Content(victim), "precious");
+    // Also in a folder of the planter's own that the user may write to.
+    fs::create_directories(folder / "shared");
+    ASSERT_EQ(chown((folder / "shared").c_str(), 65534, 65534), 0);
+    const std::string planted = Path("shared/project.kwp5");
+    fs::create_symlink(victim, planted);
+    ASSERT_EQ(lchown(planted.c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(ReplaceFile(planted, "redirected"));
+    EXPECT_EQ(Content(victim), "precious");
 }
 
 TEST_F(Files, ReplacingWhatIsNoFileFailsAndChangesNothing) {

@@ -106,6 +106,22 @@ TEST_F(RemoteRun, ReceiverHoldsAFewConnectionsAtOnce) {
     EXPECT_FALSE(Ended(*next));
 }
 
+// A client that says it leaves gives its place up at once, whether or not it closes its end.
+TEST_F(RemoteRun, LeavingClientsFreeTheirPlaces) {
+    CKWRemoteRunReceiver receiver;
+    ASSERT_EQ(receiver.Listen(), QString());
+    std::vector<std::unique_ptr<QLocalSocket>> left;
+    for (int i = 0; i < CKWRemoteRunReceiver::kMaxConnections; ++i) {
+        left.push_back(Client());
+        left.back()->write(kwxrun::Encode(kwxrun::kConnect, "/x nothing") + kwxrun::Encode(kwxrun::kDisconnect, {}));
+        left.back()->flush();
+    }
+    ProcessEventsUntil([] { return false; }, 300);
+    auto next = Client();
+    ProcessEventsUntil([] { return false; }, 200);
+    EXPECT_FALSE(Ended(*next));
+}
+
 // Its sockets go before its members: a socket ending while the receiver is destroyed finds nothing
 // freed.
 TEST_F(RemoteRun, ReceiverGoesWithClientsConnectedAndRequestsHalfSent) {

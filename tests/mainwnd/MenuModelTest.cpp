@@ -5,6 +5,8 @@
 #include "core/KWUnicode.h"
 #include "mainwnd/KWMenuModel.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -222,6 +224,8 @@ TEST_F(MenuModel, ButtonImagesArePairedAndFound) {
     EXPECT_EQ(Run((u"KWToolBarImage /Add," + dir + u"Missing.bmp," + dir + u"Save_d.bmp").c_str()).code, -10);
     std::ofstream(folder + "/text.bmp") << "not a picture";
     EXPECT_EQ(Run((u"KWToolBarImage /Add," + dir + u"text.bmp," + dir + u"Save_d.bmp").c_str()).code, -10);
+    ASSERT_EQ(mkfifo((folder + "/pipe.bmp").c_str(), 0600), 0); // would block the studio if opened
+    EXPECT_EQ(Run((u"KWToolBarImage /Add," + dir + u"pipe.bmp," + dir + u"pipe.bmp").c_str()).code, -10);
     std::filesystem::resize_file(folder + "/Short.bmp", 700); // a bitmap cut short
     EXPECT_EQ(Run((u"KWToolBarImage /Add," + dir + u"Short.bmp," + dir + u"Save_d.bmp").c_str()).code, -10);
 
