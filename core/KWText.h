@@ -49,6 +49,10 @@ KWCORE_API int32_t ParseWholeNumber(const char16_t* text, int radix, int32_t fal
 
 // Blanks of the command grammar: the control characters and the space (0x01..0x20).
 inline bool IsBlank(char16_t c) { return c >= 0x01 && c <= 0x20; }
+// A text that begins and ends with a double quote, without the two.
+inline std::u16string_view WithoutQuotes(std::u16string_view text) {
+    return text.size() >= 2 && text.front() == u'"' && text.back() == u'"' ? text.substr(1, text.size() - 2) : text;
+}
 // text without the blanks at its ends.
 inline std::u16string_view TrimBlanks(std::u16string_view text) {
     while (!text.empty() && IsBlank(text.front()))

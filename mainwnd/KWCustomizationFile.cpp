@@ -43,13 +43,6 @@ void AddWindowToolBarDefaults() {
     }
 }
 
-void Empty(int32_t key) {
-    const CKWDBAccess& db = KWDatabase();
-    db.DeleteAllSubKey(key);
-    while (db.GetValueCount(key) > 0)
-        db.DeleteValue(key, db.GetValueNameByIndex(key, 0).c_str());
-}
-
 } // namespace
 
 CKWStr FilePath() { return FileIn(KWDatabase().GetAppStr(u"UserDir")); }
@@ -65,13 +58,13 @@ CKWStr FormerFilePath() {
 CKWStr Load() {
     const CKWDBAccess& db = KWDatabase();
     const int32_t customize = db.Root(KWRoot::Customize);
-    Empty(customize);
+    db.EmptyKey(customize);
     CKWStr file = FilePath();
     if (!kwproject::FileExists(file))
         file = FormerFilePath();
     CKWStr message;
     if (kwproject::FileExists(file) && !db.LoadXMLFile(customize, file.c_str())) {
-        Empty(customize);
+        db.EmptyKey(customize);
         // Kept aside before the end of the session writes a new file over it.
         CKWStr kept = FilePath();
         kept += u".bad";

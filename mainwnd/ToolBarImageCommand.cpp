@@ -7,6 +7,7 @@
 #include "services/KWCommandKit.h"
 #include "services/KWInstallFolder.h"
 #include "services/KWPath.h"
+#include "services/KWQtText.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -35,7 +36,7 @@ bool IsImage(const CKWStr& file) {
     // Only a regular file of a sensible size is opened: a FIFO would block the studio.
     if (WholeFileFailure(file.ToUtf8(), kMaxImageBytes) != KWReadFailure::None)
         return false;
-    QFile image(QString::fromStdU16String(std::u16string(file.View())));
+    QFile image(ToQString(file));
     if (!image.open(QIODevice::ReadOnly))
         return false;
     const QByteArray head = image.read(14);

@@ -32,12 +32,7 @@ constexpr std::chrono::seconds kDebugWaitLimit{30};
 
 CKWProjects& Projects() { return CKWProjects::Instance(); }
 
-CKWStr Unquoted(const char16_t* text) {
-    std::u16string_view view = TrimBlanks(text);
-    if (view.size() >= 2 && view.front() == u'"' && view.back() == u'"')
-        view = view.substr(1, view.size() - 2);
-    return CKWStr(view);
-}
+CKWStr Unquoted(const char16_t* text) { return CKWStr(WithoutQuotes(TrimBlanks(text))); }
 
 // The value of "<prefix><value>" among the words, quotes taken off.
 CKWStr Option(const KWCommandCall& call, const char16_t* prefix) {

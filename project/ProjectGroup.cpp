@@ -42,13 +42,8 @@ void RemoveProject(const CKWStr& name) {
 
 void StartNew(const CKWStr& folder) {
     const CKWDBAccess& db = KWDatabase();
-    db.DeleteAllSubKey(GroupKey());
-    for (int i = db.GetValueCount(GroupKey()); i > 0; --i)
-        db.DeleteValue(GroupKey(), db.GetValueNameByIndex(GroupKey(), 0).c_str());
-    const int32_t settings = db.Root(KWRoot::ProjGrpSet);
-    db.DeleteAllSubKey(settings);
-    for (int i = db.GetValueCount(settings); i > 0; --i)
-        db.DeleteValue(settings, db.GetValueNameByIndex(settings, 0).c_str());
+    db.EmptyKey(GroupKey());
+    db.EmptyKey(db.Root(KWRoot::ProjGrpSet));
     GroupFile() = CKWStr();
     SetFolder(folder);
     db.SetModFlag(GroupKey(), false);

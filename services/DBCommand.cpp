@@ -16,13 +16,7 @@ namespace {
 
 bool Present(const char16_t* token) { return token != nullptr && *token != 0; }
 
-// A text that begins and ends with a double quote loses both.
-CKWStr StripQuotes(const char16_t* text) {
-    std::u16string_view view = text != nullptr ? text : u"";
-    if (view.size() >= 2 && view.front() == u'"' && view.back() == u'"')
-        view = view.substr(1, view.size() - 2);
-    return CKWStr(view);
-}
+CKWStr StripQuotes(const char16_t* text) { return CKWStr(WithoutQuotes(text != nullptr ? text : u"")); }
 
 // The key at a path of names separated by "\" below top, made where missing when asked.
 int32_t KeyBelow(int32_t top, const char16_t* path, bool create) {

@@ -164,6 +164,12 @@ bool CKWDBAccess::DeleteKey(int32_t key) const {
            m_functions.DeleteKey(key, m_owner.c_str()) != 0;
 }
 
+void CKWDBAccess::EmptyKey(int32_t key) const {
+    DeleteAllSubKey(key);
+    while (GetValueCount(key) > 0)
+        DeleteValue(key, GetValueNameByIndex(key, 0).c_str());
+}
+
 bool CKWDBAccess::DeleteAllSubKey(int32_t key) const {
     return Usable(key) && m_functions.DeleteAllSubKey != nullptr &&
            m_functions.DeleteAllSubKey(key, m_owner.c_str()) != 0;

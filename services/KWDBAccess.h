@@ -74,6 +74,8 @@ public:
     int32_t CopyKey(int32_t destinationParent, int32_t source) const;
     bool DeleteKey(int32_t key) const;
     bool DeleteAllSubKey(int32_t key) const;
+    // Deletes the key's sub-keys and values; the key itself stays.
+    void EmptyKey(int32_t key) const;
     bool GetModFlag(int32_t key) const;
     void SetModFlag(int32_t key, bool modified) const;
     void ModFlagMonitor(int32_t key, bool on) const;

@@ -13,7 +13,8 @@ std::unique_ptr<IKWPrompt>& Current() {
     return prompt;
 }
 
-// A caption without its access key "(&X)" or "&", for comparing with a button word.
+} // namespace
+
 CKWStr PlainCaption(const CKWStr& caption) {
     std::u16string text(caption.View());
     if (const auto open = text.find(u"(&");
@@ -22,6 +23,8 @@ CKWStr PlainCaption(const CKWStr& caption) {
     std::erase(text, u'&');
     return CKWStr(TrimBlanks(text));
 }
+
+namespace {
 
 using Icon = KWMessageBoxRequest::Icon;
 

@@ -10,6 +10,9 @@
 #include <optional>
 #include <vector>
 
+// A caption without its access key "(&X)" or "&": how a button word or a tool tip reads it.
+CKWStr PlainCaption(const CKWStr& caption);
+
 struct KWMessageBoxAnswer {
     int button = -1;            // index into the buttons; -1: none chosen
     std::vector<CKWStr> values; // per field: the edit text, or "ON" / "OFF"

@@ -1,6 +1,7 @@
 #include "MenuBarView.h"
 
 #include "services/KWHostSock.h"
+#include "services/KWPrompt.h"
 #include "services/KWQtText.h"
 
 #include <QBitmap>
@@ -8,7 +9,6 @@
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QPixmap>
-#include <QRegularExpression>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -161,7 +161,7 @@ void CMenuBarView::StatesChanged() {
         KWMenuItemState state = Model().StateOf(action->property("kwnode").toInt());
         state.changedCaption = true; // a button always shows the caption it has now
         ApplyState(action, state);
-        action->setToolTip(QString(action->text()).remove(QRegularExpression(QStringLiteral("\\(&.\\)|&"))));
+        action->setToolTip(ToQString(PlainCaption(state.caption)));
     }
 }
 
