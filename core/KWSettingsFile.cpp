@@ -13,14 +13,15 @@ std::optional<std::u16string> ReadSettingsFile(const std::string& path) {
     return text;
 }
 
-bool WriteSettingsFile(const std::string& path, std::u16string_view text) {
+bool WriteSettingsFile(const std::string& path, std::u16string_view text, KWLineEnd lineEnd) {
+    const std::u16string_view end = lineEnd == KWLineEnd::CrLf ? u"\r\n" : u"\n";
     std::u16string written = u"\xFEFF";
     written.reserve(text.size() + text.size() / 16 + 1);
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
             continue; // the line feed writes the pair
         if (text[i] == u'\n' || text[i] == u'\r')
-            written += u"\r\n";
+            written += end;
         else
             written += text[i];
     }

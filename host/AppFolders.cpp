@@ -51,9 +51,10 @@ void WriteApplicationFolders() {
     db.SetValue(app, u"UserDir", ToKWStr(userDir).c_str());
     db.SetValue(app, u"AppDataDir",
                 ToKWStr(Below(shared.size() > 1 ? shared.value(1) : shared.value(0))).c_str());
-    db.SetValue(
-        app, u"MyAppDataDir",
-        ToKWStr(Below(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))).c_str());
+    // The user's own data (the default group) lives there from the first start.
+    const QString myAppData = Below(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    QDir().mkpath(myAppData);
+    db.SetValue(app, u"MyAppDataDir", ToKWStr(myAppData).c_str());
 }
 
 void EstablishUserIdentity() {

@@ -26,7 +26,7 @@ const std::vector<KWHostCommand>& HostCommands() {
          u"/disable\nKWEscKeyDownEvent <id number> => <status>,<callback message name>\nKWEscKeyDownEvent => "
          u"<id number>,<status>,<callback message name>"},
         {u"KWMainMenu", 1, &KWMainMenuCommand, 0, u"KWMainMenu"},
-        {u"KWMainMenuOpenProject", 1, &KWNotBuiltCommand, 0, u"KWMainMenuOpenProject <file name>"},
+        {u"KWMainMenuOpenProject", 1, &KWMainMenuOpenProjectCommand, 0, u"KWMainMenuOpenProject <file name>"},
         {u"KWProject", 1, &KWProjectCommand, 0,
          u"KWProject => <current project name>, <project file path name>, <project ID>, <series "
          u"name>\nKWProject /CurProj => <current project name>\nKWProject /CurProjSeries => <series "
@@ -44,7 +44,7 @@ const std::vector<KWHostCommand>& HostCommands() {
          u"<project id>, <project keyid>\nKWProject /CreateCheck, <project name>,/Path=<project file "
          u"path>[,/NoConflictCheck] => {true | false | overwrite | <message>}\nKWProject /GetPath, <project "
          u"name> => <path>"},
-        {u"KWProjectGroup", 1, &KWNotBuiltCommand, 0,
+        {u"KWProjectGroup", 1, &KWProjectGroupCommand, 0,
          u"KWProjectGroup => <project group name>, <project group file path name>\nKWProjectGroup [/Win,] "
          u"/Create, {/Default | <project group name>},/Path=<path>\nKWProjectGroup [/Win,] /Open [, <project "
          u"group file name and path>]\nKWProjectGroup [/Win,] /Reopen [, <project group file name and "

@@ -11,6 +11,9 @@
 #include "core/KWText.h"
 #include "mainwnd/KWCustomizationFile.h"
 #include "mainwnd/KWMenuModel.h"
+#include "mainwnd/KWRecentFileMenus.h"
+#include "project/KWFileHistory.h"
+#include "project/KWProjectGroup.h"
 #include "project/KWProjectFiles.h"
 #include "project/KWProjectManager.h"
 #include "project/KWProjects.h"
@@ -19,6 +22,7 @@
 #include "services/KWFolders.h"
 #include "services/KWHostSock.h"
 #include "services/KWInstallFolder.h"
+#include "services/KWPath.h"
 #include "services/KWProduct.h"
 #include "services/KWPrompt.h"
 #include "services/KWStrDic.h"
@@ -157,6 +161,10 @@ int Menus(CKWMainApp& app) {
         SendAsHost(u"KWAddCmdLog", line.c_str());
     }
     menus.Update(); // nothing is open yet: items of phases and the File items start disabled
+    // The recent-file popups follow the histories; /SaveAll writes the customisation file.
+    RefillRecentFileMenus();
+    kwhistory::SetObserver(&RefillRecentFileMenus);
+    CKWProjectGroup::Instance().SetCustomizationWriter(&kwcustomize::Save);
     return 0;
 }
 
@@ -213,15 +221,47 @@ void RunStartLine(CKWMainApp& app, const CKWStr& line) {
         app.FrontEnd().ShowMessage(kKWProductName, answer);
 }
 
-// What the command line names is opened once the window is up: a project file becomes the only project
-// of its own group. Without a file, a macro text or /I, the start dialog decides.
+// The user's default group, "<MyAppDataDir>Default.kwgrp5", made empty the first time.
+int DefaultGroup(CKWMainApp&) {
+    const CKWStr folder = KWDatabase().GetAppStr(u"MyAppDataDir");
+    if (folder.IsEmpty())
+        return 0;
+    CKWStr line;
+    if (const CKWStr file = kwpath::Join(folder.View(), u"Default.kwgrp5"); kwproject::FileExists(file)) {
+        line = u"KWProjectGroup /Open,\"";
+        line += file.View();
+        line += u"\"";
+    } else {
+        line = u"KWProjectGroup /Create,Default,/Path=\"";
+        line += folder.View();
+        line += u"\"";
+    }
+    // Nobody asked for this group: a failure is reported in the log, not in a box that waits.
+    if (CKWStr answer; SendLineAsHost(line.c_str(), &answer) < 0 && !answer.IsEmpty()) {
+        SendAsHost(u"KWAddCmdLog", answer.c_str());
+        std::fprintf(stderr, "kwstudio: the default project group: %s\n", answer.ToUtf8().c_str());
+    }
+    return 0;
+}
+
+// What the command line names is opened once the window is up: a group file as a group, a project file
+// in its linked group or alone in a group saved beside it. Without a file, a macro text or /I, the start
+// dialog decides.
 int OpenCommandLineFiles(CKWMainApp& app) {
     const KWStartupArguments& arguments = app.Arguments();
     if (!arguments.projectFile.IsEmpty()) {
         RunStartLine(app, *StartChoiceLine({KWStartChoice::SelectProject, arguments.projectFile}));
         return 0;
     }
-    if (!arguments.groupFile.IsEmpty() || arguments.hasMacroText || arguments.outOfSight)
+    if (!arguments.groupFile.IsEmpty()) {
+        CKWStr quoted(u"\"");
+        quoted += arguments.groupFile.View();
+        quoted += u"\"";
+        RunStartLine(app, CKWStr(u"KWProjectGroup /LoadSetting,") += quoted.View());
+        RunStartLine(app, CKWStr(u"KWProjectGroup /Reopen,") += quoted.View());
+        return 0;
+    }
+    if (arguments.hasMacroText || arguments.outOfSight)
         return 0;
     const KWStartAnswer answer = app.FrontEnd().AskStartChoice(MakeStartOffer());
     if (const auto line = StartChoiceLine(answer))
@@ -250,7 +290,8 @@ int ProjectCloseQuery(CKWMainApp& app) {
     return CKWProjects::Instance().ComponentsRefuseClose() ? 1 : 0;
 }
 
-// Modified projects are offered a save; cancelling keeps the studio open.
+// Modified projects are offered a save, then a modified or temporary group; cancelling keeps the studio
+// open.
 int SaveQuestion(CKWMainApp& app) {
     if (ClosingQuietly(app)) {
         // Nobody can be asked: the user is told what is left unsaved.
@@ -258,7 +299,7 @@ int SaveQuestion(CKWMainApp& app) {
             std::fprintf(stderr, "kwstudio: modified projects were not saved: %s\n", names.ToUtf8().c_str());
         return 0;
     }
-    return CKWProjects::Instance().QueryClose() ? 0 : 1;
+    return CKWProjects::Instance().QueryClose(false) && CKWProjectGroup::Instance().QuerySave(true) ? 0 : 1;
 }
 
 // The user may be asked whether to leave (a setting of the customisation), unless the studio closes
@@ -355,6 +396,7 @@ constexpr KWAppStage kStartup[] = {
     {"menus", &Menus},
     {"main frame", &MainFrame},
     {"project file attributes", &ProjectFileAttributes},
+    {"default group", &DefaultGroup},
     {"application notifications", &ApplicationNotifications},
     {"main window shown", &ShowMainWindow},
     {"command line files", &OpenCommandLineFiles},

@@ -311,7 +311,7 @@ int32_t CKWMenuModel::AddItem(Place place, const CKWStr& anchor, const NewItem& 
         return node;
     }
     Db().SetValue(node, u"name", item.name.c_str());
-    Db().SetValue(node, u"cap", CKWStrDic::Instance().Translate(item.caption.View()).c_str());
+    Db().SetValue(node, u"cap", item.literalCaption ? item.caption.c_str() : CKWStrDic::Instance().Translate(item.caption.View()).c_str());
     StoreCommand(node, item.command);
     Db().SetInt(node, u"enable", 1);
     Register(node, item.name);

@@ -75,6 +75,7 @@ public:
         CKWStr name;
         CKWStr caption; // a dictionary name
         CKWStr command; // "<cmd> <param>"
+        bool literalCaption = false; // the caption is shown as it stands (a file name)
     };
 
     static CKWMenuModel& Instance();

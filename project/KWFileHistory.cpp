@@ -12,6 +12,8 @@ namespace kwhistory {
 
 namespace {
 
+void (*g_observer)() = nullptr;
+
 int32_t ListKey(const char16_t* list) {
     return KWDatabase().GetKeyIdByName(KWDatabase().Root(KWRoot::Customize), list, true);
 }
@@ -50,8 +52,14 @@ void Add(const char16_t* list, const CKWStr& file) {
             data += u"\n";
         data += entry.View();
     }
+    if (KWDatabase().GetStr(ListKey(list), u"Data") == data)
+        return;
     KWDatabase().SetValue(ListKey(list), u"Data", data.c_str());
+    if (g_observer != nullptr)
+        g_observer();
 }
+
+void SetObserver(void (*changed)()) { g_observer = changed; }
 
 CKWStr LastProject() {
     const CKWStr file = KWDatabase().GetStr(ListKey(u"LastProject"), u"Data");

@@ -19,6 +19,9 @@ std::vector<CKWStr> Files(const char16_t* list);
 // are not absolute paths of existing files are dropped, and such a file is not added.
 void Add(const char16_t* list, const CKWStr& file);
 
+// Called after a list changed (the menus' recent-file popups follow it).
+void SetObserver(void (*changed)());
+
 // The project file used last; empty when none was, or it no longer exists.
 CKWStr LastProject();
 void SetLastProject(const CKWStr& file);

@@ -3,6 +3,7 @@
 #include "KWProjects.h"
 
 #include "KWProjectFiles.h"
+#include "KWProjectGroup.h"
 #include "ProjectGroup.h"
 #include "ProjectQuestions.h"
 
@@ -50,18 +51,29 @@ bool CKWProjects::ComponentsRefuseClose() const {
     return false;
 }
 
-bool CKWProjects::QueryClose() {
-    if (!AnyModified())
-        return true;
-    switch (AskProjectQuestion(u"Project_modified_do_you_save_project", true)) {
-    case KWAnswer::Cancel: return false;
-    case KWAnswer::No: return true;
-    case KWAnswer::Yes: break;
+bool CKWProjects::QueryClose(bool askGroup) {
+    if (AnyModified()) {
+        switch (AskProjectQuestion(u"Project_modified_do_you_save_project", true)) {
+        case KWAnswer::Cancel: return false;
+        case KWAnswer::No: return true; // the group is not asked about either
+        case KWAnswer::Yes: break;
+        }
+        for (const auto& record : Manager().Records())
+            if (Db().GetModFlag(record->projectKey) && !SaveRecord(*record).Done())
+                return false; // the file could not be written: nothing is closed unsaved
     }
+    return !askGroup || CKWProjectGroup::Instance().QuerySave(false);
+}
+
+KWProjectResult CKWProjects::CloseAll() {
+    if (Manager().Records().empty())
+        return {};
+    return CloseProjects(ProjectsNamed({}), true, false, false);
+}
+
+void CKWProjects::WriteUserFiles() {
     for (const auto& record : Manager().Records())
-        if (Db().GetModFlag(record->projectKey) && !SaveRecord(*record).Done())
-            return false; // the file could not be written: nothing is closed unsaved
-    return true;
+        WriteUserFile(*record);
 }
 
 KWProjectResult CKWProjects::Close(const CKWStr& name, bool remove, bool deleteFiles) {

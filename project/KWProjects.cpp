@@ -1,6 +1,8 @@
 #include "KWProjects.h"
 
 #include "KWFileHistory.h"
+#include "KWGroupLinks.h"
+#include "KWProjectGroup.h"
 #include "KWProjectFiles.h"
 #include "ProjectGroup.h"
 #include "ProjectQuestions.h"
@@ -296,15 +298,26 @@ KWProjectResult CKWProjects::Create(const KWCreateRequest& request, bool intoGro
 KWProjectResult CKWProjects::NewGroup(const CKWStr& folder) {
     if (kwgroup::ChangedWithProjects() && AskProjectQuestion(u"ProjectGroup_Changed_OK_to_Delete") != KWAnswer::Yes)
         return KWProjectResult::Refused();
-    // The caller ran the close query already.
-    if (!Manager().Records().empty())
-        if (const KWProjectResult closed = CloseProjects(ProjectsNamed({}), true, false, false); !closed.Done())
-            return closed;
+    if (const KWProjectResult closed = CloseAll(); !closed.Done())
+        return closed;
     kwgroup::StartNew(folder);
     return {};
 }
 
-KWProjectResult CKWProjects::Open(const CKWStr& given, OpenMode mode) {
+std::optional<KWProjectResult> CKWProjects::OpenLinkedGroup(const CKWStr& file) {
+    const CKWStr group = kwlinks::GroupOf(file);
+    if (group.IsEmpty())
+        return std::nullopt;
+    if (const KWProjectResult opened = CKWProjectGroup::Instance().Open(group); !opened.Done())
+        return opened;
+    // The group no longer lists the project: it joins the group.
+    const CKWStr name = kwproject::NameOfFile(file.View());
+    if (RecordNamed(name) == nullptr)
+        return Open(file, OpenMode::Add);
+    return Change(name);
+}
+
+KWProjectResult CKWProjects::Open(const CKWStr& given, OpenMode mode, bool saveGroup) {
     if (m_waitingClose)
         return KWProjectResult::Refused();
     CKWStr file = kwpath::WithSlashes(given.View());
@@ -316,6 +329,9 @@ KWProjectResult CKWProjects::Open(const CKWStr& given, OpenMode mode) {
         return KWProjectResult::Failed(u"Invalid_ProjectName");
     if (!kwproject::FileExists(file))
         return KWProjectResult::Failed(u"CouldNot_Find_ProjectFile");
+    if (mode == OpenMode::Open)
+        if (auto linked = OpenLinkedGroup(file))
+            return *linked; // the linked group stays the user's: no automatic save
     // The file is loaded aside first: one that does not load changes nothing, not even the group.
     const std::optional<int32_t> scratch = LoadScratch(file);
     if (!scratch)
@@ -327,7 +343,10 @@ KWProjectResult CKWProjects::Open(const CKWStr& given, OpenMode mode) {
             return made;
         }
     }
-    return OpenFile(file, mode, nullptr, *scratch);
+    const KWProjectResult opened = OpenFile(file, mode, nullptr, *scratch);
+    if (!opened.Done() || !saveGroup || mode != OpenMode::Open)
+        return opened;
+    return CKWProjectGroup::Instance().Save(CKWProjectGroup::SaveBy::Automatic);
 }
 
 KWProjectResult CKWProjects::Reopen(const CKWStr& name) {

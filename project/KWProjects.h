@@ -48,8 +48,9 @@ public:
     KWProjectResult CreateCheck(const KWCreateRequest& request, CKWStr& answer);
     // /CreateSkeleton: the database part only; answers the project triple.
     KWProjectResult CreateSkeleton(const KWCreateRequest& request, CKWStr& triple);
-    // /Open (the close query and a new group first) and /Add.
-    KWProjectResult Open(const CKWStr& file, OpenMode mode);
+    // /Open (the close query and a new group first, or the group the file was last saved in) and /Add.
+    // With saveGroup the new group of a project opened alone is saved automatically.
+    KWProjectResult Open(const CKWStr& file, OpenMode mode, bool saveGroup = false);
     KWProjectResult Reopen(const CKWStr& name);
     // /AttachDBOpen and /AttachDBInit: a project whose key the group loaded into \DB_Proj.
     KWProjectResult Attach(const CKWStr& name, OpenMode mode);
@@ -59,8 +60,16 @@ public:
     // /Close and /Remove: one project by name, or every project when name is empty.
     KWProjectResult Close(const CKWStr& name, bool remove, bool deleteFiles);
 
-    // The close query: asks to save modified projects. False when the user cancelled or a save failed.
-    bool QueryClose();
+    // The close query: asks to save modified projects, then (unless the user declined that or askGroup
+    // is false) about a modified group. False when the user cancelled or a save failed.
+    bool QueryClose(bool askGroup = true);
+    // New group: the question about a modified group, every project closed (the caller ran the close
+    // query), the group emptied with folder as its folder.
+    KWProjectResult NewGroup(const CKWStr& folder);
+    // Every project closed through the staged close; the close query is the caller's.
+    KWProjectResult CloseAll();
+    // Every open project's per-user settings file written.
+    void WriteUserFiles();
     // Whether any open project is marked modified, and their names joined by ", ".
     bool AnyModified() const;
     CKWStr ModifiedNames() const;
@@ -87,7 +96,8 @@ private:
     KWProjectResult OpenFile(const CKWStr& file, OpenMode mode, const KWCreateRequest* create,
                              std::optional<int32_t> scratch);
     KWProjectResult CheckCreate(const KWCreateRequest& request, bool ask, CKWStr& file, bool& overwriting);
-    KWProjectResult NewGroup(const CKWStr& folder);
+    // Open step 1: the project's linked group opened in its place; nothing when it has none.
+    std::optional<KWProjectResult> OpenLinkedGroup(const CKWStr& file);
     void Initialise(CKWProjectRecord& record, OpenMode mode, const KWCreateRequest* create);
     void FinishOpen(CKWProjectRecord& record);
     KWProjectResult SaveRecord(CKWProjectRecord& record);

@@ -17,10 +17,12 @@ CKWStr Caption(const char16_t* name, const char16_t* accessKey) {
     return caption;
 }
 
+// As a project file named on the command line: in its linked group, else alone in a group saved
+// automatically.
 CKWStr OpenLine(const CKWStr& file) {
     CKWStr line(u"KWProject /Open,\"");
     line += file.View();
-    line += u"\"";
+    line += u"\",/SaveProjGrp";
     return line;
 }
 

@@ -1,9 +1,9 @@
 // KWProject: the projects from command lines. Options are found anywhere among the comma-separated
-// words. Forms that change projects run the guards first: a build in progress may be cancelled, and
-// while debugging the line waits (posted again with ",/waitTargetOff") until the target is closed.
-// Failures answer -10 with the translated message as result, or in a box with /Win.
+// words. Forms that change projects run the guards first (ProjectCommandKit.h). Failures answer -10
+// with the translated message as result, or in a box with /Win.
 #include "KWProjectFiles.h"
 #include "KWProjects.h"
+#include "ProjectCommandKit.h"
 #include "ProjectCommands.h"
 #include "ProjectQuestions.h"
 
@@ -17,34 +17,19 @@
 #include "services/KWPrompt.h"
 #include "services/KWStrDic.h"
 
-#include <chrono>
-#include <map>
 #include <span>
 #include <string>
 
 namespace {
 
 using Mode = CKWProjects::OpenMode;
-using Clock = std::chrono::steady_clock;
-
-// How long a line waits for the debugger to end before it gives up.
-constexpr std::chrono::seconds kDebugWaitLimit{30};
 
 CKWProjects& Projects() { return CKWProjects::Instance(); }
 
-CKWStr Unquoted(const char16_t* text) { return CKWStr(WithoutQuotes(TrimBlanks(text))); }
-
-// The value of "<prefix><value>" among the words, quotes taken off.
-CKWStr Option(const KWCommandCall& call, const char16_t* prefix) {
-    const int at = call.tokens.FindPrefix(prefix);
-    return at < 0 ? CKWStr() : Unquoted(call.Token(at) + std::char_traits<char16_t>::length(prefix));
-}
-
-bool Has(const KWCommandCall& call, const char16_t* word) { return call.tokens.FindToken(word) >= 0; }
-
 // Words that are options, not names: the forms, the switches and the "<prefix>=<value>" options. A
 // file name may begin with "/" too, so only these are passed over.
-constexpr const char16_t* kOptionWords[] = {u"/Win", u"/Overwrite", u"/NoConflictCheck", u"/DeleteFile", u"/waitTargetOff"};
+constexpr const char16_t* kOptionWords[] = {u"/Win", u"/Overwrite", u"/NoConflictCheck", u"/DeleteFile", u"/waitTargetOff",
+                                            u"/SaveProjGrp"};
 constexpr const char16_t* kValuePrefixes[] = {u"/Path=", u"/Series=", u"/Template=", u"/New=", u"/Makefile="};
 
 bool IsOption(const KWCommandCall& call, int i, std::span<const KWSubCommand> forms) {
@@ -66,74 +51,9 @@ std::span<const KWSubCommand> Forms();
 // The first word that is no option: the project name or file.
 CKWStr Subject(const KWCommandCall& call) {
     for (int i = 0; i < call.Count(); ++i)
-        if (const CKWStr word = Unquoted(call.Token(i)); !word.IsEmpty() && !IsOption(call, i, Forms()))
+        if (const CKWStr word = UnquotedWord(call.Token(i)); !word.IsEmpty() && !IsOption(call, i, Forms()))
             return word;
     return {};
-}
-
-int32_t Answer(const KWCommandCall& call, const KWProjectResult& outcome) {
-    if (!outcome.message.IsEmpty()) {
-        if (Has(call, u"/Win"))
-            ShowProjectMessage(outcome.message);
-        else
-            call.result = CKWStrDic::Instance().Translate(outcome.message.View());
-    }
-    return outcome.code;
-}
-
-// --- Guards ---
-
-enum class Guard { Go, Stop, Later };
-
-bool Debugging() { return EqualsNoCase(KWDatabase().GetAppStr(u"CurPhase").c_str(), u"Debug"); }
-
-void PostAgain(const CKWStr& arguments) { Post(KWHostSock(), u"KWProject", arguments.c_str()); }
-
-// When each waiting line began to wait, by its text.
-std::map<std::u16string, Clock::time_point>& WaitingSince() {
-    static std::map<std::u16string, Clock::time_point> since;
-    return since;
-}
-
-// A line that waits for the debugger to end: posted again until the phase has left "Debug", then run
-// without its marker.
-Guard WaitForTarget(const KWCommandCall& call, CKWStr& arguments) {
-    const std::u16string line(call.arguments);
-    const auto marker = line.rfind(u",/waitTargetOff");
-    if (marker == std::u16string::npos)
-        return Guard::Go;
-    if (Debugging()) {
-        const auto [since, fresh] = WaitingSince().try_emplace(line, Clock::now());
-        if (Clock::now() - since->second > kDebugWaitLimit) {
-            WaitingSince().erase(since);
-            call.result = CKWStrDic::Instance().Translate(u"Debug_mode_not_ended");
-            return Guard::Stop;
-        }
-        CKWMessagePump::Instance().Pump();
-        PostAgain(CKWStr(line));
-        return Guard::Later;
-    }
-    WaitingSince().erase(line);
-    arguments = CKWStr(line.substr(0, marker) + line.substr(marker + 15));
-    return Guard::Go;
-}
-
-Guard BuildAndDebugGuards(const KWCommandCall& call, bool closing) {
-    if (SendAsHost(u"KWBuildFunc", u"/IsBuilding") > 0) {
-        if (AskProjectQuestion(u"Do_you_want_to_cancel_make") != KWAnswer::Yes)
-            return Guard::Stop;
-        SendAsHost(u"Build", u"/ESC");
-    }
-    if (closing || !Debugging())
-        return Guard::Go;
-    if (AskProjectQuestion(u"Do_you_want_to_exit_debug_mode") != KWAnswer::Yes)
-        return Guard::Stop;
-    if (SendAsHost(u"KWCloseTarget", u"") != 0)
-        return Guard::Stop;
-    CKWStr again(call.arguments);
-    again += u",/waitTargetOff";
-    PostAgain(again);
-    return Guard::Later;
 }
 
 // --- Forms ---
@@ -141,28 +61,28 @@ Guard BuildAndDebugGuards(const KWCommandCall& call, bool closing) {
 KWCreateRequest CreateRequest(const KWCommandCall& call) {
     KWCreateRequest request;
     request.name = Subject(call);
-    request.folder = Option(call, u"/Path=");
-    request.series = Option(call, u"/Series=");
-    request.templateName = Option(call, u"/Template=");
-    request.makefile = Option(call, u"/Makefile=");
-    request.overwrite = Has(call, u"/Overwrite");
-    request.noConflictCheck = Has(call, u"/NoConflictCheck");
+    request.folder = OptionValue(call, u"/Path=");
+    request.series = OptionValue(call, u"/Series=");
+    request.templateName = OptionValue(call, u"/Template=");
+    request.makefile = OptionValue(call, u"/Makefile=");
+    request.overwrite = HasWord(call, u"/Overwrite");
+    request.noConflictCheck = HasWord(call, u"/NoConflictCheck");
     return request;
 }
 
-int32_t Create(const KWCommandCall& call) { return Answer(call, Projects().Create(CreateRequest(call), false)); }
-int32_t CreateAdd(const KWCommandCall& call) { return Answer(call, Projects().Create(CreateRequest(call), true)); }
+int32_t Create(const KWCommandCall& call) { return AnswerProjectResult(call, Projects().Create(CreateRequest(call), false)); }
+int32_t CreateAdd(const KWCommandCall& call) { return AnswerProjectResult(call, Projects().Create(CreateRequest(call), true)); }
 
 int32_t CreateCheck(const KWCommandCall& call) {
     const KWProjectResult outcome = Projects().CreateCheck(CreateRequest(call), call.result);
     if (!outcome.Done())
-        return Answer(call, outcome);
+        return AnswerProjectResult(call, outcome);
     return outcome.code;
 }
 
 int32_t CreateSkeleton(const KWCommandCall& call) {
     const KWProjectResult outcome = Projects().CreateSkeleton(CreateRequest(call), call.result);
-    return outcome.Done() ? outcome.code : Answer(call, outcome);
+    return outcome.Done() ? outcome.code : AnswerProjectResult(call, outcome);
 }
 
 // A project file chosen in the file dialog, starting in the current project folder (else the user's
@@ -194,13 +114,13 @@ int32_t Start(const KWCommandCall& call) {
     if (file.IsEmpty())
         return kKWRefused;
     if (kwproject::FileExists(file))
-        return Answer(call, Projects().Open(file, Mode::Open));
+        return AnswerProjectResult(call, Projects().Open(file, Mode::Open));
     if (!kwproject::HasProjectExtension(file.View()))
-        return Answer(call, KWProjectResult::Failed(u"Invalid_ProjectFileName"));
+        return AnswerProjectResult(call, KWProjectResult::Failed(u"Invalid_ProjectFileName"));
     KWCreateRequest request;
     request.name = kwproject::NameOfFile(file.View());
     request.folder = kwproject::FolderOfFile(file.View());
-    return Answer(call, Projects().Create(request, false));
+    return AnswerProjectResult(call, Projects().Create(request, false));
 }
 
 template <Mode mode>
@@ -208,35 +128,35 @@ int32_t Open(const KWCommandCall& call) {
     CKWStr file = Subject(call);
     if (file.IsEmpty() && mode == Mode::Open && (file = ChosenProjectFile(u"ProjectFile_Specification", false)).IsEmpty())
         return kKWRefused; // the chooser was cancelled
-    return Answer(call, Projects().Open(file, mode));
+    return AnswerProjectResult(call, Projects().Open(file, mode, HasWord(call, u"/SaveProjGrp")));
 }
 
-int32_t Reopen(const KWCommandCall& call) { return Answer(call, Projects().Reopen(Subject(call))); }
+int32_t Reopen(const KWCommandCall& call) { return AnswerProjectResult(call, Projects().Reopen(Subject(call))); }
 
 template <Mode mode>
-int32_t Attach(const KWCommandCall& call) { return Answer(call, Projects().Attach(Subject(call), mode)); }
+int32_t Attach(const KWCommandCall& call) { return AnswerProjectResult(call, Projects().Attach(Subject(call), mode)); }
 
 // With /Path= the project is saved into that folder under its name, as a save as would.
 int32_t Save(const KWCommandCall& call) {
-    const CKWStr folder = Option(call, u"/Path=");
+    const CKWStr folder = OptionValue(call, u"/Path=");
     if (folder.IsEmpty())
-        return Answer(call, Projects().Save(Subject(call)));
+        return AnswerProjectResult(call, Projects().Save(Subject(call)));
     CKWStr name = Subject(call);
     if (name.IsEmpty())
         name = KWDatabase().GetStr(KWDatabase().Root(KWRoot::Proj), u"CurProj");
-    return Answer(call, Projects().SaveAs(name, name, folder));
+    return AnswerProjectResult(call, Projects().SaveAs(name, name, folder));
 }
 
 // Without /New= the new file is chosen in the save dialog; an existing file is replaced only after the
 // user agreed.
 int32_t SaveAs(const KWCommandCall& call) {
-    if (const CKWStr newName = Option(call, u"/New="); !newName.IsEmpty())
-        return Answer(call, Projects().SaveAs(Subject(call), newName, Option(call, u"/Path=")));
+    if (const CKWStr newName = OptionValue(call, u"/New="); !newName.IsEmpty())
+        return AnswerProjectResult(call, Projects().SaveAs(Subject(call), newName, OptionValue(call, u"/Path=")));
     const CKWStr file = ChosenProjectFile(u"Project_Save_as", true);
     if (file.IsEmpty())
         return kKWRefused;
     if (!kwproject::HasProjectExtension(file.View()))
-        return Answer(call, KWProjectResult::Failed(u"Invalid_ProjectFileName"));
+        return AnswerProjectResult(call, KWProjectResult::Failed(u"Invalid_ProjectFileName"));
     const CKWStr folder = kwproject::FolderOfFile(file.View());
     CKWStr remember(u"/SetFolderGroup,Project,\"");
     remember += folder.View();
@@ -244,18 +164,18 @@ int32_t SaveAs(const KWCommandCall& call) {
     SendAsHost(u"KWFolder", remember.c_str());
     if (kwproject::FileExists(file) && AskProjectQuestion(u"File_already_exists_overwrite") != KWAnswer::Yes)
         return kKWRefused;
-    return Answer(call, Projects().SaveAs(Subject(call), kwproject::NameOfFile(file.View()), folder));
+    return AnswerProjectResult(call, Projects().SaveAs(Subject(call), kwproject::NameOfFile(file.View()), folder));
 }
 
 int32_t Remove(const KWCommandCall& call) {
     CKWStr name = Subject(call);
     if (name.IsEmpty())
         name = KWDatabase().GetStr(KWDatabase().Root(KWRoot::Proj), u"CurProj");
-    return Answer(call, Projects().Close(name, true, Has(call, u"/DeleteFile")));
+    return AnswerProjectResult(call, Projects().Close(name, true, HasWord(call, u"/DeleteFile")));
 }
 
-int32_t Change(const KWCommandCall& call) { return Answer(call, Projects().Change(Subject(call))); }
-int32_t Close(const KWCommandCall& call) { return Answer(call, Projects().Close(Subject(call), false, false)); }
+int32_t Change(const KWCommandCall& call) { return AnswerProjectResult(call, Projects().Change(Subject(call))); }
+int32_t Close(const KWCommandCall& call) { return AnswerProjectResult(call, Projects().Close(Subject(call), false, false)); }
 
 int32_t GetList(const KWCommandCall& call) {
     call.result = Projects().List();
@@ -328,17 +248,11 @@ int32_t KWProjectCommand(int32_t, const char16_t* arguments, CKWStr& result, int
     if (!IsGuarded(tokens))
         return KWDispatch(kTable, line.c_str(), result, projectId, requester);
     const KWCommandCall call{tokens, line.c_str(), result, projectId, requester};
-    switch (WaitForTarget(call, line)) {
-    case Guard::Stop: return kKWRefused;
-    case Guard::Later: return kKWDone;
-    case Guard::Go: break;
-    }
-    const CKWTokenList unmarked(line.c_str(), 0, u',');
-    const KWCommandCall guarded{unmarked, line.c_str(), result, projectId, requester};
-    switch (BuildAndDebugGuards(guarded, unmarked.FindToken(u"/Close") >= 0)) {
-    case Guard::Stop: return kKWRefused;
-    case Guard::Later: return kKWDone;
-    case Guard::Go: break;
+    const KWGuards guards = tokens.FindToken(u"/Close") >= 0 ? KWGuards::BuildOnly : KWGuards::BuildAndDebug;
+    switch (RunProjectGuards(u"KWProject", call, line, guards)) {
+    case KWGuardOutcome::Stop: return kKWRefused;
+    case KWGuardOutcome::Later: return kKWDone;
+    case KWGuardOutcome::Go: break;
     }
     return KWDispatch(kTable, line.c_str(), result, projectId, requester);
 }

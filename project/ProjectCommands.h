@@ -5,3 +5,5 @@
 
 KWCmdHandlerFn KWPathMacroCommand;
 KWCmdHandlerFn KWProjectCommand;
+KWCmdHandlerFn KWProjectGroupCommand;
+KWCmdHandlerFn KWMainMenuOpenProjectCommand;

@@ -1,6 +1,7 @@
 #include "ProjectGroup.h"
 
 #include "KWProjectFiles.h"
+#include "KWProjectGroup.h"
 
 #include "services/KWDBAccess.h"
 #include "services/KWPath.h"
@@ -45,6 +46,7 @@ void StartNew(const CKWStr& folder) {
     db.EmptyKey(GroupKey());
     db.EmptyKey(db.Root(KWRoot::ProjGrpSet));
     GroupFile() = CKWStr();
+    CKWProjectGroup::Instance().ForgetSettings();
     SetFolder(folder);
     db.SetModFlag(GroupKey(), false);
 }

@@ -16,5 +16,7 @@ inline constexpr char16_t kKWProductRegistryKey[] = u"" KW_PRODUCT_REGISTRY_KEY;
 // The user's settings ("UserName", "UPID", "KWLang") and the window placement.
 inline constexpr char16_t kKWConfRegistryKey[] = u"" KW_PRODUCT_REGISTRY_KEY "\\Conf";
 inline constexpr char16_t kKWWinDataRegistryKey[] = u"" KW_PRODUCT_REGISTRY_KEY "\\WinData";
+// The window layouts' scratch area below it, emptied whenever a group's per-user file is written.
+inline constexpr char16_t kKWLayoutScratchRegistryKey[] = u"" KW_PRODUCT_REGISTRY_KEY "\\WinData\\KWX5";
 // The maker's network tool, whose user id the studio shares.
 inline constexpr char16_t kKWNetHubRegistryKey[] = u"Software\\" KW_COMPANY_NAME "\\NetHub";

@@ -1,5 +1,6 @@
 #include "StudioFrontEnd.h"
 
+#include "FrameGroupLayout.h"
 #include "GuardedDialog.h"
 #include "KWQtPrompt.h"
 #include "MultiMainFrame.h"
@@ -16,7 +17,10 @@ CStudioFrontEnd::CStudioFrontEnd(bool console) : m_console(console) {
     if (!console)
         SetKWPrompt(std::make_unique<CKWQtPrompt>()); // the console sets its terminal prompt itself
 }
-CStudioFrontEnd::~CStudioFrontEnd() = default;
+CStudioFrontEnd::~CStudioFrontEnd() {
+    if (m_groupLayout != nullptr)
+        CKWProjectGroup::Instance().SetLayout(nullptr);
+}
 
 void CStudioFrontEnd::ShowMessage(const CKWStr& caption, const CKWStr& text) {
     if (m_console) {
@@ -39,10 +43,15 @@ void CStudioFrontEnd::CreateMainFrame() {
 void CStudioFrontEnd::ShowMainFrame(bool outOfSight) {
     if (m_frame == nullptr)
         return;
-    if (outOfSight)
+    if (outOfSight) {
         m_frame->move(10000, 10000); // out of sight, size unchanged; no layout is restored
-    else
+    } else {
         m_frame->RestorePlacement();
+        if (!m_console) {
+            m_groupLayout = std::make_unique<CFrameGroupLayout>(m_frame.get());
+            CKWProjectGroup::Instance().SetLayout(m_groupLayout.get());
+        }
+    }
     m_frame->show();
 }
 
@@ -51,7 +60,11 @@ void CStudioFrontEnd::SaveMainFramePlacement() {
         m_frame->SavePlacement();
 }
 
-void CStudioFrontEnd::DestroyMainFrame() { m_frame.reset(); }
+void CStudioFrontEnd::DestroyMainFrame() {
+    CKWProjectGroup::Instance().SetLayout(nullptr);
+    m_groupLayout.reset();
+    m_frame.reset();
+}
 
 // The console has no start dialog: it starts with nothing open.
 KWStartAnswer CStudioFrontEnd::AskStartChoice(const KWStartOffer& offer) {

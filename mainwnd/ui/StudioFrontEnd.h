@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class CFrameGroupLayout;
 class CMultiMainFrame;
 
 class CStudioFrontEnd : public IKWFrontEnd {
@@ -27,4 +28,6 @@ private:
     bool m_console;
     CKWMainApp* m_application = nullptr;
     std::unique_ptr<CMultiMainFrame> m_frame;
+    // The frame's place in the group's per-user file, once the frame is in sight.
+    std::unique_ptr<CFrameGroupLayout> m_groupLayout;
 };

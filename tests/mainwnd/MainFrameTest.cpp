@@ -160,16 +160,22 @@ TEST_F(MainFrame, MenusAndToolbarsComeFromTheMenuFile) {
     EXPECT_EQ(mark.Text(), u"OFF");
 }
 
+// The item is looked up when it is picked: the menu bar is rebuilt whenever its menus change (the
+// recent-file popups after the first start, for one).
 TEST_F(MainFrame, FileExitClosesTheStudio) {
-    auto* file = frontEnd.Frame()->menuBar()->findChild<QMenu*>(QStringLiteral("File"));
-    ASSERT_NE(file, nullptr);
-    QAction* exit = nullptr;
-    for (QAction* action : file->actions())
-        if (action->text() == QStringLiteral("Exit(&X)"))
-            exit = action;
-    ASSERT_NE(exit, nullptr);
-    QTimer::singleShot(0, exit, &QAction::trigger);
+    bool found = false;
+    QTimer::singleShot(0, &application, [&] {
+        auto* file = frontEnd.Frame()->menuBar()->findChild<QMenu*>(QStringLiteral("File"));
+        for (QAction* action : file != nullptr ? file->actions() : QList<QAction*>())
+            if (action->text() == QStringLiteral("Exit(&X)")) {
+                found = true;
+                action->trigger();
+                return;
+            }
+        QCoreApplication::exit(98);
+    });
     EXPECT_EQ(application.exec(), 0);
+    EXPECT_TRUE(found);
     EXPECT_EQ(frontEnd.Frame(), nullptr);
 }
 

@@ -65,7 +65,7 @@ TEST(StartDialog, ChoicesBecomeCommandLines) {
         const char16_t* line; // nullptr: nothing runs
     } cases[] = {
         {{KWStartChoice::OpenExisting, {}}, u"KWProject /Start"},
-        {{KWStartChoice::SelectProject, CKWStr(u"/p/a b.kwp5")}, u"KWProject /Open,\"/p/a b.kwp5\""},
+        {{KWStartChoice::SelectProject, CKWStr(u"/p/a b.kwp5")}, u"KWProject /Open,\"/p/a b.kwp5\",/SaveProjGrp"},
         {{KWStartChoice::ImportV4, {}}, u"KWImportV4File /NoAdd"},
         {{KWStartChoice::CreateNew, {}}, nullptr},
         {{KWStartChoice::Cancel, {}}, nullptr},

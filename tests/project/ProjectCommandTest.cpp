@@ -1,9 +1,7 @@
 // KWProject through the bus on a manual clock: the order of notifications and build requests per form,
 // the staged close, the guards and the close query, the files (round trip, backup, failures) and bad
 // input that changes nothing.
-#include "support/HostFixture.h"
-#include "support/ManualEventLoop.h"
-#include "support/ScriptedPrompt.h"
+#include "ProjectsFixture.h"
 
 #include "core/KWBusClient.h"
 #include "core/KWUnicode.h"
@@ -25,74 +23,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using Lines = std::vector<std::u16string>;
-using How = CScriptedPrompt::Answer::How;
-
-std::u16string Number(int32_t value) { return Utf8ToUtf16(std::to_string(value)); }
-
-constexpr const char16_t* kNotifications[] = {
-    u"KWNotifyCloseAllThread",    u"KWNotifyOpenProject",       u"KWNotifyInitProject",
-    u"KWNotifyPostInitProject",   u"KWNotifyPreChangeProject",  u"KWNotifyChangeProject",
-    u"KWNotifySaveProject",       u"KWNotifySaveAsProject",     u"KWNotifyCloseQueryProject",
-    u"KWNotifyPreCloseProject",   u"KWNotifyPauseCloseProject", u"KWNotifyCloseProject",
-    u"KWNotifyCloseAllProject"};
-
-class Projects : public HostFixture {
-protected:
-    std::vector<const char16_t*> RecordedCommands() const override {
-        return {u"KWMakefile", u"KWBuildFunc", u"Build",       u"KWCloseTarget",
-                u"KWSetMainTitle", u"KWMainMenu", u"KWPrjSrcFile"};
-    }
-
-    void SetUp() override {
-        clock = InstallManualEventLoop();
-        HostFixture::SetUp();
-        RegisterTimerCallbacks();
-        ConnectBusToEventLoop();
-        CKWProjectManager::RegisterCallbacks();
-        SetApp(u"Ver", u"5.0.0");
-        folder = (home / "projects").string();
-        fs::create_directories(folder);
-        recorder->Answer(u"KWBuildFunc", 0, u"false");
-        for (const char16_t* notification : kNotifications)
-            ASSERT_TRUE(recorder->Subscribe(notification));
-        auto prompt = std::make_unique<CScriptedPrompt>();
-        script = prompt->script;
-        SetKWPrompt(std::move(prompt));
-    }
-    void TearDown() override {
-        CKWProjectManager::Instance().Clear();
-        SetKWPrompt(nullptr);
-        HostFixture::TearDown();
-        SetKWEventLoop(nullptr);
-    }
-
-    std::u16string Folder() const { return Utf8ToUtf16(folder); }
-    std::u16string FileOf(const char16_t* name) const { return Folder() + u"/" + name + u".kwp5"; }
-    KWRunResult Create(const char16_t* name, const char16_t* more = u"") {
-        return Run((u"KWProject /Create," + std::u16string(name) + u",/Path=" + Folder() + u",/Series=KM32" + more).c_str());
-    }
-    // What the recorder received, in order, as "<command> <arguments>", posted title requests left out.
-    Lines Received() {
-        Lines lines;
-        for (const auto& record : recorder->records)
-            if (record.command != u"KWSetMainTitle" && record.command != u"KWMainMenu")
-                lines.push_back(record.command + (record.arguments.empty() ? u"" : u" " + record.arguments));
-        recorder->records.clear();
-        return lines;
-    }
-    // "<name>,<id>,<key>" of an open project, as notifications name it.
-    std::u16string TripleOf(const std::u16string& name, int32_t id) const {
-        return name + u"," + Number(id) + u"," + Number(db.GetKeyId((u"\\DB_Proj\\" + name).c_str()));
-    }
-    std::u16string ProjDump() { return Run(u"KWDB /KEYS, \\DB_Proj").text; }
-    void Answer(How how, const char16_t* button = u"") { script->answers.push_back({how, button, {}}); }
-
-    CManualEventLoop* clock = nullptr;
-    std::shared_ptr<CScriptedPrompt::Script> script;
-    std::string folder;
-};
+using namespace projecttest;
 
 TEST_F(Projects, CreateSendsItsNotificationsAndRequestsInOrder) {
     ASSERT_EQ(Create(u"Blinky", u",/Makefile=Blinky.mk").code, 0);
@@ -144,6 +75,7 @@ TEST_F(Projects, CloseRunsTheStagesAndWaitsForThem) {
     const std::u16string two = TripleOf(u"Two", 2);
     Received();
     const int64_t before = clock->Now();
+    Answer(How::Button, u"No(&N)"); // the group gained a project: not saved
     ASSERT_EQ(Run(u"KWProject /Close,One").code, 0);
     EXPECT_EQ(clock->Now() - before, 200); // three stages, two timers between
     EXPECT_EQ(Received(), (Lines{u"KWBuildFunc /IsBuilding", u"KWNotifyCloseAllThread",
@@ -155,6 +87,7 @@ TEST_F(Projects, CloseRunsTheStagesAndWaitsForThem) {
     EXPECT_EQ(db.GetKeyId(u"\\DB_Dft\\One"), 0);
     EXPECT_EQ(db.GetKeyId(u"\\DB_View\\One"), 0);
 
+    Answer(How::Button, u"No(&N)");
     ASSERT_EQ(Run(u"KWProject /Close").code, 0);
     EXPECT_EQ(Run(u"KWProject").text, u",,,");
     EXPECT_EQ(Received().back(), u"KWNotifyCloseAllProject");
@@ -433,9 +366,11 @@ TEST_F(Projects, ClosingTheCurrentProjectNamesItInTheChange) {
     const std::u16string one = TripleOf(u"One", 1);
     const std::u16string two = TripleOf(u"Two", 2);
     Received();
+    Answer(How::Button, u"No(&N)"); // the group gained a project: not saved
     ASSERT_EQ(Run(u"KWProject /Close,Two").code, 0);
     const Lines received = Received();
-    EXPECT_NE(std::find(received.begin(), received.end(), u"KWNotifyChangeProject " + one + u"," + two), received.end());
+    EXPECT_NE(std::find(received.begin(), received.end(), u"KWNotifyChangeProject " + one + u"," + two), received.end())
+        << testing::PrintToString(received);
 }
 
 // A save that cannot be written answers -10, leaves the old file as it was and the project modified.

@@ -1,0 +1,41 @@
+#include "FrameGroupLayout.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+// The least of the window that must lie on a screen for it to stay where it was put.
+constexpr int kVisibleEdge = 48;
+
+// rect moved (and shrunk where it is larger) onto the screen it overlaps, else onto the primary screen.
+QRect OnAScreen(QRect rect) {
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect overlap = screen->availableGeometry().intersected(rect);
+        if (overlap.width() >= kVisibleEdge && overlap.height() >= kVisibleEdge)
+            return rect;
+    }
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary == nullptr)
+        return rect;
+    const QRect available = primary->availableGeometry();
+    rect.setSize(rect.size().boundedTo(available.size()));
+    rect.moveTopLeft(available.topLeft());
+    return rect;
+}
+
+} // namespace
+
+void CFrameGroupLayout::Record(KWGroupSettings& settings) {
+    const QRect place = m_frame->isMaximized() || m_frame->isFullScreen() ? m_frame->normalGeometry() : m_frame->geometry();
+    if (place.isValid())
+        settings.mainWindowLine = WindowPlaceText({place.x(), place.y(), place.width(), place.height()});
+}
+
+void CFrameGroupLayout::Apply(const KWGroupSettings& settings) {
+    if (settings.mainWindowLine.IsEmpty())
+        return;
+    const KWWindowPlace place = ParseWindowPlace(settings.mainWindowLine.View());
+    m_frame->setGeometry(OnAScreen(QRect(place.left, place.top, place.width, place.height)));
+}

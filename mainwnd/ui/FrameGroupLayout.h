@@ -1,0 +1,18 @@
+// The main frame's part of a group's per-user file: its place ("#MainWinPos="), recorded when the
+// group is saved and applied when a group opens, kept on a screen. The other sections belong to the
+// perspectives and stay as read until they fill them.
+#pragma once
+
+#include "project/KWProjectGroup.h"
+
+class QWidget;
+
+class CFrameGroupLayout : public IKWGroupLayout {
+public:
+    explicit CFrameGroupLayout(QWidget* frame) : m_frame(frame) {}
+    void Record(KWGroupSettings& settings) override;
+    void Apply(const KWGroupSettings& settings) override;
+
+private:
+    QWidget* m_frame;
+};

@@ -1,0 +1,103 @@
+#include "ProjectCommandKit.h"
+
+#include "ProjectQuestions.h"
+
+#include "core/KWBusClient.h"
+#include "core/KWText.h"
+#include "services/KWDBAccess.h"
+#include "services/KWHostSock.h"
+#include "services/KWMessagePump.h"
+#include "services/KWStrDic.h"
+
+#include <chrono>
+#include <map>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long a line waits for the debugger to end before it gives up.
+constexpr std::chrono::seconds kDebugWaitLimit{30};
+constexpr std::u16string_view kWaitMarker = u",/waitTargetOff";
+
+bool Debugging() { return EqualsNoCase(KWDatabase().GetAppStr(u"CurPhase").c_str(), u"Debug"); }
+
+void PostAgain(const char16_t* command, const CKWStr& arguments) { Post(KWHostSock(), command, arguments.c_str()); }
+
+// When each waiting line began to wait, by its command and text.
+std::map<std::u16string, Clock::time_point>& WaitingSince() {
+    static std::map<std::u16string, Clock::time_point> since;
+    return since;
+}
+
+// A line that waits for the debugger to end: posted again until the phase has left "Debug", then run
+// without its marker.
+KWGuardOutcome WaitForTarget(const char16_t* command, const KWCommandCall& call, CKWStr& arguments) {
+    const std::u16string line(call.arguments);
+    const auto marker = line.rfind(kWaitMarker);
+    if (marker == std::u16string::npos)
+        return KWGuardOutcome::Go;
+    const std::u16string waiting = std::u16string(command) + u' ' + line;
+    if (Debugging()) {
+        const auto [since, fresh] = WaitingSince().try_emplace(waiting, Clock::now());
+        if (Clock::now() - since->second > kDebugWaitLimit) {
+            WaitingSince().erase(since);
+            call.result = CKWStrDic::Instance().Translate(u"Debug_mode_not_ended");
+            return KWGuardOutcome::Stop;
+        }
+        CKWMessagePump::Instance().Pump();
+        PostAgain(command, CKWStr(line));
+        return KWGuardOutcome::Later;
+    }
+    WaitingSince().erase(waiting);
+    arguments = CKWStr(line.substr(0, marker) + line.substr(marker + kWaitMarker.size()));
+    return KWGuardOutcome::Go;
+}
+
+KWGuardOutcome BuildAndDebugGuards(const char16_t* command, const KWCommandCall& call, bool debugGuard) {
+    if (SendAsHost(u"KWBuildFunc", u"/IsBuilding") > 0) {
+        if (AskProjectQuestion(u"Do_you_want_to_cancel_make") != KWAnswer::Yes)
+            return KWGuardOutcome::Stop;
+        SendAsHost(u"Build", u"/ESC");
+    }
+    if (!debugGuard || !Debugging())
+        return KWGuardOutcome::Go;
+    if (AskProjectQuestion(u"Do_you_want_to_exit_debug_mode") != KWAnswer::Yes)
+        return KWGuardOutcome::Stop;
+    if (SendAsHost(u"KWCloseTarget", u"") != 0)
+        return KWGuardOutcome::Stop;
+    CKWStr again(call.arguments);
+    again += kWaitMarker;
+    PostAgain(command, again);
+    return KWGuardOutcome::Later;
+}
+
+} // namespace
+
+CKWStr UnquotedWord(const char16_t* text) { return CKWStr(WithoutQuotes(TrimBlanks(text))); }
+
+CKWStr OptionValue(const KWCommandCall& call, const char16_t* prefix) {
+    const int at = call.tokens.FindPrefix(prefix);
+    return at < 0 ? CKWStr() : UnquotedWord(call.Token(at) + std::char_traits<char16_t>::length(prefix));
+}
+
+bool HasWord(const KWCommandCall& call, const char16_t* word) { return call.tokens.FindToken(word) >= 0; }
+
+int32_t AnswerProjectResult(const KWCommandCall& call, const KWProjectResult& outcome) {
+    if (!outcome.message.IsEmpty()) {
+        if (HasWord(call, u"/Win"))
+            ShowProjectMessage(outcome.message);
+        else
+            call.result = CKWStrDic::Instance().Translate(outcome.message.View());
+    }
+    return outcome.code;
+}
+
+KWGuardOutcome RunProjectGuards(const char16_t* command, const KWCommandCall& call, CKWStr& line, KWGuards guards) {
+    if (const KWGuardOutcome waited = WaitForTarget(command, call, line); waited != KWGuardOutcome::Go)
+        return waited;
+    const CKWTokenList unmarked(line.c_str(), 0, u',');
+    const KWCommandCall guarded{unmarked, line.c_str(), call.result, call.projectId, call.requester};
+    return BuildAndDebugGuards(command, guarded, guards == KWGuards::BuildAndDebug);
+}

@@ -1,0 +1,22 @@
+// What KWProject and KWProjectGroup share: reading their words, answering a failure (a box with /Win,
+// else the translated message as result) and the guards that stand before forms that close projects:
+// a build in progress may be cancelled, and while debugging the line waits (posted again with
+// ",/waitTargetOff") until the target is closed.
+#pragma once
+
+#include "KWProjects.h"
+
+#include "services/KWCommandKit.h"
+
+CKWStr UnquotedWord(const char16_t* text);
+// The value of "<prefix><value>" among the words, quotes taken off.
+CKWStr OptionValue(const KWCommandCall& call, const char16_t* prefix);
+bool HasWord(const KWCommandCall& call, const char16_t* word);
+int32_t AnswerProjectResult(const KWCommandCall& call, const KWProjectResult& outcome);
+
+enum class KWGuardOutcome { Go, Stop, Later };
+enum class KWGuards { BuildOnly, BuildAndDebug };
+
+// Runs the guards for command's line; with Go, line is what the form runs (the waiting marker taken
+// off). Later: the line was posted again and this request is done.
+KWGuardOutcome RunProjectGuards(const char16_t* command, const KWCommandCall& call, CKWStr& line, KWGuards guards);
