@@ -4,6 +4,8 @@
 
 #include "core/KWUnicode.h"
 #include "mainwnd/KWMenuModel.h"
+#include "mainwnd/KWRecentFileMenus.h"
+#include "project/KWFileHistory.h"
 
 #include <sys/stat.h>
 
@@ -278,6 +280,37 @@ TEST_F(MenuModel, MenuFileThatDoesNotLoadLeavesNoMenuAndSaysWhere) {
     EXPECT_TRUE(model.LoadMenuFile(CKWStr::FromUtf8((home / "missing.ini").string())).IsEmpty());
     model.Number();
     EXPECT_EQ(Run(u"KWMainMenu /getsubmenulist,File").code, -10);
+}
+
+// The recent-file popups list the history newest first; the stand-in item shows while it is empty.
+TEST_F(MenuModel, RecentFilePopupsFollowTheHistories) {
+    Load(R"(<?xml version="1.0"?>
+<kwdb version="1" n="Menu">
+ <key n="MainMenu">
+  <key n="Menu"><v n="name" t="File" /><v n="cap" t="File" />
+   <key n="Menu"><v n="name" t="FileRecentProject" /><v n="cap" t="Recent" />
+    <key n="Menu"><v n="name" t="FileRecentProjectNone" /><v n="cap" t="None" /><v n="defDisable" t="1" /></key>
+   </key>
+  </key>
+ </key>
+</kwdb>
+)");
+    const std::string older = (home / "Old.kwp5").string(), newer = (home / "R&D.kwp5").string();
+    std::ofstream(older) << "x";
+    std::ofstream(newer) << "x";
+    kwhistory::Add(kwhistory::kProjectFiles, CKWStr::FromUtf8(older));
+    kwhistory::Add(kwhistory::kProjectFiles, CKWStr::FromUtf8(newer));
+    RefillRecentFileMenus();
+    EXPECT_EQ(model.SubMenuList(CKWStr(u"FileRecentProject"))->Text(), u"FileRecentProject_1,FileRecentProject_2");
+    EXPECT_EQ(model.PickedLine(Id(u"FileRecentProject_1"))->ToUtf8(), "KWMainMenuOpenProject \"" + newer + "\"");
+    const int32_t first = model.NodeNamed(CKWStr(u"FileRecentProject_1"));
+    EXPECT_EQ(model.StateOf(first).caption.ToUtf8(), "&1 " + (home / "R&&D.kwp5").string());
+
+    std::filesystem::remove(older);
+    std::filesystem::remove(newer);
+    RefillRecentFileMenus();
+    EXPECT_EQ(model.SubMenuList(CKWStr(u"FileRecentProject"))->Text(), u"FileRecentProjectNone");
+    EXPECT_FALSE(model.StateOf(model.NodeNamed(CKWStr(u"FileRecentProjectNone"))).enabled);
 }
 
 } // namespace
