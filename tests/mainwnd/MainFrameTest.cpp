@@ -98,6 +98,8 @@ TEST_F(MainFrame, MenusAndToolbarsComeFromTheMenuFile) {
         titles << action->text();
     EXPECT_EQ(titles, (QStringList{"File(&F)", "Edit(&E)", "View(&V)", "Project(&P)", "Build(&B)", "Debug(&D)",
                                    "Tool(&T)", "Window(&W)", "Help(&H)"}));
+    // Menus replaced since start-up (the recent-file popups were filled) go before any is looked up.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     EXPECT_TRUE(frame->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/main-menu.png")));
     auto* file = frame->menuBar()->findChild<QMenu*>(QStringLiteral("File"));
@@ -117,6 +119,18 @@ TEST_F(MainFrame, MenusAndToolbarsComeFromTheMenuFile) {
     QAction* newFile = findAction(file, QStringLiteral("New File(&N)"));
     ASSERT_NE(newFile, nullptr);
     EXPECT_EQ(newFile->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    // The first start made the default group: it is the one recent group.
+    QAction* recentGroups = findAction(file, QStringLiteral("Recent Project Groups(&K)"));
+    ASSERT_NE(recentGroups, nullptr);
+    ASSERT_NE(recentGroups->menu(), nullptr);
+    const QList<QAction*> groups = recentGroups->menu()->actions();
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_TRUE(groups[0]->text().startsWith(QStringLiteral("&1 /"))) << groups[0]->text().toStdString();
+    EXPECT_TRUE(groups[0]->text().endsWith(QStringLiteral("/Default.kwgrp5")));
+    recentGroups->menu()->popup(QPoint(300, 300));
+    QApplication::processEvents();
+    EXPECT_TRUE(recentGroups->menu()->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/menu-recent-groups.png")));
+    recentGroups->menu()->hide();
     file->hide();
 
     CRecorderSock builder(u"Builder");
