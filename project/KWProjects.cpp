@@ -308,8 +308,10 @@ std::optional<KWProjectResult> CKWProjects::OpenLinkedGroup(const CKWStr& file) 
     const CKWStr group = kwlinks::GroupOf(file);
     if (group.IsEmpty())
         return std::nullopt;
-    if (const KWProjectResult opened = CKWProjectGroup::Instance().Open(group); !opened.Done())
-        return opened;
+    // The group open already is not opened again: the project is made current in it.
+    if (!kwpath::SamePath(group.View(), kwgroup::GroupFile().View()))
+        if (const KWProjectResult opened = CKWProjectGroup::Instance().Open(group); !opened.Done())
+            return opened;
     // The group no longer lists the project: it joins the group.
     const CKWStr name = kwproject::NameOfFile(file.View());
     if (RecordNamed(name) == nullptr)

@@ -119,6 +119,11 @@ TEST_F(Groups, ProjectsOpenedAloneGetAutomaticGroupsAndComeBackInThem) {
     EXPECT_EQ(Run(u"KWProjectGroup").text, u"ProjectGroup2," + GroupFile(u"ProjectGroup2"));
     EXPECT_EQ(Run(u"KWProject /CurProj").text, u"Alpha");
     EXPECT_FALSE(fs::exists(folder + "/ProjectGroup4.kwgrp5"));
+    // Its group open already, the project is only made current.
+    Received();
+    ASSERT_EQ(Run((u"KWProject /Open,\"" + FileOf(u"Alpha") + u"\",/SaveProjGrp").c_str()).code, 0);
+    for (const std::u16string& line : Received())
+        EXPECT_FALSE(line.starts_with(u"KWNotifyOpenProject") || line.starts_with(u"KWNotifyCloseProject")) << Utf16ToUtf8(line);
 
     // A linked group file that is gone is passed over.
     fs::remove(folder + "/ProjectGroup3.kwgrp5");
