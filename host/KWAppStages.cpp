@@ -214,32 +214,31 @@ int ProductLines(CKWMainApp&) {
     return 0;
 }
 
-// Runs a line the user asked for at start-up; a refusal with a message is shown.
-void RunStartLine(CKWMainApp& app, const CKWStr& line) {
+// Runs a line the user asked for at start-up; a refusal with a message is shown. False when refused.
+bool RunStartLine(CKWMainApp& app, const CKWStr& line) {
     CKWStr answer;
-    if (SendLineAsHost(line.c_str(), &answer) < 0 && !answer.IsEmpty())
+    if (SendLineAsHost(line.c_str(), &answer) >= 0)
+        return true;
+    if (!answer.IsEmpty())
         app.FrontEnd().ShowMessage(kKWProductName, answer);
+    return false;
 }
 
-// The user's default group, "<MyAppDataDir>Default.kwgrp5", made empty the first time.
+// The user's default group, "<MyAppDataDir>Default.kwgrp5", made empty the first time. Nobody asked for
+// it: a failure is reported in the log, not in a box that waits.
 int DefaultGroup(CKWMainApp&) {
     const CKWStr folder = KWDatabase().GetAppStr(u"MyAppDataDir");
     if (folder.IsEmpty())
         return 0;
-    CKWStr line;
-    if (const CKWStr file = kwpath::Join(folder.View(), u"Default.kwgrp5"); kwproject::FileExists(file)) {
-        line = u"KWProjectGroup /Open,\"";
+    const CKWStr file = kwpath::Join(folder.View(), u"Default.kwgrp5");
+    CKWProjectGroup& group = CKWProjectGroup::Instance();
+    const KWProjectResult opened = kwproject::FileExists(file) ? group.Open(file) : group.Create(file);
+    if (!opened.message.IsEmpty()) {
+        CKWStr line = CKWStrDic::Instance().Translate(opened.message.View());
+        line += u" ";
         line += file.View();
-        line += u"\"";
-    } else {
-        line = u"KWProjectGroup /Create,Default,/Path=\"";
-        line += folder.View();
-        line += u"\"";
-    }
-    // Nobody asked for this group: a failure is reported in the log, not in a box that waits.
-    if (CKWStr answer; SendLineAsHost(line.c_str(), &answer) < 0 && !answer.IsEmpty()) {
-        SendAsHost(u"KWAddCmdLog", answer.c_str());
-        std::fprintf(stderr, "kwstudio: the default project group: %s\n", answer.ToUtf8().c_str());
+        SendAsHost(u"KWAddCmdLog", line.c_str());
+        std::fprintf(stderr, "kwstudio: the default project group: %s\n", line.ToUtf8().c_str());
     }
     return 0;
 }
@@ -257,8 +256,8 @@ int OpenCommandLineFiles(CKWMainApp& app) {
         CKWStr quoted(u"\"");
         quoted += arguments.groupFile.View();
         quoted += u"\"";
-        RunStartLine(app, CKWStr(u"KWProjectGroup /LoadSetting,") += quoted.View());
-        RunStartLine(app, CKWStr(u"KWProjectGroup /Reopen,") += quoted.View());
+        if (RunStartLine(app, CKWStr(u"KWProjectGroup /LoadSetting,") += quoted.View()))
+            RunStartLine(app, CKWStr(u"KWProjectGroup /Reopen,") += quoted.View());
         return 0;
     }
     if (arguments.hasMacroText || arguments.outOfSight)

@@ -21,11 +21,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
+#include <string>
 
 namespace {
 
 constexpr char16_t kReadError[] = u"ProjectGroupFile_Read_Error";
 constexpr char16_t kWriteError[] = u"ProjectGroupFile_Write_Error";
+constexpr char16_t kSettingsWriteError[] = u"ProjectGroupSettings_Write_Error";
 constexpr char16_t kNotSpecified[] = u"ProjectGroupFile_Not_Specified";
 constexpr char16_t kBadName[] = u"ERR_FILE_NAME";
 
@@ -89,12 +92,27 @@ bool IsGroupDocument(int32_t key) {
     return true;
 }
 
+// Whether the document element of the file names a key other than the group's: a settings file or
+// another key's file saved by the studio. A document without a name is judged by its content.
+bool NamesAnotherKey(const CKWStr& file) {
+    std::ifstream in(file.ToUtf8(), std::ios::binary);
+    std::string head(4096, '\0');
+    in.read(head.data(), std::streamsize(head.size()));
+    head.resize(std::size_t(in.gcount()));
+    const std::size_t element = head.find("<kwdb");
+    if (element == std::string::npos)
+        return false;
+    const std::string_view tag = std::string_view(head).substr(element, head.find('>', element) - element);
+    const std::size_t name = tag.find(" n=\"");
+    return name != std::string_view::npos && tag.substr(name + 4, tag.find('"', name + 4) - name - 4) != "DB_ProjGrp";
+}
+
 // The group file loaded into a scratch key and checked; nothing (and no key left) when it is no group.
 std::optional<int32_t> LoadScratch(const CKWStr& file) {
     const int32_t scratch = Db().AddKey(Db().Root(KWRoot::CurWS), u"GroupLoad");
     if (scratch == 0)
         return std::nullopt;
-    if (!Db().LoadXMLFile(scratch, file.c_str()) || !IsGroupDocument(scratch)) {
+    if (NamesAnotherKey(file) || !Db().LoadXMLFile(scratch, file.c_str()) || !IsGroupDocument(scratch)) {
         Db().DeleteKey(scratch);
         return std::nullopt;
     }
@@ -120,6 +138,20 @@ std::vector<std::pair<int32_t, CKWStr>> ListedFiles(const CKWStr& folder) {
     }
     return files;
 }
+
+// The group as it was before a save, put back when the save fails: its keys, file and modified mark.
+struct GroupSnapshot {
+    CKWStr key = Db().Serialize(GroupKey());
+    CKWStr file = kwgroup::GroupFile();
+    bool modified = kwgroup::IsModified();
+
+    void Restore() const {
+        Db().EmptyKey(GroupKey());
+        Db().Unserialize(GroupKey(), key.c_str());
+        kwgroup::GroupFile() = file;
+        Db().SetModFlag(GroupKey(), modified);
+    }
+};
 
 std::vector<kwlinks::KWLinkedProject> OpenProjectFiles() {
     std::vector<kwlinks::KWLinkedProject> projects;
@@ -181,11 +213,12 @@ CKWStr CKWProjectGroup::AutomaticFile(const CKWStr& folder) {
 
 // --- Open and create ---
 
+// The close query first (a modified group is offered a save), then the question about changes the user
+// kept unsaved.
 KWProjectResult CKWProjectGroup::CloseForNewGroup() {
-    if (kwgroup::ChangedWithProjects() && AskProjectQuestion(u"ProjectGroup_Changed_OK_to_Delete") != KWAnswer::Yes)
+    if (!Projects().QueryClose())
         return KWProjectResult::Refused();
-    // The group's own question was asked just now.
-    if (!Projects().QueryClose(false))
+    if (kwgroup::ChangedWithProjects() && AskProjectQuestion(u"ProjectGroup_Changed_OK_to_Delete") != KWAnswer::Yes)
         return KWProjectResult::Refused();
     SetInitializing(1);
     if (const KWProjectResult closed = Projects().CloseAll(); !closed.Done()) {
@@ -232,12 +265,19 @@ KWProjectResult CKWProjectGroup::Open(const CKWStr& given) {
 KWProjectResult CKWProjectGroup::OpenProjects() {
     std::vector<CKWStr> present;
     for (const auto& [entry, file] : ListedFiles(Db().GetStr(GroupKey(), u"Dir"))) {
-        if (kwproject::FileExists(file)) {
-            present.push_back(file);
+        if (!kwproject::FileExists(file)) {
+            Log(u"ProjectFile_Left_Out_Of_Group", file);
+            Db().DeleteKey(entry);
             continue;
         }
-        Log(u"ProjectFile_Left_Out_Of_Group", file);
-        Db().DeleteKey(entry);
+        // An entry is named by its project; a second entry of one project would open it twice.
+        const CKWStr name = kwproject::NameOfFile(file.View());
+        if (const int32_t named = Db().GetKeyIdByName(ListKey(), name.c_str()); named != 0 && named != entry) {
+            Db().DeleteKey(entry);
+            continue;
+        }
+        Db().ChangeKeyName(entry, name.c_str());
+        present.push_back(file);
     }
     for (const CKWStr& file : present)
         if (const KWProjectResult opened = Projects().Open(file, CKWProjects::OpenMode::Add); !opened.Done())
@@ -323,8 +363,7 @@ KWProjectResult CKWProjectGroup::Save(SaveBy by, const CKWStr& given) {
         return KWProjectResult::Failed(kWriteError);
 
     // A write that fails leaves the group as it was, modified mark and "TempGrp" included.
-    const CKWStr before = Db().Serialize(GroupKey());
-    const bool modified = kwgroup::IsModified();
+    const GroupSnapshot before;
     const CKWStr folder = kwproject::FolderOfFile(file.View());
     const auto listed = ListedFiles(oldFolder);
     Unwatched([&] {
@@ -338,23 +377,23 @@ KWProjectResult CKWProjectGroup::Save(SaveBy by, const CKWStr& given) {
             Db().SetValue(entry, u"File", kwpath::Relative(folder.View(), projectFile.View()).value_or(projectFile).c_str());
     });
     if (!Db().SaveXMLFile(GroupKey(), file.c_str())) {
-        Db().EmptyKey(GroupKey());
-        Db().Unserialize(GroupKey(), before.c_str());
-        Db().SetModFlag(GroupKey(), modified);
+        before.Restore();
         return KWProjectResult::Failed(kWriteError);
     }
     kwlinks::Update(file, OpenProjectFiles());
     Unwatched([&] { Db().SetValue(GroupKey(), u"TimeStamp", kwproject::FileTimeStamp(file).c_str()); });
     kwhistory::Add(kwhistory::kGroupFiles, file);
     kwgroup::GroupFile() = file;
-    WriteSettings(file);
-    if (by == SaveBy::User)
+    // The group file is written; a per-user file that is not keeps the modified mark and says so.
+    const bool settingsWritten = WriteSettings(file);
+    if (by == SaveBy::User && settingsWritten)
         Db().SetModFlag(GroupKey(), false);
     SendAsHost(u"KWMainMenu", u"/Update");
-    return {};
+    return settingsWritten ? KWProjectResult{} : KWProjectResult::Failed(kSettingsWriteError);
 }
 
 KWProjectResult CKWProjectGroup::SaveNew() {
+    const GroupSnapshot before;
     if (const int32_t list = ListKey(); list != 0)
         Db().DeleteAllSubKey(list);
     kwgroup::GroupFile() = CKWStr();
@@ -362,8 +401,11 @@ KWProjectResult CKWProjectGroup::SaveNew() {
     if (folder.IsEmpty())
         folder = UserProjectFolder();
     const CKWStr file = AutomaticFile(folder);
-    if (const KWProjectResult saved = Save(SaveBy::Automatic, file); !saved.Done())
+    if (const KWProjectResult saved = Save(SaveBy::Automatic, file); !saved.Done()) {
+        if (!kwproject::FileExists(file))
+            before.Restore(); // nothing was written: the group is as it was
         return saved;
+    }
     Broadcast(GroupNameOf(file));
     return {};
 }
@@ -425,18 +467,19 @@ void CKWProjectGroup::ReadSettings(const CKWStr& groupFile) {
         Db().EmptyKey(SettingsKey());
 }
 
-void CKWProjectGroup::WriteSettings(const CKWStr& groupFile) {
+bool CKWProjectGroup::WriteSettings(const CKWStr& groupFile) {
     SetInformation(CKWStr(u"CurProjName"), Db().GetStr(Db().Root(KWRoot::Proj), u"CurProj"));
     KWGroupSettings settings = m_read;
     if (m_layout != nullptr)
         m_layout->Record(settings);
     settings.information = m_information;
     settings.xml = Db().Serialize(SettingsKey());
-    if (WriteSettingsFile(SettingsFile(groupFile).ToUtf8(), FormatGroupSettings(settings), KWLineEnd::Lf)) {
-        m_read = settings;
-        // The layout scratch area goes; the window placement kept beside it stays.
-        CKWRegistry::DeleteKey(kKWLayoutScratchRegistryKey);
-    }
+    if (!WriteSettingsFile(SettingsFile(groupFile).ToUtf8(), FormatGroupSettings(settings), KWLineEnd::Lf))
+        return false;
+    m_read = settings;
+    // The layout scratch area goes; the window placement kept beside it stays.
+    CKWRegistry::DeleteKey(kKWLayoutScratchRegistryKey);
+    return true;
 }
 
 // --- Information and lists ---

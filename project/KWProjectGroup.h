@@ -78,7 +78,7 @@ private:
     KWProjectResult CloseForNewGroup();
     KWProjectResult OpenProjects();
     void ReadSettings(const CKWStr& groupFile);
-    void WriteSettings(const CKWStr& groupFile);
+    bool WriteSettings(const CKWStr& groupFile);
     void Opened(const CKWStr& file);
 
     std::vector<KWGroupSettings::Named> m_information;

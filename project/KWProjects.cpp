@@ -13,6 +13,7 @@
 #include "services/KWDBAccess.h"
 #include "services/KWHostSock.h"
 #include "services/KWPath.h"
+#include "services/KWStrDic.h"
 
 #include <unistd.h>
 
@@ -309,9 +310,19 @@ std::optional<KWProjectResult> CKWProjects::OpenLinkedGroup(const CKWStr& file) 
     if (group.IsEmpty())
         return std::nullopt;
     // The group open already is not opened again: the project is made current in it.
-    if (!kwpath::SamePath(group.View(), kwgroup::GroupFile().View()))
-        if (const KWProjectResult opened = CKWProjectGroup::Instance().Open(group); !opened.Done())
-            return opened;
+    if (!kwpath::SamePath(group.View(), kwgroup::GroupFile().View())) {
+        const KWProjectResult opened = CKWProjectGroup::Instance().Open(group);
+        if (!opened.Done() && opened.message.IsEmpty())
+            return opened; // the user or a component declined
+        if (!opened.Done()) {
+            // A group file that no longer reads does not keep the project from opening alone.
+            CKWStr line = CKWStrDic::Instance().Translate(u"ProjectGroup_Link_Not_Usable");
+            line += u" ";
+            line += group.View();
+            SendAsHost(u"KWAddCmdLog", line.c_str());
+            return std::nullopt;
+        }
+    }
     // The group no longer lists the project: it joins the group.
     const CKWStr name = kwproject::NameOfFile(file.View());
     if (RecordNamed(name) == nullptr)

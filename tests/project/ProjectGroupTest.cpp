@@ -125,6 +125,13 @@ TEST_F(Groups, ProjectsOpenedAloneGetAutomaticGroupsAndComeBackInThem) {
     for (const std::u16string& line : Received())
         EXPECT_FALSE(line.starts_with(u"KWNotifyOpenProject") || line.starts_with(u"KWNotifyCloseProject")) << Utf16ToUtf8(line);
 
+    // A linked group file that no longer reads lets the project open alone.
+    ASSERT_EQ(Run(u"KWProjectGroup /Close").code, 0);
+    std::ofstream(folder + "/ProjectGroup2.kwgrp5", std::ios::trunc) << "junk";
+    ASSERT_EQ(Run((u"KWProject /Open,\"" + FileOf(u"Alpha") + u"\",/SaveProjGrp").c_str()).code, 0);
+    EXPECT_EQ(Run(u"KWProjectGroup").text, u"ProjectGroup4," + GroupFile(u"ProjectGroup4"));
+    EXPECT_EQ(ProjectList(), u"Alpha");
+
     // A linked group file that is gone is passed over.
     fs::remove(folder + "/ProjectGroup3.kwgrp5");
     ASSERT_EQ(Run((u"KWProject /Open,\"" + FileOf(u"Beta") + u"\",/SaveProjGrp").c_str()).code, 0);
@@ -245,6 +252,7 @@ TEST_F(Groups, BadInputChangesNothing) {
     std::ofstream(folder + "/Broken.kwgrp5") << "<kw5db><key n=";
     std::ofstream(folder + "/Empty.kwgrp5");
     fs::copy_file(folder + "/One.kwp5", folder + "/Foreign.kwgrp5");
+    fs::copy_file(folder + "/One.User1.kwt5", folder + "/Settings.kwgrp5");
     const struct {
         std::u16string line;
         std::u16string message;
@@ -252,6 +260,7 @@ TEST_F(Groups, BadInputChangesNothing) {
         {u"KWProjectGroup /Open," + GroupFile(u"Broken"), u"The project group file could not be read."},
         {u"KWProjectGroup /Open," + GroupFile(u"Empty"), u"The project group file could not be read."},
         {u"KWProjectGroup /Open," + GroupFile(u"Foreign"), u"The project group file could not be read."},
+        {u"KWProjectGroup /Open," + GroupFile(u"Settings"), u"The project group file could not be read."},
         {u"KWProjectGroup /Open," + GroupFile(u"Missing"), u"The project group file could not be found."},
         {u"KWProjectGroup /Open," + FileOf(u"One"), u"The file name is not valid."},
         {u"KWProjectGroup /SaveAs,Other.grp", u"The file name is not valid."},
@@ -276,14 +285,18 @@ TEST_F(Groups, FailedWriteKeepsTheGroupAsItWas) {
     ASSERT_TRUE(db.GetModFlag(db.Root(KWRoot::ProjGrp)));
     const std::u16string links = Links();
     const std::vector<CKWStr> history = kwhistory::Files(kwhistory::kGroupFiles);
-    rlimit limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const rlimit small{16, limit.rlim_max};
-    const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const KWRunResult answer = Run(u"KWProjectGroup /SaveAs,New.kwgrp5");
-    setrlimit(RLIMIT_FSIZE, &limit);
-    signal(SIGXFSZ, previousHandler);
+    const auto withSmallFiles = [&](const char16_t* line) {
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit small{16, limit.rlim_max};
+        const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &small);
+        const KWRunResult answer = Run(line);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        signal(SIGXFSZ, previousHandler);
+        return answer;
+    };
+    const KWRunResult answer = withSmallFiles(u"KWProjectGroup /SaveAs,New.kwgrp5");
     EXPECT_EQ(answer.code, -10);
     EXPECT_EQ(Run(u"KWProjectGroup").text, u"Stays," + GroupFile(u"Stays"));
     EXPECT_TRUE(db.GetModFlag(db.Root(KWRoot::ProjGrp)));
@@ -291,6 +304,20 @@ TEST_F(Groups, FailedWriteKeepsTheGroupAsItWas) {
     EXPECT_EQ(Links(), links);
     EXPECT_EQ(kwhistory::Files(kwhistory::kGroupFiles), history);
     EXPECT_FALSE(fs::exists(folder + "/New.kwgrp5"));
+
+    // /SaveNew empties the list for its new file: a failed write puts it back.
+    EXPECT_EQ(withSmallFiles(u"KWProjectGroup /SaveNew").code, -10);
+    EXPECT_EQ(Run(u"KWProjectGroup").text, u"Stays," + GroupFile(u"Stays"));
+    EXPECT_EQ(ProjectList(), u"One\nTwo");
+    EXPECT_EQ(db.GetKeyCount(db.GetKeyId(u"\\DB_ProjGrp\\ProjectList")), 2);
+
+    // A per-user file that cannot be written is a failure too; the modified mark stays.
+    fs::remove(folder + "/Stays.User1.kwgrp5set");
+    fs::create_directories(folder + "/Stays.User1.kwgrp5set");
+    const KWRunResult settings = Run(u"KWProjectGroup /Save");
+    EXPECT_EQ(settings.code, -10);
+    EXPECT_NE(settings.text.find(u"per-user settings file"), std::u16string::npos);
+    EXPECT_TRUE(db.GetModFlag(db.Root(KWRoot::ProjGrp)));
 }
 
 // The close query asks about a modified group after the projects; a temporary group is named so.
@@ -303,6 +330,13 @@ TEST_F(Groups, CloseQueryAsksAboutTheModifiedGroup) {
     ASSERT_EQ(script->boxes.size(), 1u);
     EXPECT_TRUE(script->boxes[0].message.Text().starts_with(u"The project group has been modified."));
     EXPECT_EQ(ProjectList(), u"One\nTwo");
+    // Opening another group offers the save first too.
+    std::ofstream(folder + "/Other.kwgrp5") << "<?xml version=\"1.0\"?>\n<kwdb version=\"1\" n=\"DB_ProjGrp\" />\n";
+    script->boxes.clear();
+    Answer(How::Button, u"Cancel(&C)");
+    EXPECT_EQ(Run((u"KWProjectGroup /Open," + GroupFile(u"Other")).c_str()).code, -10);
+    ASSERT_EQ(script->boxes.size(), 1u);
+    EXPECT_NE(script->boxes[0].message.Text().find(u"save the project group"), std::u16string::npos);
     Answer(How::Button, u"Yes(&Y)");
     ASSERT_EQ(Run(u"KWProjectGroup /Close").code, 0);
     EXPECT_NE(ReadText(folder + "/Asked.kwgrp5").find("\"Two\""), std::string::npos);
