@@ -93,7 +93,7 @@ const std::vector<KWHostCommand>& HostCommands() {
          u"/GetIdByName, <name> => <id>\nKWStr /GetIdByEng, <eng> => <id>\nKWStr /GetLang => "
          u"{Jpn,Eng,Chn}\nKWStr /SetLang, {Jpn,Eng,Chn}\nKWStr /TimeStampDataToStr, <data> => yyyy/mm/dd "
          u"hh:mm"},
-        {u"KWPrjSrcFile", 1, &KWNotBuiltCommand, 0,
+        {u"KWPrjSrcFile", 1, &KWPrjSrcFileCommand, 0,
          u"KWPrjSrcFile /New, [/Logical=<logical folder name>,] [/Type={c|ecp|cpp|h|asm|txt|other},] "
          u"[/Folderid=<folder id>,] [/ProjId=<project id>,] [<filename (with path)] => <fileid>, "
          u"<filename>\nKWPrjSrcFile /Add, [/Logical=<logical folder name>,] [/NoCheck,] "
@@ -127,13 +127,13 @@ const std::vector<KWHostCommand>& HostCommands() {
          u"macro>\nKWPathMacro /Rel, <filename>[, <base path>] => <relative file path name>\nKWPathMacro "
          u"/Expand, <name with macro>[,<name with macro>,...] => <expanded name>[,...]\nKWPathMacro /Define "
          u"[,<separator>] => <macroname>=<path>"},
-        {u"KWSearchPath", 1, &KWNotBuiltCommand, 0,
+        {u"KWSearchPath", 1, &KWSearchPathCommand, 0,
          u"KWSearchPath => 1: <path>\nKWSearchPath /Add, <path> [\\t<path>\\t...]\nKWSearchPath "
          u"/Reset\nKWSearchPath /Delete, {<path> | <number>}\nKWSearchPath /Up, <number>\nKWSearchPath "
          u"/Down, <number>\nKWSearchPath /Change, <number>, <path>\nKWSearchPath <number> => <path>"},
-        {u"SPATH", 2, &KWNotBuiltCommand, 0, u"SPATH => 1: <path>\nSPATH <path>"},
-        {u"SPATHC", 2, &KWNotBuiltCommand, 0, u"SPATHC *\nSPATHC <list of spath number>"},
-        {u"KWSearchFile", 1, &KWNotBuiltCommand, 0,
+        {u"SPATH", 2, &KWSpathCommand, 0, u"SPATH => 1: <path>\nSPATH <path>"},
+        {u"SPATHC", 2, &KWSpathcCommand, 0, u"SPATHC *\nSPATHC <list of spath number>"},
+        {u"KWSearchFile", 1, &KWSearchFileCommand, 0,
          u"KWSearchFile /GetFullPath, [/ProjId=<project id>,] <filename> => <full path "
          u"filename>\nKWSearchFile /GetFullPathWithProjID, <filename> => <projID>, <full path filename>"},
         {u"KWEditorKeyword", 1, &KWEditorKeywordCommand, 0,
@@ -179,7 +179,7 @@ const std::vector<KWHostCommand>& HostCommands() {
         {u"KWSupportLog", 1, &KWNotBuiltCommand, 0,
          u"KWSupportLog\nKWSupportLog /Log\nKWSupportLog /Start\nKWSupportLog /Stop\nKWSupportLog "
          u"/PatchList\n"},
-        {u"KWStdFileExt", 1, &KWNotBuiltCommand, 0,
+        {u"KWStdFileExt", 1, &KWStdFileExtCommand, 0,
          u"KWStdFileExt /Get, /Type={C | CPP | Include | Library} => <ext>,<ext>,...\nKWStdFileExt /Set, "
          u"/Type={C | CPP | Include | Library}, <ext>,<ext>,...\nKWStdFileExt => C:<ext>,<ext>,..."},
         {u"KWDbgWin", 1, &KWNotBuiltCommand, 0, u"KWDbgWin"},

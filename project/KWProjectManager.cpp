@@ -1,5 +1,7 @@
 #include "KWProjectManager.h"
 
+#include "KWSearchPath.h"
+
 #include "services/KWCallbacks.h"
 #include "services/KWDBAccess.h"
 #include "services/KWInstallFolder.h"
@@ -46,6 +48,7 @@ CKWProjectRecord* CKWProjectManager::AddRecord(int32_t projectKey, int32_t proje
     record->pathMacroKey = Child(projectKey, u"PathMacro");
     record->searchPathKey = Child(projectKey, u"SearchPath");
     LoadPathMacros(*record);
+    LoadSearchPath(*record);
     m_records.push_back(std::move(record));
     CKWProjectRecord* added = m_records.back().get();
     // The default folder groups the project does not have yet refer to their well-known folder.

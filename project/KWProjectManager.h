@@ -24,6 +24,7 @@ struct CKWProjectRecord {
     int32_t projectKey = 0; // \DB_Proj\<name>
     int32_t makeEnvKey = 0, srcFileListKey = 0, makeFileListKey = 0, pathMacroKey = 0, searchPathKey = 0;
     std::vector<KWPathMacroEntry> pathMacros; // user macros first, then the built-ins, then /AddDirect ones
+    std::vector<CKWStr> searchPath; // the folders of "SPath", in search order
 };
 
 class CKWProjectManager {

@@ -1,0 +1,3 @@
+#include "KWSearchPath.h"
+
+void LoadSearchPath(CKWProjectRecord&) {}

@@ -1,0 +1,3 @@
+#include "KWSourceFiles.h"
+
+std::optional<CKWStr> FindSourceFile(CKWProjectRecord&, const CKWStr&) { return std::nullopt; }

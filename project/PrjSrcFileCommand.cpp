@@ -1,0 +1,6 @@
+// KWPrjSrcFile.
+#include "ProjectCommands.h"
+
+#include "core/KWReturnCodes.h"
+
+int32_t KWPrjSrcFileCommand(int32_t, const char16_t*, CKWStr&, int32_t, int32_t) { return kKWUnknown; }
