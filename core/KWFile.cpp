@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <vector>
@@ -183,4 +184,36 @@ bool ReplaceFile(const std::string& path, std::string_view content) {
     }
     SyncFolder(FolderOf(target));
     return true;
+}
+
+bool MoveFileNoReplace(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    // Another file system (or one without the flag): a whole copy beside the target first; linking it
+    // into place fails when the target exists, so nothing is ever replaced.
+    if (errno != EXDEV && errno != EINVAL)
+        return false;
+    std::string content;
+    if (!ReadWholeFile(from, content))
+        return false;
+    std::string temporary = to + ".kwmvXXXXXX";
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool written = true;
+    for (std::size_t done = 0; done < content.size() && written;) {
+        const ssize_t wrote = write(fd, content.data() + done, content.size() - done);
+        written = wrote > 0 || (wrote < 0 && errno == EINTR);
+        done += wrote > 0 ? std::size_t(wrote) : 0;
+    }
+    struct stat source {};
+    if (stat(from.c_str(), &source) == 0)
+        fchmod(fd, source.st_mode & 07777);
+    written = fsync(fd) == 0 && written;
+    close(fd);
+    const bool linked = written && link(temporary.c_str(), to.c_str()) == 0;
+    unlink(temporary.c_str());
+    if (linked)
+        unlink(from.c_str());
+    return linked;
 }

@@ -32,3 +32,8 @@ KWCORE_API KWReadFailure WholeFileFailure(const std::string& path, std::size_t m
 KWCORE_API std::string DescribeReadFailure(KWReadFailure failure, std::size_t maxBytes = kKWMaxWholeFileBytes);
 // Writes content as the whole new file at path (see above); false when any step fails.
 KWCORE_API bool ReplaceFile(const std::string& path, std::string_view content);
+
+// Moves the file at from to to, never replacing what stands at to: a rename within a file system, else a
+// copy beside the target that is linked into place before the source goes. False (nothing moved,
+// nothing replaced) when to exists or a step fails.
+KWCORE_API bool MoveFileNoReplace(const std::string& from, const std::string& to);

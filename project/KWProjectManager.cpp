@@ -1,6 +1,7 @@
 #include "KWProjectManager.h"
 
 #include "KWSearchPath.h"
+#include "KWSourceFiles.h"
 
 #include "services/KWCallbacks.h"
 #include "services/KWDBAccess.h"
@@ -44,11 +45,12 @@ CKWProjectRecord* CKWProjectManager::AddRecord(int32_t projectKey, int32_t proje
     record->makeEnvKey = Child(projectKey, u"MakeEnv");
     record->srcFileListKey = Child(record->makeEnvKey, u"SrcFileList");
     record->makeFileListKey = Child(record->makeEnvKey, u"MakeFileList");
-    Child(Child(projectKey, u"View"), u"CustomView");
+    Child(Child(record->makeEnvKey, u"View"), u"CustomView"); // the logical folders
     record->pathMacroKey = Child(projectKey, u"PathMacro");
     record->searchPathKey = Child(projectKey, u"SearchPath");
     LoadPathMacros(*record);
     LoadSearchPath(*record);
+    CKWSourceFiles(*record).Load();
     m_records.push_back(std::move(record));
     CKWProjectRecord* added = m_records.back().get();
     // The default folder groups the project does not have yet refer to their well-known folder.

@@ -3,6 +3,8 @@
 // (handlers nest through the bus, so the same thread may take it again).
 #pragma once
 
+#include "KWSourceFileList.h"
+
 #include "core/KWStr.h"
 
 #include <algorithm>
@@ -25,6 +27,7 @@ struct CKWProjectRecord {
     int32_t makeEnvKey = 0, srcFileListKey = 0, makeFileListKey = 0, pathMacroKey = 0, searchPathKey = 0;
     std::vector<KWPathMacroEntry> pathMacros; // user macros first, then the built-ins, then /AddDirect ones
     std::vector<CKWStr> searchPath; // the folders of "SPath", in search order
+    KWSourceFileList sourceFiles;
 };
 
 class CKWProjectManager {

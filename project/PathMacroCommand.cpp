@@ -3,6 +3,7 @@
 // Every form acts for the request's project; a missing project, a wrong argument count, a missing
 // macro or an unknown word is refused.
 #include "KWPathMacros.h"
+#include "KWSourceFiles.h"
 #include "ProjectCommands.h"
 
 #include "services/KWCommandKit.h"
@@ -16,6 +17,13 @@ CKWPathMacros MacrosOf(const KWCommandCall& call) {
 bool CountIn(const KWCommandCall& call, int least, int most) { return call.Count() >= least && call.Count() <= most; }
 
 int32_t Done(bool ok) { return ok ? kKWDone : kKWRefused; }
+
+// A changed macro changes the absolute names of the source files stored with it.
+int32_t Changed(const KWCommandCall& call, bool ok) {
+    if (ok)
+        CKWSourceFiles(*CKWProjectManager::Instance().Find(call.projectId)).Reindex();
+    return Done(ok);
+}
 
 int32_t List(const KWCommandCall& call) {
     if (call.Count() != 0)
@@ -34,14 +42,14 @@ template <bool store>
 int32_t Add(const KWCommandCall& call) {
     if (call.Count() != 3 || *call.Token(1) == 0)
         return kKWRefused;
-    return Done(MacrosOf(call).Add(CKWStr(call.Token(1)), CKWStr(call.Token(2)), store));
+    return Changed(call, MacrosOf(call).Add(CKWStr(call.Token(1)), CKWStr(call.Token(2)), store));
 }
 
 int32_t Change(const KWCommandCall& call) {
-    return Done(call.Count() == 3 && MacrosOf(call).Change(call.Token(1), CKWStr(call.Token(2))));
+    return Changed(call, call.Count() == 3 && MacrosOf(call).Change(call.Token(1), CKWStr(call.Token(2))));
 }
 
-int32_t Delete(const KWCommandCall& call) { return Done(call.Count() == 2 && MacrosOf(call).Delete(call.Token(1))); }
+int32_t Delete(const KWCommandCall& call) { return Changed(call, call.Count() == 2 && MacrosOf(call).Delete(call.Token(1))); }
 
 int32_t GetPath(const KWCommandCall& call) {
     const KWPathMacroEntry* macro = call.Count() == 2 ? MacrosOf(call).Find(call.Token(1)) : nullptr;

@@ -8,10 +8,16 @@ namespace {
 
 constexpr char16_t kCaption[] = u"Kilnworks";
 
-CKWStr Box(const char16_t* kind, const CKWStr& name) {
+// A quotation mark would end the box's text early: names carry an apostrophe in its place.
+CKWStr Box(const char16_t* kind, const CKWStr& name, const std::vector<CKWStr>& lines = {}) {
     CKWStr box(kind);
     box += u"\"";
     box += CKWStrDic::Instance().Translate(name.View()).View();
+    for (const CKWStr& line : lines) {
+        box += u"\n    ";
+        for (const char16_t c : line.View())
+            box += c == u'"' ? u'\'' : c;
+    }
     box += u"\",\"";
     box += kCaption;
     box += u"\"";
@@ -30,8 +36,10 @@ KWAnswer AskProjectQuestion(const char16_t* name, bool withCancel) {
     return withCancel ? KWAnswer::Cancel : KWAnswer::No;
 }
 
-void ShowProjectMessage(const CKWStr& name) {
-    CKWStr box = Box(u"/ERROR,", name);
+void ShowProjectMessage(const CKWStr& name) { ShowProjectMessage(name, {}); }
+
+void ShowProjectMessage(const CKWStr& name, const std::vector<CKWStr>& lines) {
+    CKWStr box = Box(u"/ERROR,", name, lines);
     box += u",\"OK\"";
     SendAsHost(u"KWMsgBox", box.c_str());
 }

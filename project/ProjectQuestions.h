@@ -4,6 +4,8 @@
 
 #include "core/KWStr.h"
 
+#include <vector>
+
 enum class KWAnswer { Yes, No, Cancel };
 
 // YES,NO (or YES,NO,CANCEL); a box that cannot be shown answers No (Cancel when offered), so nothing
@@ -11,3 +13,5 @@ enum class KWAnswer { Yes, No, Cancel };
 KWAnswer AskProjectQuestion(const char16_t* name, bool withCancel = false);
 // The translated message in a box (the /Win form of a failure).
 void ShowProjectMessage(const CKWStr& name);
+// The translated message followed by lines (file names), each on its own indented line, with OK.
+void ShowProjectMessage(const CKWStr& name, const std::vector<CKWStr>& lines);

@@ -1,2 +1,208 @@
-// (filled by its issue)
-#include <gtest/gtest.h>
+// KWPrjSrcFile through the bus: classification, ids, the messages to the build side, names kept
+// relative across a save as, moves that never replace a file, logical folders and bad input.
+#include "ProjectsFixture.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using namespace projecttest;
+
+class SourceFiles : public Projects {
+protected:
+    // The host serves KWPrjSrcFile here; the build side and the standard extensions are recorded.
+    std::vector<const char16_t*> RecordedCommands() const override {
+        return {u"KWMakefile", u"KWBuildFunc", u"Build", u"KWCloseTarget", u"KWSetMainTitle", u"KWMainMenu",
+                u"KWBuildSet", u"KWStdFileExt", u"KWMsgBox"};
+    }
+    void SetUp() override {
+        Projects::SetUp();
+        ASSERT_TRUE(recorder->Subscribe(u"KWNotifyChangeProjectSrc"));
+        recorder->Answer(u"KWStdFileExt", 0, u".a,.lib");
+        ASSERT_EQ(Create(u"Demo").code, 0);
+        recorder->records.clear();
+    }
+    // The build side's part of what was received: notifications, makefile and library requests, boxes.
+    Lines BuildSide() {
+        Lines lines;
+        for (const std::u16string& line : Received())
+            if (line.starts_with(u"KWNotifyChangeProjectSrc") || line.starts_with(u"KWMakefile") ||
+                line.starts_with(u"KWBuildSet /Set") || line.starts_with(u"KWMsgBox"))
+                lines.push_back(line);
+        return lines;
+    }
+    std::u16string Entry(const std::u16string& psid, const char16_t* value) {
+        return db.GetStr(db.GetKeyId((u"\\DB_Proj\\Demo\\MakeEnv\\SrcFileList\\" + psid).c_str()), value).Text();
+    }
+    static std::string ReadFileText(const std::string& path) {
+        std::stringstream content;
+        content << std::ifstream(path).rdbuf();
+        return content.str();
+    }
+    void Touch(const std::string& relative) {
+        fs::create_directories(fs::path(folder + "/" + relative).parent_path());
+        std::ofstream(folder + "/" + relative) << relative;
+    }
+};
+
+TEST_F(SourceFiles, FilesAreClassifiedAndTheBuildSideTold) {
+    const struct {
+        const char16_t* add;
+        const char16_t* type;
+        const char16_t* target;
+        const char16_t* notified; // nullptr: no notification
+        bool library;
+    } cases[] = {
+        {u"a.c", u"c", u"true", u"/Add,\"./a.c\"", false},
+        {u"b.CPP", u"ecp", u"true", u"/Add,\"./b.CPP\"", false},
+        {u"c.ecp", u"ecp", u"true", u"/Add,\"./c.ecp\"", false},
+        {u"d.s", u"asm", u"true", u"/Add,\"./d.s\"", false},
+        {u"e.cfg", u"other", u"true", u"/Add,\"./e.cfg\"", false},
+        {u"f.txt", u"", u"", nullptr, false},
+        {u"g.h", u"", u"", nullptr, false},
+        {u"/Type=h,h.inc", u"h", u"false", nullptr, false},
+        {u"/Type=other,i.c", u"other", u"false", nullptr, false},
+        {u"lib.a", u"asm", u"true", u"/Add,\"./lib.a\"", true},
+    };
+    int32_t psid = 3; // after the two roots
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.add));
+        const KWRunResult added = Run((u"KWPrjSrcFile /Add," + std::u16string(c.add)).c_str());
+        ASSERT_EQ(added.code, 0);
+        EXPECT_TRUE(added.text.starts_with(Number(psid) + u","));
+        EXPECT_EQ(Entry(Number(psid), u"FileType"), c.type);
+        EXPECT_EQ(Entry(Number(psid), u"BldTarget"), c.target);
+        const Lines side = BuildSide();
+        const bool notified = std::find_if(side.begin(), side.end(), [&](const std::u16string& line) {
+                                  return c.notified != nullptr && line == u"KWNotifyChangeProjectSrc " + std::u16string(c.notified);
+                              }) != side.end();
+        EXPECT_EQ(notified, c.notified != nullptr) << testing::PrintToString(side);
+        const bool listed = std::find(side.begin(), side.end(), u"KWBuildSet /SetLIBFILES,\"./lib.a\"") != side.end();
+        EXPECT_EQ(listed, c.library);
+        ++psid;
+    }
+}
+
+TEST_F(SourceFiles, FilesAndFoldersShareOneCounterThatSkipsTakenIds) {
+    EXPECT_EQ(Run(u"KWPrjSrcFile /Add,one.c").text.substr(0, 2), u"3,");
+    EXPECT_TRUE(Run(u"KWPrjSrcFile /AddLogicalFolder,Drivers").text.starts_with(u"4,"));
+    EXPECT_EQ(Run(u"KWPrjSrcFile /Add,two.c").text.substr(0, 2), u"5,");
+    db.SetInt(db.GetKeyId(u"\\DB_Proj\\Demo"), u"MaxFileId", 1);
+    EXPECT_EQ(Run(u"KWPrjSrcFile /Add,three.c").text.substr(0, 2), u"6,");
+    EXPECT_EQ(Run(u"KWPrjSrcFile /ListPsid").text, u"3,./one.c\n5,./two.c\n6,./three.c");
+}
+
+TEST_F(SourceFiles, BuildSideHearsEachChangeAndTheMakefileIsAlwaysUnlocked) {
+    const std::u16string longName(300, u'x');
+    const struct {
+        std::u16string line;
+        Lines side;
+    } cases[] = {
+        {u"KWPrjSrcFile /Add,a.c,sub/b.c",
+         {u"KWMakefile /Lock", u"KWNotifyChangeProjectSrc /Add,\"./a.c\" && \"./sub/b.c\"", u"KWMakefile /Unlock", u"KWMakefile /Gen"}},
+        {u"KWPrjSrcFile /Add,a.c",
+         {u"KWMakefile /Lock", u"KWMakefile /Unlock",
+          u"KWMsgBox /ERROR,\"These files are already registered in the project:\n    a.c\",\"Kilnworks\",\"OK\""}},
+        {u"KWPrjSrcFile /Add," + longName + u".c",
+         {u"KWMakefile /Lock", u"KWMsgBox /ERROR,\"The file path is too long.\",\"Kilnworks\",\"OK\"", u"KWMakefile /Unlock"}},
+        {u"KWPrjSrcFile /RenameDB,a.c,c.c",
+         {u"KWNotifyChangeProjectSrc /Delete,\"./a.c\"", u"KWNotifyChangeProjectSrc /Add,\"./c.c\""}},
+        {u"KWPrjSrcFile /Delete,/Psid=4",
+         {u"KWNotifyChangeProjectSrc /Delete,\"./sub/b.c\"", u"KWMakefile /Unlock", u"KWMakefile /Gen"}},
+        {u"KWPrjSrcFile /DeleteAll", {u"KWBuildSet /SetLIBFILES,\"\"", u"KWNotifyChangeProjectSrc /DeleteAll"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.line));
+        Run(c.line.c_str());
+        EXPECT_EQ(BuildSide(), c.side);
+    }
+    EXPECT_EQ(Run(u"KWPrjSrcFile /List").text, u"");
+}
+
+// The project tree's "delete all files of this folder": that folder and the ones below it only.
+TEST_F(SourceFiles, DeleteAllOfAFolderKeepsTheOtherFiles) {
+    const std::u16string drivers = Run(u"KWPrjSrcFile /AddLogicalFolder,Drivers").text;
+    const std::u16string id = drivers.substr(0, drivers.find(u','));
+    const std::u16string uart = Run((u"KWPrjSrcFile /AddLogicalFolder," + id + u",Uart").c_str()).text;
+    Run(u"KWPrjSrcFile /Add,main.c");
+    Run((u"KWPrjSrcFile /Add,/Folderid=" + id + u",gpio.c").c_str());
+    Run(u"KWPrjSrcFile /Add,/Logical=Uart,uart.c");
+    BuildSide();
+    ASSERT_EQ(Run((u"KWPrjSrcFile /DeleteAll,/Folderid=" + id).c_str()).code, 0);
+    EXPECT_EQ(BuildSide(), (Lines{u"KWNotifyChangeProjectSrc /Delete,\"./gpio.c\" && \"./uart.c\""}));
+    EXPECT_EQ(Run(u"KWPrjSrcFile /List").text, u"./main.c");
+    EXPECT_FALSE(uart.empty());
+    // Folders are never moved below themselves; the roots are never deleted.
+    EXPECT_EQ(Run((u"KWPrjSrcFile /MoveLogicalFolder," + id + u"," + uart.substr(0, uart.find(u','))).c_str()).code, -10);
+    EXPECT_EQ(Run(u"KWPrjSrcFile /DeleteLogicalFolder,1").code, -10);
+    EXPECT_EQ(Run((u"KWPrjSrcFile /GetLogicalFolderName," + id).c_str()).text, u"Drivers");
+}
+
+// A save as into another folder keeps every relative name pointing at the same file; macro and absolute
+// names stay as they are.
+TEST_F(SourceFiles, NamesFollowTheProjectToAnotherFolder) {
+    Run(u"KWPrjSrcFile /Add,a.c,sub/b.c,../lib/c.c,x.c,d.c");
+    db.SetValue(db.GetKeyId(u"\\DB_Proj\\Demo\\MakeEnv\\SrcFileList\\6"), u"FilePath", u"$(KWInstallDir)");
+    db.SetValue(db.GetKeyId(u"\\DB_Proj\\Demo\\MakeEnv\\SrcFileList\\7"), u"FilePath", u"/abs/");
+    ASSERT_EQ(Run(u"KWProject /Save").code, 0);
+    ASSERT_EQ(Run(u"KWProject /Close").code, 0);
+    ASSERT_EQ(Run((u"KWProject /Open," + FileOf(u"Demo")).c_str()).code, 0);
+    const std::u16string before = Run(u"KWPrjSrcFile /List,/F").text;
+    const std::string moved = folder + "/deeper/moved";
+    fs::create_directories(moved);
+    ASSERT_EQ(Run((u"KWProject /SaveAs,/New=Demo,/Path=" + Utf8ToUtf16(moved)).c_str()).code, 0);
+    EXPECT_EQ(Run(u"KWPrjSrcFile /List").text,
+              u"../../a.c\n../../sub/b.c\n../../../lib/c.c\n$(KWInstallDir)x.c\n/abs/d.c");
+    EXPECT_EQ(Run(u"KWPrjSrcFile /List,/F").text, before);
+}
+
+TEST_F(SourceFiles, RenameNeverReplacesAFile) {
+    Touch("a.c");
+    Touch("b.c");
+    Run(u"KWPrjSrcFile /Add,a.c");
+    EXPECT_EQ(Run(u"KWPrjSrcFile /Rename,a.c,b.c").code, -10);
+    EXPECT_EQ(ReadFileText(folder + "/a.c"), "a.c");
+    EXPECT_EQ(ReadFileText(folder + "/b.c"), "b.c");
+    EXPECT_EQ(Run(u"KWPrjSrcFile /List").text, u"./a.c");
+    ASSERT_EQ(Run(u"KWPrjSrcFile /Move,/Psid=3,sub/moved.c").code, -10); // no such folder: nothing moves
+    fs::create_directories(folder + "/sub");
+    ASSERT_EQ(Run(u"KWPrjSrcFile /Move,/Psid=3,sub/moved.c").code, 0);
+    EXPECT_EQ(ReadFileText(folder + "/sub/moved.c"), "a.c");
+    EXPECT_FALSE(fs::exists(folder + "/a.c"));
+    EXPECT_EQ(Run(u"KWPrjSrcFile /Name,/Psid=3").text, u"./sub/moved.c");
+}
+
+TEST_F(SourceFiles, EntriesAndFoldersSurviveSaveAndReopen) {
+    Run(u"KWPrjSrcFile /AddLogicalFolder,Drivers");
+    Run(u"KWPrjSrcFile /Add,/Logical=Drivers,a.c,sub/b.h");
+    const std::u16string psids = Run(u"KWPrjSrcFile /ListPsid").text;
+    const std::u16string dump = Run(u"KWDB /KEYS, \\DB_Proj\\Demo\\MakeEnv").text;
+    ASSERT_EQ(Run(u"KWProject /Save").code, 0);
+    ASSERT_EQ(Run(u"KWProject /Close").code, 0);
+    ASSERT_EQ(Run((u"KWProject /Open," + FileOf(u"Demo")).c_str()).code, 0);
+    EXPECT_EQ(Run(u"KWPrjSrcFile /ListPsid").text, psids);
+    EXPECT_EQ(Run(u"KWDB /KEYS, \\DB_Proj\\Demo\\MakeEnv").text, dump);
+    EXPECT_EQ(Run(u"KWPrjSrcFile /GetFullPath,sub/b.h").text, Folder() + u"/sub/b.h");
+    EXPECT_EQ(Run(u"KWPrjSrcFile /CheckBuildTarget,a.c").text, u"true");
+}
+
+TEST_F(SourceFiles, BadInputChangesNothing) {
+    Run(u"KWPrjSrcFile /Add,a.c");
+    const std::u16string before = Run(u"KWDB /KEYS, \\DB_Proj\\Demo\\MakeEnv").text;
+    for (const char16_t* line : {u"KWPrjSrcFile /Bogus", u"KWPrjSrcFile /Delete,/Psid=99", u"KWPrjSrcFile /Delete,/Dsid=1",
+                                 u"KWPrjSrcFile /Name,/Psid=x", u"KWPrjSrcFile /Add", u"KWPrjSrcFile /Add,/ProjId=42,b.c",
+                                 u"KWPrjSrcFile /Add,/Folderid=99,b.c", u"KWPrjSrcFile /Rename,/Psid=3",
+                                 u"KWPrjSrcFile /DeleteLogicalFolder,99"}) {
+        SCOPED_TRACE(Utf16ToUtf8(line));
+        const KWRunResult answer = Run(line);
+        EXPECT_LT(answer.code, 0);
+        EXPECT_EQ(answer.text, u"");
+        EXPECT_EQ(Run(u"KWDB /KEYS, \\DB_Proj\\Demo\\MakeEnv").text, before);
+    }
+    recorder->Answer(u"KWMsgBox", 0, u"No"); // the changes are not saved
+    ASSERT_EQ(Run(u"KWProject /Close").code, 0);
+    EXPECT_EQ(Run(u"KWPrjSrcFile /List").code, -10); // no project open
+}
+
+} // namespace
