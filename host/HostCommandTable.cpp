@@ -222,8 +222,8 @@ const std::vector<KWHostNotification>& HostNotifications() {
         {u"KWNotifyPreCloseApp", u"KWNotifyPreCloseApp"},
         {u"KWNotifyCloseApp", u"KWNotifyCloseApp"},
         {u"KWNotifyPostCloseApp", u"KWNotifyPostCloseApp"},
-        {u"KWNotifyChangeProjectSrc", u"KWNotifyChangeProjectSrc {/Add, /Delete, /DeleteAll, /ChangeEncode, "
-                                      u"/ChangeLineEnd},<project id> [, <file name>\\n<file name>\\n...]"},
+        {u"KWNotifyChangeProjectSrc", u"KWNotifyChangeProjectSrc {/Add, | /Delete,}\"<file name>\" [&& \"<file "
+                                      u"name>\" ...]\nKWNotifyChangeProjectSrc /DeleteAll"},
         {u"KWNotifyAppFocus", u"KWNotifyAppFocus"},
         {u"KWNotifyChangePhase", u"KWNotifyChangePhase <phase name>"},
         {u"KWNotifyMainMenuFocus", u"KWNotifyMainMenuFocus"},

@@ -187,6 +187,23 @@ TEST_F(SourceFiles, EntriesAndFoldersSurviveSaveAndReopen) {
     EXPECT_EQ(Run(u"KWPrjSrcFile /CheckBuildTarget,a.c").text, u"true");
 }
 
+// A file moved into another project leaves the first as a delete and arrives as an add, with a psid
+// of the second and a name relative to its folder.
+TEST_F(SourceFiles, FileMovesToAnotherProject) {
+    const std::string other = folder + "/other";
+    fs::create_directories(other);
+    ASSERT_EQ(Run((u"KWProject /CreateAdd,Other,/Path=" + Utf8ToUtf16(other) + u",/Series=KM32").c_str()).code, 0);
+    Run(u"KWPrjSrcFile /Add,/ProjId=1,shared.c");
+    Run(u"KWPrjSrcFile /Add,/ProjId=2,own.c");
+    const std::u16string folderLine = Run(u"KWPrjSrcFile /AddLogicalFolder,/ProjId=2,Imported").text;
+    BuildSide();
+    ASSERT_EQ(Run((u"KWPrjSrcFile /ChangeLogicalFolder,/SrcProjId=1,/DestProjId=2,/Psid=3,/Folderid=" +
+                   folderLine.substr(0, folderLine.find(u','))).c_str()).code, 0);
+    EXPECT_EQ(BuildSide(), (Lines{u"KWNotifyChangeProjectSrc /Delete,\"./shared.c\"", u"KWNotifyChangeProjectSrc /Add,\"../shared.c\""}));
+    EXPECT_EQ(Run(u"KWPrjSrcFile /List,/ProjId=1").text, u"");
+    EXPECT_EQ(Run(u"KWPrjSrcFile /ListPsid,/ProjId=2").text, u"3,./own.c\n5,../shared.c");
+}
+
 TEST_F(SourceFiles, BadInputChangesNothing) {
     Run(u"KWPrjSrcFile /Add,a.c");
     const std::u16string before = Run(u"KWDB /KEYS, \\DB_Proj\\Demo\\MakeEnv").text;
