@@ -98,19 +98,22 @@ void SendMakefile(const CKWProjectRecord& record, const char16_t* arguments) {
     SendAsHost(u"KWMakefile", arguments, nullptr, record.projectId);
 }
 
-bool IsLibrary(const CKWStr& name) {
+CKWLibraryExtensions::CKWLibraryExtensions() {
     CKWStr extensions;
     if (SendAsHost(u"KWStdFileExt", u"/Get,/Type=Library", &extensions) < 0)
-        return false;
-    const std::u16string_view file = name.View();
+        return;
     const CKWTokenList list(extensions.c_str(), 0, u',');
-    for (int i = 0; i < list.Count(); ++i) {
-        const std::u16string_view extension = TrimBlanks(list.GetToken(i));
-        if (!extension.empty() && file.size() > extension.size() &&
-            EqualsNoCase(CKWStr(file.substr(file.size() - extension.size())).c_str(), CKWStr(extension).c_str()))
-            return true;
-    }
-    return false;
+    for (int i = 0; i < list.Count(); ++i)
+        if (const std::u16string_view extension = TrimBlanks(list.GetToken(i)); !extension.empty())
+            m_extensions.emplace_back(extension);
+}
+
+bool CKWLibraryExtensions::Matches(const CKWStr& name) const {
+    const std::u16string_view file = name.View();
+    return std::any_of(m_extensions.begin(), m_extensions.end(), [&](const CKWStr& extension) {
+        return file.size() > extension.Length() &&
+               EqualsNoCase(CKWStr(file.substr(file.size() - extension.Length())).c_str(), extension.c_str());
+    });
 }
 
 void ChangeLibraryList(const CKWProjectRecord& record, const std::vector<CKWStr>& added, const std::vector<CKWStr>& removed) {
@@ -139,6 +142,7 @@ void ChangeLibraryList(const CKWProjectRecord& record, const std::vector<CKWStr>
 
 int RemoveFiles(CKWProjectRecord& record, const std::vector<int32_t>& psids) {
     CKWSourceFiles files(record);
+    const CKWLibraryExtensions library;
     std::vector<CKWStr> targets, libraries;
     int removed = 0;
     for (const int32_t psid : psids) {
@@ -148,7 +152,7 @@ int RemoveFiles(CKWProjectRecord& record, const std::vector<int32_t>& psids) {
         const CKWStr full = file->FullName();
         if (files.ClassOf(*file).IsBuildTarget())
             targets.push_back(full);
-        if (IsLibrary(file->name))
+        if (library.Matches(file->name))
             libraries.push_back(full);
         ++removed;
     }
@@ -201,6 +205,7 @@ private:
 // Adds the names; answers "<psid>,<dsid>" per added file, nothing when none was added.
 std::optional<CKWStr> AddFiles(CKWProjectRecord& record, const AddRequest& request) {
     CKWSourceFiles files(record);
+    const CKWLibraryExtensions library;
     std::vector<CKWStr> already, targets, libraries;
     CKWStr result;
     {
@@ -228,7 +233,7 @@ std::optional<CKWStr> AddFiles(CKWProjectRecord& record, const AddRequest& reque
         result.AppendInt(added.dsid);
         if (files.ClassOf(added).IsBuildTarget())
             targets.push_back(added.FullName());
-        if (IsLibrary(added.name))
+        if (library.Matches(added.name))
             libraries.push_back(added.FullName());
     }
     if (!targets.empty())
@@ -407,7 +412,8 @@ int32_t Rename(const KWCommandCall& call) {
     const int32_t psid = file->psid;
     const CKWStr oldFull = file->FullName();
     const bool wasTarget = files.ClassOf(*file).IsBuildTarget();
-    const bool wasLibrary = IsLibrary(file->name);
+    const CKWLibraryExtensions library;
+    const bool wasLibrary = library.Matches(file->name);
     files.Rename(psid, stored, {});
     const KWSourceFile* renamed = files.ByPsid(psid);
     const CKWStr newFull = renamed->FullName();
@@ -415,7 +421,7 @@ int32_t Rename(const KWCommandCall& call) {
         NotifyChange(*record, u"/Delete,", {oldFull});
     if (files.ClassOf(*renamed).IsBuildTarget())
         NotifyChange(*record, u"/Add,", {newFull});
-    ChangeLibraryList(*record, IsLibrary(renamed->name) ? std::vector{newFull} : std::vector<CKWStr>{},
+    ChangeLibraryList(*record, library.Matches(renamed->name) ? std::vector{newFull} : std::vector<CKWStr>{},
                       wasLibrary ? std::vector{oldFull} : std::vector<CKWStr>{});
     return kKWDone;
 }

@@ -173,6 +173,21 @@ TEST_F(SourceFiles, RenameNeverReplacesAFile) {
     EXPECT_EQ(Run(u"KWPrjSrcFile /Name,/Psid=3").text, u"./sub/moved.c");
 }
 
+TEST_F(SourceFiles, NewMakesAnEmptyFileAndReplacesOneOnlyWithConsent) {
+    const KWRunResult made = Run(u"KWPrjSrcFile /New,/Type=h,inc/conf.h");
+    ASSERT_EQ(made.code, -10); // its folder does not exist
+    fs::create_directories(folder + "/inc");
+    ASSERT_EQ(Run(u"KWPrjSrcFile /New,/Type=h,inc/conf.h").text, u"3," + Folder() + u"/inc/conf.h");
+    EXPECT_EQ(ReadFileText(folder + "/inc/conf.h"), "");
+    EXPECT_EQ(Entry(u"3", u"BldTarget"), u"false");
+    Touch("kept.c");
+    EXPECT_EQ(Run(u"KWPrjSrcFile /New,kept.c").code, -10); // the question is answered No
+    EXPECT_EQ(ReadFileText(folder + "/kept.c"), "kept.c");
+    recorder->Answer(u"KWMsgBox", 0, u"Yes");
+    EXPECT_EQ(Run(u"KWPrjSrcFile /New,kept.c").code, 0);
+    EXPECT_EQ(ReadFileText(folder + "/kept.c"), "");
+}
+
 TEST_F(SourceFiles, EntriesAndFoldersSurviveSaveAndReopen) {
     Run(u"KWPrjSrcFile /AddLogicalFolder,Drivers");
     Run(u"KWPrjSrcFile /Add,/Logical=Drivers,a.c,sub/b.h");
@@ -192,23 +207,25 @@ TEST_F(SourceFiles, EntriesAndFoldersSurviveSaveAndReopen) {
 TEST_F(SourceFiles, FileMovesToAnotherProject) {
     const std::string other = folder + "/other";
     fs::create_directories(other);
+    const std::u16string demo = Run(u"KWProject /ID").text;
     ASSERT_EQ(Run((u"KWProject /CreateAdd,Other,/Path=" + Utf8ToUtf16(other) + u",/Series=KM32").c_str()).code, 0);
-    Run(u"KWPrjSrcFile /Add,/ProjId=1,shared.c");
-    Run(u"KWPrjSrcFile /Add,/ProjId=2,own.c");
-    const std::u16string folderLine = Run(u"KWPrjSrcFile /AddLogicalFolder,/ProjId=2,Imported").text;
+    const std::u16string second = Run(u"KWProject /ID").text;
+    Run((u"KWPrjSrcFile /Add,/ProjId=" + demo + u",shared.c").c_str());
+    Run((u"KWPrjSrcFile /Add,/ProjId=" + second + u",own.c").c_str());
+    const std::u16string folderLine = Run((u"KWPrjSrcFile /AddLogicalFolder,/ProjId=" + second + u",Imported").c_str()).text;
     BuildSide();
-    ASSERT_EQ(Run((u"KWPrjSrcFile /ChangeLogicalFolder,/SrcProjId=1,/DestProjId=2,/Psid=3,/Folderid=" +
+    ASSERT_EQ(Run((u"KWPrjSrcFile /ChangeLogicalFolder,/SrcProjId=" + demo + u",/DestProjId=" + second + u",/Psid=3,/Folderid=" +
                    folderLine.substr(0, folderLine.find(u','))).c_str()).code, 0);
     EXPECT_EQ(BuildSide(), (Lines{u"KWNotifyChangeProjectSrc /Delete,\"./shared.c\"", u"KWNotifyChangeProjectSrc /Add,\"../shared.c\""}));
-    EXPECT_EQ(Run(u"KWPrjSrcFile /List,/ProjId=1").text, u"");
-    EXPECT_EQ(Run(u"KWPrjSrcFile /ListPsid,/ProjId=2").text, u"3,./own.c\n5,../shared.c");
+    EXPECT_EQ(Run((u"KWPrjSrcFile /List,/ProjId=" + demo).c_str()).text, u"");
+    EXPECT_EQ(Run((u"KWPrjSrcFile /ListPsid,/ProjId=" + second).c_str()).text, u"3,./own.c\n5,../shared.c");
 }
 
 TEST_F(SourceFiles, BadInputChangesNothing) {
     Run(u"KWPrjSrcFile /Add,a.c");
     const std::u16string before = Run(u"KWDB /KEYS, \\DB_Proj\\Demo\\MakeEnv").text;
     for (const char16_t* line : {u"KWPrjSrcFile /Bogus", u"KWPrjSrcFile /Delete,/Psid=99", u"KWPrjSrcFile /Delete,/Dsid=1",
-                                 u"KWPrjSrcFile /Name,/Psid=x", u"KWPrjSrcFile /Add", u"KWPrjSrcFile /Add,/ProjId=42,b.c",
+                                 u"KWPrjSrcFile /Name,/Psid=x", u"KWPrjSrcFile /Add", u"KWPrjSrcFile /Add,/ProjId=4242,b.c",
                                  u"KWPrjSrcFile /Add,/Folderid=99,b.c", u"KWPrjSrcFile /Rename,/Psid=3",
                                  u"KWPrjSrcFile /DeleteLogicalFolder,99"}) {
         SCOPED_TRACE(Utf16ToUtf8(line));
