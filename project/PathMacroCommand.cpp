@@ -3,9 +3,8 @@
 // Every form acts for the request's project; a missing project, a wrong argument count, a missing
 // macro or an unknown word is refused.
 #include "KWPathMacros.h"
+#include "ProjectCommandKit.h"
 #include "ProjectCommands.h"
-
-#include "services/KWCommandKit.h"
 
 namespace {
 
@@ -135,8 +134,5 @@ constexpr KWCommandTable kTable{kForms, &List};
 
 int32_t KWPathMacroCommand(int32_t, const char16_t* arguments, CKWStr& result, int32_t projectId,
                            int32_t requester) {
-    result.Clear();
-    if (CKWProjectManager::Instance().Find(projectId) == nullptr)
-        return kKWRefused;
-    return KWDispatch(kTable, arguments, result, projectId, requester);
+    return DispatchForProject(kTable, arguments, result, projectId, requester);
 }

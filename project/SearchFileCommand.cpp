@@ -7,10 +7,10 @@
 #include "KWProjectFiles.h"
 #include "KWSearchPath.h"
 #include "KWSourceFiles.h"
+#include "ProjectCommandKit.h"
 #include "ProjectCommands.h"
 
 #include "core/KWBusClient.h"
-#include "services/KWCommandKit.h"
 #include "services/KWHostSock.h"
 #include "services/KWPath.h"
 
@@ -117,8 +117,5 @@ constexpr KWCommandTable kTable{kForms, &UnknownWord};
 
 int32_t KWSearchFileCommand(int32_t, const char16_t* arguments, CKWStr& result, int32_t projectId,
                             int32_t requester) {
-    result.Clear();
-    if (CKWProjectManager::Instance().Find(projectId) == nullptr)
-        return kKWRefused;
-    return KWDispatch(kTable, arguments, result, projectId, requester);
+    return DispatchForProject(kTable, arguments, result, projectId, requester);
 }

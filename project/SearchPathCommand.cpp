@@ -4,9 +4,9 @@
 // /UpdateFilePath" for the project, and only then. A missing project or an unknown word is refused with
 // an empty result.
 #include "KWSearchPath.h"
+#include "ProjectCommandKit.h"
 #include "ProjectCommands.h"
 
-#include "services/KWCommandKit.h"
 #include "services/KWHostSock.h"
 #include "services/KWStrDic.h"
 
@@ -149,25 +149,17 @@ int32_t Spathc(const KWCommandCall& call) {
 
 constexpr KWCommandTable kSpathcTable{{}, &Spathc, 0, true};
 
-int32_t ForProject(const KWCommandTable& table, const char16_t* arguments, CKWStr& result, int32_t projectId,
-                   int32_t requester) {
-    result.Clear();
-    if (CKWProjectManager::Instance().Find(projectId) == nullptr)
-        return kKWRefused;
-    return KWDispatch(table, arguments, result, projectId, requester);
-}
-
 } // namespace
 
 int32_t KWSearchPathCommand(int32_t, const char16_t* arguments, CKWStr& result, int32_t projectId,
                             int32_t requester) {
-    return ForProject(kTable, arguments, result, projectId, requester);
+    return DispatchForProject(kTable, arguments, result, projectId, requester);
 }
 
 int32_t KWSpathCommand(int32_t, const char16_t* arguments, CKWStr& result, int32_t projectId, int32_t requester) {
-    return ForProject(kSpathTable, arguments, result, projectId, requester);
+    return DispatchForProject(kSpathTable, arguments, result, projectId, requester);
 }
 
 int32_t KWSpathcCommand(int32_t, const char16_t* arguments, CKWStr& result, int32_t projectId, int32_t requester) {
-    return ForProject(kSpathcTable, arguments, result, projectId, requester);
+    return DispatchForProject(kSpathcTable, arguments, result, projectId, requester);
 }
