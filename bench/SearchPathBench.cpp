@@ -54,7 +54,9 @@ void SearchFileFoundInLastFolder(benchmark::State& state) {
     Look(state, u"KWSearchFile /GetFullPath,target.c", true);
 }
 
-void SearchFileNotFound(benchmark::State& state) { Look(state, u"KWSearchFile /GetFullPath,missing.c", false); }
+void SearchFileNotFound(benchmark::State& state) {
+    Look(state, u"KWSearchFile /GetFullPath,missing.c", false);
+}
 
 void Stat50(benchmark::State& state) {
     Host& h = TheHost();

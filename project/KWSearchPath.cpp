@@ -37,7 +37,9 @@ bool Listed(const std::vector<CKWStr>& folders, std::u16string_view folder, std:
     return false;
 }
 
-KWSearchPathEdit Refused(const char16_t* reason, const CKWStr& subject = CKWStr()) { return {reason, subject, false}; }
+KWSearchPathEdit Refused(const char16_t* reason, const CKWStr& subject = CKWStr()) {
+    return {reason, subject, false};
+}
 
 KWSearchPathEdit BadNumber() { return Refused(u"SearchPath_Bad_Number"); }
 
@@ -60,7 +62,8 @@ std::optional<int32_t> CKWSearchPath::EntryNumber(std::u16string_view text) {
         text.remove_prefix(2);
         radix = 16;
     }
-    if (text.empty() || !std::all_of(text.begin(), text.end(), [&](char16_t c) { return DigitValue(c) < radix; }))
+    if (text.empty() ||
+        !std::all_of(text.begin(), text.end(), [&](char16_t c) { return DigitValue(c) < radix; }))
         return std::nullopt;
     // Too many digits saturate, which no list reaches.
     return ParseWholeNumber(std::u16string(text).c_str(), radix, 0);
@@ -120,8 +123,9 @@ KWSearchPathEdit CKWSearchPath::Reset() {
 KWSearchPathEdit CKWSearchPath::Delete(std::u16string_view folder) {
     std::lock_guard lock(CKWProjectManager::Instance().Lock());
     std::vector<CKWStr> list = m_record.searchPath;
-    const auto found = std::find_if(list.begin(), list.end(),
-                                    [&](const CKWStr& entry) { return kwpath::SamePath(entry.View(), folder); });
+    const auto found = std::find_if(list.begin(), list.end(), [&](const CKWStr& entry) {
+        return kwpath::SamePath(entry.View(), folder);
+    });
     if (found == list.end())
         return Refused(u"SearchPath_Folder_Not_Listed", CKWStr(folder));
     list.erase(found);

@@ -68,7 +68,8 @@ int32_t GetFullPath(const KWCommandCall& call) {
     const auto lookup = ReadLookup(call, true);
     if (!lookup || lookup->projectId <= 0 || CKWProjectManager::Instance().Find(lookup->projectId) == nullptr)
         return kKWRefused;
-    if (kwpath::IsAbsolute(lookup->name.View()) && kwproject::FileExists(kwpath::WithSlashes(lookup->name.View()))) {
+    if (kwpath::IsAbsolute(lookup->name.View()) &&
+        kwproject::FileExists(kwpath::WithSlashes(lookup->name.View()))) {
         call.result = lookup->name;
         return kKWDone;
     }

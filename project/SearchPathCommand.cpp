@@ -14,11 +14,15 @@
 
 namespace {
 
-CKWProjectRecord& RecordOf(const KWCommandCall& call) { return *CKWProjectManager::Instance().Find(call.projectId); }
+CKWProjectRecord& RecordOf(const KWCommandCall& call) {
+    return *CKWProjectManager::Instance().Find(call.projectId);
+}
 
 CKWSearchPath SearchPathOf(const KWCommandCall& call) { return CKWSearchPath(RecordOf(call)); }
 
-int32_t NumberOf(const KWCommandCall& call, int i) { return CKWSearchPath::EntryNumber(call.Token(i)).value_or(0); }
+int32_t NumberOf(const KWCommandCall& call, int i) {
+    return CKWSearchPath::EntryNumber(call.Token(i)).value_or(0);
+}
 
 int32_t Answer(const KWCommandCall& call, const KWSearchPathEdit& edit) {
     if (edit.refusal != nullptr) {
@@ -156,10 +160,12 @@ int32_t KWSearchPathCommand(int32_t, const char16_t* arguments, CKWStr& result, 
     return DispatchForProject(kTable, arguments, result, projectId, requester);
 }
 
-int32_t KWSpathCommand(int32_t, const char16_t* arguments, CKWStr& result, int32_t projectId, int32_t requester) {
+int32_t KWSpathCommand(int32_t, const char16_t* arguments, CKWStr& result, int32_t projectId,
+                       int32_t requester) {
     return DispatchForProject(kSpathTable, arguments, result, projectId, requester);
 }
 
-int32_t KWSpathcCommand(int32_t, const char16_t* arguments, CKWStr& result, int32_t projectId, int32_t requester) {
+int32_t KWSpathcCommand(int32_t, const char16_t* arguments, CKWStr& result, int32_t projectId,
+                        int32_t requester) {
     return DispatchForProject(kSpathcTable, arguments, result, projectId, requester);
 }

@@ -66,34 +66,39 @@ TEST_F(SearchPath, EditsStoreTheListTabJoinedAndTellTheDebuggerOnlyOfChanges) {
          u"/a\t/b\t/c", false},
         {u"KWSearchPath /Add,/d\t/d", -10, u"The folder is already on the search path, or named twice: /d",
          u"/a\t/b\t/c", false},
-        {u"KWSearchPath /Up,1", -10, u"The number does not name an entry of the search path that can be used here.",
-         u"/a\t/b\t/c", false},
+        {u"KWSearchPath /Up,1", -10,
+         u"The number does not name an entry of the search path that can be used here.", u"/a\t/b\t/c",
+         false},
         {u"KWSearchPath /Down,3", -10,
-         u"The number does not name an entry of the search path that can be used here.", u"/a\t/b\t/c", false},
+         u"The number does not name an entry of the search path that can be used here.", u"/a\t/b\t/c",
+         false},
         {u"KWSearchPath /Up,2", 0, u"", u"/b\t/a\t/c", true},
         {u"KWSearchPath /Change,0,/x", -10,
-         u"The number does not name an entry of the search path that can be used here.", u"/b\t/a\t/c", false},
+         u"The number does not name an entry of the search path that can be used here.", u"/b\t/a\t/c",
+         false},
         {u"KWSearchPath /Change,2x,/x", -10,
-         u"The number does not name an entry of the search path that can be used here.", u"/b\t/a\t/c", false},
+         u"The number does not name an entry of the search path that can be used here.", u"/b\t/a\t/c",
+         false},
         {u"KWSearchPath /Change,0x2,/x", 0, u"", u"/b\t/x\t/c", true},
         {u"KWSearchPath /Change,2,/x", 0, u"", u"/b\t/x\t/c", false},
         {u"KWSearchPath /Change,1,/c", -10, u"The folder is already on the search path, or named twice: /c",
          u"/b\t/x\t/c", false},
-        {u"KWSearchPath /Change,1,\"/p\tq\"", -10, u"A folder of the search path cannot hold a tab or a line break.",
-         u"/b\t/x\t/c", false},
+        {u"KWSearchPath /Change,1,\"/p\tq\"", -10,
+         u"A folder of the search path cannot hold a tab or a line break.", u"/b\t/x\t/c", false},
         {u"KWSearchPath /Add,/p\n/q", -10, u"A folder of the search path cannot hold a tab or a line break.",
          u"/b\t/x\t/c", false},
-        {u"KWSearchPath /Add,/p\t\t/q", -10, u"A folder of the search path cannot be empty.", u"/b\t/x\t/c", false},
+        {u"KWSearchPath /Add,/p\t\t/q", -10, u"A folder of the search path cannot be empty.", u"/b\t/x\t/c",
+         false},
         {u"KWSearchPath /Add,", -10, u"A folder of the search path cannot be empty.", u"/b\t/x\t/c", false},
         {u"KWSearchPath /Delete,/x", 0, u"", u"/b\t/c", true},
         {u"KWSearchPath /Delete,/x", -10, u"The folder is not on the search path: /x", u"/b\t/c", false},
         {u"SPATH " + missing, -10, u"The folder does not exist: " + missing, u"/b\t/c", false},
-        {u"SPATH " + lib + u"," + lib, -10, u"The folder is already on the search path, or named twice: " + lib + u"/",
-         u"/b\t/c", false},
+        {u"SPATH " + lib + u"," + lib, -10,
+         u"The folder is already on the search path, or named twice: " + lib + u"/", u"/b\t/c", false},
         {u"SPATH ../lib", 0, u"", u"/b\t/c\t" + lib + u"/", true},
         {u"SPATHC 1,3", 0, u"", u"/c", true},
-        {u"SPATHC 9", -10, u"The number does not name an entry of the search path that can be used here.", u"/c",
-         false},
+        {u"SPATHC 9", -10, u"The number does not name an entry of the search path that can be used here.",
+         u"/c", false},
         {u"SPATHC 1,x", -10, u"The number does not name an entry of the search path that can be used here.",
          u"/c", false},
         {u"SPATHC *", 0, u"", u"", true},
@@ -127,9 +132,17 @@ TEST_F(SearchPath, EntryNumbersAreDecimalOrHexadecimalWrittenWhole) {
     const struct {
         const char16_t* text;
         std::optional<int32_t> number;
-    } cases[] = {{u"7", 7},          {u"010", 10},          {u"0x1A", 26},       {u"0X1a", 26},
-                 {u"", std::nullopt}, {u"0x", std::nullopt}, {u"+1", std::nullopt}, {u"-1", std::nullopt},
-                 {u"1 2", std::nullopt}, {u"0x1g", std::nullopt}, {u"12a", std::nullopt}};
+    } cases[] = {{u"7", 7},
+                 {u"010", 10},
+                 {u"0x1A", 26},
+                 {u"0X1a", 26},
+                 {u"", std::nullopt},
+                 {u"0x", std::nullopt},
+                 {u"+1", std::nullopt},
+                 {u"-1", std::nullopt},
+                 {u"1 2", std::nullopt},
+                 {u"0x1g", std::nullopt},
+                 {u"12a", std::nullopt}};
     for (const auto& c : cases)
         EXPECT_EQ(CKWSearchPath::EntryNumber(c.text), c.number) << Narrow(c.text);
 }
@@ -149,7 +162,8 @@ TEST_F(SearchPath, FilesAreFoundOutsideOnTheSearchPathOrByTheDebugger) {
     const std::u16string empty = MakeFolder("sp1");
     MakeFolder("sp1/lib.c"); // a folder of that name is no file
     const std::u16string found = MakeFile("sp2/lib.c");
-    ASSERT_EQ(Run((u"KWSearchPath /Add," + empty + u"\t" + Utf8ToUtf16((home / "sp2").string())).c_str()).code, 0);
+    ASSERT_EQ(
+        Run((u"KWSearchPath /Add," + empty + u"\t" + Utf8ToUtf16((home / "sp2").string())).c_str()).code, 0);
 
     EXPECT_EQ(Run((u"KWSearchFile /GetFullPath," + outside).c_str()).text, outside);
     EXPECT_EQ(Run(u"KWSearchFile /GetFullPath,lib.c").text, found); // nobody serves KWDbgSrc
@@ -215,15 +229,16 @@ TEST_F(SearchPath, StandardExtensionsAreSetReadAndListed) {
 // The start-up file's defaults fill only the types the customisation lacks.
 TEST_F(SearchPath, StartupDefaultsLeaveStoredTypesAlone) {
     Run(u"KWStdFileExt /Set,/Type=C,.c,.x");
-    kwfileext::AddDefaults({CKWStr(u"C=.c"), CKWStr(u" Include = .h,.inc"), CKWStr(u"Bogus=.q"), CKWStr(u"Library")});
+    kwfileext::AddDefaults(
+        {CKWStr(u"C=.c"), CKWStr(u" Include = .h,.inc"), CKWStr(u"Bogus=.q"), CKWStr(u"Library")});
     EXPECT_EQ(Run(u"KWStdFileExt").text, u"C:.c,.x\nInclude:.h,.inc");
 }
 
 TEST_F(SearchPath, BadInputIsRefusedWithAnEmptyResult) {
     ASSERT_EQ(Run(u"KWSearchPath /Add,/a").code, 0);
-    for (const char16_t* line : {u"KWSearchPath /Bogus", u"KWSearchPath /Up", u"KWSearchPath /Add",
-                                 u"KWSearchPath one", u"SPATHC", u"KWSearchFile /Bogus,lib.c",
-                                 u"KWSearchFile /GetFullPath,", u"KWSearchFile /GetFullPath"}) {
+    for (const char16_t* line :
+         {u"KWSearchPath /Bogus", u"KWSearchPath /Up", u"KWSearchPath /Add", u"KWSearchPath one", u"SPATHC",
+          u"KWSearchFile /Bogus,lib.c", u"KWSearchFile /GetFullPath,", u"KWSearchFile /GetFullPath"}) {
         SCOPED_TRACE(Narrow(line));
         const KWRunResult answer = Run(line);
         EXPECT_EQ(answer.code, -10);
@@ -232,8 +247,9 @@ TEST_F(SearchPath, BadInputIsRefusedWithAnEmptyResult) {
     EXPECT_EQ(Stored(), u"/a");
     ASSERT_EQ(Run(u"KWProject /Close").code, 0);
     clock->Advance(1000);
-    for (const char16_t* line : {u"KWSearchPath", u"KWSearchPath /Add,/b", u"SPATH", u"SPATHC *",
-                                 u"KWSearchFile /GetFullPath,lib.c", u"KWSearchFile /GetFullPathWithProjID,lib.c"}) {
+    for (const char16_t* line :
+         {u"KWSearchPath", u"KWSearchPath /Add,/b", u"SPATH", u"SPATHC *", u"KWSearchFile /GetFullPath,lib.c",
+          u"KWSearchFile /GetFullPathWithProjID,lib.c"}) {
         SCOPED_TRACE(Narrow(line));
         const KWRunResult answer = Run(line);
         EXPECT_EQ(answer.code, -10);
