@@ -18,6 +18,7 @@
 #include "project/KWProjectManager.h"
 #include "project/KWProjects.h"
 #include "project/KWStartChoices.h"
+#include "project/KWStdFileExt.h"
 #include "services/KWDBAccess.h"
 #include "services/KWFolders.h"
 #include "services/KWHostSock.h"
@@ -28,6 +29,7 @@
 #include "services/KWStrDic.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -113,6 +115,16 @@ int StartupFile(CKWMainApp& app) {
     const int32_t general = db.GetKeyId(u"\\DB_Customize\\Customize\\General", true);
     db.SetValue(general, u"Reset", db.GetStr(general, u"Reset").c_str());
     app.SetStartupFile(std::move(*file));
+    return 0;
+}
+
+// The standard extensions of the types the user's customisation (loaded with the start-up file) lacks.
+int StandardFileExtensions(CKWMainApp& app) {
+    std::vector<CKWStr> defaults;
+    for (const KWStartupEntry& entry : app.StartupFile()->Entries())
+        if (EqualsNoCase(entry.key.c_str(), u"FileExt"))
+            defaults.push_back(entry.value);
+    kwfileext::AddDefaults(defaults);
     return 0;
 }
 
@@ -391,6 +403,7 @@ constexpr KWAppStage kStartup[] = {
     {"user identity", &Always<&EstablishUserIdentity>},
     {"command line", &CommandLine},
     {"start-up file", &StartupFile},
+    {"standard file extensions", &StandardFileExtensions},
     {"message log", &MessageLog},
     {"menus", &Menus},
     {"main frame", &MainFrame},

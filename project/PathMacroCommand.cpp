@@ -4,9 +4,8 @@
 // macro or an unknown word is refused.
 #include "KWPathMacros.h"
 #include "KWSourceFiles.h"
+#include "ProjectCommandKit.h"
 #include "ProjectCommands.h"
-
-#include "services/KWCommandKit.h"
 
 namespace {
 
@@ -143,8 +142,5 @@ constexpr KWCommandTable kTable{kForms, &List};
 
 int32_t KWPathMacroCommand(int32_t, const char16_t* arguments, CKWStr& result, int32_t projectId,
                            int32_t requester) {
-    result.Clear();
-    if (CKWProjectManager::Instance().Find(projectId) == nullptr)
-        return kKWRefused;
-    return KWDispatch(kTable, arguments, result, projectId, requester);
+    return DispatchForProject(kTable, arguments, result, projectId, requester);
 }

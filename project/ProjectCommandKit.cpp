@@ -101,3 +101,11 @@ KWGuardOutcome RunProjectGuards(const char16_t* command, const KWCommandCall& ca
     const KWCommandCall guarded{unmarked, line.c_str(), call.result, call.projectId, call.requester};
     return BuildAndDebugGuards(command, guarded, guards == KWGuards::BuildAndDebug);
 }
+
+int32_t DispatchForProject(const KWCommandTable& table, const char16_t* arguments, CKWStr& result, int32_t projectId,
+                           int32_t requester) {
+    result.Clear();
+    if (CKWProjectManager::Instance().Find(projectId) == nullptr)
+        return kKWRefused;
+    return KWDispatch(table, arguments, result, projectId, requester);
+}

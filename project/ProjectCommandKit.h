@@ -1,7 +1,7 @@
-// What KWProject and KWProjectGroup share: reading their words, answering a failure (a box with /Win,
-// else the translated message as result) and the guards that stand before forms that close projects:
-// a build in progress may be cancelled, and while debugging the line waits (posted again with
-// ",/waitTargetOff") until the target is closed.
+// What the project commands share: reading their words, answering a failure (a box with /Win, else the
+// translated message as result), the guards that stand before forms that close projects (a build in
+// progress may be cancelled, and while debugging the line waits, posted again with ",/waitTargetOff",
+// until the target is closed), and the dispatch of commands that act on one open project.
 #pragma once
 
 #include "KWProjects.h"
@@ -20,3 +20,8 @@ enum class KWGuards { BuildOnly, BuildAndDebug };
 // Runs the guards for command's line; with Go, line is what the form runs (the waiting marker taken
 // off). Later: the line was posted again and this request is done.
 KWGuardOutcome RunProjectGuards(const char16_t* command, const KWCommandCall& call, CKWStr& line, KWGuards guards);
+
+// KWDispatch for a command that acts on the request's project (0: the current one): refused with an
+// empty result when that project is not open.
+int32_t DispatchForProject(const KWCommandTable& table, const char16_t* arguments, CKWStr& result, int32_t projectId,
+                           int32_t requester);

@@ -107,6 +107,15 @@ TEST_F(MainApp, ClosingTheStudioClosesItsProjects) {
     std::filesystem::remove_all(folder);
 }
 
+// The staged start-up file gives every standard file type its extensions when the user's customisation
+// has none.
+TEST_F(MainApp, StartupGivesTheStandardExtensions) {
+    Studio studio;
+    CKWStr listing;
+    ASSERT_EQ(SendLineAsHost(u"KWStdFileExt", &listing), 0);
+    EXPECT_EQ(listing.Text(), u"C:.c\nCPP:.cpp,.cc,.ecp\nInclude:.h,.hpp,.inc\nLibrary:.a,.lib");
+}
+
 // A repeating timer's command pumps while the staged close comes to its end: the host component and
 // its timer list are still there when the command returns, and go afterwards.
 TEST_F(MainApp, EndWaitsUntilThePumpingCommandHasReturned) {
