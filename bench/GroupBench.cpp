@@ -1,25 +1,12 @@
 // Opening a project group of 20 projects of 1,000 source files each through KWProjectGroup, beside
 // pugixml alone parsing the group file and the 20 project files, in the same run. The open is timed
 // into an empty studio: the close before it (its stages wait on 100 ms timers) is left out.
+#include "support/BenchHost.h"
 #include "support/BenchMain.h"
-
-#include "core/KWBusClient.h"
-#include "core/KWUnicode.h"
-#include "host/MainSock.h"
-#include "host/TimerCallbacks.h"
-#include "project/KWProjectManager.h"
-#include "services/KWDBAccess.h"
-#include "services/KWEventLoop.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
-#include <QCoreApplication>
-
-#include <unistd.h>
-
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,21 +16,11 @@ constexpr int kProjects = 20;
 constexpr int kSourceFiles = 1000;
 
 // A host with the group "Many" of 20 projects saved in a folder of its own.
-struct Host {
-    Host() : application(argc, argv) {
-        char pattern[] = "/tmp/kwbench-group-XXXXXX";
-        folder = mkdtemp(pattern);
-        db.LoadLibrary();
-        db.CreateDatabase(u"KWX5Main");
-        host = std::make_unique<CMainSock>();
-        host->Attach();
-        ConnectBusToEventLoop();
-        RegisterTimerCallbacks();
-        CKWProjectManager::RegisterCallbacks();
-        const std::u16string path = Utf8ToUtf16(folder);
+struct Host : kwbench::BenchHost {
+    Host() : BenchHost("/tmp/kwbench-group-XXXXXX") {
         for (int p = 1; p <= kProjects; ++p) {
             const std::u16string name = u"Project" + Utf8ToUtf16(std::to_string(p));
-            Run((p == 1 ? u"KWProject /Create," : u"KWProject /CreateAdd,") + name + u",/Path=" + path + u",/Series=KM32");
+            Run((p == 1 ? u"KWProject /Create," : u"KWProject /CreateAdd,") + name + u",/Path=" + Folder() + u",/Series=KM32");
             const int32_t files = db.GetKeyId((u"\\DB_Proj\\" + name + u"\\MakeEnv\\SrcFileList").c_str());
             for (int i = 1; i <= kSourceFiles; ++i) {
                 const int32_t entry = db.GetKeyIdByName(files, Utf8ToUtf16(std::to_string(i)).c_str(), true);
@@ -54,28 +31,15 @@ struct Host {
             Run(u"KWProject /Save," + name);
             // Saved as it grows: the next add would offer to save a modified group, and nobody answers.
             Run(p == 1 ? u"KWProjectGroup /SaveAs,Many.kwgrp5" : u"KWProjectGroup /Save");
-            files_.push_back(folder + "/" + Utf16ToUtf8(name) + ".kwp5");
+            groupFiles.push_back(folder + "/" + Utf16ToUtf8(name) + ".kwp5");
         }
         file = folder + "/Many.kwgrp5";
-        files_.push_back(file);
+        groupFiles.push_back(file);
         openLine = u"KWProjectGroup /Open," + Utf8ToUtf16(file);
     }
-    ~Host() {
-        host.reset();
-        db.FreeDatabase();
-        std::filesystem::remove_all(folder);
-    }
-    void Run(const std::u16string& line) { SendCommandLine(host.get(), line.c_str(), nullptr); }
 
-    // The staged close runs on the event loop's timers.
-    int argc = 1;
-    char name[16] = "kwbench_group";
-    char* argv[2] = {name, nullptr};
-    QCoreApplication application;
-    CKWDBAccess& db = CKWDBAccess::Instance();
-    std::unique_ptr<CMainSock> host;
-    std::string folder, file;
-    std::vector<std::string> files_;
+    std::string file;
+    std::vector<std::string> groupFiles;
     std::u16string openLine;
 };
 
@@ -99,7 +63,7 @@ void OpenGroup(benchmark::State& state) {
 void PugixmlParse21Files(benchmark::State& state) {
     Host& h = TheHost();
     for (auto _ : state)
-        for (const std::string& file : h.files_) {
+        for (const std::string& file : h.groupFiles) {
             pugi::xml_document document;
             if (!document.load_file(file.c_str()))
                 state.SkipWithError("pugixml could not parse a file of the group");

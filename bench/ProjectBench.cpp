@@ -1,25 +1,12 @@
 // Opening and saving a project of 10,000 source files through KWProject, beside pugixml alone parsing
 // and writing the same project file, in the same run. The open is timed into an empty studio: the close
 // before it (its stages wait on 100 ms timers) is left out.
+#include "support/BenchHost.h"
 #include "support/BenchMain.h"
-
-#include "core/KWBusClient.h"
-#include "core/KWUnicode.h"
-#include "host/MainSock.h"
-#include "host/TimerCallbacks.h"
-#include "project/KWProjectManager.h"
-#include "services/KWDBAccess.h"
-#include "services/KWEventLoop.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
-#include <QCoreApplication>
-
-#include <unistd.h>
-
-#include <filesystem>
-#include <memory>
 #include <string>
 
 namespace {
@@ -27,19 +14,9 @@ namespace {
 constexpr int kSourceFiles = 10000;
 
 // A host with the project "Big" of 10,000 source entries saved in a folder of its own.
-struct Host {
-    Host() : application(argc, argv) {
-        char pattern[] = "/tmp/kwbench-project-XXXXXX";
-        folder = mkdtemp(pattern);
-        db.LoadLibrary();
-        db.CreateDatabase(u"KWX5Main");
-        host = std::make_unique<CMainSock>();
-        host->Attach();
-        ConnectBusToEventLoop();
-        RegisterTimerCallbacks();
-        CKWProjectManager::RegisterCallbacks();
-        const std::u16string path = Utf8ToUtf16(folder);
-        Run(u"KWProject /Create,Big,/Path=" + path + u",/Series=KM32");
+struct Host : kwbench::BenchHost {
+    Host() : BenchHost("/tmp/kwbench-project-XXXXXX") {
+        Run(u"KWProject /Create,Big,/Path=" + Folder() + u",/Series=KM32");
         const int32_t files = db.GetKeyId(u"\\DB_Proj\\Big\\MakeEnv\\SrcFileList");
         for (int i = 1; i <= kSourceFiles; ++i) {
             const int32_t entry = db.GetKeyIdByName(files, Utf8ToUtf16(std::to_string(i)).c_str(), true);
@@ -51,21 +28,8 @@ struct Host {
         file = folder + "/Big.kwp5";
         openLine = u"KWProject /Open," + Utf8ToUtf16(file);
     }
-    ~Host() {
-        host.reset();
-        db.FreeDatabase();
-        std::filesystem::remove_all(folder);
-    }
-    void Run(const std::u16string& line) { SendCommandLine(host.get(), line.c_str(), nullptr); }
 
-    // The staged close runs on the event loop's timers.
-    int argc = 1;
-    char name[16] = "kwbench_project";
-    char* argv[2] = {name, nullptr};
-    QCoreApplication application;
-    CKWDBAccess& db = CKWDBAccess::Instance();
-    std::unique_ptr<CMainSock> host;
-    std::string folder, file;
+    std::string file;
     std::u16string openLine;
 };
 

@@ -2,59 +2,24 @@
 // all) beside writing the same entries with the database accessor directly, for 1,000 and 10,000
 // files, so that the growth shows; and finding a file by name among 10,000 entries beside a
 // std::unordered_map find, in the same run.
+#include "support/BenchHost.h"
 #include "support/BenchMain.h"
-
-#include "core/KWBusClient.h"
-#include "core/KWUnicode.h"
-#include "host/MainSock.h"
-#include "host/TimerCallbacks.h"
-#include "project/KWProjectManager.h"
-#include "services/KWDBAccess.h"
-#include "services/KWEventLoop.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-
-#include <unistd.h>
-
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <unordered_map>
 
 namespace {
 
 // A host with the project "Big" open in a folder of its own.
-struct Host {
-    Host() : application(argc, argv) {
-        char pattern[] = "/tmp/kwbench-sources-XXXXXX";
-        folder = mkdtemp(pattern);
-        db.LoadLibrary();
-        db.CreateDatabase(u"KWX5Main");
-        host = std::make_unique<CMainSock>();
-        host->Attach();
-        ConnectBusToEventLoop();
-        RegisterTimerCallbacks();
-        CKWProjectManager::RegisterCallbacks();
-        Run(u"KWProject /Create,Big,/Path=" + Utf8ToUtf16(folder) + u",/Series=KM32");
+struct Host : kwbench::BenchHost {
+    Host() : BenchHost("/tmp/kwbench-sources-XXXXXX") {
+        Run(u"KWProject /Create,Big,/Path=" + Folder() + u",/Series=KM32");
         list = db.GetKeyId(u"\\DB_Proj\\Big\\MakeEnv\\SrcFileList");
     }
-    ~Host() {
-        host.reset();
-        db.FreeDatabase();
-        std::filesystem::remove_all(folder);
-    }
-    int32_t Run(const std::u16string& line) { return SendCommandLine(host.get(), line.c_str(), nullptr); }
     void Empty() { Run(u"KWPrjSrcFile /DeleteAll"); }
 
-    int argc = 1;
-    char name[16] = "kwbench_sources";
-    char* argv[2] = {name, nullptr};
-    QCoreApplication application;
-    CKWDBAccess& db = CKWDBAccess::Instance();
-    std::unique_ptr<CMainSock> host;
-    std::string folder;
     int32_t list = 0;
 };
 
@@ -122,7 +87,7 @@ void FindByName(benchmark::State& state) {
     h.Run(line);
     const std::u16string find = u"KWPrjSrcFile /GetFullPath," + FileName(7777);
     for (auto _ : state)
-        if (h.Run(find) != 0)
+        if (h.Run(find).IsEmpty())
             state.SkipWithError("the file was not found");
 }
 

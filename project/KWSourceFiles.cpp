@@ -134,16 +134,38 @@ void CKWSourceFiles::Reindex() {
     list.byDsid.clear();
     list.byAbsolute.clear();
     list.extensions.clear();
-    for (std::size_t i = 0; i < list.files.size(); ++i)
-        Index(i);
+    list.byPsid.reserve(list.files.size());
+    list.byDsid.reserve(list.files.size());
+    list.byAbsolute.reserve(list.files.size());
+    // Files share few folders: each folder part is made absolute once.
+    std::unordered_map<std::u16string, std::u16string> folders;
+    for (std::size_t i = 0; i < list.files.size(); ++i) {
+        const KWSourceFile& file = list.files[i];
+        const std::u16string_view name = file.name.View();
+        const bool plainName = !name.empty() && name != u"." && name != u".." && name.find(u'/') == std::u16string_view::npos;
+        const auto known = plainName ? folders.find(file.folder.Text()) : folders.end();
+        if (known != folders.end()) {
+            Index(i, known->second + file.name.Text());
+            continue;
+        }
+        const CKWStr absolute = AbsoluteOf(file);
+        if (plainName && absolute.View().ends_with(name) && absolute.Length() > name.size() &&
+            absolute.View()[absolute.Length() - name.size() - 1] == u'/')
+            folders.emplace(file.folder.Text(), absolute.View().substr(0, absolute.Length() - name.size()));
+        Index(i, absolute.Text());
+    }
 }
 
 void CKWSourceFiles::Index(std::size_t position) {
+    Index(position, AbsoluteOf(m_record.sourceFiles.files[position]).Text());
+}
+
+void CKWSourceFiles::Index(std::size_t position, std::u16string absolute) {
     KWSourceFileList& list = m_record.sourceFiles;
     const KWSourceFile& file = list.files[position];
     list.byPsid[file.psid] = position;
     list.byDsid[file.dsid] = position;
-    list.byAbsolute.emplace(AbsoluteOf(file).Text(), position); // the first of two equal names is found
+    list.byAbsolute.emplace(std::move(absolute), position); // the first of two equal names is found
     ++list.extensions[ExtensionOf(file.name.View())];
 }
 

@@ -85,6 +85,7 @@ public:
 
 private:
     void Index(std::size_t position);
+    void Index(std::size_t position, std::u16string absolute);
     int32_t CustomViewKey(bool create) const;
 
     CKWProjectRecord& m_record;

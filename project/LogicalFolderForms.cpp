@@ -63,7 +63,7 @@ bool TransferFile(CKWProjectRecord& source, int32_t psid, CKWProjectRecord& dest
     const KWSourceFile& added = to.Add(to.StoredForm(absolute.View()), folderId, kind.type.View());
     if (to.ClassOf(added).IsBuildTarget())
         NotifyChange(destination, u"/Add,", {added.FullName()});
-    if (CKWLibraryExtensions().Matches(added.name))
+    if (IsLibrary(added.name))
         ChangeLibraryList(destination, {added.FullName()}, {});
     return true;
 }

@@ -2,6 +2,7 @@
 // project than the request's. A project, file or folder that does not exist, or wrong arguments, answer
 // -10 with the result unchanged.
 #include "KWSourceFiles.h"
+#include "KWStdFileExt.h"
 #include "ProjectCommandKit.h"
 #include "ProjectCommands.h"
 #include "ProjectQuestions.h"
@@ -98,23 +99,7 @@ void SendMakefile(const CKWProjectRecord& record, const char16_t* arguments) {
     SendAsHost(u"KWMakefile", arguments, nullptr, record.projectId);
 }
 
-CKWLibraryExtensions::CKWLibraryExtensions() {
-    CKWStr extensions;
-    if (SendAsHost(u"KWStdFileExt", u"/Get,/Type=Library", &extensions) < 0)
-        return;
-    const CKWTokenList list(extensions.c_str(), 0, u',');
-    for (int i = 0; i < list.Count(); ++i)
-        if (const std::u16string_view extension = TrimBlanks(list.GetToken(i)); !extension.empty())
-            m_extensions.emplace_back(extension);
-}
-
-bool CKWLibraryExtensions::Matches(const CKWStr& name) const {
-    const std::u16string_view file = name.View();
-    return std::any_of(m_extensions.begin(), m_extensions.end(), [&](const CKWStr& extension) {
-        return file.size() > extension.Length() &&
-               EqualsNoCase(CKWStr(file.substr(file.size() - extension.Length())).c_str(), extension.c_str());
-    });
-}
+bool IsLibrary(const CKWStr& name) { return kwfileext::HasExtension(u"Library", name.View()); }
 
 void ChangeLibraryList(const CKWProjectRecord& record, const std::vector<CKWStr>& added, const std::vector<CKWStr>& removed) {
     if (added.empty() && removed.empty())
@@ -142,7 +127,6 @@ void ChangeLibraryList(const CKWProjectRecord& record, const std::vector<CKWStr>
 
 int RemoveFiles(CKWProjectRecord& record, const std::vector<int32_t>& psids) {
     CKWSourceFiles files(record);
-    const CKWLibraryExtensions library;
     std::vector<CKWStr> targets, libraries;
     int removed = 0;
     for (const int32_t psid : psids) {
@@ -152,7 +136,7 @@ int RemoveFiles(CKWProjectRecord& record, const std::vector<int32_t>& psids) {
         const CKWStr full = file->FullName();
         if (files.ClassOf(*file).IsBuildTarget())
             targets.push_back(full);
-        if (library.Matches(file->name))
+        if (IsLibrary(file->name))
             libraries.push_back(full);
         ++removed;
     }
@@ -205,7 +189,6 @@ private:
 // Adds the names; answers "<psid>,<dsid>" per added file, nothing when none was added.
 std::optional<CKWStr> AddFiles(CKWProjectRecord& record, const AddRequest& request) {
     CKWSourceFiles files(record);
-    const CKWLibraryExtensions library;
     std::vector<CKWStr> already, targets, libraries;
     CKWStr result;
     {
@@ -233,7 +216,7 @@ std::optional<CKWStr> AddFiles(CKWProjectRecord& record, const AddRequest& reque
         result.AppendInt(added.dsid);
         if (files.ClassOf(added).IsBuildTarget())
             targets.push_back(added.FullName());
-        if (library.Matches(added.name))
+        if (IsLibrary(added.name))
             libraries.push_back(added.FullName());
     }
     if (!targets.empty())
@@ -412,8 +395,7 @@ int32_t Rename(const KWCommandCall& call) {
     const int32_t psid = file->psid;
     const CKWStr oldFull = file->FullName();
     const bool wasTarget = files.ClassOf(*file).IsBuildTarget();
-    const CKWLibraryExtensions library;
-    const bool wasLibrary = library.Matches(file->name);
+    const bool wasLibrary = IsLibrary(file->name);
     files.Rename(psid, stored, {});
     const KWSourceFile* renamed = files.ByPsid(psid);
     const CKWStr newFull = renamed->FullName();
@@ -421,7 +403,7 @@ int32_t Rename(const KWCommandCall& call) {
         NotifyChange(*record, u"/Delete,", {oldFull});
     if (files.ClassOf(*renamed).IsBuildTarget())
         NotifyChange(*record, u"/Add,", {newFull});
-    ChangeLibraryList(*record, library.Matches(renamed->name) ? std::vector{newFull} : std::vector<CKWStr>{},
+    ChangeLibraryList(*record, IsLibrary(renamed->name) ? std::vector{newFull} : std::vector<CKWStr>{},
                       wasLibrary ? std::vector{oldFull} : std::vector<CKWStr>{});
     return kKWDone;
 }

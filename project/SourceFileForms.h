@@ -24,15 +24,8 @@ const KWSourceFile* FileOf(const CKWSourceFiles& files, const KWCommandCall& cal
 // KWNotifyChangeProjectSrc "<form>" + the full names in quotation marks joined by " && ".
 void NotifyChange(const CKWProjectRecord& record, const char16_t* form, const std::vector<CKWStr>& names);
 void SendMakefile(const CKWProjectRecord& record, const char16_t* arguments);
-// The library extensions ("KWStdFileExt /Get,/Type=Library"), asked once per command.
-class CKWLibraryExtensions {
-public:
-    CKWLibraryExtensions();
-    bool Matches(const CKWStr& name) const;
-
-private:
-    std::vector<CKWStr> m_extensions;
-};
+// Whether the file is a library by its extension (the standard extensions of the type Library).
+bool IsLibrary(const CKWStr& name);
 // The build component's library list with names added and removed.
 void ChangeLibraryList(const CKWProjectRecord& record, const std::vector<CKWStr>& added, const std::vector<CKWStr>& removed);
 

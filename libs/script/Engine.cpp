@@ -1,5 +1,9 @@
 #include "Engine.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "Parser.h"
 #include "ScriptFile.h"
 
@@ -37,8 +41,15 @@ int32_t ResultInteger(const Value& result) {
 } // namespace
 
 Engine& Engine::Instance() {
-    // Never destroyed: the host may still call Uninit while the process ends.
-    static Engine& engine = *new Engine;
+    // Never destroyed: the host may still call Uninit while the process ends. Once the library is
+    // unloaded nothing points at it any more, which the leak checker is told.
+    static Engine& engine = [] () -> Engine& {
+        Engine* made = new Engine;
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_ignore_object(made);
+#endif
+        return *made;
+    }();
     return engine;
 }
 

@@ -11,15 +11,15 @@ using namespace projecttest;
 
 class SourceFiles : public Projects {
 protected:
-    // The host serves KWPrjSrcFile here; the build side and the standard extensions are recorded.
+    // The host serves KWPrjSrcFile here; the build side and the message boxes are recorded.
     std::vector<const char16_t*> RecordedCommands() const override {
         return {u"KWMakefile", u"KWBuildFunc", u"Build", u"KWCloseTarget", u"KWSetMainTitle", u"KWMainMenu",
-                u"KWBuildSet", u"KWStdFileExt", u"KWMsgBox"};
+                u"KWBuildSet", u"KWMsgBox"};
     }
     void SetUp() override {
         Projects::SetUp();
         ASSERT_TRUE(recorder->Subscribe(u"KWNotifyChangeProjectSrc"));
-        recorder->Answer(u"KWStdFileExt", 0, u".a,.lib");
+        ASSERT_EQ(Run(u"KWStdFileExt /Set,/Type=Library,.a,.lib").code, 0);
         ASSERT_EQ(Create(u"Demo").code, 0);
         recorder->records.clear();
     }
