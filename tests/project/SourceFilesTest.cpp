@@ -200,6 +200,8 @@ TEST_F(SourceFiles, EntriesAndFoldersSurviveSaveAndReopen) {
     EXPECT_EQ(Run(u"KWDB /KEYS, \\DB_Proj\\Demo\\MakeEnv").text, dump);
     EXPECT_EQ(Run(u"KWPrjSrcFile /GetFullPath,sub/b.h").text, Folder() + u"/sub/b.h");
     EXPECT_EQ(Run(u"KWPrjSrcFile /CheckBuildTarget,a.c").text, u"true");
+    // Found among the project's files by a relative name, as the debugger asks for it.
+    EXPECT_EQ(Run(u"KWSearchFile /GetFullPath,./sub/b.h").text, Folder() + u"/sub/b.h");
 }
 
 // A file moved into another project leaves the first as a delete and arrives as an add, with a psid
