@@ -60,11 +60,14 @@ bool TransferFile(CKWProjectRecord& source, int32_t psid, CKWProjectRecord& dest
         return false;
     const KWFileClass kind = from.ClassOf(*file);
     RemoveFiles(source, {psid});
+    SendMakefile(destination, u"/Lock");
     const KWSourceFile& added = to.Add(to.StoredForm(absolute.View()), folderId, kind.type.View());
     if (to.ClassOf(added).IsBuildTarget())
         NotifyChange(destination, u"/Add,", {added.FullName()});
     if (IsLibrary(added.name))
         ChangeLibraryList(destination, {added.FullName()}, {});
+    SendMakefile(destination, u"/Unlock");
+    SendMakefile(destination, u"/Gen");
     return true;
 }
 
@@ -130,6 +133,10 @@ int32_t MoveLogicalFolder(const KWCommandCall& call) {
     if (key == 0 || parent == 0 || from.IsRoot(key))
         return kKWRefused;
     if (source != destination) {
+        // A file the destination has already would stay behind in a folder that is gone: nothing moves.
+        for (const int32_t psid : from.PsidsIn(from.FolderIdsBelow(key)))
+            if (to.ByName(from.AbsoluteOf(*from.ByPsid(psid)).View()) != nullptr)
+                return kKWRefused;
         const int32_t copy = TransferFolder(*source, key, *destination, parent);
         Db().DeleteKey(key);
         call.result.AppendInt(to.FolderIdOf(copy));

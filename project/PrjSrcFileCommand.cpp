@@ -17,6 +17,7 @@
 #include "services/KWPrompt.h"
 #include "services/KWStrDic.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -140,10 +141,14 @@ int RemoveFiles(CKWProjectRecord& record, const std::vector<int32_t>& psids) {
             libraries.push_back(full);
         ++removed;
     }
+    if (removed == 0)
+        return 0;
     files.Remove(psids);
     ChangeLibraryList(record, {}, libraries);
     if (!targets.empty())
         NotifyChange(record, u"/Delete,", targets);
+    SendMakefile(record, u"/Unlock");
+    SendMakefile(record, u"/Gen");
     return removed;
 }
 
@@ -157,6 +162,14 @@ struct AddRequest {
     CKWStr type;
     bool noCheck = false;
 };
+
+// A name whose last part is no file name ("", ".", "..") or that names a folder is no source file.
+bool NamesAFile(const CKWStr& stored, const CKWStr& absolute) {
+    const std::u16string_view name = stored.View().substr(stored.View().rfind(u'/') + 1);
+    struct stat info {};
+    return !name.empty() && name != u"." && name != u".." &&
+           !(stat(absolute.ToUtf8().c_str(), &info) == 0 && S_ISDIR(info.st_mode));
+}
 
 // The folder a file goes into: /Folderid=, the folder titled by /Logical=, else the source-file root.
 std::optional<int32_t> TargetFolder(CKWSourceFiles& files, const KWCommandCall& call) {
@@ -197,8 +210,8 @@ std::optional<CKWStr> AddFiles(CKWProjectRecord& record, const AddRequest& reque
     for (const CKWStr& name : request.names) {
         const CKWStr stored = files.StoredForm(name.View());
         const std::optional<CKWStr> absolute = files.Absolute(stored.View());
-        if (!absolute || stored.View().ends_with(u'/'))
-            continue; // no file name
+        if (!absolute || !NamesAFile(stored, *absolute))
+            continue;
         if (!request.noCheck && files.ByName(absolute->View()) != nullptr) {
             already.push_back(name);
             continue;
@@ -295,7 +308,7 @@ int32_t New(const KWCommandCall& call) {
     CKWStr name = words.empty() ? ChosenNewFile(type.View()) : words.front();
     const std::optional<int32_t> folder = TargetFolder(files, call);
     const std::optional<CKWStr> absolute = name.IsEmpty() ? std::nullopt : files.Absolute(name.View());
-    if (!absolute || !folder)
+    if (!absolute || !folder || !NamesAFile(files.StoredForm(absolute->View()), *absolute))
         return kKWRefused;
     if (!FitsTheFileSystem(*absolute)) {
         ShowProjectMessage(CKWStr(u"Path_Is_Long"));
@@ -341,8 +354,6 @@ int32_t Delete(const KWCommandCall& call) {
     if (file == nullptr)
         return kKWRefused;
     RemoveFiles(*record, {file->psid});
-    SendMakefile(*record, u"/Unlock");
-    SendMakefile(*record, u"/Gen");
     return kKWDone;
 }
 
@@ -376,11 +387,13 @@ int32_t Rename(const KWCommandCall& call) {
     CKWSourceFiles files(*record);
     const KWSourceFile* file = FileOf(files, call);
     const std::vector<CKWStr> words = Words(call);
-    if (file == nullptr || words.empty())
+    // The new name follows the old one unless /Psid= or /Dsid= named the file.
+    const bool namedByWord = !NumberOption(call, u"/Psid=") && !NumberOption(call, u"/Dsid=") && !NumberOption(call, u"/DB=");
+    if (file == nullptr || words.size() < (namedByWord ? 2u : 1u))
         return kKWRefused;
     const CKWStr stored = files.StoredForm(words.back().View());
     const std::optional<CKWStr> target = files.Absolute(stored.View());
-    if (!target)
+    if (!target || !NamesAFile(stored, *target))
         return kKWRefused;
     if (!FitsTheFileSystem(*target)) {
         ShowProjectMessage(CKWStr(u"New_FilePath_Is_Long"));
@@ -394,9 +407,13 @@ int32_t Rename(const KWCommandCall& call) {
         return kKWRefused;
     const int32_t psid = file->psid;
     const CKWStr oldFull = file->FullName();
-    const bool wasTarget = files.ClassOf(*file).IsBuildTarget();
+    const KWFileClass oldClass = files.ClassOf(*file);
+    const bool wasTarget = oldClass.IsBuildTarget();
+    // A type the user gave (one the extension would not give) stays with the file.
+    const KWFileClass byExtension = ClassifyFile(file->name.View(), {});
+    const CKWStr keptType = oldClass.type == byExtension.type && oldClass.buildTarget == byExtension.buildTarget ? CKWStr() : oldClass.type;
     const bool wasLibrary = IsLibrary(file->name);
-    files.Rename(psid, stored, {});
+    files.Rename(psid, stored, keptType.View());
     const KWSourceFile* renamed = files.ByPsid(psid);
     const CKWStr newFull = renamed->FullName();
     if (wasTarget)
@@ -542,7 +559,9 @@ constexpr KWSubCommand kForms[] = {
     {u"/ChangeProjectDir", KWWhere::Any, &ChangeProjectDir},
     {u"/CreateDefaultFolderKey", KWWhere::Any, &CreateDefaultFolderKey},
 };
-constexpr KWCommandTable kTable{kForms};
+int32_t UnknownWord(const KWCommandCall&) { return kKWRefused; }
+
+constexpr KWCommandTable kTable{kForms, &UnknownWord};
 
 std::span<const KWSubCommand> Forms() { return kForms; }
 

@@ -85,12 +85,14 @@ std::optional<CKWStr> Combine(std::u16string_view base, std::u16string_view name
         return std::nullopt;
     if (buffer.back() != u'/')
         buffer += u'/';
-    const std::size_t firstFolderEnd = buffer.find(u'/', IsAbsolute(buffer) ? 1 : 0);
+    // The part ".." never removes: the root of an absolute base (as a drive is never left), else the
+    // relative base's first folder.
+    const std::size_t firstFolderEnd = IsAbsolute(buffer) ? 0 : buffer.find(u'/');
     bool segmentStart = true;
     for (std::size_t i = 0; i < name.size(); ++i) {
         const char16_t c = name[i];
         if (segmentStart && name.substr(i, 2) == u".." && i + 2 < name.size() && IsSeparator(name[i + 2])) {
-            // Up one folder: drop the last folder of the buffer, never the first one.
+            // Up one folder: drop the last folder of the buffer.
             const std::size_t last = buffer.rfind(u'/', buffer.size() - 2);
             if (last != std::u16string::npos && firstFolderEnd != std::u16string::npos &&
                 last >= firstFolderEnd)

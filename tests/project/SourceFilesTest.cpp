@@ -130,7 +130,8 @@ TEST_F(SourceFiles, DeleteAllOfAFolderKeepsTheOtherFiles) {
     Run(u"KWPrjSrcFile /Add,/Logical=Uart,uart.c");
     BuildSide();
     ASSERT_EQ(Run((u"KWPrjSrcFile /DeleteAll,/Folderid=" + id).c_str()).code, 0);
-    EXPECT_EQ(BuildSide(), (Lines{u"KWNotifyChangeProjectSrc /Delete,\"./gpio.c\" && \"./uart.c\""}));
+    EXPECT_EQ(BuildSide(), (Lines{u"KWNotifyChangeProjectSrc /Delete,\"./gpio.c\" && \"./uart.c\"", u"KWMakefile /Unlock",
+                                  u"KWMakefile /Gen"}));
     EXPECT_EQ(Run(u"KWPrjSrcFile /List").text, u"./main.c");
     EXPECT_FALSE(uart.empty());
     // Folders are never moved below themselves; the roots are never deleted.
@@ -171,6 +172,13 @@ TEST_F(SourceFiles, RenameNeverReplacesAFile) {
     EXPECT_EQ(ReadFileText(folder + "/sub/moved.c"), "a.c");
     EXPECT_FALSE(fs::exists(folder + "/a.c"));
     EXPECT_EQ(Run(u"KWPrjSrcFile /Name,/Psid=3").text, u"./sub/moved.c");
+
+    // A type the user gave stays with the renamed file: it is still kept out of the build.
+    Run(u"KWPrjSrcFile /Add,/Type=other,o.c");
+    BuildSide();
+    ASSERT_EQ(Run(u"KWPrjSrcFile /RenameDB,o.c,o2.c").code, 0);
+    EXPECT_EQ(Run(u"KWPrjSrcFile /CheckBuildTarget,o2.c").text, u"false");
+    EXPECT_EQ(BuildSide(), Lines{});
 }
 
 TEST_F(SourceFiles, NewMakesAnEmptyFileAndReplacesOneOnlyWithConsent) {
@@ -200,6 +208,10 @@ TEST_F(SourceFiles, EntriesAndFoldersSurviveSaveAndReopen) {
     EXPECT_EQ(Run(u"KWDB /KEYS, \\DB_Proj\\Demo\\MakeEnv").text, dump);
     EXPECT_EQ(Run(u"KWPrjSrcFile /GetFullPath,sub/b.h").text, Folder() + u"/sub/b.h");
     EXPECT_EQ(Run(u"KWPrjSrcFile /CheckBuildTarget,a.c").text, u"true");
+    // A file far outside the project is stored relative to it and still names the same file.
+    ASSERT_EQ(Run(u"KWPrjSrcFile /Add,/etc/hostname").code, 0);
+    EXPECT_TRUE(Run(u"KWPrjSrcFile /Name,/Psid=6").text.starts_with(u"../"));
+    EXPECT_EQ(Run(u"KWPrjSrcFile /GetFullPath,/etc/hostname").text, u"/etc/hostname");
     // Found among the project's files by a relative name, as the debugger asks for it.
     EXPECT_EQ(Run(u"KWSearchFile /GetFullPath,./sub/b.h").text, Folder() + u"/sub/b.h");
 }
@@ -218,21 +230,34 @@ TEST_F(SourceFiles, FileMovesToAnotherProject) {
     BuildSide();
     ASSERT_EQ(Run((u"KWPrjSrcFile /ChangeLogicalFolder,/SrcProjId=" + demo + u",/DestProjId=" + second + u",/Psid=3,/Folderid=" +
                    folderLine.substr(0, folderLine.find(u','))).c_str()).code, 0);
-    EXPECT_EQ(BuildSide(), (Lines{u"KWNotifyChangeProjectSrc /Delete,\"./shared.c\"", u"KWNotifyChangeProjectSrc /Add,\"../shared.c\""}));
+    EXPECT_EQ(BuildSide(), (Lines{u"KWNotifyChangeProjectSrc /Delete,\"./shared.c\"", u"KWMakefile /Unlock", u"KWMakefile /Gen",
+                                  u"KWMakefile /Lock", u"KWNotifyChangeProjectSrc /Add,\"../shared.c\"", u"KWMakefile /Unlock",
+                                  u"KWMakefile /Gen"}));
     EXPECT_EQ(Run((u"KWPrjSrcFile /List,/ProjId=" + demo).c_str()).text, u"");
     EXPECT_EQ(Run((u"KWPrjSrcFile /ListPsid,/ProjId=" + second).c_str()).text, u"3,./own.c\n5,../shared.c");
+
+    // A folder holding a file the other project has already does not move: nothing would hold that file.
+    const std::u16string drivers = Run((u"KWPrjSrcFile /AddLogicalFolder,/ProjId=" + demo + u",Drivers").c_str()).text;
+    const std::u16string driversId = drivers.substr(0, drivers.find(u','));
+    Run((u"KWPrjSrcFile /Add,/ProjId=" + demo + u",/Folderid=" + driversId + u",other/own.c").c_str());
+    EXPECT_EQ(Run((u"KWPrjSrcFile /MoveLogicalFolder,/SrcProjId=" + demo + u",/DestProjId=" + second + u"," + driversId + u",1").c_str()).code, -10);
+    EXPECT_EQ(Run((u"KWPrjSrcFile /GetLogicalFolderName,/ProjId=" + demo + u"," + driversId).c_str()).text, u"Drivers");
+    EXPECT_EQ(Run((u"KWPrjSrcFile /List,/ProjId=" + demo).c_str()).text, u"./other/own.c");
 }
 
 TEST_F(SourceFiles, BadInputChangesNothing) {
     Run(u"KWPrjSrcFile /Add,a.c");
     const std::u16string before = Run(u"KWDB /KEYS, \\DB_Proj\\Demo\\MakeEnv").text;
-    for (const char16_t* line : {u"KWPrjSrcFile /Bogus", u"KWPrjSrcFile /Delete,/Psid=99", u"KWPrjSrcFile /Delete,/Dsid=1",
+    fs::create_directories(folder + "/sub");
+    for (const char16_t* line : {u"KWPrjSrcFile /Bogus", u"KWPrjSrcFile", u"KWPrjSrcFile /Delete,/Psid=99", u"KWPrjSrcFile /Delete,/Dsid=1",
+                                 u"KWPrjSrcFile /Add,.", u"KWPrjSrcFile /Add,..", u"KWPrjSrcFile /Add,sub", u"KWPrjSrcFile /Add,/",
+                                 u"KWPrjSrcFile /Rename,a.c", u"KWPrjSrcFile /RenameDB,a.c,sub",
                                  u"KWPrjSrcFile /Name,/Psid=x", u"KWPrjSrcFile /Add", u"KWPrjSrcFile /Add,/ProjId=4242,b.c",
                                  u"KWPrjSrcFile /Add,/Folderid=99,b.c", u"KWPrjSrcFile /Rename,/Psid=3",
                                  u"KWPrjSrcFile /DeleteLogicalFolder,99"}) {
         SCOPED_TRACE(Utf16ToUtf8(line));
         const KWRunResult answer = Run(line);
-        EXPECT_LT(answer.code, 0);
+        EXPECT_EQ(answer.code, -10);
         EXPECT_EQ(answer.text, u"");
         EXPECT_EQ(Run(u"KWDB /KEYS, \\DB_Proj\\Demo\\MakeEnv").text, before);
     }

@@ -21,7 +21,10 @@ TEST(Path, CombineFollowsTheBaseAndWalksDots) {
         {u"/proj\\sub", u"a\\b.c", u"/proj/sub/a/b.c"},
         {u"/proj/sub", u"./a.c", u"/proj/sub/a.c"},
         {u"/proj/sub", u"../a.c", u"/proj/a.c"},
-        {u"/proj/sub", u"..\\..\\..\\a.c", u"/proj/a.c"}, // never above the first folder
+        {u"/proj/sub", u"../../a.c", u"/a.c"},
+        {u"/proj/sub", u"..\\..\\..\\a.c", u"/a.c"}, // never above the root
+        {u"/home/u/proj", u"../../../opt/sdk/x.h", u"/opt/sdk/x.h"},
+        {u"rel/sub", u"../../../a.c", u"rel/a.c"},         // a relative base keeps its first folder
         {u"/proj/sub", u"./x/", u"/proj/sub/x"},
         {u"/proj/sub", u"..", u"/proj/sub/.."},
         {u"/", u"./a.c", u"/a.c"},
