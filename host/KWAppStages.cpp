@@ -9,6 +9,7 @@
 
 #include "core/KWBusClient.h"
 #include "core/KWText.h"
+#include "frameworks/KWGuiDefinitions.h"
 #include "mainwnd/KWCustomizationFile.h"
 #include "mainwnd/KWMenuModel.h"
 #include "mainwnd/KWRecentFileMenus.h"
@@ -405,6 +406,7 @@ constexpr KWAppStage kStartup[] = {
     {"start-up file", &StartupFile},
     {"standard file extensions", &StandardFileExtensions},
     {"message log", &MessageLog},
+    {"window definitions", &Always<&kwguidef::LoadStartupDefinitions>},
     {"menus", &Menus},
     {"main frame", &MainFrame},
     {"project file attributes", &ProjectFileAttributes},

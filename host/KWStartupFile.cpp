@@ -101,6 +101,12 @@ void CKWStartupFile::Apply(const CKWStr& installFolder) const {
             }
         } else if (EqualsNoCase(key, u"UnPlugin")) {
             RemoveListEntry(u"\\DB_Startup\\PluginList", entry.value);
+        } else if (EqualsNoCase(key, u"SList") || EqualsNoCase(key, u"DList")) {
+            // Window definition files, relative to the installation's conf folder.
+            CKWStr file(installFolder);
+            file += u"conf/";
+            file += entry.value.View();
+            AddListEntry(u"\\DB_Startup\\GuiList", EqualsNoCase(key, u"SList") ? u"SList" : u"DList", file);
         } else if (EqualsNoCase(key, u"XML")) {
             AddListEntry(u"\\DB_Startup\\XMLList", u"XML", entry.value);
         } else if (EqualsNoCase(key, u"Ver") || EqualsNoCase(key, u"ProductName") ||

@@ -1,0 +1,92 @@
+#include "KWGuiDefinitions.h"
+
+#include "core/KWFile.h"
+#include "core/KWText.h"
+#include "services/KWDBAccess.h"
+#include "services/KWHostSock.h"
+
+namespace kwguidef {
+
+namespace {
+
+const CKWDBAccess& Db() { return KWDatabase(); }
+
+bool SameName(std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() && EqualsNoCase(CKWStr(a).c_str(), CKWStr(b).c_str());
+}
+
+// The first sub-key of key named keyName whose value "NAME" is name.
+int32_t ChildNamed(int32_t key, std::u16string_view keyName, std::u16string_view name) {
+    for (const int32_t child : Db().GetKeyIdList(key))
+        if (SameName(Db().GetKeyName(child).View(), keyName) && SameName(Value(child, u"NAME").View(), name))
+            return child;
+    return 0;
+}
+
+} // namespace
+
+int32_t ManifestKey() { return Db().GetKeyIdByName(Db().Root(KWRoot::GuiDef), u"KWV5Manifest", true); }
+
+bool LoadFile(const CKWStr& path, CKWStr& why) {
+    const std::string file = path.ToUtf8();
+    if (const KWReadFailure failure = WholeFileFailure(file); failure != KWReadFailure::None) {
+        why = CKWStr::FromUtf8(DescribeReadFailure(failure));
+        return false;
+    }
+    // Loaded aside first: a file that does not load leaves the manifest as it was.
+    const int32_t scratch = Db().AddKey(Db().Root(KWRoot::CurWS), u"GuiDefLoad");
+    if (scratch == 0 || !Db().LoadXMLFile(scratch, path.c_str())) {
+        Db().DeleteKey(scratch);
+        why = CKWStr(u"it is not a definition file in the tree database's XML format");
+        return false;
+    }
+    const int32_t manifest = ManifestKey();
+    for (const int32_t key : Db().GetKeyIdList(scratch))
+        Db().MoveKey(key, manifest);
+    Db().DeleteKey(scratch);
+    return true;
+}
+
+void LoadStartupDefinitions() {
+    for (const int32_t entry : Db().GetKeyIdList(Db().GetKeyId(u"\\DB_Startup\\GuiList"))) {
+        const CKWStr file = Db().GetStr(entry, u"Name");
+        if (CKWStr why; !LoadFile(file, why)) {
+            CKWStr line(u"The window definition file ");
+            line += file.View();
+            line += u" was not loaded: ";
+            line += why.View();
+            line += u".";
+            SendAsHost(u"KWAddCmdLog", line.c_str());
+        }
+    }
+}
+
+int32_t FindWindow(std::u16string_view name) {
+    for (const int32_t gui : Db().GetKeyIdList(ManifestKey()))
+        if (SameName(Db().GetKeyName(gui).View(), u"GUI"))
+            if (const int32_t window = ChildNamed(gui, u"WINDOW", name); window != 0)
+                return window;
+    return 0;
+}
+
+int32_t FindTable(int32_t window, std::u16string_view table) {
+    if (window == 0)
+        return 0;
+    for (const int32_t child : Db().GetKeyIdList(window))
+        if (SameName(Value(child, u"NAME").View(), table))
+            return child;
+    return 0;
+}
+
+CKWStr Value(int32_t key, std::u16string_view name) {
+    if (key == 0)
+        return {};
+    for (int32_t i = 0, count = Db().GetValueCount(key); i < count; ++i)
+        if (SameName(Db().GetValueNameByIndex(key, i).View(), name))
+            return Db().GetStrByIndex(key, i);
+    return {};
+}
+
+std::vector<int32_t> Rows(int32_t table) { return table != 0 ? Db().GetKeyIdList(table) : std::vector<int32_t>{}; }
+
+} // namespace kwguidef
