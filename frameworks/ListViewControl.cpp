@@ -1,0 +1,91 @@
+#include "ListViewControl.h"
+
+#include "KWGuiDefinitions.h"
+
+#include "services/KWHostSock.h"
+#include "services/KWScriptEngine.h"
+#include "services/KWStrDic.h"
+
+namespace {
+
+// $Command(line): runs a command line as the host; its result text, its code in $code.
+int32_t Command(void* object, const KWScriptCall* call, CKWStr* result) {
+    if (call->argc < 1)
+        return 0;
+    const int32_t code = SendLineAsHost(call->argv[0], result);
+    static_cast<CListViewControl*>(object)->Scope().SetVar(u"$code", CKWStr(code).c_str());
+    return 1;
+}
+
+// $Translate(name): the dictionary's text for the current language.
+int32_t Translate(void*, const KWScriptCall* call, CKWStr* result) {
+    if (call->argc < 1)
+        return 0;
+    *result = CKWStrDic::Instance().Translate(call->argv[0]);
+    return 1;
+}
+
+} // namespace
+
+CListViewControl::CListViewControl(const CKWStr& windowName, int32_t definition)
+    : m_name(windowName), m_definition(definition), m_viewTable(kwguidef::FindTable(definition, u"ListViewTable")),
+      m_scope(windowName) {
+    m_scope.SetCallBack(u"$Command", &Command, this);
+    m_scope.SetCallBack(u"$Translate", &Translate, this);
+}
+
+CListViewControl::~CListViewControl() = default;
+
+CKWStr CListViewControl::Property(const char16_t* name) const { return kwguidef::Value(m_viewTable, name); }
+
+CKWStr CListViewControl::TextOf(int32_t n) const {
+    const KWListLine* line = Line(n);
+    return line != nullptr ? line->content : CKWStr();
+}
+
+CKWStr CListViewControl::CopySelected() const {
+    CKWStr text;
+    bool first = true;
+    for (int32_t n = 0; n < LineCount(); ++n)
+        if (const KWListLine* line = Line(n); line != nullptr && line->selected) {
+            if (!first)
+                text += u"\r\n";
+            text += line->content.View();
+            first = false;
+        }
+    return text;
+}
+
+void CListViewControl::Select(int32_t n, bool selected) {
+    // The line records are the controller's own; only the look-up hands them out read-only.
+    if (KWListLine* line = const_cast<KWListLine*>(Line(n)))
+        line->selected = selected;
+}
+
+CKWStr CListViewControl::RunScript(const CKWStr& text, const char16_t* place,
+                                   const std::map<std::u16string, CKWStr>& variables) {
+    if (text.IsEmpty() || m_scope.Handle() < 0)
+        return {};
+    auto [compiled, fresh] = m_compiled.try_emplace(text.Text(), -1);
+    if (fresh) {
+        compiled->second = m_scope.Compile(text.c_str());
+        if (compiled->second < 0) {
+            // Named once with its place; the window does without it.
+            CKWStr line = m_name;
+            line += u" ";
+            line += place;
+            line += u": ";
+            line += CKWScriptEngine::Instance().GetErrStr().View();
+            SendAsHost(u"KWAddCmdLog", line.c_str());
+        }
+    }
+    if (compiled->second < 0)
+        return {};
+    for (const auto& [name, value] : variables)
+        m_scope.SetVar(name.c_str(), value.c_str());
+    return m_scope.RunForText(compiled->second);
+}
+
+void CListViewControl::RunInit(const CKWStr& param) {
+    RunScript(Property(u"Init"), u"ListViewTable Init", {{u"$param", param}});
+}

@@ -1,0 +1,78 @@
+// CListViewControl: the controller of one list window. It owns the window's definition values, its
+// lines and its script scope; the view only draws and reports events. The top line, the number of
+// visible lines and the line records are the controller's; CStaticListControl stores every line,
+// CDynamicListControl only those in view and asks its GetLine script for more.
+#pragma once
+
+#include "core/KWStr.h"
+#include "services/KWScriptScope.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// One line of a list window: its content (columns at the window's delimiter), line type, status, and
+// the window's own addressing of it (index and sub-index).
+struct KWListLine {
+    CKWStr content;
+    CKWStr type;
+    CKWStr status;
+    CKWStr index;
+    CKWStr subIndex;
+    bool selected = false;
+};
+
+class CListViewControl {
+public:
+    // The controller of the window definition (a WINDOW key of the manifest) named windowName.
+    CListViewControl(const CKWStr& windowName, int32_t definition);
+    virtual ~CListViewControl();
+    CListViewControl(const CListViewControl&) = delete;
+    CListViewControl& operator=(const CListViewControl&) = delete;
+
+    const CKWStr& Name() const { return m_name; }
+    // A value of ListViewTable; empty when absent.
+    CKWStr Property(const char16_t* name) const;
+
+    int32_t Top() const { return m_top; }
+    int32_t VisibleLines() const { return m_visible; }
+    void SetVisibleLines(int32_t count) { m_visible = count > 0 ? count : 1; }
+
+    virtual int32_t LineCount() const = 0;
+    // Line n counted from the first line (not from the top); null outside the lines there are.
+    virtual const KWListLine* Line(int32_t n) const = 0;
+    // The content of line n; empty outside.
+    CKWStr TextOf(int32_t n) const;
+    // Line index counted from the top.
+    const KWListLine* VisibleLine(int32_t index) const { return Line(m_top + index); }
+
+    virtual void GoToFirstLine() = 0;
+    virtual void ScrollBy(int32_t lines) = 0;
+    // Scrolls to position n; kind tells a scroll script how the user scrolled.
+    virtual void ScrollTo(int32_t position, int32_t kind) = 0;
+
+    // The selected lines' contents, joined by CR LF.
+    CKWStr CopySelected() const;
+    void Select(int32_t n, bool selected);
+
+    // Runs a script of the window with the variables given first; its result text. A script that does
+    // not compile is named once in the command log with its place and then left out (empty result).
+    CKWStr RunScript(const CKWStr& text, const char16_t* place, const std::map<std::u16string, CKWStr>& variables = {});
+    // The Init script, with $param.
+    void RunInit(const CKWStr& param);
+    const CKWScriptScope& Scope() const { return m_scope; }
+
+protected:
+    void SetTop(int32_t top) { m_top = top < 0 ? 0 : top; }
+
+private:
+    CKWStr m_name;
+    int32_t m_definition;
+    int32_t m_viewTable;
+    int32_t m_top = 0;
+    int32_t m_visible = 20;
+    CKWScriptScope m_scope;
+    std::map<std::u16string, int32_t> m_compiled; // script text -> compiled script (-1: did not compile)
+};

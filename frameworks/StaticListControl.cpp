@@ -1,0 +1,31 @@
+#include "StaticListControl.h"
+
+#include <algorithm>
+
+const KWListLine* CStaticListControl::Line(int32_t n) const {
+    return n >= 0 && n < LineCount() ? &m_lines[std::size_t(n)] : nullptr;
+}
+
+void CStaticListControl::ScrollBy(int32_t lines) {
+    int64_t top = int64_t(Top()) + lines;
+    if (lines > 0)
+        top = std::min<int64_t>(top, int64_t(LineCount()) + 1 - VisibleLines());
+    SetTop(int32_t(std::max<int64_t>(top, 0)));
+}
+
+void CStaticListControl::AddText(const CKWStr& text) {
+    const std::u16string_view all = text.View();
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = all.find(u"\r\n", start);
+        AddLine({CKWStr(all.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start))});
+        if (end == std::u16string_view::npos)
+            break;
+        start = end + 2;
+    }
+}
+
+void CStaticListControl::Clear() {
+    m_lines.clear();
+    SetTop(0);
+}
