@@ -1,0 +1,182 @@
+#include "DynamicListControl.h"
+
+#include "core/KWText.h"
+#include "services/KWDBAccess.h"
+#include "services/KWHostSock.h"
+
+#include <algorithm>
+
+namespace {
+
+const CKWDBAccess& Db() { return KWDatabase(); }
+
+// The n-th value named name of key (0 = the first); empty when there are fewer.
+std::vector<CKWStr> ValuesNamed(int32_t key, const char16_t* name) {
+    std::vector<CKWStr> values;
+    for (int32_t i = 0, count = Db().GetValueCount(key); i < count; ++i)
+        if (EqualsNoCase(Db().GetValueNameByIndex(key, i).c_str(), name))
+            values.push_back(Db().GetStrByIndex(key, i));
+    return values;
+}
+
+// $SetTopLine(index [, position]): the view shows one page from the line index names, as line position
+// (by default the index read as a number).
+int32_t SetTopLineService(void* object, const KWScriptCall* call, CKWStr* result) {
+    if (call->argc < 1)
+        return 0;
+    const CKWStr index(call->argv[0]);
+    const int32_t position = ParseWholeNumber(call->argc > 1 ? call->argv[1] : call->argv[0], 10, 0);
+    static_cast<CDynamicListControl*>(object)->SetTopLine(index, position);
+    *result = index;
+    return 1;
+}
+
+// What is wrong with a delivery, in the command log: a script writer finds it there.
+void Complain(const CKWStr& window, const char16_t* what) {
+    CKWStr line = window;
+    line += u" GetLine: ";
+    line += what;
+    SendAsHost(u"KWAddCmdLog", line.c_str());
+}
+
+} // namespace
+
+CDynamicListControl::CDynamicListControl(const CKWStr& windowName, int32_t definition)
+    : CListViewControl(windowName, definition) {
+    m_count = std::max(ParseWholeNumber(Property(u"LineCount").c_str(), 10, 0), 0);
+    Scope().SetCallBack(u"$SetTopLine", &SetTopLineService, this);
+}
+
+
+int32_t CDynamicListControl::LineInfoKey() const {
+    const int32_t project = CKWDBAccess::Instance().ProjectTop(u"GetCurrentDBViewTop", 0);
+    const int32_t top = project != 0 ? project : Db().Root(KWRoot::View);
+    return Db().GetKeyIdByName(Db().GetKeyIdByName(top, Name().c_str(), true), u"LineInfo", true);
+}
+
+int32_t CDynamicListControl::LineCount() const { return std::max(m_count, m_first + int32_t(m_cache.size())); }
+
+const KWListLine* CDynamicListControl::Line(int32_t n) const {
+    return n >= m_first && n < m_first + int32_t(m_cache.size()) ? &m_cache[std::size_t(n - m_first)] : nullptr;
+}
+
+CDynamicListControl::Fetched CDynamicListControl::Fetch(const CKWStr& line, const CKWStr& lineType, const CKWStr& subIndex,
+                                                        int32_t count, bool forward) {
+    const int32_t info = LineInfoKey();
+    Db().EmptyKey(info);
+    ++m_fetches;
+    CKWStr wanted;
+    wanted.AppendInt(count);
+    RunScript(Property(u"GetLine"), u"ListViewTable GetLine",
+              {{u"$line", line}, {u"$lineType", lineType}, {u"$count", wanted}, {u"$subIndex", subIndex},
+               {u"$forward", CKWStr(forward ? u"" : u"/prev")}});
+    Fetched fetched;
+    const CKWStr countText = Db().GetStr(info, u"Count");
+    const int32_t delivered = ParseWholeNumber(countText.c_str(), 10, -1);
+    if (delivered < 0 && !countText.IsEmpty())
+        Complain(Name(), u"the Count of LineInfo is no number; no line was taken.");
+    if (const int32_t total = ParseWholeNumber(Db().GetStr(info, u"Total").c_str(), 10, -1); total >= 0)
+        fetched.total = total;
+    if (delivered <= 0)
+        return fetched;
+    const auto types = ValuesNamed(info, u"Type"), statuses = ValuesNamed(info, u"status"),
+               contents = ValuesNamed(info, u"Content"), indexes = ValuesNamed(info, u"Index"),
+               subIndexes = ValuesNamed(info, u"SubIndex");
+    const auto at = [](const std::vector<CKWStr>& values, std::size_t i) { return i < values.size() ? values[i] : CKWStr(); };
+    // A script that names fewer lines than its count delivers the lines it named.
+    const std::size_t lines = std::min<std::size_t>(std::size_t(delivered), contents.size());
+    if (lines < std::size_t(delivered))
+        Complain(Name(), u"LineInfo holds fewer lines than its Count; the lines it holds were taken.");
+    for (std::size_t i = 0; i < lines; ++i) {
+        KWListLine record{at(contents, i), at(types, i), at(statuses, i), at(indexes, i), at(subIndexes, i)};
+        if (record.status.IsEmpty())
+            record.status = Property(u"DefaultStatus");
+        fetched.lines.push_back(std::move(record));
+    }
+    return fetched;
+}
+
+void CDynamicListControl::GoToFirstLine() {
+    SetTopLine(Property(u"DefaulLineID"), 0);
+    m_atStart = true;
+}
+
+void CDynamicListControl::SetTopLine(const CKWStr& index, int32_t position) {
+    Fetched page = Fetch(index, Property(u"DefaulLineType"), {}, VisibleLines(), true);
+    m_first = std::max(position, 0);
+    SetTop(m_first);
+    m_atStart = m_first == 0;
+    m_atEnd = int32_t(page.lines.size()) < VisibleLines();
+    m_cache = std::move(page.lines);
+    m_count = page.total.value_or(std::max(m_count, m_first + int32_t(m_cache.size())));
+}
+
+void CDynamicListControl::DropBoundary(std::vector<KWListLine>& lines, const KWListLine& boundary, bool forward) {
+    if (lines.empty())
+        return;
+    const KWListLine& edge = forward ? lines.front() : lines.back();
+    if (edge.index == boundary.index && edge.subIndex == boundary.subIndex)
+        lines.erase(forward ? lines.begin() : lines.end() - 1);
+}
+
+void CDynamicListControl::ScrollBy(int32_t lines) {
+    if (const CKWStr scroll = Property(u"scroll"); !scroll.IsEmpty()) {
+        RunScript(scroll, u"ListViewTable scroll", {{u"$scrollPos", CKWStr(lines)}, {u"$offset", CKWStr(u"true")}});
+        return;
+    }
+    if (lines == 0 || m_cache.empty())
+        return;
+    if (lines < 0 && Top() == 0 && m_atStart)
+        return;
+    if (lines > 0 && m_atEnd && Top() + VisibleLines() >= m_first + int32_t(m_cache.size()))
+        return;
+    const int32_t top = std::max(Top() + lines, 0);
+    const int32_t cacheEnd = m_first + int32_t(m_cache.size());
+    if (top < m_first) {
+        // Back past the first cached line: the lines before it.
+        const KWListLine boundary = m_cache.front();
+        Fetched before = Fetch(boundary.index, boundary.type, boundary.subIndex, m_first - top + 1, false);
+        DropBoundary(before.lines, boundary, false);
+        m_atStart = int32_t(before.lines.size()) < m_first - top;
+        m_first -= int32_t(before.lines.size());
+        m_cache.insert(m_cache.begin(), before.lines.begin(), before.lines.end());
+        if (m_atStart) {
+            // The data starts here: what lies before is nothing.
+            const int32_t shift = m_first;
+            m_first = 0;
+            m_count = std::max(m_count - shift, int32_t(m_cache.size()));
+        }
+        SetTop(std::max(top, m_first));
+    } else if (top + VisibleLines() > cacheEnd) {
+        // Past the last cached line: the lines after it.
+        const KWListLine boundary = m_cache.back();
+        const int32_t wanted = top + VisibleLines() - cacheEnd;
+        Fetched after = Fetch(boundary.index, boundary.type, boundary.subIndex, wanted + 1, true);
+        DropBoundary(after.lines, boundary, true);
+        m_atEnd = int32_t(after.lines.size()) < wanted;
+        m_cache.insert(m_cache.end(), after.lines.begin(), after.lines.end());
+        if (after.total)
+            m_count = *after.total;
+        const int32_t lastTop = std::max(m_first + int32_t(m_cache.size()) - VisibleLines(), 0);
+        SetTop(m_atEnd ? std::min(top, lastTop) : top);
+    } else {
+        SetTop(top);
+    }
+    KeepVisible();
+}
+
+void CDynamicListControl::ScrollTo(int32_t position, int32_t kind) {
+    if (const CKWStr scroll = Property(u"scroll"); !scroll.IsEmpty()) {
+        RunScript(scroll, u"ListViewTable scroll",
+                  {{u"$scrollPos", CKWStr(position)}, {u"$offset", CKWStr(u"false")}, {u"$scrollAction", CKWStr(kind)}});
+        return;
+    }
+    ScrollBy(position - Top());
+}
+
+void CDynamicListControl::KeepVisible() {
+    const int32_t from = std::clamp(Top() - m_first, 0, int32_t(m_cache.size()));
+    const int32_t to = std::clamp(Top() + VisibleLines() - m_first, from, int32_t(m_cache.size()));
+    m_cache = std::vector<KWListLine>(m_cache.begin() + from, m_cache.begin() + to);
+    m_first += from;
+}
