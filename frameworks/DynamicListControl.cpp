@@ -111,6 +111,14 @@ void CDynamicListControl::SetTopLine(const CKWStr& index, int32_t position) {
     m_count = page.total.value_or(std::max(m_count, m_first + int32_t(m_cache.size())));
 }
 
+void CDynamicListControl::Refresh() {
+    if (const KWListLine* top = VisibleLine(0)) {
+        const CKWStr index = top->index; // the page it belongs to is replaced
+        SetTopLine(index, Top());
+    } else
+        GoToFirstLine();
+}
+
 void CDynamicListControl::DropBoundary(std::vector<KWListLine>& lines, const KWListLine& boundary, bool forward) {
     if (lines.empty())
         return;

@@ -27,6 +27,8 @@ public:
     void ScrollTo(int32_t position, int32_t kind) override;
     // One page from the line index names, which becomes line position.
     void SetTopLine(const CKWStr& index, int32_t position);
+    // The page at the top again (the first page when none was fetched).
+    void Refresh() override;
 
     // "\DB_View\<project>\<window>\LineInfo" (without a project "\DB_View\<window>\LineInfo").
     int32_t LineInfoKey() const;

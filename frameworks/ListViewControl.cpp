@@ -2,6 +2,8 @@
 
 #include "KWGuiDefinitions.h"
 
+#include "core/KWText.h"
+#include "services/KWDBAccess.h"
 #include "services/KWHostSock.h"
 #include "services/KWScriptEngine.h"
 #include "services/KWStrDic.h"
@@ -32,6 +34,12 @@ CListViewControl::CListViewControl(const CKWStr& windowName, int32_t definition)
       m_scope(windowName) {
     m_scope.SetCallBack(u"$Command", &Command, this);
     m_scope.SetCallBack(u"$Translate", &Translate, this);
+    m_timers = std::make_unique<CKWListWindowTimers>(
+        kwguidef::FindTable(definition, u"TimerTable"), [this](const CKWStr& script, int32_t rowId) {
+            CKWStr place(u"TimerTable ");
+            place.AppendInt(rowId);
+            return RunScript(script, place.c_str());
+        });
 }
 
 CListViewControl::~CListViewControl() = default;
@@ -84,6 +92,53 @@ CKWStr CListViewControl::RunScript(const CKWStr& text, const char16_t* place,
     for (const auto& [name, value] : variables)
         m_scope.SetVar(name.c_str(), value.c_str());
     return m_scope.RunForText(compiled->second);
+}
+
+namespace {
+
+// Whether the target runs: "KWGETBIOSSTATUS /RUN" answers a positive code or "RUN"; without a debugger
+// (a negative code) it does not.
+bool TargetRuns() {
+    CKWStr answer;
+    const int32_t code = SendAsHost(u"KWGETBIOSSTATUS", u"/RUN", &answer);
+    return code > 0 || (code >= 0 && EqualsNoCase(answer.c_str(), u"RUN"));
+}
+
+// The RAM monitor's refresh: "Interval" of \DB_ProjGrpSet\RamWin\Menu, in tenths of a second (3 when
+// absent).
+int32_t RamMonitorInterval() {
+    const CKWDBAccess& db = KWDatabase();
+    const int32_t menu = db.GetKeyId(u"\\DB_ProjGrpSet\\RamWin\\Menu");
+    const int32_t tenths = ParseWholeNumber(db.GetStr(menu, u"Interval").c_str(), 10, 3);
+    return (tenths > 0 ? tenths : 3) * 100;
+}
+
+} // namespace
+
+void CListViewControl::Shown(bool shown) {
+    const bool memoryWindow = StartsWithNoCase(m_name.c_str(), u"MemWin");
+    if (!shown) {
+        if (memoryWindow)
+            SendAsHost(u"KWMainMenu", (CKWStr(u"/delete,") += m_name.View()).c_str());
+        if (Equals(m_name.c_str(), u"DisasmWin"))
+            SendAsHost(u"KWSTEPMODE", u"SRC");
+        m_timers->StopAll();
+        return;
+    }
+    RunInit(CKWStr(u"init"));
+    if (memoryWindow) {
+        // A new item after ViewWinMemCre, named and captioned by the window, that shows it.
+        const std::u16string name = m_name.Text();
+        const CKWStr entry(u"/addlast,ViewWinMemCre," + name + u"," + name + u",KWGui /showview,\"" + name + u"\"");
+        SendAsHost(u"KWMainMenu", entry.c_str());
+    }
+    if (TargetRuns()) {
+        m_timers->StopAll();
+        if (Equals(m_name.c_str(), u"RammonWin"))
+            m_timers->SetInterval(1, RamMonitorInterval());
+        m_timers->StartAll();
+    }
+    Refresh();
 }
 
 void CListViewControl::RunInit(const CKWStr& param) {

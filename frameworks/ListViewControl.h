@@ -4,6 +4,8 @@
 // CDynamicListControl only those in view and asks its GetLine script for more.
 #pragma once
 
+#include "ListWindowTimers.h"
+
 #include "core/KWStr.h"
 #include "services/KWScriptScope.h"
 
@@ -64,6 +66,13 @@ public:
     void RunInit(const CKWStr& param);
     const CKWScriptScope& Scope() const { return m_scope; }
 
+    // The window shown or hidden: Init, the memory windows' menu entries, the timers (running only
+    // while the target runs), one page of lines; hidden, the timers stop.
+    void Shown(bool shown);
+    const CKWListWindowTimers& Timers() const { return *m_timers; }
+    // One page of lines again at the top.
+    virtual void Refresh() {}
+
 protected:
     void SetTop(int32_t top) { m_top = top < 0 ? 0 : top; }
 
@@ -74,5 +83,6 @@ private:
     int32_t m_top = 0;
     int32_t m_visible = 20;
     CKWScriptScope m_scope;
+    std::unique_ptr<CKWListWindowTimers> m_timers;
     std::map<std::u16string, int32_t> m_compiled; // script text -> compiled script (-1: did not compile)
 };
