@@ -72,12 +72,14 @@ void CListViewControl::Select(int32_t n, bool selected) {
 
 CKWStr CListViewControl::RunScript(const CKWStr& text, const char16_t* place,
                                    const std::map<std::u16string, CKWStr>& variables) {
+    m_lastFailure.Clear();
     if (text.IsEmpty() || m_scope.Handle() < 0)
         return {};
     auto [compiled, fresh] = m_compiled.try_emplace(text.Text(), -1);
     if (fresh) {
         compiled->second = m_scope.Compile(text.c_str());
         if (compiled->second < 0) {
+            m_compileFailures[text.Text()] = CKWScriptEngine::Instance().GetErrStr();
             // Named once with its place; the window does without it.
             CKWStr line = m_name;
             line += u" ";
@@ -87,11 +89,15 @@ CKWStr CListViewControl::RunScript(const CKWStr& text, const char16_t* place,
             SendAsHost(u"KWAddCmdLog", line.c_str());
         }
     }
-    if (compiled->second < 0)
+    if (compiled->second < 0) {
+        m_lastFailure = m_compileFailures[text.Text()];
         return {};
+    }
     for (const auto& [name, value] : variables)
         m_scope.SetVar(name.c_str(), value.c_str());
-    return m_scope.RunForText(compiled->second);
+    CKWStr result = m_scope.RunForText(compiled->second);
+    m_lastFailure = CKWScriptEngine::Instance().GetErrStr();
+    return result;
 }
 
 namespace {
@@ -116,6 +122,7 @@ int32_t RamMonitorInterval() {
 } // namespace
 
 void CListViewControl::Shown(bool shown) {
+    m_shown = shown;
     const bool memoryWindow = StartsWithNoCase(m_name.c_str(), u"MemWin");
     if (!shown) {
         if (memoryWindow)

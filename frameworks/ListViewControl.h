@@ -62,8 +62,12 @@ public:
     // Runs a script of the window with the variables given first; its result text. A script that does
     // not compile is named once in the command log with its place and then left out (empty result).
     CKWStr RunScript(const CKWStr& text, const char16_t* place, const std::map<std::u16string, CKWStr>& variables = {});
+    // The engine's message when the last script did not compile or failed; empty after one that ran.
+    const CKWStr& LastFailure() const { return m_lastFailure; }
     // The Init script, with $param.
     void RunInit(const CKWStr& param);
+    // Whether the window is shown.
+    bool IsShown() const { return m_shown; }
     const CKWScriptScope& Scope() const { return m_scope; }
 
     // The window shown or hidden: Init, the memory windows' menu entries, the timers (running only
@@ -85,4 +89,7 @@ private:
     CKWScriptScope m_scope;
     std::unique_ptr<CKWListWindowTimers> m_timers;
     std::map<std::u16string, int32_t> m_compiled; // script text -> compiled script (-1: did not compile)
+    CKWStr m_lastFailure;
+    std::map<std::u16string, CKWStr> m_compileFailures; // why a script text did not compile
+    bool m_shown = false;
 };

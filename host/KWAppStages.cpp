@@ -181,10 +181,12 @@ int Menus(CKWMainApp& app) {
     return 0;
 }
 
-// The main frame; the component libraries are added while it is created.
+// The main frame; the component libraries are added while it is created, and the list windows are made
+// (hidden) with it.
 int MainFrame(CKWMainApp& app) {
     app.FrontEnd().CreateMainFrame();
     AddComponentLibraries(app.Host());
+    app.CreateListWindows();
     return 0;
 }
 
@@ -371,6 +373,11 @@ int CloseComponents(CKWMainApp& app) {
     return 0;
 }
 
+int ListWindows(CKWMainApp& app) {
+    app.DestroyListWindows();
+    return 0;
+}
+
 int CloseProjects(CKWMainApp&) {
     CKWProjectManager::Instance().Clear();
     return 0;
@@ -431,6 +438,7 @@ constexpr KWAppStage kEnd[] = {
     {"build threads", &BuildThreads},
     {"remote run", &StopRemoteRuns},
     {"components", &CloseComponents},
+    {"list windows", &ListWindows},
     {"projects", &CloseProjects},
     {"host component", &HostComponentGoes},
     {"customization file", &SaveCustomization},

@@ -1,5 +1,7 @@
 #include "KWMainApp.h"
 
+#include "frameworks/ListSocket.h"
+
 #include "KWAppStages.h"
 #include "KWRemoteRunReceiver.h"
 #include "MainSock.h"
@@ -36,6 +38,14 @@ void CKWMainApp::DestroyHostComponent() {
         SetKWMainWindow(nullptr);
     m_host.reset();
 }
+
+void CKWMainApp::CreateListWindows() {
+    m_listWindows = std::make_unique<CListSocket>();
+    m_listWindows->Attach();
+    m_listWindows->CreateWindows();
+}
+
+void CKWMainApp::DestroyListWindows() { m_listWindows.reset(); }
 
 void CKWMainApp::ListenForRemoteRuns() {
     m_receiver = std::make_unique<CKWRemoteRunReceiver>();

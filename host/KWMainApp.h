@@ -17,6 +17,8 @@
 class CMainSock;
 class CKWRemoteRunReceiver;
 
+class CListSocket;
+
 class CKWMainApp : public IKWMainWindow {
 public:
     explicit CKWMainApp(IKWFrontEnd& frontEnd);
@@ -48,6 +50,10 @@ public:
     void DestroyHostComponent();
     void ListenForRemoteRuns();
     void StopRemoteRuns();
+    // The list windows' component, with a controller for each window definition.
+    CListSocket* ListWindows() const { return m_listWindows.get(); }
+    void CreateListWindows();
+    void DestroyListWindows();
 
 private:
     // Whether the host component still serves its commands (a typed KWCloseSock takes them away).
@@ -56,6 +62,7 @@ private:
     IKWFrontEnd& m_frontEnd;
     std::unique_ptr<CMainSock> m_host;
     std::unique_ptr<CKWRemoteRunReceiver> m_receiver;
+    std::unique_ptr<CListSocket> m_listWindows;
     std::vector<CKWStr> m_programArguments;
     KWStartupArguments m_arguments;
     std::optional<CKWStartupFile> m_startupFile;

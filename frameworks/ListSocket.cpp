@@ -1,0 +1,163 @@
+#include "ListSocket.h"
+
+#include "DynamicListControl.h"
+#include "KWGuiDefinitions.h"
+#include "StaticListControl.h"
+
+#include "core/KWBusClient.h"
+#include "core/KWReturnCodes.h"
+#include "core/KWText.h"
+#include "services/KWDBAccess.h"
+
+#include <algorithm>
+
+namespace {
+
+// Command numbers are unique across the process, as the bus needs them to be: the list windows' lie
+// from 0x6000 up, the windows' own messages from 0x6100.
+enum Command : int32_t { kAddLine = 0x6000, kAddString, kClearLine, kShowListView, kFirstMessage = 0x6100 };
+
+constexpr struct {
+    const char16_t* name;
+    Command number;
+    const char16_t* help;
+} kCommands[] = {
+    {u"KWListViewAddLine", kAddLine, u"KWListViewAddLine <window>,<text>"},
+    {u"KWListViewAddStr", kAddString, u"KWListViewAddStr <window>,<text>"},
+    {u"KWListViewClearLine", kClearLine, u"KWListViewClearLine <window>"},
+    {u"KWShowListView", kShowListView, u"KWShowListView <window>"},
+};
+
+// "<window>[/<flags>],<text>": the window's name and the text after the first comma.
+std::pair<std::u16string_view, std::u16string_view> WindowAndText(std::u16string_view arguments) {
+    const std::size_t comma = arguments.find(u',');
+    std::u16string_view window = TrimBlanks(arguments.substr(0, comma));
+    window = window.substr(0, window.find(u'/'));
+    return {window, comma == std::u16string_view::npos ? std::u16string_view() : arguments.substr(comma + 1)};
+}
+
+} // namespace
+
+CListSocket::CListSocket() : CKWSock(u"ListSock") {}
+
+CListSocket::~CListSocket() { m_windows.clear(); }
+
+void CListSocket::Attach() {
+    for (const auto& command : kCommands)
+        RegisterCommand(this, command.name, command.help, kKWCommandNumberBase + uint32_t(command.number), 2, u"ListSock");
+}
+
+void CListSocket::Detach() {
+    for (const auto& window : m_windows)
+        window->Shown(false);
+}
+
+int32_t CListSocket::CreateWindows() {
+    int32_t made = 0;
+    for (const int32_t gui : KWDatabase().GetKeyIdList(kwguidef::ManifestKey()))
+        for (const int32_t definition : KWDatabase().GetKeyIdList(gui)) {
+            const CKWStr name = kwguidef::Value(definition, u"NAME");
+            if (name.IsEmpty() || Window(name.View()) != nullptr)
+                continue;
+            const bool dynamic = !kwguidef::Value(kwguidef::FindTable(definition, u"ListViewTable"), u"GetLine").IsEmpty();
+            std::unique_ptr<CListViewControl> window;
+            if (dynamic)
+                window = std::make_unique<CDynamicListControl>(name, definition);
+            else
+                window = std::make_unique<CStaticListControl>(name, definition);
+            RegisterMessages(*window, definition);
+            m_windows.push_back(std::move(window));
+            ++made;
+        }
+    return made;
+}
+
+void CListSocket::RegisterMessages(CListViewControl& window, int32_t definition) {
+    for (const int32_t row : kwguidef::Rows(kwguidef::FindTable(definition, u"MessageTable"))) {
+        const CKWStr name = kwguidef::Value(row, u"MessageName");
+        const CKWStr type = kwguidef::Value(row, u"Type");
+        const bool notification = EqualsNoCase(type.c_str(), u"Notify");
+        if (name.IsEmpty() || (!notification && !EqualsNoCase(type.c_str(), u"Send")))
+            continue;
+        CKWStr place(u"MessageTable ");
+        place += name.View();
+        Handler handler{&window, kwguidef::Value(row, u"Script"), place};
+        const auto known = std::find_if(m_messages.begin(), m_messages.end(), [&](const Message& message) {
+            return message.notification == notification && EqualsNoCase(message.name.c_str(), name.c_str());
+        });
+        if (known != m_messages.end()) {
+            known->handlers.push_back(std::move(handler));
+            continue;
+        }
+        const uint32_t number = kFirstMessage + uint32_t(m_messages.size());
+        m_messages.push_back({name, notification, {std::move(handler)}});
+        if (notification)
+            SubscribeNotification(this, name.c_str(), number);
+        else
+            RegisterCommand(this, name.c_str(), name.c_str(), kKWCommandNumberBase + number, 1, u"ListSock");
+    }
+}
+
+CListViewControl* CListSocket::Window(std::u16string_view name) const {
+    for (const auto& window : m_windows)
+        if (window->Name().Length() == name.size() && EqualsNoCase(window->Name().c_str(), CKWStr(name).c_str()))
+            return window.get();
+    return nullptr;
+}
+
+bool CListSocket::Show(std::u16string_view name) {
+    CListViewControl* window = Window(name);
+    if (window == nullptr)
+        return false;
+    if (m_showView)
+        m_showView(*window);
+    window->Shown(true);
+    return true;
+}
+
+// A failed script answers -10 with the engine's message; the first window's answer is the result.
+int32_t CListSocket::RunMessage(Message& message, const char16_t* arguments, CKWStr& result) {
+    int32_t code = kKWDone;
+    bool first = true;
+    for (const Handler& handler : std::vector<Handler>(message.handlers)) {
+        const CKWStr answer = handler.window->RunScript(handler.script, handler.place.c_str(), {{u"$param", CKWStr(arguments)}});
+        if (!first)
+            continue;
+        first = false;
+        if (!handler.window->LastFailure().IsEmpty()) {
+            result = handler.window->LastFailure();
+            code = kKWRefused;
+        } else {
+            result = answer;
+        }
+    }
+    return code;
+}
+
+int32_t CListSocket::Receive(int32_t number, const char16_t* arguments, CKWStr& result, int32_t, int32_t) {
+    const std::u16string_view text = arguments != nullptr ? arguments : u"";
+    if (number >= kFirstMessage && std::size_t(number - kFirstMessage) < m_messages.size())
+        return RunMessage(m_messages[std::size_t(number - kFirstMessage)], text.data(), result);
+    const auto [name, rest] = WindowAndText(text);
+    CListViewControl* window = Window(name);
+    auto* list = dynamic_cast<CStaticListControl*>(window);
+    switch (number) {
+    case kAddLine:
+        if (list == nullptr)
+            return kKWRefused;
+        list->AddLine({CKWStr(rest)});
+        return kKWDone;
+    case kAddString:
+        if (list == nullptr)
+            return kKWRefused;
+        list->AddText(CKWStr(rest));
+        return kKWDone;
+    case kClearLine:
+        if (list == nullptr)
+            return kKWRefused;
+        list->Clear();
+        return kKWDone;
+    case kShowListView: return Show(name) ? kKWDone : kKWRefused;
+    default: return kKWUnknown;
+    }
+}

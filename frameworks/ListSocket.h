@@ -1,0 +1,53 @@
+// CListSocket ("ListSock"): the component of the list windows. It makes a controller for every window
+// definition of the manifest (dynamic when its ListViewTable has GetLine), registers what the windows'
+// MessageTable rows ask for ("Send": a command; "Notify": a subscription) and serves the commands that
+// fill and show static windows. A command or notification that several windows declare is registered
+// once and reaches each window in the order they were made; the first window's answer is the answer.
+#pragma once
+
+#include "ListViewControl.h"
+
+#include "core/KWSock.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CListSocket : public CKWSock {
+public:
+    CListSocket();
+    ~CListSocket() override;
+
+    void Attach() override;
+    void Detach() override;
+    int32_t Receive(int32_t number, const char16_t* arguments, CKWStr& result, int32_t projectId,
+                    int32_t requesterKey) override;
+
+    // A controller for each window definition not made yet; answers how many were made.
+    int32_t CreateWindows();
+    // The window named name (case ignored); null when there is none.
+    CListViewControl* Window(std::u16string_view name) const;
+    // Shows the window (as its view would): true when it exists.
+    bool Show(std::u16string_view name);
+    // What shows a window on the screen when there is a screen; the controller is told either way.
+    void SetShowView(std::function<void(CListViewControl&)> show) { m_showView = std::move(show); }
+
+private:
+    struct Handler {
+        CListViewControl* window;
+        CKWStr script;
+        CKWStr place;
+    };
+    struct Message {
+        CKWStr name;
+        bool notification = false;
+        std::vector<Handler> handlers;
+    };
+    void RegisterMessages(CListViewControl& window, int32_t definition);
+    int32_t RunMessage(Message& message, const char16_t* arguments, CKWStr& result);
+
+    std::vector<std::unique_ptr<CListViewControl>> m_windows;
+    std::vector<Message> m_messages; // by Receive number - kFirstMessage
+    std::function<void(CListViewControl&)> m_showView;
+};

@@ -1,0 +1,84 @@
+// The list windows' component through the bus: a controller per definition, commands and
+// notifications of the MessageTable (one registration for several windows, the first window's answer,
+// a failing script answering -10 with the engine's message), and the commands that fill static
+// windows.
+#include "support/HostFixture.h"
+
+#include "frameworks/KWGuiDefinitions.h"
+#include "frameworks/ListSocket.h"
+#include "services/KWScriptEngine.h"
+
+namespace {
+
+class ListSocket : public HostFixture {
+protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        ASSERT_TRUE(CKWScriptEngine::Instance().Load());
+        Window(u"AWin", {{u"KWTestAsk", u"Send", u"\"A:\" . $param"},
+                         {u"KWNotifyPostInitProject", u"Notify", u"$heard = $param"}});
+        Window(u"BWin", {{u"KWTestAsk", u"Send", u"$bHeard = $param"}, {u"KWTestFail", u"Send", u"$x = (1 +"}});
+        sock = std::make_unique<CListSocket>();
+        sock->Attach();
+    }
+    void TearDown() override {
+        sock.reset();
+        CKWScriptEngine::Instance().Unload();
+        HostFixture::TearDown();
+    }
+    struct Row {
+        const char16_t* name;
+        const char16_t* type;
+        const char16_t* script;
+    };
+    void Window(const char16_t* name, std::initializer_list<Row> rows) {
+        const int32_t window = db.AddKey(db.GetKeyIdByName(kwguidef::ManifestKey(), u"GUI", true), u"WINDOW");
+        db.SetValue(window, u"NAME", name);
+        const int32_t view = db.AddKey(window, u"Table");
+        db.SetValue(view, u"NAME", u"ListViewTable");
+        const int32_t messages = db.AddKey(window, u"Table");
+        db.SetValue(messages, u"NAME", u"MessageTable");
+        for (const Row& row : rows) {
+            const int32_t key = db.AddKey(messages, u"Row");
+            db.SetValue(key, u"MessageName", row.name);
+            db.SetValue(key, u"Type", row.type);
+            db.SetValue(key, u"Script", row.script);
+        }
+    }
+    CKWStr Var(const char16_t* window, const char16_t* name) { return sock->Window(window)->Scope().GetVar(name); }
+
+    std::unique_ptr<CListSocket> sock;
+};
+
+TEST_F(ListSocket, MessagesReachEveryWindowThatDeclaresThem) {
+    ASSERT_EQ(sock->CreateWindows(), 2);
+    EXPECT_EQ(sock->CreateWindows(), 0); // made once
+    const KWRunResult asked = Run(u"KWTestAsk hello");
+    EXPECT_EQ(asked.code, 0);
+    EXPECT_EQ(asked.text, u"A:hello"); // the first window answers
+    EXPECT_EQ(Var(u"BWin", u"$bHeard").Text(), u"hello");
+    Run(u"KWNotifyPostInitProject Demo,1,2");
+    EXPECT_EQ(Var(u"AWin", u"$heard").Text(), u"Demo,1,2");
+
+    const KWRunResult failed = Run(u"KWTestFail x");
+    EXPECT_EQ(failed.code, -10);
+    EXPECT_FALSE(failed.text.empty());
+}
+
+TEST_F(ListSocket, StaticWindowsAreFilledAndCleared) {
+    sock->CreateWindows();
+    EXPECT_EQ(Run(u"KWListViewAddLine AWin/S,first, with a comma").code, 0);
+    EXPECT_EQ(Run(u"KWListViewAddStr awin,second\r\nthird").code, 0);
+    CListViewControl* window = sock->Window(u"AWin");
+    ASSERT_EQ(window->LineCount(), 3);
+    EXPECT_EQ(window->TextOf(0).Text(), u"first, with a comma");
+    EXPECT_EQ(window->TextOf(2).Text(), u"third");
+    EXPECT_EQ(Run(u"KWShowListView AWin").code, 0);
+    EXPECT_TRUE(window->IsShown());
+    EXPECT_EQ(Run(u"KWListViewClearLine AWin").code, 0);
+    EXPECT_EQ(window->LineCount(), 0);
+    EXPECT_EQ(Run(u"KWListViewAddLine NoSuchWin,x").code, -10);
+    EXPECT_EQ(Run(u"KWShowListView NoSuchWin").code, -10);
+}
+
+} // namespace
