@@ -34,6 +34,11 @@ CListViewControl::CListViewControl(const CKWStr& windowName, int32_t definition)
       m_scope(windowName) {
     m_scope.SetCallBack(u"$Command", &Command, this);
     m_scope.SetCallBack(u"$Translate", &Translate, this);
+    m_columns = kwguidef::Rows(kwguidef::FindTable(definition, u"ColumnTable"));
+    m_menu = std::make_unique<CKWListWindowMenu>(kwguidef::FindTable(definition, u"ListGUIMenuTable"), Property(u"MenuID"),
+                                                 ParseWholeNumber(Property(u"MenuComIDStart").c_str(), 0, 0),
+                                                 ParseWholeNumber(Property(u"MenuComIDEnd").c_str(), 0, 0));
+    RegisterFonts(definition);
     m_timers = std::make_unique<CKWListWindowTimers>(
         kwguidef::FindTable(definition, u"TimerTable"), [this](const CKWStr& script, int32_t rowId) {
             CKWStr place(u"TimerTable ");
@@ -150,4 +155,102 @@ void CListViewControl::Shown(bool shown) {
 
 void CListViewControl::RunInit(const CKWStr& param) {
     RunScript(Property(u"Init"), u"ListViewTable Init", {{u"$param", param}});
+}
+
+void CListViewControl::RegisterFonts(int32_t definition) {
+    const std::vector<int32_t> targets = kwguidef::Rows(kwguidef::FindTable(definition, u"FontColorTable"));
+    if (targets.empty())
+        return;
+    CKWStrDic& dictionary = CKWStrDic::Instance();
+    const CKWStr caption = dictionary.Translate(Property(u"Caption").View());
+    CKWStr lines;
+    for (const int32_t target : targets) {
+        using kwguidef::Value;
+        const CKWStr name = Value(target, u"SetTargetID");
+        const CKWStr fields[] = {m_name,
+                                 caption,
+                                 name,
+                                 dictionary.Translate(name.View()),
+                                 Value(target, u"fontname"),
+                                 Value(target, u"fontsize"),
+                                 Value(target, u"style"),
+                                 Value(target, u"color"),
+                                 Value(target, u"background"),
+                                 Value(target, u"fixedPitch"),
+                                 Value(target, u"styleOption")};
+        if (!lines.IsEmpty())
+            lines += u"\n";
+        for (std::size_t i = 0; i < std::size(fields); ++i) {
+            if (i > 0)
+                lines += u",";
+            lines += fields[i].View();
+        }
+    }
+    SendAsHost(u"KWFont", (CKWStr(u"/AddList,") += lines.View()).c_str());
+}
+
+CKWStr CListViewControl::ColumnScript(int32_t column, const char16_t* event) const {
+    return column >= 0 && std::size_t(column) < m_columns.size() ? kwguidef::Value(m_columns[std::size_t(column)], event) : CKWStr();
+}
+
+namespace {
+
+CKWStr Place(int32_t column, const char16_t* event) {
+    CKWStr place(u"ColumnTable row ");
+    place.AppendInt(column + 1);
+    place += u" ";
+    place += event;
+    return place;
+}
+
+} // namespace
+
+void CListViewControl::ColumnClicked(int32_t column, int32_t buttonKind, int32_t row, int32_t textPosition) {
+    RunScript(ColumnScript(column, u"Click"), Place(column, u"Click").c_str(),
+              {{u"$strPos", CKWStr(textPosition)}, {u"$row", CKWStr(row)}, {u"$BtnType", CKWStr(buttonKind)}});
+}
+
+void CListViewControl::ColumnLineEvent(int32_t column, int32_t textPosition, const CKWStr& index, bool ctrl) {
+    const char16_t* event = ctrl ? u"CtrlClick" : u"DoubleClick";
+    RunScript(ColumnScript(column, event), Place(column, event).c_str(), {{u"$strPos", CKWStr(textPosition)}, {u"$index", index}});
+}
+
+CKWStr CListViewControl::MouseMoved(int32_t column, const CKWStr& hitText) {
+    m_scope.SetVar(u"$Hint", u"");
+    RunScript(ColumnScript(column, u"MouseMove"), Place(column, u"MouseMove").c_str(), {{u"$HitText", hitText}});
+    const CKWStr showHint = Property(u"ShowHint");
+    if (showHint.IsEmpty() || EqualsNoCase(showHint.c_str(), u"false") || Equals(showHint.c_str(), u"0"))
+        return {};
+    return m_scope.GetVar(u"$Hint");
+}
+
+void CListViewControl::SelectionChanged() { RunScript(Property(u"OnChangeSelLine"), u"ListViewTable OnChangeSelLine"); }
+
+// A condition script is true unless its result is empty, "0" or "false"; no script counts as empty.
+bool CListViewControl::Truth(const CKWStr& script, const char16_t* place, bool empty) {
+    if (script.IsEmpty())
+        return empty;
+    const CKWStr result = RunScript(script, place);
+    return !(result.IsEmpty() || Equals(result.c_str(), u"0") || EqualsNoCase(result.c_str(), u"false"));
+}
+
+bool CListViewControl::ItemShows(const KWListMenuItem& item) { return Truth(item.displayCondition, u"ListGUIMenuTable dispcond", true); }
+bool CListViewControl::ItemEnabled(const KWListMenuItem& item) { return Truth(item.enableCondition, u"ListGUIMenuTable EnableCond", true); }
+bool CListViewControl::ItemChecked(const KWListMenuItem& item) { return Truth(item.readScript, u"ListGUIMenuTable ReadScript", false); }
+
+bool CListViewControl::MenuCommand(int32_t commandId) {
+    if (commandId == CKWListWindowMenu::kHelpCommandId) {
+        SendAsHost(u"KWHelp", (CKWStr(u"/Topic=KWV5Help.chm::/") += Property(u"Help").View()).c_str());
+        return true;
+    }
+    const KWListMenuItem* item = m_menu->ItemOf(commandId);
+    if (item == nullptr)
+        return false;
+    const KWListMenuItem chosen = *item; // the scripts may change the menu
+    if (EqualsNoCase(chosen.type.c_str(), u"Check") || EqualsNoCase(chosen.type.c_str(), u"Radio")) {
+        const bool check = EqualsNoCase(chosen.type.c_str(), u"Radio") || !ItemChecked(chosen);
+        RunScript(chosen.writeScript, u"ListGUIMenuTable WriteScript", {{u"$CheckValue", CKWStr(check ? u"check" : u"uncheck")}});
+    }
+    RunScript(chosen.onClick, u"ListGUIMenuTable OnClickScript");
+    return true;
 }

@@ -4,6 +4,7 @@
 // CDynamicListControl only those in view and asks its GetLine script for more.
 #pragma once
 
+#include "ListWindowMenu.h"
 #include "ListWindowTimers.h"
 
 #include "core/KWStr.h"
@@ -77,10 +78,39 @@ public:
     // One page of lines again at the top.
     virtual void Refresh() {}
 
+    // --- Columns and mouse ---
+    // The ColumnTable rows, in order.
+    const std::vector<int32_t>& Columns() const { return m_columns; }
+    // A click in a column: $strPos, $row, $BtnType, then the column's Click script.
+    void ColumnClicked(int32_t column, int32_t buttonKind, int32_t row, int32_t textPosition);
+    // A click on a line's index: $strPos and $index, then CtrlClick (ctrl) or DoubleClick.
+    void ColumnLineEvent(int32_t column, int32_t textPosition, const CKWStr& index, bool ctrl);
+    // The mouse over a word: $HitText, the column's MouseMove script; the tool tip ($Hint) when the
+    // window shows hints, else empty.
+    CKWStr MouseMoved(int32_t column, const CKWStr& hitText);
+    // The selected line changed: OnChangeSelLine.
+    void SelectionChanged();
+
+    // --- Pop-up menu ---
+    const CKWListWindowMenu& Menu() const { return *m_menu; }
+    // Whether an item shows, is enabled, is checked (its conditions and ReadScript, run now).
+    bool ItemShows(const KWListMenuItem& item);
+    bool ItemEnabled(const KWListMenuItem& item);
+    bool ItemChecked(const KWListMenuItem& item);
+    // A menu command: the help entry sends KWHelp with the window's Help page; a check or radio item
+    // writes its new state ($CheckValue) with WriteScript; any item runs its OnClickScript. False for
+    // an id the window does not own.
+    bool MenuCommand(int32_t commandId);
+
 protected:
     void SetTop(int32_t top) { m_top = top < 0 ? 0 : top; }
 
 private:
+    // One KWFont /AddList for the window's FontColorTable targets.
+    void RegisterFonts(int32_t definition);
+    CKWStr ColumnScript(int32_t column, const char16_t* event) const;
+    bool Truth(const CKWStr& script, const char16_t* place, bool empty);
+
     CKWStr m_name;
     int32_t m_definition;
     int32_t m_viewTable;
@@ -88,6 +118,8 @@ private:
     int32_t m_visible = 20;
     CKWScriptScope m_scope;
     std::unique_ptr<CKWListWindowTimers> m_timers;
+    std::unique_ptr<CKWListWindowMenu> m_menu;
+    std::vector<int32_t> m_columns;
     std::map<std::u16string, int32_t> m_compiled; // script text -> compiled script (-1: did not compile)
     CKWStr m_lastFailure;
     std::map<std::u16string, CKWStr> m_compileFailures; // why a script text did not compile

@@ -1,0 +1,54 @@
+#include "ListWindowMenu.h"
+
+#include "KWGuiDefinitions.h"
+
+#include "core/KWText.h"
+#include "services/KWStrDic.h"
+
+CKWListWindowMenu::CKWListWindowMenu(int32_t menuTable, const CKWStr& menuId, int32_t firstId, int32_t lastId) {
+    int32_t next = std::max(firstId, kFirstCommandId);
+    for (const int32_t row : kwguidef::Rows(menuTable)) {
+        using kwguidef::Value;
+        if (!menuId.IsEmpty() && !EqualsNoCase(Value(row, u"PopupMenuID").c_str(), menuId.c_str()))
+            continue;
+        KWListMenuItem item;
+        item.popupId = ParseWholeNumber(Value(row, u"PopupID").c_str(), 10, 0);
+        item.parentId = ParseWholeNumber(Value(row, u"ParentID").c_str(), 10, 0);
+        item.caption = CKWStrDic::Instance().Translate(Value(row, u"CaptionID").View());
+        if (!Value(row, u"dot").IsEmpty())
+            item.caption += u"...";
+        item.type = Value(row, u"Type");
+        item.shortcut = Value(row, u"short");
+        item.enableCondition = Value(row, u"EnableCond");
+        item.displayCondition = Value(row, u"dispcond");
+        item.onClick = Value(row, u"OnClickScript");
+        item.readScript = Value(row, u"ReadScript");
+        item.writeScript = Value(row, u"WriteScript");
+        item.isButton = !Value(row, u"IsButton").IsEmpty() && !EqualsNoCase(Value(row, u"IsButton").c_str(), u"false");
+        // A row that opens a sub-menu (its own PopupID, not its parent's) has no command of its own.
+        const bool subMenu = item.popupId != 0 && item.popupId != item.parentId && item.onClick.IsEmpty() && item.type.IsEmpty();
+        if (!subMenu) {
+            if (next == kHelpCommandId)
+                ++next; // the help entry's id is the window's own
+            if (lastId > 0 && next > lastId)
+                continue; // past the window's range: left out
+            item.id = next++;
+        }
+        m_items.push_back(std::move(item));
+    }
+}
+
+const KWListMenuItem* CKWListWindowMenu::ItemOf(int32_t commandId) const {
+    for (const KWListMenuItem& item : m_items)
+        if (item.id == commandId)
+            return &item;
+    return nullptr;
+}
+
+std::vector<const KWListMenuItem*> CKWListWindowMenu::ChildrenOf(int32_t popupId) const {
+    std::vector<const KWListMenuItem*> children;
+    for (const KWListMenuItem& item : m_items)
+        if (item.parentId == popupId && (item.id != 0 || item.popupId != popupId))
+            children.push_back(&item);
+    return children;
+}

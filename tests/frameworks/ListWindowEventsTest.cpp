@@ -1,0 +1,111 @@
+// A list window's columns, mouse, pop-up menu and fonts: the variables each event sets before its
+// script, the tool tip from $Hint, check items read and written through their scripts, the help entry,
+// and the one KWFont /AddList the window sends when it is made.
+#include "support/HostFixture.h"
+
+#include "frameworks/KWGuiDefinitions.h"
+#include "frameworks/StaticListControl.h"
+#include "services/KWScriptEngine.h"
+
+namespace {
+
+using Values = std::initializer_list<std::pair<const char16_t*, const char16_t*>>;
+
+class ListWindowEvents : public HostFixture {
+protected:
+    std::vector<const char16_t*> RecordedCommands() const override { return {u"KWFont", u"KWHelp", u"KWAddCmdLog"}; }
+    void SetUp() override {
+        HostFixture::SetUp();
+        ASSERT_TRUE(CKWScriptEngine::Instance().Load());
+        window = db.AddKey(db.GetKeyIdByName(kwguidef::ManifestKey(), u"GUI", true), u"WINDOW");
+        db.SetValue(window, u"NAME", u"EvWin");
+        Table(u"ListViewTable", {{u"Caption", u"EvWin"}, {u"MenuID", u"M1"}, {u"Help", u"mem.htm"}, {u"ShowHint", u"true"},
+                                 {u"OnChangeSelLine", u"$sel = $sel + 1"}});
+        Row(Table(u"ColumnTable", {}), {{u"Click", u"$clicked = $row . \":\" . $BtnType . \":\" . $strPos"},
+                                        {u"DoubleClick", u"$dbl = $index"}, {u"CtrlClick", u"$ctrl = $index"},
+                                        {u"MouseMove", u"$Hint = \"over \" . $HitText"}});
+        Row(Table(u"FontColorTable", {}), {{u"SetTargetID", u"Address"}, {u"fontname", u"Mono"}, {u"fontsize", u"10"},
+                                           {u"color", u"0xFF0000"}});
+        const int32_t menu = Table(u"ListGUIMenuTable", {});
+        Row(menu, {{u"PopupMenuID", u"M1"}, {u"CaptionID", u"Hex"}, {u"Type", u"Check"}, {u"ReadScript", u"$Mode == \"HEX\""},
+                   {u"WriteScript", u"if ($CheckValue == \"check\") { $Mode = \"HEX\" } else { $Mode = \"ASCII\" }"}});
+        Row(menu, {{u"PopupMenuID", u"M2"}, {u"CaptionID", u"Elsewhere"}});
+        Row(menu, {{u"PopupMenuID", u"M1"}, {u"CaptionID", u"Jump"}, {u"dot", u"1"}, {u"OnClickScript", u"$clicks = $clicks + 1"},
+                   {u"EnableCond", u"$index != \"\""}});
+        control = std::make_unique<CStaticListControl>(CKWStr(u"EvWin"), window);
+    }
+    void TearDown() override {
+        control.reset();
+        CKWScriptEngine::Instance().Unload();
+        HostFixture::TearDown();
+    }
+    int32_t Table(const char16_t* name, Values values) {
+        const int32_t table = db.AddKey(window, u"Table");
+        db.SetValue(table, u"NAME", name);
+        for (const auto& [key, value] : values)
+            db.SetValue(table, key, value);
+        return table;
+    }
+    void Row(int32_t table, Values values) {
+        const int32_t row = db.AddKey(table, u"Row");
+        for (const auto& [key, value] : values)
+            db.SetValue(row, key, value);
+    }
+    CKWStr Var(const char16_t* name) const { return control->Scope().GetVar(name); }
+
+    int32_t window = 0;
+    std::unique_ptr<CStaticListControl> control;
+};
+
+TEST_F(ListWindowEvents, ColumnAndMouseEventsSetTheirVariables) {
+    control->ColumnClicked(0, 1, 5, 3);
+    EXPECT_EQ(Var(u"$clicked").Text(), u"5:1:3");
+    control->ColumnLineEvent(0, 2, CKWStr(u"0x100"), false);
+    EXPECT_EQ(Var(u"$dbl").Text(), u"0x100");
+    control->ColumnLineEvent(0, 2, CKWStr(u"0x200"), true);
+    EXPECT_EQ(Var(u"$ctrl").Text(), u"0x200");
+    EXPECT_EQ(control->MouseMoved(0, CKWStr(u"main")).Text(), u"over main");
+    EXPECT_TRUE(control->MouseMoved(7, CKWStr(u"x")).IsEmpty()); // no such column: no script, no hint
+    control->SelectionChanged();
+    control->SelectionChanged();
+    EXPECT_EQ(Var(u"$sel").Text(), u"2");
+}
+
+TEST_F(ListWindowEvents, MenuItemsReadWriteAndRunTheirScripts) {
+    const auto& items = control->Menu().Items();
+    ASSERT_EQ(items.size(), 2u); // the other menu's row is not the window's
+    EXPECT_EQ(items[0].id, 40256);
+    EXPECT_EQ(items[1].id, 40257);
+    EXPECT_EQ(items[1].caption.Text(), u"Jump...");
+
+    EXPECT_FALSE(control->ItemChecked(items[0]));
+    ASSERT_TRUE(control->MenuCommand(40256));
+    EXPECT_EQ(Var(u"$Mode").Text(), u"HEX");
+    EXPECT_TRUE(control->ItemChecked(items[0]));
+    ASSERT_TRUE(control->MenuCommand(40256));
+    EXPECT_EQ(Var(u"$Mode").Text(), u"ASCII");
+
+    EXPECT_FALSE(control->ItemEnabled(items[1]));
+    control->ColumnLineEvent(0, 0, CKWStr(u"0x10"), false);
+    EXPECT_TRUE(control->ItemEnabled(items[1]));
+    ASSERT_TRUE(control->MenuCommand(40257));
+    EXPECT_EQ(Var(u"$clicks").Text(), u"1");
+
+    EXPECT_TRUE(control->MenuCommand(40296));
+    EXPECT_FALSE(control->MenuCommand(40299));
+    std::vector<std::u16string> help;
+    for (const auto& record : recorder->records)
+        if (record.command == u"KWHelp")
+            help.push_back(record.arguments);
+    EXPECT_EQ(help, std::vector<std::u16string>{u"/Topic=KWV5Help.chm::/mem.htm"});
+}
+
+TEST_F(ListWindowEvents, FontsAreRegisteredOnceWhenTheWindowIsMade) {
+    std::vector<std::u16string> fonts;
+    for (const auto& record : recorder->records)
+        if (record.command == u"KWFont")
+            fonts.push_back(record.arguments);
+    EXPECT_EQ(fonts, std::vector<std::u16string>{u"/AddList,EvWin,EvWin,Address,Address,Mono,10,,0xFF0000,,,"});
+}
+
+} // namespace
