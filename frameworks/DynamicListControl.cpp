@@ -48,12 +48,6 @@ CDynamicListControl::CDynamicListControl(const CKWStr& windowName, int32_t defin
 }
 
 
-int32_t CDynamicListControl::LineInfoKey() const {
-    const int32_t project = CKWDBAccess::Instance().ProjectTop(u"GetCurrentDBViewTop", 0);
-    const int32_t top = project != 0 ? project : Db().Root(KWRoot::View);
-    return Db().GetKeyIdByName(Db().GetKeyIdByName(top, Name().c_str(), true), u"LineInfo", true);
-}
-
 int32_t CDynamicListControl::LineCount() const { return std::max(m_count, m_first + int32_t(m_cache.size())); }
 
 const KWListLine* CDynamicListControl::Line(int32_t n) const {

@@ -30,8 +30,6 @@ public:
     // The page at the top again (the first page when none was fetched).
     void Refresh() override;
 
-    // "\DB_View\<project>\<window>\LineInfo" (without a project "\DB_View\<window>\LineInfo").
-    int32_t LineInfoKey() const;
     // How many GetLine runs there were (the costs of a view are its fetches).
     int32_t Fetches() const { return m_fetches; }
 

@@ -36,11 +36,19 @@ std::pair<std::u16string_view, std::u16string_view> WindowAndText(std::u16string
     return {window, comma == std::u16string_view::npos ? std::u16string_view() : arguments.substr(comma + 1)};
 }
 
+CListSocket* g_instance = nullptr;
+
 } // namespace
 
-CListSocket::CListSocket() : CKWSock(u"ListSock") {}
+CListSocket::CListSocket() : CKWSock(u"ListSock") { g_instance = this; }
 
-CListSocket::~CListSocket() { m_windows.clear(); }
+CListSocket::~CListSocket() {
+    if (g_instance == this)
+        g_instance = nullptr;
+    m_windows.clear();
+}
+
+CListSocket* CListSocket::Instance() { return g_instance; }
 
 void CListSocket::Attach() {
     for (const auto& command : kCommands)
@@ -105,13 +113,13 @@ CListViewControl* CListSocket::Window(std::u16string_view name) const {
     return nullptr;
 }
 
-bool CListSocket::Show(std::u16string_view name) {
+bool CListSocket::Show(std::u16string_view name, bool shown) {
     CListViewControl* window = Window(name);
     if (window == nullptr)
         return false;
+    window->Shown(shown);
     if (m_showView)
-        m_showView(*window);
-    window->Shown(true);
+        m_showView(*window, shown);
     return true;
 }
 

@@ -28,10 +28,13 @@ public:
     int32_t CreateWindows();
     // The window named name (case ignored); null when there is none.
     CListViewControl* Window(std::u16string_view name) const;
-    // Shows the window (as its view would): true when it exists.
-    bool Show(std::u16string_view name);
-    // What shows a window on the screen when there is a screen; the controller is told either way.
-    void SetShowView(std::function<void(CListViewControl&)> show) { m_showView = std::move(show); }
+    // Shows or hides the window: true when it exists.
+    bool Show(std::u16string_view name, bool shown = true);
+    // What shows or hides a window on the screen when there is a screen; the controller is told
+    // either way.
+    void SetShowView(std::function<void(CListViewControl&, bool shown)> show) { m_showView = std::move(show); }
+    // The component the application made; null before or after.
+    static CListSocket* Instance();
 
 private:
     struct Handler {
@@ -49,5 +52,5 @@ private:
 
     std::vector<std::unique_ptr<CListViewControl>> m_windows;
     std::vector<Message> m_messages; // by Receive number - kFirstMessage
-    std::function<void(CListViewControl&)> m_showView;
+    std::function<void(CListViewControl&, bool)> m_showView;
 };

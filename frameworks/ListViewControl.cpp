@@ -1,5 +1,7 @@
 #include "ListViewControl.h"
 
+#include <algorithm>
+
 #include "KWGuiDefinitions.h"
 
 #include "core/KWText.h"
@@ -27,13 +29,60 @@ int32_t Translate(void*, const KWScriptCall* call, CKWStr* result) {
     return 1;
 }
 
+// $DBKeyLines(path, line, count, forward): LineInfo filled with the sub-keys of the key at path, from
+// sub-key number line on (back to it with "/prev"): index = the position, content = the name and the
+// first value at the window's Delimiter. Answers the number of sub-keys.
+int32_t DBKeyLines(void* object, const KWScriptCall* call, CKWStr* result) {
+    if (call->argc < 1)
+        return 0;
+    auto& window = *static_cast<CListViewControl*>(object);
+    const CKWDBAccess& db = KWDatabase();
+    const int32_t key = db.GetKeyId(call->argv[0]);
+    const int32_t total = key != 0 ? db.GetKeyCount(key) : 0;
+    const int32_t line = call->argc > 1 ? ParseWholeNumber(call->argv[1], 10, 0) : 0;
+    const int32_t count = call->argc > 2 ? std::max(ParseWholeNumber(call->argv[2], 10, 0), 0) : 0;
+    const bool back = call->argc > 3 && std::u16string_view(call->argv[3]) == u"/prev";
+    const int32_t first = std::max(back ? line - count + 1 : line, 0);
+    const int32_t last = std::min(back ? line : line + count - 1, total - 1);
+    *result = CKWStr(total);
+    if (count == 0)
+        return 1; // only the number of sub-keys was asked
+    const int32_t info = window.LineInfoKey();
+    CKWStr delimiter = window.Property(u"Delimiter");
+    if (delimiter.IsEmpty())
+        delimiter = u"\t";
+    for (int32_t i = first; i <= last; ++i) {
+        const int32_t child = db.GetKeyIdByIndex(key, i);
+        CKWStr content = db.GetKeyName(child);
+        content += delimiter.View();
+        if (db.GetValueCount(child) > 0)
+            content += db.GetStrByIndex(child, 0).View();
+        db.AddValue(info, u"Type", u"Key");
+        db.AddValue(info, u"status", u"");
+        db.AddValue(info, u"Content", content.c_str());
+        db.AddValue(info, u"Index", CKWStr(i).c_str());
+        db.AddValue(info, u"SubIndex", u"");
+    }
+    db.SetInt(info, u"Count", last >= first ? last - first + 1 : 0);
+    db.SetInt(info, u"Total", total);
+    return 1;
+}
+
 } // namespace
+
+int32_t CListViewControl::LineInfoKey() const {
+    const CKWDBAccess& db = KWDatabase();
+    const int32_t project = db.ProjectTop(u"GetCurrentDBViewTop", 0);
+    const int32_t top = project != 0 ? project : db.Root(KWRoot::View);
+    return db.GetKeyIdByName(db.GetKeyIdByName(top, m_name.c_str(), true), u"LineInfo", true);
+}
 
 CListViewControl::CListViewControl(const CKWStr& windowName, int32_t definition)
     : m_name(windowName), m_definition(definition), m_viewTable(kwguidef::FindTable(definition, u"ListViewTable")),
       m_scope(windowName) {
     m_scope.SetCallBack(u"$Command", &Command, this);
     m_scope.SetCallBack(u"$Translate", &Translate, this);
+    m_scope.SetCallBack(u"$DBKeyLines", &DBKeyLines, this);
     m_columns = kwguidef::Rows(kwguidef::FindTable(definition, u"ColumnTable"));
     m_menu = std::make_unique<CKWListWindowMenu>(kwguidef::FindTable(definition, u"ListGUIMenuTable"), Property(u"MenuID"),
                                                  ParseWholeNumber(Property(u"MenuComIDStart").c_str(), 0, 0),

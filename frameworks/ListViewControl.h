@@ -36,6 +36,7 @@ public:
     CListViewControl& operator=(const CListViewControl&) = delete;
 
     const CKWStr& Name() const { return m_name; }
+    int32_t Definition() const { return m_definition; }
     // A value of ListViewTable; empty when absent.
     CKWStr Property(const char16_t* name) const;
 
@@ -70,6 +71,10 @@ public:
     // Whether the window is shown.
     bool IsShown() const { return m_shown; }
     const CKWScriptScope& Scope() const { return m_scope; }
+
+    // "\DB_View\<project>\<window>\LineInfo" (without a project "\DB_View\<window>\LineInfo"): where a
+    // GetLine script leaves the lines it fetched.
+    int32_t LineInfoKey() const;
 
     // The window shown or hidden: Init, the memory windows' menu entries, the timers (running only
     // while the target runs), one page of lines; hidden, the timers stop.

@@ -1,6 +1,8 @@
 // KWGui: panel dialogs, views and the phase check. Unknown words are ignored.
 #include "HostCommands.h"
 
+#include "core/KWText.h"
+#include "frameworks/ListSocket.h"
 #include "services/KWCommandKit.h"
 #include "services/KWDBAccess.h"
 
@@ -18,11 +20,21 @@ int32_t CheckPhase(const KWCommandCall& call) {
 // Panel dialogs, views and docked windows arrive with their windows; until then they fail.
 int32_t NotYet(const KWCommandCall&) { return kKWUnknown; }
 
+// "/ShowView,<name>" and "/HideView,<name>": the list windows are offered the name first.
+template <bool shown>
+int32_t View(const KWCommandCall& call) {
+    CListSocket* lists = CListSocket::Instance();
+    const std::u16string_view name = TrimBlanks(call.Count() > 1 ? call.Token(1) : u"");
+    if (lists != nullptr && lists->Show(WithoutQuotes(name), shown))
+        return kKWDone;
+    return kKWUnknown;
+}
+
 constexpr KWSubCommand kForms[] = {
     {u"/CheckPhase", KWWhere::First, &CheckPhase},
     {u"/OpenDialog", KWWhere::First, &NotYet},
-    {u"/ShowView", KWWhere::First, &NotYet},
-    {u"/HideView", KWWhere::First, &NotYet},
+    {u"/ShowView", KWWhere::First, &View<true>},
+    {u"/HideView", KWWhere::First, &View<false>},
     {u"/CancelLastDockWin", KWWhere::First, &NotYet},
 };
 constexpr KWCommandTable kTable{kForms, &KWIgnored};

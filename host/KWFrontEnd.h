@@ -6,6 +6,8 @@
 #include "core/KWStr.h"
 #include "project/KWStartChoices.h"
 
+class CListViewControl;
+
 class IKWFrontEnd {
 public:
     virtual ~IKWFrontEnd() = default;
@@ -17,6 +19,8 @@ public:
     virtual void DestroyMainFrame() = 0;
     // The start dialog: what the user chose of the offer (Cancel where no dialog can be shown).
     virtual KWStartAnswer AskStartChoice(const KWStartOffer& offer) = 0;
+    // A list window shown or hidden on the screen (nothing without one).
+    virtual void ShowListWindow(CListViewControl&, bool) {}
     // Leaves the event loop with the program's exit status.
     virtual void Quit(int status) = 0;
 };

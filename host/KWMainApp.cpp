@@ -41,6 +41,7 @@ void CKWMainApp::DestroyHostComponent() {
 
 void CKWMainApp::CreateListWindows() {
     m_listWindows = std::make_unique<CListSocket>();
+    m_listWindows->SetShowView([this](CListViewControl& window, bool shown) { m_frontEnd.ShowListWindow(window, shown); });
     m_listWindows->Attach();
     m_listWindows->CreateWindows();
 }

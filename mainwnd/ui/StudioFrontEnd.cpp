@@ -5,6 +5,8 @@
 #include "KWQtPrompt.h"
 #include "MultiMainFrame.h"
 #include "StartDialog.h"
+#include "frameworks/ListViewControl.h"
+#include "frameworks/ui/ViewList.h"
 #include "services/KWHandleRegistry.h"
 #include "services/KWQtText.h"
 
@@ -71,6 +73,23 @@ KWStartAnswer CStudioFrontEnd::AskStartChoice(const KWStartOffer& offer) {
     if (m_console)
         return {};
     return AskStartChoiceInWindow(offer, m_frame.get());
+}
+
+void CStudioFrontEnd::ShowListWindow(CListViewControl& window, bool shown) {
+    if (m_frame == nullptr || m_console)
+        return;
+    auto* dock = m_frame->findChild<CViewList*>(ToQString(window.Name()), Qt::FindDirectChildrenOnly);
+    if (dock == nullptr) {
+        if (!shown)
+            return;
+        dock = new CViewList(window, m_frame.get());
+        m_frame->addDockWidget(Qt::BottomDockWidgetArea, dock);
+    }
+    dock->setVisible(shown);
+    if (shown) {
+        dock->raise();
+        dock->Reload();
+    }
 }
 
 void CStudioFrontEnd::Quit(int status) { QCoreApplication::exit(status); }

@@ -23,6 +23,8 @@ public:
     void DestroyMainFrame() override;
     void Quit(int status) override;
     KWStartAnswer AskStartChoice(const KWStartOffer& offer) override;
+    // The window's dock in the main frame, made when first shown.
+    void ShowListWindow(CListViewControl& window, bool shown) override;
 
 private:
     bool m_console;

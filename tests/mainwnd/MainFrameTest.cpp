@@ -3,9 +3,12 @@
 #include "support/RecorderSock.h"
 
 #include "host/KWMainApp.h"
+#include "frameworks/ListViewControl.h"
+#include "frameworks/ui/ViewList.h"
 #include "mainwnd/ui/MultiMainFrame.h"
 #include "mainwnd/ui/StudioFrontEnd.h"
 #include "services/KWHostSock.h"
+#include "services/KWScriptEngine.h"
 #include "services/KWRegistry.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +19,9 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
+#include <QTableView>
+#include <QHeaderView>
 #include <QTimer>
 #include <QToolBar>
 
@@ -29,6 +35,8 @@ class MainFrame : public testing::Test {
 protected:
     void SetUp() override {
         application.setQuitOnLastWindowClosed(false);
+        // As the program does: the engine before the studio, whose windows compile their scripts.
+        ASSERT_TRUE(CKWScriptEngine::Instance().Load());
         frontEnd.SetApplication(&studio);
         ASSERT_EQ(studio.Start({CKWStr(u"/C")}), 0); // a macro text: no start dialog
         QTimer::singleShot(20000, &application, [] { QCoreApplication::exit(99); }); // a close that hangs fails
@@ -191,6 +199,24 @@ TEST_F(MainFrame, FileExitClosesTheStudio) {
     EXPECT_EQ(application.exec(), 0);
     EXPECT_TRUE(found);
     EXPECT_EQ(frontEnd.Frame(), nullptr);
+}
+
+// The sample list window docked in the frame: its header and rows, a scroll bar over all its lines.
+TEST_F(MainFrame, SampleListWindowDocksInTheFrame) {
+    CKWStr count;
+    ASSERT_EQ(SendLineAsHost(u"KWDBKeyWinSetKey \\DB_GuiDef\\KWV5Manifest\\GUI\\WINDOW", &count), 0);
+    ASSERT_EQ(SendLineAsHost(u"KWGui /ShowView,DBKeyWin"), 0);
+    auto* dock = frontEnd.Frame()->findChild<CViewList*>(QStringLiteral("DBKeyWin"));
+    ASSERT_NE(dock, nullptr);
+    frontEnd.Frame()->resizeDocks({dock}, {260}, Qt::Vertical);
+    QApplication::processEvents();
+    EXPECT_TRUE(dock->isVisible());
+    EXPECT_EQ(dock->windowTitle(), QStringLiteral("Database keys"));
+    EXPECT_TRUE(dock->Table()->horizontalHeader()->isVisible());
+    EXPECT_EQ(dock->Table()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Key"));
+    ASSERT_GT(dock->Table()->model()->rowCount(), 0) << count.ToUtf8();
+    EXPECT_EQ(dock->ScrollBar()->maximum() + 1, QString::fromStdU16String(count.Text()).toInt());
+    EXPECT_TRUE(frontEnd.Frame()->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/list-window.png")));
 }
 
 } // namespace

@@ -1,0 +1,43 @@
+// The rows a list window's view shows: the lines from the controller's top, one page, in columns at the
+// window's Delimiter, with the colours of their line type (FontColorTable, 0xBBGGRR) in the roles
+// TextColourRole and BackgroundColourRole as 0xRRGGBB (the view makes colours of them). Only these rows
+// are ever read or formatted, however many lines the window has; the view's scroll bar covers the
+// line count and moves the controller's top.
+#pragma once
+
+#include "ListViewControl.h"
+
+#include <QAbstractTableModel>
+
+#include <map>
+#include <optional>
+
+class CKWListWindowModel : public QAbstractTableModel {
+public:
+    static constexpr int TextColourRole = Qt::UserRole + 1;
+    static constexpr int BackgroundColourRole = Qt::UserRole + 2;
+
+    CKWListWindowModel(CListViewControl& control, int32_t definition, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // The controller's top or lines changed: the rows are read again.
+    void Reload();
+    CListViewControl& Control() const { return m_control; }
+
+private:
+    struct Colours {
+        std::optional<uint32_t> text; // 0xRRGGBB
+        std::optional<uint32_t> background;
+    };
+    // Column c of a line's content, split at the Delimiter.
+    QString Column(const KWListLine& line, int column) const;
+
+    CListViewControl& m_control;
+    QString m_delimiter;
+    QStringList m_headers;
+    std::map<std::u16string, Colours> m_colours; // by target: line type or text type
+};

@@ -1,0 +1,181 @@
+#include "ViewList.h"
+
+#include "frameworks/ListViewControl.h"
+#include "frameworks/ListWindowModel.h"
+#include "core/KWText.h"
+#include "services/KWDBAccess.h"
+#include "services/KWQtText.h"
+#include "services/KWStrDic.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QHBoxLayout>
+#include <QIdentityProxyModel>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+// The model's colours (0xRRGGBB) as the colours a table draws with.
+class ColourProxy : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::ForegroundRole || role == Qt::BackgroundRole) {
+            const QVariant rgb = QIdentityProxyModel::data(
+                index, role == Qt::ForegroundRole ? CKWListWindowModel::TextColourRole : CKWListWindowModel::BackgroundColourRole);
+            return rgb.isValid() ? QVariant(QColor(QRgb(rgb.toUInt()))) : QVariant();
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// The user's "showtoolbar" of \DB_Customize\WindowToolBar: "false" hides the windows' toolbars.
+bool ToolBarsShown() {
+    const CKWDBAccess& db = KWDatabase();
+    return !EqualsNoCase(db.GetStr(db.GetKeyId(u"\\DB_Customize\\WindowToolBar"), u"showtoolbar").c_str(), u"false");
+}
+
+} // namespace
+
+CViewList::CViewList(CListViewControl& control, QWidget* parent)
+    : QDockWidget(parent), m_control(control), m_model(new CKWListWindowModel(control, control.Definition(), this)),
+      m_table(new QTableView), m_scrollBar(new QScrollBar(Qt::Vertical)) {
+    setObjectName(ToQString(control.Name()));
+    const CKWStr caption = control.Property(u"Caption");
+    setWindowTitle(ToQString(CKWStrDic::Instance().Translate(caption.IsEmpty() ? control.Name().View() : caption.View())));
+
+    auto* proxy = new ColourProxy(this);
+    proxy->setSourceModel(m_model);
+    m_table->setModel(proxy);
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // the lines are scrolled by the controller
+    m_table->verticalHeader()->hide();
+    m_table->setShowGrid(false);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    const CKWStr header = control.Property(u"HeaderType");
+    m_table->horizontalHeader()->setVisible(header.View() != u"NoHeader");
+    m_table->horizontalHeader()->setSectionsMovable(header.View() == u"MoveHeader");
+    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_table, &QWidget::customContextMenuRequested, this, &CViewList::ShowMenu);
+    connect(m_table, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        m_control.ColumnClicked(index.column(), 0, m_control.Top() + index.row(), 0);
+    });
+    connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (const KWListLine* line = m_control.VisibleLine(index.row()))
+            m_control.ColumnLineEvent(index.column(), 0, line->index, false);
+    });
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        for (int32_t n = 0; n < m_control.LineCount(); ++n)
+            if (const KWListLine* line = m_control.Line(n); line != nullptr && line->selected)
+                m_control.Select(n, false);
+        if (current.isValid())
+            m_control.Select(m_control.Top() + current.row(), true);
+        m_control.SelectionChanged();
+    });
+    connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (value == m_control.Top())
+            return;
+        m_control.ScrollTo(value, m_scrollBar->isSliderDown() ? 5 : 4);
+        Reload();
+    });
+
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (ToolBarsShown()) {
+        auto* toolBar = new QToolBar;
+        toolBar->setIconSize(QSize(16, 16));
+        AddToolButtons(toolBar);
+        if (!toolBar->actions().isEmpty())
+            column->addWidget(toolBar);
+        else
+            delete toolBar;
+    }
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->addWidget(m_table);
+    row->addWidget(m_scrollBar);
+    column->addLayout(row);
+    setWidget(body);
+    Reload();
+}
+
+void CViewList::Reload() {
+    m_model->Reload();
+    const QSignalBlocker quiet(m_scrollBar);
+    m_scrollBar->setRange(0, std::max(m_control.LineCount() - 1, 0));
+    m_scrollBar->setPageStep(m_control.VisibleLines());
+    m_scrollBar->setValue(m_control.Top());
+}
+
+void CViewList::resizeEvent(QResizeEvent* event) {
+    QDockWidget::resizeEvent(event);
+    FitVisibleLines();
+}
+
+// As many lines as the table has room for.
+void CViewList::FitVisibleLines() {
+    const int rowHeight = std::max(m_table->verticalHeader()->defaultSectionSize(), 1);
+    const int room = m_table->viewport()->height() / rowHeight;
+    if (room > 0 && room != m_control.VisibleLines()) {
+        m_control.SetVisibleLines(room);
+        m_control.Refresh();
+        Reload();
+    }
+}
+
+void CViewList::AddToolButtons(QToolBar* toolBar) {
+    for (const KWListMenuItem& item : m_control.Menu().Items())
+        if (item.isButton && item.id != 0) {
+            const int32_t id = item.id;
+            toolBar->addAction(ToQString(item.caption), this, [this, id] {
+                m_control.MenuCommand(id);
+                Reload();
+            });
+        }
+}
+
+void CViewList::ShowMenu(const QPoint& position) {
+    QMenu menu;
+    const std::function<void(QMenu&, int32_t)> fill = [&](QMenu& into, int32_t popupId) {
+        for (const KWListMenuItem* item : m_control.Menu().ChildrenOf(popupId)) {
+            if (!m_control.ItemShows(*item))
+                continue;
+            if (item->id == 0) {
+                fill(*into.addMenu(ToQString(item->caption)), item->popupId);
+                continue;
+            }
+            QAction* action = into.addAction(ToQString(item->caption));
+            action->setEnabled(m_control.ItemEnabled(*item));
+            if (!item->shortcut.IsEmpty())
+                action->setShortcut(QKeySequence(ToQString(item->shortcut)));
+            const CKWStr type = item->type;
+            if (type.View() == u"Check" || type.View() == u"Radio") {
+                action->setCheckable(true);
+                action->setChecked(m_control.ItemChecked(*item));
+            }
+            const int32_t id = item->id;
+            connect(action, &QAction::triggered, this, [this, id, type] {
+                if (type.View() == u"Copy")
+                    QApplication::clipboard()->setText(ToQString(m_control.CopySelected()));
+                m_control.MenuCommand(id);
+                Reload();
+            });
+        }
+    };
+    fill(menu, 0);
+    if (!m_control.Property(u"Help").IsEmpty()) {
+        menu.addSeparator();
+        menu.addAction(ToQString(CKWStrDic::Instance().Translate(u"Help")), this, [this] { m_control.MenuCommand(40296); });
+    }
+    if (!menu.actions().isEmpty())
+        menu.exec(m_table->viewport()->mapToGlobal(position));
+}

@@ -1,0 +1,37 @@
+// CViewList: a list window on the screen, docked in the main frame: the rows of its model in a table
+// (header unless the window has none), a scroll bar over all its lines that moves the controller's top,
+// the pop-up menu and the toolbar buttons of its menu rows. It only shows and forwards: every event
+// goes to the controller.
+#pragma once
+
+#include <QDockWidget>
+
+class CListViewControl;
+class CKWListWindowModel;
+class QScrollBar;
+class QTableView;
+class QToolBar;
+
+class CViewList : public QDockWidget {
+public:
+    CViewList(CListViewControl& control, QWidget* parent);
+
+    QTableView* Table() const { return m_table; }
+    QScrollBar* ScrollBar() const { return m_scrollBar; }
+    CKWListWindowModel* Model() const { return m_model; }
+    // The controller's lines or top changed: the rows and the scroll bar follow.
+    void Reload();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void ShowMenu(const QPoint& position);
+    void AddToolButtons(QToolBar* toolBar);
+    void FitVisibleLines();
+
+    CListViewControl& m_control;
+    CKWListWindowModel* m_model;
+    QTableView* m_table;
+    QScrollBar* m_scrollBar;
+};
