@@ -29,6 +29,14 @@ int32_t Translate(void*, const KWScriptCall* call, CKWStr* result) {
     return 1;
 }
 
+// $RefreshWin(): the page at the top fetched again and drawn.
+int32_t RefreshWin(void* object, const KWScriptCall*, CKWStr*) {
+    auto& window = *static_cast<CListViewControl*>(object);
+    window.Refresh();
+    window.Redraw();
+    return 1;
+}
+
 // $DBKeyLines(path, line, count, forward): LineInfo filled with the sub-keys of the key at path, from
 // sub-key number line on (back to it with "/prev"): index = the position, content = the name and the
 // first value at the window's Delimiter. Answers the number of sub-keys.
@@ -83,6 +91,7 @@ CListViewControl::CListViewControl(const CKWStr& windowName, int32_t definition)
     m_scope.SetCallBack(u"$Command", &Command, this);
     m_scope.SetCallBack(u"$Translate", &Translate, this);
     m_scope.SetCallBack(u"$DBKeyLines", &DBKeyLines, this);
+    m_scope.SetCallBack(u"$RefreshWin", &RefreshWin, this);
     m_columns = kwguidef::Rows(kwguidef::FindTable(definition, u"ColumnTable"));
     m_menu = std::make_unique<CKWListWindowMenu>(kwguidef::FindTable(definition, u"ListGUIMenuTable"), Property(u"MenuID"),
                                                  ParseWholeNumber(Property(u"MenuComIDStart").c_str(), 0, 0),

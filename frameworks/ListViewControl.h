@@ -11,6 +11,7 @@
 #include "services/KWScriptScope.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -82,6 +83,12 @@ public:
     const CKWListWindowTimers& Timers() const { return *m_timers; }
     // One page of lines again at the top.
     virtual void Refresh() {}
+    // What the view does when the controller's lines changed under it ($RefreshWin, timers).
+    void SetRedraw(std::function<void()> redraw) { m_redraw = std::move(redraw); }
+    void Redraw() const {
+        if (m_redraw)
+            m_redraw();
+    }
 
     // --- Columns and mouse ---
     // The ColumnTable rows, in order.
@@ -127,6 +134,7 @@ private:
     std::vector<int32_t> m_columns;
     std::map<std::u16string, int32_t> m_compiled; // script text -> compiled script (-1: did not compile)
     CKWStr m_lastFailure;
+    std::function<void()> m_redraw;
     std::map<std::u16string, CKWStr> m_compileFailures; // why a script text did not compile
     bool m_shown = false;
 };

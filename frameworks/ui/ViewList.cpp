@@ -105,8 +105,11 @@ CViewList::CViewList(CListViewControl& control, QWidget* parent)
     row->addWidget(m_scrollBar);
     column->addLayout(row);
     setWidget(body);
+    m_control.SetRedraw([this] { Reload(); });
     Reload();
 }
+
+CViewList::~CViewList() { m_control.SetRedraw(nullptr); }
 
 void CViewList::Reload() {
     m_model->Reload();

@@ -15,6 +15,7 @@ class QToolBar;
 class CViewList : public QDockWidget {
 public:
     CViewList(CListViewControl& control, QWidget* parent);
+    ~CViewList() override;
 
     QTableView* Table() const { return m_table; }
     QScrollBar* ScrollBar() const { return m_scrollBar; }
