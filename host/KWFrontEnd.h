@@ -21,6 +21,8 @@ public:
     virtual KWStartAnswer AskStartChoice(const KWStartOffer& offer) = 0;
     // A list window shown or hidden on the screen (nothing without one).
     virtual void ShowListWindow(CListViewControl&, bool) {}
+    // The list windows' views go before their controllers do.
+    virtual void DropListWindows() {}
     // Leaves the event loop with the program's exit status.
     virtual void Quit(int status) = 0;
 };

@@ -16,7 +16,10 @@
 
 CKWMainApp::CKWMainApp(IKWFrontEnd& frontEnd) : m_frontEnd(frontEnd) {}
 
-CKWMainApp::~CKWMainApp() { End(); }
+CKWMainApp::~CKWMainApp() {
+    End();
+    DestroyListWindows(); // their views first, also when the studio never ended properly
+}
 
 int CKWMainApp::Start(const std::vector<CKWStr>& arguments) {
     m_programArguments = arguments;
@@ -46,7 +49,10 @@ void CKWMainApp::CreateListWindows() {
     m_listWindows->CreateWindows();
 }
 
-void CKWMainApp::DestroyListWindows() { m_listWindows.reset(); }
+void CKWMainApp::DestroyListWindows() {
+    m_frontEnd.DropListWindows();
+    m_listWindows.reset();
+}
 
 void CKWMainApp::ListenForRemoteRuns() {
     m_receiver = std::make_unique<CKWRemoteRunReceiver>();

@@ -92,4 +92,9 @@ void CStudioFrontEnd::ShowListWindow(CListViewControl& window, bool shown) {
     }
 }
 
+void CStudioFrontEnd::DropListWindows() {
+    if (m_frame != nullptr)
+        qDeleteAll(m_frame->findChildren<CViewList*>(Qt::FindDirectChildrenOnly));
+}
+
 void CStudioFrontEnd::Quit(int status) { QCoreApplication::exit(status); }

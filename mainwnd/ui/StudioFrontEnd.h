@@ -25,6 +25,7 @@ public:
     KWStartAnswer AskStartChoice(const KWStartOffer& offer) override;
     // The window's dock in the main frame, made when first shown.
     void ShowListWindow(CListViewControl& window, bool shown) override;
+    void DropListWindows() override;
 
 private:
     bool m_console;
