@@ -15,7 +15,9 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTableView>
+#include <QHelpEvent>
 #include <QToolBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -105,6 +107,7 @@ CViewList::CViewList(CListViewControl& control, QWidget* parent)
     row->addWidget(m_scrollBar);
     column->addLayout(row);
     setWidget(body);
+    m_table->viewport()->installEventFilter(this);
     m_control.SetRedraw([this] { Reload(); });
     Reload();
 }
@@ -117,6 +120,44 @@ void CViewList::Reload() {
     m_scrollBar->setRange(0, std::max(m_control.LineCount() - 1, 0));
     m_scrollBar->setPageStep(m_control.VisibleLines());
     m_scrollBar->setValue(m_control.Top());
+}
+
+namespace {
+
+// The word of text around character position at: letters, digits, '_', '.', '$' and '\'.
+QString WordAt(const QString& text, int at) {
+    const auto inWord = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'.' || c == u'$' || c == u'\\'; };
+    if (at < 0 || at >= text.size() || !inWord(text[at]))
+        return {};
+    int start = at, end = at;
+    while (start > 0 && inWord(text[start - 1]))
+        --start;
+    while (end + 1 < text.size() && inWord(text[end + 1]))
+        ++end;
+    return text.mid(start, end - start + 1);
+}
+
+} // namespace
+
+bool CViewList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_table->viewport() || event->type() != QEvent::ToolTip)
+        return QDockWidget::eventFilter(watched, event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = m_table->indexAt(help->pos());
+    if (!index.isValid()) {
+        QToolTip::hideText();
+        return true;
+    }
+    const QString text = index.data().toString();
+    const QRect cell = m_table->visualRect(index);
+    const int width = std::max(m_table->fontMetrics().horizontalAdvance(text), 1);
+    const int at = text.isEmpty() ? -1 : int(qint64(help->pos().x() - cell.left()) * text.size() / width);
+    const CKWStr hint = m_control.MouseMoved(index.column(), ToKWStr(WordAt(text, at)));
+    if (hint.IsEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), ToQString(hint), m_table->viewport());
+    return true;
 }
 
 void CViewList::resizeEvent(QResizeEvent* event) {

@@ -25,6 +25,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Tool tips over the rows: the word under the mouse goes to the column's MouseMove script.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ShowMenu(const QPoint& position);

@@ -19,7 +19,9 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QHelpEvent>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QTableView>
 #include <QHeaderView>
 #include <QTimer>
@@ -216,6 +218,12 @@ TEST_F(MainFrame, SampleListWindowDocksInTheFrame) {
     EXPECT_EQ(dock->Table()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Key"));
     ASSERT_GT(dock->Table()->model()->rowCount(), 0) << count.ToUtf8();
     EXPECT_EQ(dock->ScrollBar()->maximum() + 1, QString::fromStdU16String(count.Text()).toInt());
+    // The tool tip over a key's name is what the column's MouseMove script leaves in $Hint.
+    const QRect cell = dock->Table()->visualRect(dock->Table()->model()->index(0, 0));
+    QHelpEvent hover(QEvent::ToolTip, cell.topLeft() + QPoint(4, cell.height() / 2),
+                     dock->Table()->viewport()->mapToGlobal(cell.topLeft()));
+    QApplication::sendEvent(dock->Table()->viewport(), &hover);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("\\DB_GuiDef\\KWV5Manifest\\GUI\\WINDOW\\Table"));
     EXPECT_TRUE(frontEnd.Frame()->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/list-window.png")));
 }
 
