@@ -284,10 +284,11 @@ CKWStr CListViewControl::MouseMoved(int32_t column, const CKWStr& hitText) {
 
 void CListViewControl::SelectionChanged() { RunScript(Property(u"OnChangeSelLine"), u"ListViewTable OnChangeSelLine"); }
 
-// A condition script is true unless its result is empty, "0" or "false"; no script counts as empty.
+// A condition script is true unless its result is empty, "0" or "false"; no script (or no engine)
+// answers empty.
 bool CListViewControl::Truth(const CKWStr& script, const char16_t* place, bool empty) {
-    if (script.IsEmpty())
-        return empty;
+    if (script.IsEmpty() || m_scope.Handle() < 0)
+        return empty; // without the engine windows show their defaults
     const CKWStr result = RunScript(script, place);
     return !(result.IsEmpty() || Equals(result.c_str(), u"0") || EqualsNoCase(result.c_str(), u"false"));
 }

@@ -103,6 +103,9 @@ public:
     // The selected line changed: OnChangeSelLine.
     void SelectionChanged();
 
+    // Whether a condition script is true: not empty, "0" or "false" (no script: true).
+    bool IsTrue(const CKWStr& condition, const char16_t* place) { return Truth(condition, place, true); }
+
     // --- Pop-up menu ---
     const CKWListWindowMenu& Menu() const { return *m_menu; }
     // Whether an item shows, is enabled, is checked (its conditions and ReadScript, run now).

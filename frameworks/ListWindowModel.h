@@ -10,12 +10,16 @@
 #include <QAbstractTableModel>
 
 #include <map>
+#include <vector>
 #include <optional>
 
 class CKWListWindowModel : public QAbstractTableModel {
 public:
     static constexpr int TextColourRole = Qt::UserRole + 1;
     static constexpr int BackgroundColourRole = Qt::UserRole + 2;
+    // The text ranges of a cell that have a text type with a colour: a list of [start, length, 0xRRGGBB]
+    // (each a QVariantList of three), in text order.
+    static constexpr int TextRunsRole = Qt::UserRole + 3;
 
     CKWListWindowModel(CListViewControl& control, int32_t definition, QObject* parent = nullptr);
 
@@ -35,9 +39,21 @@ private:
     };
     // Column c of a line's content, split at the Delimiter.
     QString Column(const KWListLine& line, int column) const;
+    QVariantList Runs(const KWListLine& line, const QString& text) const;
+    // The columns shown: those whose DispCond is true (no condition: shown). Read again on Reload.
+    void ChooseColumns();
+
+    struct TextRule {
+        QString lineType; // empty: every line
+        QString start;    // empty: the text's start
+        QString end;      // empty: the text's end
+        std::u16string textType;
+    };
 
     CListViewControl& m_control;
     QString m_delimiter;
     QStringList m_headers;
+    std::vector<int> m_shownColumns; // definition column numbers, in order
+    std::vector<TextRule> m_rules;
     std::map<std::u16string, Colours> m_colours; // by target: line type or text type
 };

@@ -12,6 +12,9 @@
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QIdentityProxyModel>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTableView>
@@ -38,6 +41,44 @@ public:
     }
 };
 
+// Cells whose text has ranges of text types are drawn with each range in its colour.
+class TextRunsDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QVariantList runs = index.data(CKWListWindowModel::TextRunsRole).toList();
+        if (runs.isEmpty()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QString text = cell.text;
+        cell.text.clear();
+        cell.widget->style()->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
+        QList<QTextLayout::FormatRange> formats;
+        for (const QVariant& run : runs) {
+            const QVariantList fields = run.toList();
+            QTextLayout::FormatRange range;
+            range.start = fields.value(0).toInt();
+            range.length = fields.value(1).toInt();
+            range.format.setForeground(QColor(QRgb(fields.value(2).toUInt())));
+            formats.append(range);
+        }
+        QTextLayout layout(text, cell.font);
+        layout.setFormats(formats);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QRect area = cell.widget->style()->subElementRect(QStyle::SE_ItemViewItemText, &cell, cell.widget);
+        painter->save();
+        painter->setPen(cell.palette.color(QPalette::Text));
+        painter->setClipRect(area);
+        layout.draw(painter, QPointF(area.left() + 3, area.top() + (area.height() - layout.boundingRect().height()) / 2));
+        painter->restore();
+    }
+};
+
 // The user's "showtoolbar" of \DB_Customize\WindowToolBar: "false" hides the windows' toolbars.
 bool ToolBarsShown() {
     const CKWDBAccess& db = KWDatabase();
@@ -56,6 +97,7 @@ CViewList::CViewList(CListViewControl& control, QWidget* parent)
     auto* proxy = new ColourProxy(this);
     proxy->setSourceModel(m_model);
     m_table->setModel(proxy);
+    m_table->setItemDelegate(new TextRunsDelegate(m_table));
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // the lines are scrolled by the controller
     m_table->verticalHeader()->hide();
     m_table->setShowGrid(false);

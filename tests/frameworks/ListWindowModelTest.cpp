@@ -5,6 +5,7 @@
 #include "frameworks/KWGuiDefinitions.h"
 #include "frameworks/ListWindowModel.h"
 #include "frameworks/StaticListControl.h"
+#include "services/KWScriptEngine.h"
 
 namespace {
 
@@ -44,6 +45,47 @@ TEST_F(ListWindowModel, RowsAreThePageShownInColumnsWithTheirColours) {
     control.ScrollBy(100);
     model.Reload();
     EXPECT_EQ(model.rowCount(), 7); // from line 23: the last page and its empty row
+}
+
+// Text ranges of a text type get its colour; a column whose DispCond is false is not shown.
+TEST_F(ListWindowModel, TextRangesAndColumnConditions) {
+    ASSERT_TRUE(CKWScriptEngine::Instance().Load());
+    const int32_t window = db.AddKey(db.GetKeyIdByName(kwguidef::ManifestKey(), u"GUI", true), u"WINDOW");
+    db.SetValue(window, u"NAME", u"TagWin");
+    const int32_t view = db.AddKey(window, u"Table");
+    db.SetValue(view, u"NAME", u"ListViewTable");
+    db.SetValue(view, u"Delimiter", u"|");
+    const int32_t columns = db.AddKey(window, u"Table");
+    db.SetValue(columns, u"NAME", u"ColumnTable");
+    db.SetValue(db.AddKey(columns, u"Row"), u"DispCond", u"$Wide == \"yes\"");
+    db.AddKey(columns, u"Row");
+    const int32_t rules = db.AddKey(window, u"Table");
+    db.SetValue(rules, u"NAME", u"ListTextSetTable");
+    const int32_t rule = db.AddKey(rules, u"Row");
+    db.SetValue(rule, u"StartJudgeRule", u"[");
+    db.SetValue(rule, u"EndJudgeRule", u"]");
+    db.SetValue(rule, u"SetTextTypeID", u"Tag");
+    const int32_t fonts = db.AddKey(window, u"Table");
+    db.SetValue(fonts, u"NAME", u"FontColorTable");
+    const int32_t tag = db.AddKey(fonts, u"Row");
+    db.SetValue(tag, u"SetTargetID", u"Tag");
+    db.SetValue(tag, u"color", u"0x0000FF");
+    {
+        CStaticListControl control(CKWStr(u"TagWin"), window);
+        control.AddLine({CKWStr(u"left|a[x]b[y and more")});
+        CKWListWindowModel model(control, window);
+        ASSERT_EQ(model.columnCount(), 1); // the first column waits for $Wide
+        EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("a[x]b[y and more"));
+        const QVariantList runs = model.data(model.index(0, 0), CKWListWindowModel::TextRunsRole).toList();
+        ASSERT_EQ(runs.size(), 2);
+        EXPECT_EQ(runs[0].toList(), (QVariantList{1, 3, 0xFF0000u}));
+        EXPECT_EQ(runs[1].toList(), (QVariantList{5, 11, 0xFF0000u})); // no end text: to the end
+        control.Scope().SetVar(u"$Wide", u"yes");
+        model.Reload();
+        EXPECT_EQ(model.columnCount(), 2);
+        EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("left"));
+    }
+    CKWScriptEngine::Instance().Unload();
 }
 
 } // namespace
