@@ -231,6 +231,12 @@ void CViewList::AddToolButtons(QToolBar* toolBar) {
 
 void CViewList::ShowMenu(const QPoint& position) {
     QMenu menu;
+    FillMenu(menu);
+    if (!menu.actions().isEmpty())
+        menu.exec(m_table->viewport()->mapToGlobal(position));
+}
+
+void CViewList::FillMenu(QMenu& menu) {
     const std::function<void(QMenu&, int32_t)> fill = [&](QMenu& into, int32_t popupId) {
         for (const KWListMenuItem* item : m_control.Menu().ChildrenOf(popupId)) {
             if (!m_control.ItemShows(*item))
@@ -262,6 +268,4 @@ void CViewList::ShowMenu(const QPoint& position) {
         menu.addSeparator();
         menu.addAction(ToQString(CKWStrDic::Instance().Translate(u"Help")), this, [this] { m_control.MenuCommand(40296); });
     }
-    if (!menu.actions().isEmpty())
-        menu.exec(m_table->viewport()->mapToGlobal(position));
 }

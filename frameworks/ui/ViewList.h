@@ -8,6 +8,7 @@
 
 class CListViewControl;
 class CKWListWindowModel;
+class QMenu;
 class QScrollBar;
 class QTableView;
 class QToolBar;
@@ -22,6 +23,8 @@ public:
     CKWListWindowModel* Model() const { return m_model; }
     // The controller's lines or top changed: the rows and the scroll bar follow.
     void Reload();
+    // The pop-up menu as it would show now: items shown, enabled and ticked by their scripts.
+    void FillMenu(QMenu& menu);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

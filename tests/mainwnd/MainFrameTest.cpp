@@ -224,6 +224,18 @@ TEST_F(MainFrame, SampleListWindowDocksInTheFrame) {
                      dock->Table()->viewport()->mapToGlobal(cell.topLeft()));
     QApplication::sendEvent(dock->Table()->viewport(), &hover);
     EXPECT_EQ(QToolTip::text(), QStringLiteral("\\DB_GuiDef\\KWV5Manifest\\GUI\\WINDOW\\Table"));
+    // The pop-up's check item is ticked while its ReadScript says so, and picking it unticks it.
+    QMenu menu;
+    dock->FillMenu(menu);
+    ASSERT_GE(menu.actions().size(), 2);
+    QAction* follow = menu.actions().first();
+    EXPECT_EQ(follow->text(), QStringLiteral("Follow the open project"));
+    EXPECT_TRUE(follow->isCheckable());
+    EXPECT_TRUE(follow->isChecked());
+    follow->trigger();
+    QMenu again;
+    dock->FillMenu(again);
+    EXPECT_FALSE(again.actions().first()->isChecked());
     EXPECT_TRUE(frontEnd.Frame()->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/list-window.png")));
 }
 
