@@ -115,6 +115,11 @@ CListViewControl* CListSocket::Window(std::u16string_view name) const {
 
 bool CListSocket::Show(std::u16string_view name, bool shown) {
     CListViewControl* window = Window(name);
+    if (window == nullptr && shown) {
+        // A definition loaded since start-up gets its window when it is first shown.
+        CreateWindows();
+        window = Window(name);
+    }
     if (window == nullptr)
         return false;
     window->Shown(shown);

@@ -78,6 +78,12 @@ TEST_F(ListSocket, StaticWindowsAreFilledAndCleared) {
     EXPECT_EQ(Run(u"KWListViewClearLine AWin").code, 0);
     EXPECT_EQ(window->LineCount(), 0);
     EXPECT_EQ(Run(u"KWListViewAddLine NoSuchWin,x").code, -10);
+    // A definition loaded later gets its window when first shown.
+    Window(u"LateWin", {});
+    EXPECT_EQ(sock->Window(u"LateWin"), nullptr);
+    EXPECT_EQ(Run(u"KWShowListView LateWin").code, 0);
+    ASSERT_NE(sock->Window(u"LateWin"), nullptr);
+    EXPECT_TRUE(sock->Window(u"LateWin")->IsShown());
     EXPECT_EQ(Run(u"KWShowListView NoSuchWin").code, -10);
 }
 
