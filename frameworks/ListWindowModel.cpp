@@ -32,8 +32,10 @@ CKWListWindowModel::CKWListWindowModel(CListViewControl& control, int32_t defini
                            ToQString(kwguidef::Value(rule, u"EndJudgeRule")), kwguidef::Value(rule, u"SetTextTypeID").Text()});
     ChooseColumns();
     for (const int32_t target : kwguidef::Rows(kwguidef::FindTable(definition, u"FontColorTable")))
-        m_colours[kwguidef::Value(target, u"SetTargetID").Text()] = {ColourOf(kwguidef::Value(target, u"color")),
-                                                                     ColourOf(kwguidef::Value(target, u"background"))};
+        m_colours[kwguidef::Value(target, u"SetTargetID").Text()] = {
+            ColourOf(kwguidef::Value(target, u"color")), ColourOf(kwguidef::Value(target, u"background")),
+            ToQString(kwguidef::Value(target, u"fontname")),
+            std::max(ParseWholeNumber(kwguidef::Value(target, u"fontsize").c_str(), 10, 0), 0)};
 }
 
 int CKWListWindowModel::rowCount(const QModelIndex& parent) const {
@@ -119,6 +121,10 @@ QVariant CKWListWindowModel::data(const QModelIndex& index, int role) const {
         return colours != m_colours.end() && colours->second.text ? QVariant(*colours->second.text) : QVariant();
     case BackgroundColourRole:
         return colours != m_colours.end() && colours->second.background ? QVariant(*colours->second.background) : QVariant();
+    case FontFamilyRole:
+        return colours != m_colours.end() && !colours->second.fontFamily.isEmpty() ? QVariant(colours->second.fontFamily) : QVariant();
+    case FontSizeRole:
+        return colours != m_colours.end() && colours->second.fontSize > 0 ? QVariant(colours->second.fontSize) : QVariant();
     default: return {};
     }
 }

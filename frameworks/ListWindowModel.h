@@ -20,6 +20,9 @@ public:
     // The text ranges of a cell that have a text type with a colour: a list of [start, length, 0xRRGGBB]
     // (each a QVariantList of three), in text order.
     static constexpr int TextRunsRole = Qt::UserRole + 3;
+    // The font of the line's type: its family name and point size (nothing when it sets none).
+    static constexpr int FontFamilyRole = Qt::UserRole + 4;
+    static constexpr int FontSizeRole = Qt::UserRole + 5;
 
     CKWListWindowModel(CListViewControl& control, int32_t definition, QObject* parent = nullptr);
 
@@ -36,6 +39,8 @@ private:
     struct Colours {
         std::optional<uint32_t> text; // 0xRRGGBB
         std::optional<uint32_t> background;
+        QString fontFamily;
+        int fontSize = 0;
     };
     // Column c of a line's content, split at the Delimiter.
     QString Column(const KWListLine& line, int column) const;

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QHBoxLayout>
+#include <QFont>
 #include <QIdentityProxyModel>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -36,6 +37,18 @@ public:
             const QVariant rgb = QIdentityProxyModel::data(
                 index, role == Qt::ForegroundRole ? CKWListWindowModel::TextColourRole : CKWListWindowModel::BackgroundColourRole);
             return rgb.isValid() ? QVariant(QColor(QRgb(rgb.toUInt()))) : QVariant();
+        }
+        if (role == Qt::FontRole) {
+            const QVariant family = QIdentityProxyModel::data(index, CKWListWindowModel::FontFamilyRole);
+            const QVariant size = QIdentityProxyModel::data(index, CKWListWindowModel::FontSizeRole);
+            if (!family.isValid() && !size.isValid())
+                return {};
+            QFont font;
+            if (family.isValid())
+                font.setFamily(family.toString());
+            if (size.isValid())
+                font.setPointSize(size.toInt());
+            return font;
         }
         return QIdentityProxyModel::data(index, role);
     }

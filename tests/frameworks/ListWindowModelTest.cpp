@@ -27,6 +27,8 @@ TEST_F(ListWindowModel, RowsAreThePageShownInColumnsWithTheirColours) {
     db.SetValue(error, u"SetTargetID", u"Err");
     db.SetValue(error, u"color", u"0x0000FF");
     db.SetValue(error, u"background", u"junk");
+    db.SetValue(error, u"fontname", u"Monospace");
+    db.SetValue(error, u"fontsize", u"11");
 
     CStaticListControl control(CKWStr(u"OutWin"), window);
     for (int i = 0; i < 30; ++i)
@@ -41,6 +43,8 @@ TEST_F(ListWindowModel, RowsAreThePageShownInColumnsWithTheirColours) {
     EXPECT_EQ(model.data(model.index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("b|c"));
     EXPECT_EQ(model.data(model.index(0, 0), CKWListWindowModel::TextColourRole).toUInt(), 0xFF0000u);
     EXPECT_FALSE(model.data(model.index(0, 0), CKWListWindowModel::BackgroundColourRole).isValid());
+    EXPECT_EQ(model.data(model.index(0, 0), CKWListWindowModel::FontFamilyRole).toString(), QStringLiteral("Monospace"));
+    EXPECT_EQ(model.data(model.index(0, 0), CKWListWindowModel::FontSizeRole).toInt(), 11);
     EXPECT_FALSE(model.data(model.index(1, 0), CKWListWindowModel::TextColourRole).isValid());
     control.ScrollBy(100);
     model.Reload();
