@@ -122,6 +122,9 @@ bool CListSocket::Show(std::u16string_view name, bool shown) {
     }
     if (window == nullptr)
         return false;
+    // A window whose DisplayConditon is false is not shown now.
+    if (shown && !window->IsTrue(window->Property(u"DisplayConditon"), u"ListViewTable DisplayConditon"))
+        return false;
     window->Shown(shown);
     if (m_showView)
         m_showView(*window, shown);

@@ -84,6 +84,13 @@ TEST_F(ListSocket, StaticWindowsAreFilledAndCleared) {
     EXPECT_EQ(Run(u"KWShowListView LateWin").code, 0);
     ASSERT_NE(sock->Window(u"LateWin"), nullptr);
     EXPECT_TRUE(sock->Window(u"LateWin")->IsShown());
+
+    // Shown only while its DisplayConditon is true.
+    db.SetValue(kwguidef::FindTable(kwguidef::FindWindow(u"BWin"), u"ListViewTable"), u"DisplayConditon", u"$Ready == \"yes\"");
+    EXPECT_EQ(Run(u"KWShowListView BWin").code, -10);
+    EXPECT_FALSE(sock->Window(u"BWin")->IsShown());
+    sock->Window(u"BWin")->Scope().SetVar(u"$Ready", u"yes");
+    EXPECT_EQ(Run(u"KWShowListView BWin").code, 0);
     EXPECT_EQ(Run(u"KWShowListView NoSuchWin").code, -10);
 }
 
