@@ -103,6 +103,7 @@ void CDynamicListControl::SetTopLine(const CKWStr& index, int32_t position) {
     m_atEnd = int32_t(page.lines.size()) < VisibleLines();
     m_cache = std::move(page.lines);
     m_count = page.total.value_or(std::max(m_count, m_first + int32_t(m_cache.size())));
+    Redraw(); // a script may move the view while the window is shown
 }
 
 void CDynamicListControl::Refresh() {
@@ -123,7 +124,8 @@ void CDynamicListControl::DropBoundary(std::vector<KWListLine>& lines, const KWL
 
 void CDynamicListControl::ScrollBy(int32_t lines) {
     if (const CKWStr scroll = Property(u"scroll"); !scroll.IsEmpty()) {
-        RunScript(scroll, u"ListViewTable scroll", {{u"$scrollPos", CKWStr(lines)}, {u"$offset", CKWStr(u"true")}});
+        RunScript(scroll, u"ListViewTable scroll",
+                  {{u"$scrollPos", CKWStr(lines)}, {u"$offset", CKWStr(u"true")}, {u"$visibleLines", CKWStr(VisibleLines())}});
         return;
     }
     if (lines == 0 || m_cache.empty())
@@ -170,7 +172,8 @@ void CDynamicListControl::ScrollBy(int32_t lines) {
 void CDynamicListControl::ScrollTo(int32_t position, int32_t kind) {
     if (const CKWStr scroll = Property(u"scroll"); !scroll.IsEmpty()) {
         RunScript(scroll, u"ListViewTable scroll",
-                  {{u"$scrollPos", CKWStr(position)}, {u"$offset", CKWStr(u"false")}, {u"$scrollAction", CKWStr(kind)}});
+                  {{u"$scrollPos", CKWStr(position)}, {u"$offset", CKWStr(u"false")}, {u"$scrollAction", CKWStr(kind)},
+                   {u"$visibleLines", CKWStr(VisibleLines())}});
         return;
     }
     ScrollBy(position - Top());

@@ -8,6 +8,7 @@
 #include "core/KWReturnCodes.h"
 #include "core/KWText.h"
 #include "services/KWDBAccess.h"
+#include "services/KWStrDic.h"
 
 #include <algorithm>
 
@@ -62,9 +63,13 @@ void CListSocket::Detach() {
 
 int32_t CListSocket::CreateWindows() {
     int32_t made = 0;
-    for (const int32_t gui : KWDatabase().GetKeyIdList(kwguidef::ManifestKey()))
+    for (const int32_t gui : KWDatabase().GetKeyIdList(kwguidef::ManifestKey())) {
+        if (!EqualsNoCase(KWDatabase().GetKeyName(gui).c_str(), u"GUI"))
+            continue;
         for (const int32_t definition : KWDatabase().GetKeyIdList(gui)) {
             const CKWStr name = kwguidef::Value(definition, u"NAME");
+            if (!EqualsNoCase(KWDatabase().GetKeyName(definition).c_str(), u"WINDOW"))
+                continue;
             if (name.IsEmpty() || Window(name.View()) != nullptr)
                 continue;
             const bool dynamic = !kwguidef::Value(kwguidef::FindTable(definition, u"ListViewTable"), u"GetLine").IsEmpty();
@@ -74,9 +79,11 @@ int32_t CListSocket::CreateWindows() {
             else
                 window = std::make_unique<CStaticListControl>(name, definition);
             RegisterMessages(*window, definition);
+            window->RunInit({}); // at creation with an empty $param, at every show with "init"
             m_windows.push_back(std::move(window));
             ++made;
         }
+    }
     return made;
 }
 
@@ -157,23 +164,24 @@ int32_t CListSocket::Receive(int32_t number, const char16_t* arguments, CKWStr& 
     const auto [name, rest] = WindowAndText(text);
     CListViewControl* window = Window(name);
     auto* list = dynamic_cast<CStaticListControl*>(window);
+    if (list == nullptr && number != kShowListView) {
+        // Lines are added to and cleared from windows that keep them.
+        result = CKWStrDic::Instance().Translate(window == nullptr ? u"ListWindow_Not_Found" : u"ListWindow_Not_Static");
+        result += u" ";
+        result += name;
+        return kKWRefused;
+    }
     switch (number) {
-    case kAddLine:
-        if (list == nullptr)
-            return kKWRefused;
-        list->AddLine({CKWStr(rest)});
-        return kKWDone;
-    case kAddString:
-        if (list == nullptr)
-            return kKWRefused;
-        list->AddText(CKWStr(rest));
-        return kKWDone;
-    case kClearLine:
-        if (list == nullptr)
-            return kKWRefused;
-        list->Clear();
-        return kKWDone;
-    case kShowListView: return Show(name) ? kKWDone : kKWRefused;
+    case kAddLine: list->AddLine({CKWStr(rest)}); list->Redraw(); return kKWDone;
+    case kAddString: list->AddText(CKWStr(rest)); list->Redraw(); return kKWDone;
+    case kClearLine: list->Clear(); list->Redraw(); return kKWDone;
+    case kShowListView:
+        if (Show(name))
+            return kKWDone;
+        result = CKWStrDic::Instance().Translate(u"ListWindow_Not_Found");
+        result += u" ";
+        result += name;
+        return kKWRefused;
     default: return kKWUnknown;
     }
 }

@@ -185,9 +185,12 @@ int32_t RamMonitorInterval() {
 } // namespace
 
 void CListViewControl::Shown(bool shown) {
+    const bool wasShown = m_shown;
     m_shown = shown;
     const bool memoryWindow = StartsWithNoCase(m_name.c_str(), u"MemWin");
     if (!shown) {
+        if (!wasShown)
+            return; // nothing was shown: nothing to take back
         if (memoryWindow)
             SendAsHost(u"KWMainMenu", (CKWStr(u"/delete,") += m_name.View()).c_str());
         if (Equals(m_name.c_str(), u"DisasmWin"))
@@ -196,7 +199,7 @@ void CListViewControl::Shown(bool shown) {
         return;
     }
     RunInit(CKWStr(u"init"));
-    if (memoryWindow) {
+    if (memoryWindow && !wasShown) {
         // A new item after ViewWinMemCre, named and captioned by the window, that shows it.
         const std::u16string name = m_name.Text();
         const CKWStr entry(u"/addlast,ViewWinMemCre," + name + u"," + name + u",KWGui /showview,\"" + name + u"\"");

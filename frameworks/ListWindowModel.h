@@ -34,6 +34,10 @@ public:
     // The controller's top or lines changed: the rows are read again.
     void Reload();
     CListViewControl& Control() const { return m_control; }
+    // The ColumnTable row (from 0) a shown column stands for.
+    int DefinitionColumn(int shown) const {
+        return shown >= 0 && shown < int(m_shownColumns.size()) ? m_shownColumns[std::size_t(shown)] : shown;
+    }
 
 private:
     struct Colours {

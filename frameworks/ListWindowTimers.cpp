@@ -34,7 +34,9 @@ CKWListWindowTimers::CKWListWindowTimers(int32_t timerTable, RunScript run) : m_
     for (const int32_t row : kwguidef::Rows(timerTable)) {
         Row timer;
         timer.id = ParseWholeNumber(kwguidef::Value(row, u"ID").c_str(), 10, 0);
-        timer.interval = std::max(ParseWholeNumber(kwguidef::Value(row, u"Interval").c_str(), 10, 0), 1);
+        timer.interval = ParseWholeNumber(kwguidef::Value(row, u"Interval").c_str(), 10, 0);
+        if (timer.interval <= 0)
+            continue; // without an interval the timer is off
         timer.script = kwguidef::Value(row, u"Script");
         timer.token = NextToken();
         Tokens()[timer.token] = {this, timer.id};

@@ -1,5 +1,6 @@
 #include "ViewList.h"
 
+#include "frameworks/KWGuiDefinitions.h"
 #include "frameworks/ListViewControl.h"
 #include "frameworks/ListWindowModel.h"
 #include "core/KWText.h"
@@ -19,7 +20,10 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTableView>
+#include <QCloseEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
+#include <QWheelEvent>
 #include <QToolBar>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -122,11 +126,18 @@ CViewList::CViewList(CListViewControl& control, QWidget* parent)
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_table, &QWidget::customContextMenuRequested, this, &CViewList::ShowMenu);
     connect(m_table, &QTableView::clicked, this, [this](const QModelIndex& index) {
-        m_control.ColumnClicked(index.column(), 0, m_control.Top() + index.row(), 0);
+        const bool ctrl = QApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
+        const int32_t column = m_model->DefinitionColumn(index.column());
+        if (ctrl) {
+            if (const KWListLine* line = m_control.VisibleLine(index.row()))
+                m_control.ColumnLineEvent(column, 0, line->index, true);
+            return;
+        }
+        m_control.ColumnClicked(column, 1, m_control.Top() + index.row(), 0);
     });
     connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (const KWListLine* line = m_control.VisibleLine(index.row()))
-            m_control.ColumnLineEvent(index.column(), 0, line->index, false);
+            m_control.ColumnLineEvent(m_model->DefinitionColumn(index.column()), 0, line->index, false);
     });
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         for (int32_t n = 0; n < m_control.LineCount(); ++n)
@@ -163,6 +174,8 @@ CViewList::CViewList(CListViewControl& control, QWidget* parent)
     column->addLayout(row);
     setWidget(body);
     m_table->viewport()->installEventFilter(this);
+    m_table->installEventFilter(this);
+    ApplyColumnWidths();
     m_control.SetRedraw([this] { Reload(); });
     Reload();
 }
@@ -171,8 +184,10 @@ CViewList::~CViewList() { m_control.SetRedraw(nullptr); }
 
 void CViewList::Reload() {
     m_model->Reload();
+    ApplyColumnWidths();
     const QSignalBlocker quiet(m_scrollBar);
-    m_scrollBar->setRange(0, std::max(m_control.LineCount() - 1, 0));
+    // The bar's last position shows the last page.
+    m_scrollBar->setRange(0, std::max(m_control.LineCount() - m_control.VisibleLines(), 0));
     m_scrollBar->setPageStep(m_control.VisibleLines());
     m_scrollBar->setValue(m_control.Top());
 }
@@ -194,7 +209,57 @@ QString WordAt(const QString& text, int at) {
 
 } // namespace
 
+void CViewList::ApplyColumnWidths() {
+    for (int shown = 0; shown < m_model->columnCount(); ++shown) {
+        const std::size_t column = std::size_t(m_model->DefinitionColumn(shown));
+        if (column >= m_control.Columns().size())
+            continue;
+        const int32_t width = ParseWholeNumber(kwguidef::Value(m_control.Columns()[column], u"Width").c_str(), 10, 0);
+        if (width > 0 && shown + 1 < m_model->columnCount())
+            m_table->setColumnWidth(shown, width);
+    }
+}
+
+void CViewList::ScrollLines(int32_t lines) {
+    m_control.ScrollBy(lines);
+    Reload();
+}
+
+void CViewList::closeEvent(QCloseEvent* event) {
+    QDockWidget::closeEvent(event);
+    m_control.Shown(false);
+}
+
 bool CViewList::eventFilter(QObject* watched, QEvent* event) {
+    // The table holds one page: the wheel and the keys that leave it move the controller instead.
+    if (event->type() == QEvent::Wheel && watched == m_table->viewport()) {
+        const int steps = static_cast<QWheelEvent*>(event)->angleDelta().y() / 120;
+        if (steps != 0)
+            ScrollLines(-3 * steps);
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && watched == m_table) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int row = m_table->currentIndex().row();
+        const int last = m_model->rowCount() - 1;
+        int32_t lines = 0;
+        if (key->key() == Qt::Key_PageDown)
+            lines = m_control.VisibleLines();
+        else if (key->key() == Qt::Key_PageUp)
+            lines = -m_control.VisibleLines();
+        else if (key->key() == Qt::Key_Down && row >= last)
+            lines = 1;
+        else if (key->key() == Qt::Key_Up && row <= 0)
+            lines = -1;
+        if (lines != 0) {
+            ScrollLines(lines);
+            return true;
+        }
+        if (key->matches(QKeySequence::Copy)) {
+            QApplication::clipboard()->setText(ToQString(m_control.CopySelected()));
+            return true;
+        }
+    }
     if (watched != m_table->viewport() || event->type() != QEvent::ToolTip)
         return QDockWidget::eventFilter(watched, event);
     const auto* help = static_cast<QHelpEvent*>(event);
@@ -207,7 +272,7 @@ bool CViewList::eventFilter(QObject* watched, QEvent* event) {
     const QRect cell = m_table->visualRect(index);
     const int width = std::max(m_table->fontMetrics().horizontalAdvance(text), 1);
     const int at = text.isEmpty() ? -1 : int(qint64(help->pos().x() - cell.left()) * text.size() / width);
-    const CKWStr hint = m_control.MouseMoved(index.column(), ToKWStr(WordAt(text, at)));
+    const CKWStr hint = m_control.MouseMoved(m_model->DefinitionColumn(index.column()), ToKWStr(WordAt(text, at)));
     if (hint.IsEmpty())
         QToolTip::hideText();
     else

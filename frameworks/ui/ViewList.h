@@ -28,6 +28,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Closed by its button: the window is hidden as the controller knows it.
+    void closeEvent(QCloseEvent* event) override;
     // Tool tips over the rows: the word under the mouse goes to the column's MouseMove script.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -35,6 +37,9 @@ private:
     void ShowMenu(const QPoint& position);
     void AddToolButtons(QToolBar* toolBar);
     void FitVisibleLines();
+    void ApplyColumnWidths();
+    // Moves the controller's top by lines and shows the result.
+    void ScrollLines(int32_t lines);
 
     CListViewControl& m_control;
     CKWListWindowModel* m_model;

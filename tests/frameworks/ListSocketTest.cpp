@@ -77,7 +77,9 @@ TEST_F(ListSocket, StaticWindowsAreFilledAndCleared) {
     EXPECT_TRUE(window->IsShown());
     EXPECT_EQ(Run(u"KWListViewClearLine AWin").code, 0);
     EXPECT_EQ(window->LineCount(), 0);
-    EXPECT_EQ(Run(u"KWListViewAddLine NoSuchWin,x").code, -10);
+    const KWRunResult unknown = Run(u"KWListViewAddLine NoSuchWin,x");
+    EXPECT_EQ(unknown.code, -10);
+    EXPECT_EQ(unknown.text, u"There is no list window named NoSuchWin");
     // A definition loaded later gets its window when first shown.
     Window(u"LateWin", {});
     EXPECT_EQ(sock->Window(u"LateWin"), nullptr);

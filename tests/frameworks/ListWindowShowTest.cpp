@@ -105,6 +105,9 @@ TEST_F(ListWindowShow, MemoryWindowsAddAndRemoveTheirMenuEntry) {
                                                                  u"/addlast,ViewWinMemCre,MemWin1,MemWin1,KWGui /showview,\"MemWin1\""}));
     control.reset();
     Make(u"DisasmWin");
+    control->Shown(false); // never shown: nothing to take back
+    EXPECT_TRUE(Sent(u"KWSTEPMODE").empty());
+    control->Shown(true);
     control->Shown(false);
     EXPECT_EQ(Sent(u"KWSTEPMODE"), std::vector<std::u16string>{u"SRC"});
 }

@@ -3,10 +3,12 @@
 #include "support/RecorderSock.h"
 
 #include "host/KWMainApp.h"
+#include "frameworks/ListSocket.h"
 #include "frameworks/ListViewControl.h"
 #include "frameworks/ui/ViewList.h"
 #include "mainwnd/ui/MultiMainFrame.h"
 #include "mainwnd/ui/StudioFrontEnd.h"
+#include "services/KWDBAccess.h"
 #include "services/KWHostSock.h"
 #include "services/KWScriptEngine.h"
 #include "services/KWRegistry.h"
@@ -217,13 +219,28 @@ TEST_F(MainFrame, SampleListWindowDocksInTheFrame) {
     EXPECT_TRUE(dock->Table()->horizontalHeader()->isVisible());
     EXPECT_EQ(dock->Table()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Key"));
     ASSERT_GT(dock->Table()->model()->rowCount(), 0) << count.ToUtf8();
-    EXPECT_EQ(dock->ScrollBar()->maximum() + 1, QString::fromStdU16String(count.Text()).toInt());
+    // The scroll bar covers every line: its last position shows the last page.
+    CListViewControl* window = CListSocket::Instance()->Window(u"DBKeyWin");
+    EXPECT_EQ(dock->ScrollBar()->maximum() + window->VisibleLines(), std::max(QString::fromStdU16String(count.Text()).toInt(), window->VisibleLines()));
     // The tool tip over a key's name is what the column's MouseMove script leaves in $Hint.
     const QRect cell = dock->Table()->visualRect(dock->Table()->model()->index(0, 0));
     QHelpEvent hover(QEvent::ToolTip, cell.topLeft() + QPoint(4, cell.height() / 2),
                      dock->Table()->viewport()->mapToGlobal(cell.topLeft()));
     QApplication::sendEvent(dock->Table()->viewport(), &hover);
     EXPECT_EQ(QToolTip::text(), QStringLiteral("\\DB_GuiDef\\KWV5Manifest\\GUI\\WINDOW\\Table"));
+    // A key set while the window shows moves it at once; the bar's end shows a full last page.
+    const CKWDBAccess& db = KWDatabase();
+    const int32_t many = db.GetKeyId(u"\\DB_CurWS\\Many", true);
+    for (int i = 0; i < 100; ++i)
+        db.SetValue(db.AddKey(many, u"K"), u"N", CKWStr(i).c_str());
+    ASSERT_EQ(SendLineAsHost(u"KWDBKeyWinSetKey \\DB_CurWS\\Many"), 0);
+    EXPECT_EQ(dock->ScrollBar()->maximum(), 100 - window->VisibleLines());
+    dock->ScrollBar()->setValue(dock->ScrollBar()->maximum());
+    const int rows = dock->Table()->model()->rowCount();
+    EXPECT_EQ(rows, window->VisibleLines());
+    EXPECT_EQ(dock->Table()->model()->index(rows - 1, 1).data().toString(), QStringLiteral("99"));
+    ASSERT_EQ(SendLineAsHost(u"KWDBKeyWinSetKey \\DB_GuiDef\\KWV5Manifest\\GUI\\WINDOW"), 0);
+
     // The pop-up's check item is ticked while its ReadScript says so, and picking it unticks it.
     QMenu menu;
     dock->FillMenu(menu);
