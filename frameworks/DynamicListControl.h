@@ -29,6 +29,10 @@ public:
     void SetTopLine(const CKWStr& index, int32_t position);
     // The page at the top again (the first page when none was fetched).
     void Refresh() override;
+    void ClearSelection() override {
+        for (KWListLine& line : m_cache)
+            line.selected = false;
+    }
 
     // How many GetLine runs there were (the costs of a view are its fetches).
     int32_t Fetches() const { return m_fetches; }

@@ -61,6 +61,8 @@ public:
     // The selected lines' contents, joined by CR LF.
     CKWStr CopySelected() const;
     void Select(int32_t n, bool selected);
+    // No line selected any more (only the lines the controller keeps are looked at).
+    virtual void ClearSelection() = 0;
 
     // Runs a script of the window with the variables given first; its result text. A script that does
     // not compile is named once in the command log with its place and then left out (empty result).

@@ -20,6 +20,10 @@ public:
     // Each part of text between CR LF pairs becomes a line.
     void AddText(const CKWStr& text);
     void Clear();
+    void ClearSelection() override {
+        for (KWListLine& line : m_lines)
+            line.selected = false;
+    }
 
 private:
     std::vector<KWListLine> m_lines;

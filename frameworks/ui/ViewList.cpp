@@ -139,12 +139,13 @@ CViewList::CViewList(CListViewControl& control, QWidget* parent)
         if (const KWListLine* line = m_control.VisibleLine(index.row()))
             m_control.ColumnLineEvent(m_model->DefinitionColumn(index.column()), 0, line->index, false);
     });
-    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-        for (int32_t n = 0; n < m_control.LineCount(); ++n)
-            if (const KWListLine* line = m_control.Line(n); line != nullptr && line->selected)
-                m_control.Select(n, false);
-        if (current.isValid())
-            m_control.Select(m_control.Top() + current.row(), true);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (m_reloading)
+            return;
+        m_control.ClearSelection();
+        for (const QModelIndex& row : m_table->selectionModel()->selectedRows())
+            m_control.Select(m_control.Top() + row.row(), true);
         m_control.SelectionChanged();
     });
     connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
@@ -183,7 +184,13 @@ CViewList::CViewList(CListViewControl& control, QWidget* parent)
 CViewList::~CViewList() { m_control.SetRedraw(nullptr); }
 
 void CViewList::Reload() {
+    m_reloading = true;
     m_model->Reload();
+    // The lines the controller keeps selected stay selected on the page shown.
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        if (const KWListLine* line = m_control.VisibleLine(row); line != nullptr && line->selected)
+            m_table->selectionModel()->select(m_table->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    m_reloading = false;
     ApplyColumnWidths();
     const QSignalBlocker quiet(m_scrollBar);
     // The bar's last position shows the last page.

@@ -45,4 +45,5 @@ private:
     CKWListWindowModel* m_model;
     QTableView* m_table;
     QScrollBar* m_scrollBar;
+    bool m_reloading = false; // the selection follows the controller, not the other way round
 };

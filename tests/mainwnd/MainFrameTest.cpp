@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QHelpEvent>
+#include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QToolTip>
 #include <QTableView>
@@ -240,6 +241,12 @@ TEST_F(MainFrame, SampleListWindowDocksInTheFrame) {
     EXPECT_EQ(rows, window->VisibleLines());
     EXPECT_EQ(dock->Table()->model()->index(rows - 1, 1).data().toString(), QStringLiteral("99"));
     ASSERT_EQ(SendLineAsHost(u"KWDBKeyWinSetKey \\DB_GuiDef\\KWV5Manifest\\GUI\\WINDOW"), 0);
+
+    // Rows selected in the table are the lines the window copies, joined by CR LF.
+    QItemSelectionModel* selection = dock->Table()->selectionModel();
+    selection->select(dock->Table()->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->select(dock->Table()->model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(window->CopySelected().Text(), u"Table\tListViewTable\r\nTable\tColumnTable");
 
     // The pop-up's check item is ticked while its ReadScript says so, and picking it unticks it.
     QMenu menu;
