@@ -276,6 +276,10 @@ void CListViewControl::ColumnLineEvent(int32_t column, int32_t textPosition, con
     RunScript(ColumnScript(column, event), Place(column, event).c_str(), {{u"$strPos", CKWStr(textPosition)}, {u"$index", index}});
 }
 
+void CListViewControl::ColumnMouseUp(int32_t column, int32_t textPosition) {
+    RunScript(ColumnScript(column, u"MouseLeftUp"), Place(column, u"MouseLeftUp").c_str(), {{u"$strPos", CKWStr(textPosition)}});
+}
+
 CKWStr CListViewControl::MouseMoved(int32_t column, const CKWStr& hitText) {
     m_scope.SetVar(u"$Hint", u"");
     RunScript(ColumnScript(column, u"MouseMove"), Place(column, u"MouseMove").c_str(), {{u"$HitText", hitText}});

@@ -99,6 +99,8 @@ public:
     void ColumnClicked(int32_t column, int32_t buttonKind, int32_t row, int32_t textPosition);
     // A click on a line's index: $strPos and $index, then CtrlClick (ctrl) or DoubleClick.
     void ColumnLineEvent(int32_t column, int32_t textPosition, const CKWStr& index, bool ctrl);
+    // The left button released over a column: $strPos, then its MouseLeftUp script.
+    void ColumnMouseUp(int32_t column, int32_t textPosition);
     // The mouse over a word: $HitText, the column's MouseMove script; the tool tip ($Hint) when the
     // window shows hints, else empty.
     CKWStr MouseMoved(int32_t column, const CKWStr& hitText);

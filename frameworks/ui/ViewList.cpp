@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWheelEvent>
 #include <QToolBar>
 #include <QToolTip>
@@ -125,20 +126,6 @@ CViewList::CViewList(CListViewControl& control, QWidget* parent)
     m_table->horizontalHeader()->setSectionsMovable(header.View() == u"MoveHeader");
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_table, &QWidget::customContextMenuRequested, this, &CViewList::ShowMenu);
-    connect(m_table, &QTableView::clicked, this, [this](const QModelIndex& index) {
-        const bool ctrl = QApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
-        const int32_t column = m_model->DefinitionColumn(index.column());
-        if (ctrl) {
-            if (const KWListLine* line = m_control.VisibleLine(index.row()))
-                m_control.ColumnLineEvent(column, 0, line->index, true);
-            return;
-        }
-        m_control.ColumnClicked(column, 1, m_control.Top() + index.row(), 0);
-    });
-    connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (const KWListLine* line = m_control.VisibleLine(index.row()))
-            m_control.ColumnLineEvent(m_model->DefinitionColumn(index.column()), 0, line->index, false);
-    });
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (m_reloading)
@@ -237,7 +224,39 @@ void CViewList::closeEvent(QCloseEvent* event) {
     m_control.Shown(false);
 }
 
+int CViewList::TextPosition(const QModelIndex& index, const QPoint& point) const {
+    const QString text = index.data().toString();
+    if (text.isEmpty())
+        return -1;
+    const QRect cell = m_table->visualRect(index);
+    const int width = std::max(m_table->fontMetrics().horizontalAdvance(text), 1);
+    return std::clamp(int(qint64(point.x() - cell.left()) * text.size() / width), 0, int(text.size()) - 1);
+}
+
+// A click: Ctrl+click runs CtrlClick with the line's index, any other click the column's Click with the
+// button (1 left, 2 right, 3 middle) and, for the left button, MouseLeftUp; a double click DoubleClick.
+void CViewList::MouseEvent(const QMouseEvent& mouse, bool doubleClick) {
+    const QModelIndex index = m_table->indexAt(mouse.position().toPoint());
+    if (!index.isValid())
+        return;
+    const int32_t column = m_model->DefinitionColumn(index.column());
+    const int32_t position = TextPosition(index, mouse.position().toPoint());
+    const KWListLine* line = m_control.VisibleLine(index.row());
+    if (doubleClick || mouse.modifiers().testFlag(Qt::ControlModifier)) {
+        if (line != nullptr)
+            m_control.ColumnLineEvent(column, position, line->index, !doubleClick);
+        return;
+    }
+    const int32_t button = mouse.button() == Qt::RightButton ? 2 : mouse.button() == Qt::MiddleButton ? 3 : 1;
+    m_control.ColumnClicked(column, button, m_control.Top() + index.row(), position);
+    if (button == 1)
+        m_control.ColumnMouseUp(column, position);
+}
+
 bool CViewList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_table->viewport() &&
+        (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick))
+        MouseEvent(*static_cast<QMouseEvent*>(event), event->type() == QEvent::MouseButtonDblClick);
     // The table holds one page: the wheel and the keys that leave it move the controller instead.
     if (event->type() == QEvent::Wheel && watched == m_table->viewport()) {
         const int steps = static_cast<QWheelEvent*>(event)->angleDelta().y() / 120;
@@ -276,9 +295,7 @@ bool CViewList::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     const QString text = index.data().toString();
-    const QRect cell = m_table->visualRect(index);
-    const int width = std::max(m_table->fontMetrics().horizontalAdvance(text), 1);
-    const int at = text.isEmpty() ? -1 : int(qint64(help->pos().x() - cell.left()) * text.size() / width);
+    const int at = TextPosition(index, help->pos());
     const CKWStr hint = m_control.MouseMoved(m_model->DefinitionColumn(index.column()), ToKWStr(WordAt(text, at)));
     if (hint.IsEmpty())
         QToolTip::hideText();

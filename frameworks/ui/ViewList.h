@@ -9,6 +9,8 @@
 class CListViewControl;
 class CKWListWindowModel;
 class QMenu;
+class QModelIndex;
+class QMouseEvent;
 class QScrollBar;
 class QTableView;
 class QToolBar;
@@ -37,6 +39,9 @@ private:
     void ShowMenu(const QPoint& position);
     void AddToolButtons(QToolBar* toolBar);
     void FitVisibleLines();
+    // The character of the cell's text under point (-1 for an empty cell).
+    int TextPosition(const QModelIndex& index, const QPoint& point) const;
+    void MouseEvent(const QMouseEvent& mouse, bool doubleClick);
     void ApplyColumnWidths();
     // Moves the controller's top by lines and shows the result.
     void ScrollLines(int32_t lines);

@@ -23,7 +23,7 @@ protected:
                                  {u"OnChangeSelLine", u"$sel = $sel + 1"}});
         Row(Table(u"ColumnTable", {}), {{u"Click", u"$clicked = $row . \":\" . $BtnType . \":\" . $strPos"},
                                         {u"DoubleClick", u"$dbl = $index"}, {u"CtrlClick", u"$ctrl = $index"},
-                                        {u"MouseMove", u"$Hint = \"over \" . $HitText"}});
+                                        {u"MouseMove", u"$Hint = \"over \" . $HitText"}, {u"MouseLeftUp", u"$up = $strPos"}});
         Row(Table(u"FontColorTable", {}), {{u"SetTargetID", u"Address"}, {u"fontname", u"Mono"}, {u"fontsize", u"10"},
                                            {u"color", u"0xFF0000"}});
         const int32_t menu = Table(u"ListGUIMenuTable", {});
@@ -64,6 +64,8 @@ TEST_F(ListWindowEvents, ColumnAndMouseEventsSetTheirVariables) {
     EXPECT_EQ(Var(u"$dbl").Text(), u"0x100");
     control->ColumnLineEvent(0, 2, CKWStr(u"0x200"), true);
     EXPECT_EQ(Var(u"$ctrl").Text(), u"0x200");
+    control->ColumnMouseUp(0, 4);
+    EXPECT_EQ(Var(u"$up").Text(), u"4");
     EXPECT_EQ(control->MouseMoved(0, CKWStr(u"main")).Text(), u"over main");
     EXPECT_TRUE(control->MouseMoved(7, CKWStr(u"x")).IsEmpty()); // no such column: no script, no hint
     control->SelectionChanged();

@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QToolTip>
 #include <QTableView>
@@ -241,6 +242,15 @@ TEST_F(MainFrame, SampleListWindowDocksInTheFrame) {
     EXPECT_EQ(rows, window->VisibleLines());
     EXPECT_EQ(dock->Table()->model()->index(rows - 1, 1).data().toString(), QStringLiteral("99"));
     ASSERT_EQ(SendLineAsHost(u"KWDBKeyWinSetKey \\DB_GuiDef\\KWV5Manifest\\GUI\\WINDOW"), 0);
+
+    // A click in a cell runs the column's Click with the button and the character under the mouse.
+    KWDatabase().SetValue(window->Columns()[0], u"Click", u"$clickedAt = $BtnType . \":\" . $strPos");
+    const QRect first = dock->Table()->visualRect(dock->Table()->model()->index(0, 0));
+    const QPoint onText = first.topLeft() + QPoint(1, first.height() / 2);
+    QMouseEvent release(QEvent::MouseButtonRelease, onText, dock->Table()->viewport()->mapToGlobal(onText), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(dock->Table()->viewport(), &release);
+    EXPECT_EQ(window->Scope().GetVar(u"$clickedAt").Text(), u"1:0");
 
     // Rows selected in the table are the lines the window copies, joined by CR LF.
     QItemSelectionModel* selection = dock->Table()->selectionModel();
