@@ -29,6 +29,12 @@ CKWStr UserFile(std::u16string_view folder, std::u16string_view name) {
     return kwpath::Join(folder, file.View());
 }
 
+CKWStr DefaultFolder() {
+    const CKWDBAccess& db = KWDatabase();
+    const CKWStr current = db.GetStr(db.Root(KWRoot::Proj), u"CurProjDir");
+    return current.IsEmpty() ? kwpath::Join(db.GetAppStr(u"UserDir").View(), u"project") : current;
+}
+
 CKWStr UserName() { return CKWRegistry::GetString(kKWConfRegistryKey, u"UserName", u"User1"); }
 
 bool IsValidName(std::u16string_view name) {

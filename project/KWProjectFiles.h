@@ -18,6 +18,9 @@ inline constexpr char16_t kBackupBelowVersion[] = u"5.2.0.0";
 
 CKWStr ProjectFile(std::u16string_view folder, std::u16string_view name);
 CKWStr UserFile(std::u16string_view folder, std::u16string_view name);
+// Where new project and group files go and file dialogs start: the current project folder, else the
+// user folder + "/project".
+CKWStr DefaultFolder();
 // The user name of the per-user files: the registry's "UserName" (set at start-up), else "User1".
 CKWStr UserName();
 

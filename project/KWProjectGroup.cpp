@@ -58,7 +58,6 @@ CKWStr GroupNameOf(const CKWStr& file) {
 }
 
 CKWStr CurrentProjectFolder() { return Db().GetStr(Db().Root(KWRoot::Proj), u"CurProjDir"); }
-CKWStr UserProjectFolder() { return kwpath::Join(Db().GetAppStr(u"UserDir").View(), u"project"); }
 
 // A relative name is taken from the current project folder, else from the working folder.
 CKWStr AbsoluteFile(const CKWStr& given) {
@@ -119,6 +118,21 @@ std::optional<int32_t> LoadScratch(const CKWStr& file) {
     return scratch;
 }
 
+// The group file named by given, made absolute, checked and loaded aside into scratch: a file that is no
+// group changes nothing.
+KWProjectResult ReadGroupFile(const CKWStr& given, CKWStr& file, int32_t& scratch) {
+    file = AbsoluteFile(given);
+    if (!HasGroupExtension(file))
+        return KWProjectResult::Failed(kBadName);
+    if (!kwproject::FileExists(file))
+        return KWProjectResult::Failed(u"CouldNot_Find_ProjectGroupFile");
+    const std::optional<int32_t> loaded = LoadScratch(file);
+    if (!loaded)
+        return KWProjectResult::Failed(kReadError);
+    scratch = *loaded;
+    return {};
+}
+
 // Moves the values and sub-keys of from into the emptied to, and deletes from.
 void MoveContent(int32_t from, int32_t to) {
     Db().EmptyKey(to);
@@ -164,28 +178,6 @@ std::vector<kwlinks::KWLinkedProject> OpenProjectFiles() {
 
 void Broadcast(const CKWStr& name) { SendAsHost(u"KWNotifyOpenProjectGroup", name.c_str()); }
 
-// The file the user names in the save dialog; empty when cancelled. A name typed without extension
-// gets ".kwgrp5".
-CKWStr ChosenGroupFile(const CKWStr& folder, const CKWStr& offered) {
-    IKWPrompt* prompt = KWPrompt();
-    if (prompt == nullptr)
-        return {};
-    KWFileRequest request;
-    request.save = true;
-    request.caption = CKWStrDic::Instance().Translate(u"ProjectGroupFile_Specification");
-    request.filter = CKWStrDic::Instance().Translate(u"File_Filter_ProjectGroup");
-    request.defaultExtension = kGroupExtension;
-    request.folder = folder;
-    request.defaultFile = offered;
-    const std::vector<CKWStr> files = prompt->AskFiles(request);
-    if (files.empty())
-        return {};
-    CKWStr file = files.front();
-    if (kwproject::NameOfFile(file.View()).View().find(u'.') == std::u16string_view::npos)
-        file += kGroupExtension;
-    return file;
-}
-
 } // namespace
 
 CKWProjectGroup& CKWProjectGroup::Instance() {
@@ -199,6 +191,10 @@ CKWStr CKWProjectGroup::SettingsFile(const CKWStr& groupFile) {
     file += kwproject::UserName().View();
     file += u".kwgrp5set";
     return file;
+}
+
+CKWStr CKWProjectGroup::ChooseFile(bool save, const CKWStr& folder, const CKWStr& offered) {
+    return AskForProjectFile(u"ProjectGroupFile_Specification", u"File_Filter_ProjectGroup", kGroupExtension, save, folder, offered);
 }
 
 CKWStr CKWProjectGroup::AutomaticFile(const CKWStr& folder) {
@@ -229,22 +225,17 @@ KWProjectResult CKWProjectGroup::CloseForNewGroup() {
 }
 
 KWProjectResult CKWProjectGroup::Open(const CKWStr& given) {
-    const CKWStr file = AbsoluteFile(given);
-    if (!HasGroupExtension(file))
-        return KWProjectResult::Failed(kBadName);
-    if (!kwproject::FileExists(file))
-        return KWProjectResult::Failed(u"CouldNot_Find_ProjectGroupFile");
-    // Loaded aside first: a file that is no group changes nothing.
-    const std::optional<int32_t> scratch = LoadScratch(file);
-    if (!scratch)
-        return KWProjectResult::Failed(kReadError);
+    CKWStr file;
+    int32_t scratch = 0;
+    if (const KWProjectResult read = ReadGroupFile(given, file, scratch); !read.Done())
+        return read;
     if (const KWProjectResult closed = CloseForNewGroup(); !closed.Done()) {
-        Db().DeleteKey(*scratch);
+        Db().DeleteKey(scratch);
         return closed;
     }
     Db().DeleteAllSubKey(Db().Root(KWRoot::Proj));
     Db().EmptyKey(SettingsKey());
-    MoveContent(*scratch, GroupKey());
+    MoveContent(scratch, GroupKey());
     kwgroup::GroupFile() = file;
     kwhistory::Add(kwhistory::kGroupFiles, file);
     ReadSettings(file);
@@ -317,16 +308,12 @@ KWProjectResult CKWProjectGroup::Create(const CKWStr& given) {
 }
 
 KWProjectResult CKWProjectGroup::LoadSetting(const CKWStr& given) {
-    const CKWStr file = AbsoluteFile(given);
-    if (!HasGroupExtension(file))
-        return KWProjectResult::Failed(kBadName);
-    if (!kwproject::FileExists(file))
-        return KWProjectResult::Failed(u"CouldNot_Find_ProjectGroupFile");
-    const std::optional<int32_t> scratch = LoadScratch(file);
-    if (!scratch)
-        return KWProjectResult::Failed(kReadError);
+    CKWStr file;
+    int32_t scratch = 0;
+    if (const KWProjectResult read = ReadGroupFile(given, file, scratch); !read.Done())
+        return read;
     Db().EmptyKey(SettingsKey());
-    MoveContent(*scratch, GroupKey());
+    MoveContent(scratch, GroupKey());
     kwgroup::GroupFile() = file;
     ReadSettings(file);
     kwgroup::SetFolder(kwproject::FolderOfFile(file.View()));
@@ -349,12 +336,10 @@ KWProjectResult CKWProjectGroup::Save(SaveBy by, const CKWStr& given) {
         file += kGroupExtension;
     }
     if (file.IsEmpty()) {
-        CKWStr folder = oldFolder.IsEmpty() ? CurrentProjectFolder() : oldFolder;
-        if (folder.IsEmpty())
-            folder = UserProjectFolder();
+        const CKWStr folder = oldFolder.IsEmpty() ? kwproject::DefaultFolder() : oldFolder;
         if (by == SaveBy::Automatic)
             file = AutomaticFile(folder);
-        else if ((file = ChosenGroupFile(folder, kwproject::NameOfFile(AutomaticFile(folder).View()))).IsEmpty())
+        else if ((file = ChooseFile(true, folder, kwproject::NameOfFile(AutomaticFile(folder).View()))).IsEmpty())
             return KWProjectResult::Failed(kNotSpecified);
     }
     if (!HasGroupExtension(file))
@@ -397,10 +382,7 @@ KWProjectResult CKWProjectGroup::SaveNew() {
     if (const int32_t list = ListKey(); list != 0)
         Db().DeleteAllSubKey(list);
     kwgroup::GroupFile() = CKWStr();
-    CKWStr folder = CurrentProjectFolder();
-    if (folder.IsEmpty())
-        folder = UserProjectFolder();
-    const CKWStr file = AutomaticFile(folder);
+    const CKWStr file = AutomaticFile(kwproject::DefaultFolder());
     if (const KWProjectResult saved = Save(SaveBy::Automatic, file); !saved.Done()) {
         if (!kwproject::FileExists(file))
             before.Restore(); // nothing was written: the group is as it was

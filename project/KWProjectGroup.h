@@ -59,6 +59,9 @@ public:
     CKWStr BuildAllList() const;
     void SetBuildAllList(const std::vector<CKWStr>& names);
 
+    // A group file named in the file dialog (".kwgrp5" added to a name without extension); empty when
+    // cancelled.
+    static CKWStr ChooseFile(bool save, const CKWStr& folder, const CKWStr& offered = {});
     // The file name the automatic group file takes in folder: "ProjectGroup<n>.kwgrp5", n the first
     // number no file has taken.
     static CKWStr AutomaticFile(const CKWStr& folder);

@@ -205,11 +205,7 @@ KWProjectResult CKWProjects::CheckCreate(const KWCreateRequest& request, bool as
         return KWProjectResult::Failed(u"Invalid_ProjectName");
     if (!request.noConflictCheck && RecordNamed(request.name) != nullptr)
         return KWProjectResult::Failed(u"Same_Project_Name_Exists");
-    CKWStr folder = request.folder;
-    if (folder.IsEmpty())
-        folder = Db().GetStr(Db().Root(KWRoot::Proj), u"CurProjDir");
-    if (folder.IsEmpty())
-        folder = kwpath::Join(Db().GetAppStr(u"UserDir").View(), u"project");
+    CKWStr folder = request.folder.IsEmpty() ? kwproject::DefaultFolder() : request.folder;
     folder = kwpath::WithoutTrailingSeparator(kwpath::WithSlashes(folder.View()).View());
     if (!kwpath::IsAbsolute(folder.View()))
         return KWProjectResult::Failed(u"Invalid_ProjectFolder");

@@ -35,19 +35,6 @@ constexpr const char16_t* kValuePrefixes[] = {u"/Logical=", u"/Type=",      u"/F
                                               u"/Psid=",    u"/Dsid=",      u"/DB=",         u"/ProjName=",
                                               u"/SrcProjId=", u"/DestProjId="};
 
-bool IsOption(const KWCommandCall& call, int i) {
-    for (const KWSubCommand& form : Forms())
-        if (call.tokens.TokenIs(i, form.word))
-            return true;
-    for (const char16_t* option : kOptionWords)
-        if (call.tokens.TokenIs(i, option))
-            return true;
-    for (const char16_t* prefix : kValuePrefixes)
-        if (StartsWithNoCase(TrimBlanks(call.Token(i)).data(), prefix))
-            return true;
-    return false;
-}
-
 } // namespace
 
 CKWProjectRecord* ProjectOf(const KWCommandCall& call, const char16_t* prefix) {
@@ -65,13 +52,7 @@ std::optional<int32_t> NumberOption(const KWCommandCall& call, const char16_t* p
     return number == INT32_MIN ? std::nullopt : std::optional(number);
 }
 
-std::vector<CKWStr> Words(const KWCommandCall& call) {
-    std::vector<CKWStr> words;
-    for (int i = 0; i < call.Count(); ++i)
-        if (CKWStr word = UnquotedWord(call.Token(i)); !word.IsEmpty() && !IsOption(call, i))
-            words.push_back(std::move(word));
-    return words;
-}
+std::vector<CKWStr> Words(const KWCommandCall& call) { return PlainWords(call, {Forms(), kOptionWords, kValuePrefixes}); }
 
 const KWSourceFile* FileOf(const CKWSourceFiles& files, const KWCommandCall& call) {
     if (const auto psid = NumberOption(call, u"/Psid="))
@@ -344,17 +325,26 @@ int32_t AddPsidList(const KWCommandCall& call) {
     return kKWDone;
 }
 
-// --- Delete ---
-
-int32_t Delete(const KWCommandCall& call) {
+// Runs form on the project and the file the line names; refused when either is missing.
+template <typename Form>
+int32_t WithFile(const KWCommandCall& call, Form form) {
     CKWProjectRecord* record = ProjectOf(call);
     if (record == nullptr)
         return kKWRefused;
-    const KWSourceFile* file = FileOf(CKWSourceFiles(*record), call);
+    const CKWSourceFiles files(*record);
+    const KWSourceFile* file = FileOf(files, call);
     if (file == nullptr)
         return kKWRefused;
-    RemoveFiles(*record, {file->psid});
+    form(*record, files, *file);
     return kKWDone;
+}
+
+// --- Delete ---
+
+int32_t Delete(const KWCommandCall& call) {
+    return WithFile(call, [](CKWProjectRecord& record, const CKWSourceFiles&, const KWSourceFile& file) {
+        RemoveFiles(record, {file.psid});
+    });
 }
 
 // With /Folderid= (the project tree's "delete all files of this folder") only the files of that folder
@@ -428,39 +418,21 @@ int32_t Rename(const KWCommandCall& call) {
 // --- Names and lists ---
 
 int32_t Name(const KWCommandCall& call) {
-    CKWProjectRecord* record = ProjectOf(call);
-    if (record == nullptr)
-        return kKWRefused;
-    const CKWSourceFiles files(*record);
-    const KWSourceFile* file = FileOf(files, call);
-    if (file == nullptr)
-        return kKWRefused;
-    call.result = HasWord(call, u"/F") ? files.AbsoluteOf(*file) : file->FullName();
-    return kKWDone;
+    return WithFile(call, [&](CKWProjectRecord&, const CKWSourceFiles& files, const KWSourceFile& file) {
+        call.result = HasWord(call, u"/F") ? files.AbsoluteOf(file) : file.FullName();
+    });
 }
 
 int32_t GetFullPath(const KWCommandCall& call) {
-    CKWProjectRecord* record = ProjectOf(call);
-    if (record == nullptr)
-        return kKWRefused;
-    const CKWSourceFiles files(*record);
-    const KWSourceFile* file = FileOf(files, call);
-    if (file == nullptr)
-        return kKWRefused;
-    call.result = files.AbsoluteOf(*file);
-    return kKWDone;
+    return WithFile(call, [&](CKWProjectRecord&, const CKWSourceFiles& files, const KWSourceFile& file) {
+        call.result = files.AbsoluteOf(file);
+    });
 }
 
 int32_t CheckBuildTarget(const KWCommandCall& call) {
-    CKWProjectRecord* record = ProjectOf(call);
-    if (record == nullptr)
-        return kKWRefused;
-    const CKWSourceFiles files(*record);
-    const KWSourceFile* file = FileOf(files, call);
-    if (file == nullptr)
-        return kKWRefused;
-    call.result = files.ClassOf(*file).buildTarget.View() == u"false" ? u"false" : u"true";
-    return kKWDone;
+    return WithFile(call, [&](CKWProjectRecord&, const CKWSourceFiles& files, const KWSourceFile& file) {
+        call.result = files.ClassOf(file).buildTarget.View() == u"false" ? u"false" : u"true";
+    });
 }
 
 enum class ListKind { Names, BuildTargets, Psids, Dsids, Folders, AbsoluteFolders };

@@ -32,29 +32,10 @@ constexpr const char16_t* kOptionWords[] = {u"/Win", u"/Overwrite", u"/NoConflic
                                             u"/SaveProjGrp"};
 constexpr const char16_t* kValuePrefixes[] = {u"/Path=", u"/Series=", u"/Template=", u"/New=", u"/Makefile="};
 
-bool IsOption(const KWCommandCall& call, int i, std::span<const KWSubCommand> forms) {
-    const char16_t* word = call.Token(i);
-    for (const KWSubCommand& form : forms)
-        if (call.tokens.TokenIs(i, form.word))
-            return true;
-    for (const char16_t* option : kOptionWords)
-        if (call.tokens.TokenIs(i, option))
-            return true;
-    for (const char16_t* prefix : kValuePrefixes)
-        if (StartsWithNoCase(word, prefix))
-            return true;
-    return false;
-}
-
 std::span<const KWSubCommand> Forms();
 
 // The first word that is no option: the project name or file.
-CKWStr Subject(const KWCommandCall& call) {
-    for (int i = 0; i < call.Count(); ++i)
-        if (const CKWStr word = UnquotedWord(call.Token(i)); !word.IsEmpty() && !IsOption(call, i, Forms()))
-            return word;
-    return {};
-}
+CKWStr Subject(const KWCommandCall& call) { return SubjectWord(call, {Forms(), kOptionWords, kValuePrefixes}); }
 
 // --- Forms ---
 
@@ -85,27 +66,9 @@ int32_t CreateSkeleton(const KWCommandCall& call) {
     return outcome.Done() ? outcome.code : AnswerProjectResult(call, outcome);
 }
 
-// A project file chosen in the file dialog, starting in the current project folder (else the user's
-// project folder); empty when cancelled. A name typed without extension gets ".kwp5".
+// A project file chosen in the file dialog, starting in the default folder; empty when cancelled.
 CKWStr ChosenProjectFile(const char16_t* caption, bool save) {
-    IKWPrompt* prompt = KWPrompt();
-    if (prompt == nullptr)
-        return {};
-    KWFileRequest request;
-    request.caption = CKWStrDic::Instance().Translate(caption);
-    request.filter = CKWStrDic::Instance().Translate(u"File_Filter_Project");
-    request.defaultExtension = kwproject::kProjectExtension;
-    request.save = save;
-    request.folder = KWDatabase().GetStr(KWDatabase().Root(KWRoot::Proj), u"CurProjDir");
-    if (request.folder.IsEmpty())
-        request.folder = kwpath::Join(KWDatabase().GetAppStr(u"UserDir").View(), u"project");
-    const std::vector<CKWStr> files = prompt->AskFiles(request);
-    if (files.empty())
-        return {};
-    CKWStr file = files.front();
-    if (!kwproject::HasProjectExtension(file.View()) && kwproject::NameOfFile(file.View()).View().find(u'.') == std::u16string_view::npos)
-        file += kwproject::kProjectExtension;
-    return file;
+    return AskForProjectFile(caption, u"File_Filter_Project", kwproject::kProjectExtension, save, kwproject::DefaultFolder());
 }
 
 // /Start: the project file the user names is opened, or created when it does not exist yet.
@@ -232,27 +195,15 @@ std::span<const KWSubCommand> Forms() { return kForms; }
 constexpr const char16_t* kGuarded[] = {u"/Create",  u"/CreateAdd", u"/Open",   u"/Add",  u"/Reopen",
                                         u"/CreateSkeleton", u"/Remove", u"/Change", u"/Close"};
 
-bool IsGuarded(const CKWTokenList& tokens) {
+std::optional<KWGuards> GuardsOf(const CKWTokenList& tokens) {
     for (const char16_t* word : kGuarded)
         if (tokens.FindToken(word) >= 0)
-            return true;
-    return false;
+            return tokens.FindToken(u"/Close") >= 0 ? KWGuards::BuildOnly : KWGuards::BuildAndDebug;
+    return std::nullopt;
 }
 
 } // namespace
 
 int32_t KWProjectCommand(int32_t, const char16_t* arguments, CKWStr& result, int32_t projectId, int32_t requester) {
-    result.Clear();
-    CKWStr line(arguments != nullptr ? arguments : u"");
-    const CKWTokenList tokens(line.c_str(), 0, u',');
-    if (!IsGuarded(tokens))
-        return KWDispatch(kTable, line.c_str(), result, projectId, requester);
-    const KWCommandCall call{tokens, line.c_str(), result, projectId, requester};
-    const KWGuards guards = tokens.FindToken(u"/Close") >= 0 ? KWGuards::BuildOnly : KWGuards::BuildAndDebug;
-    switch (RunProjectGuards(u"KWProject", call, line, guards)) {
-    case KWGuardOutcome::Stop: return kKWRefused;
-    case KWGuardOutcome::Later: return kKWDone;
-    case KWGuardOutcome::Go: break;
-    }
-    return KWDispatch(kTable, line.c_str(), result, projectId, requester);
+    return DispatchGuarded(u"KWProject", kTable, &GuardsOf, arguments, result, projectId, requester);
 }

@@ -94,6 +94,49 @@ int32_t AnswerProjectResult(const KWCommandCall& call, const KWProjectResult& ou
     return outcome.code;
 }
 
+std::vector<CKWStr> PlainWords(const KWCommandCall& call, const KWWordRules& rules) {
+    const auto isOption = [&](int i) {
+        for (const KWSubCommand& form : rules.forms)
+            if (call.tokens.TokenIs(i, form.word))
+                return true;
+        for (const char16_t* word : rules.switches)
+            if (call.tokens.TokenIs(i, word))
+                return true;
+        const CKWStr trimmed(TrimBlanks(call.Token(i)));
+        for (const char16_t* prefix : rules.prefixes)
+            if (StartsWithNoCase(trimmed.c_str(), prefix))
+                return true;
+        return false;
+    };
+    std::vector<CKWStr> words;
+    for (int i = 0; i < call.Count(); ++i)
+        if (CKWStr word = UnquotedWord(call.Token(i)); !word.IsEmpty() && !isOption(i))
+            words.push_back(std::move(word));
+    return words;
+}
+
+CKWStr SubjectWord(const KWCommandCall& call, const KWWordRules& rules) {
+    std::vector<CKWStr> words = PlainWords(call, rules);
+    return words.empty() ? CKWStr() : std::move(words.front());
+}
+
+int32_t DispatchGuarded(const char16_t* command, const KWCommandTable& table,
+                        std::optional<KWGuards> (*guardsOf)(const CKWTokenList& tokens), const char16_t* arguments,
+                        CKWStr& result, int32_t projectId, int32_t requester) {
+    result.Clear();
+    CKWStr line(arguments != nullptr ? arguments : u"");
+    const CKWTokenList tokens(line.c_str(), 0, u',');
+    if (const std::optional<KWGuards> guards = guardsOf(tokens)) {
+        const KWCommandCall call{tokens, line.c_str(), result, projectId, requester};
+        switch (RunProjectGuards(command, call, line, *guards)) {
+        case KWGuardOutcome::Stop: return kKWRefused;
+        case KWGuardOutcome::Later: return kKWDone;
+        case KWGuardOutcome::Go: break;
+        }
+    }
+    return KWDispatch(table, line.c_str(), result, projectId, requester);
+}
+
 KWGuardOutcome RunProjectGuards(const char16_t* command, const KWCommandCall& call, CKWStr& line, KWGuards guards) {
     if (const KWGuardOutcome waited = WaitForTarget(command, call, line); waited != KWGuardOutcome::Go)
         return waited;

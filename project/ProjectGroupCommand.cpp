@@ -33,51 +33,12 @@ std::span<const KWSubCommand> Forms();
 
 // Words that are options, not names.
 constexpr const char16_t* kOptionWords[] = {u"/Win", u"/Default", u"/Refresh", u"/waitTargetOff"};
-
-bool IsOption(const KWCommandCall& call, int i) {
-    for (const KWSubCommand& form : Forms())
-        if (call.tokens.TokenIs(i, form.word))
-            return true;
-    for (const char16_t* option : kOptionWords)
-        if (call.tokens.TokenIs(i, option))
-            return true;
-    return StartsWithNoCase(call.Token(i), u"/Path=");
-}
+constexpr const char16_t* kValuePrefixes[] = {u"/Path="};
 
 // The first word that is no option: a group name or file.
-CKWStr Subject(const KWCommandCall& call) {
-    for (int i = 0; i < call.Count(); ++i)
-        if (const CKWStr word = UnquotedWord(call.Token(i)); !word.IsEmpty() && !IsOption(call, i))
-            return word;
-    return {};
-}
+CKWStr Subject(const KWCommandCall& call) { return SubjectWord(call, {Forms(), kOptionWords, kValuePrefixes}); }
 
-// The folder dialogs start in: the current project folder, else the user's project folder.
-CKWStr StartFolder() {
-    CKWStr folder = KWDatabase().GetStr(KWDatabase().Root(KWRoot::Proj), u"CurProjDir");
-    return folder.IsEmpty() ? kwpath::Join(KWDatabase().GetAppStr(u"UserDir").View(), u"project") : folder;
-}
-
-// A group file chosen in the file dialog; empty when cancelled. A name typed without extension gets
-// ".kwgrp5".
-CKWStr ChosenGroupFile(bool save) {
-    IKWPrompt* prompt = KWPrompt();
-    if (prompt == nullptr)
-        return {};
-    KWFileRequest request;
-    request.save = save;
-    request.caption = CKWStrDic::Instance().Translate(u"ProjectGroupFile_Specification");
-    request.filter = CKWStrDic::Instance().Translate(u"File_Filter_ProjectGroup");
-    request.defaultExtension = kGroupExtension;
-    request.folder = StartFolder();
-    const std::vector<CKWStr> files = prompt->AskFiles(request);
-    if (files.empty())
-        return {};
-    CKWStr file = files.front();
-    if (kwproject::NameOfFile(file.View()).View().find(u'.') == std::u16string_view::npos)
-        file += kGroupExtension;
-    return file;
-}
+CKWStr ChosenGroupFile(bool save) { return CKWProjectGroup::ChooseFile(save, kwproject::DefaultFolder()); }
 
 // "<folder>/<name>.kwgrp5"; a name that ends in ".kwgrp5" keeps it.
 CKWStr FileIn(const CKWStr& folder, const CKWStr& name) {
@@ -97,7 +58,7 @@ int32_t Create(const KWCommandCall& call) {
             return Answer(call, NotSpecified());
     } else {
         CKWStr folder = OptionValue(call, u"/Path=");
-        file = FileIn(folder.IsEmpty() ? StartFolder() : folder, name);
+        file = FileIn(folder.IsEmpty() ? kwproject::DefaultFolder() : folder, name);
     }
     if (!IsGroupFile(file))
         return Answer(call, BadName());
@@ -271,19 +232,7 @@ CKWStr Quoted(const CKWStr& text) {
 } // namespace
 
 int32_t KWProjectGroupCommand(int32_t, const char16_t* arguments, CKWStr& result, int32_t projectId, int32_t requester) {
-    result.Clear();
-    CKWStr line(arguments != nullptr ? arguments : u"");
-    const CKWTokenList tokens(line.c_str(), 0, u',');
-    const std::optional<KWGuards> guards = GuardsOf(tokens);
-    if (guards) {
-        const KWCommandCall call{tokens, line.c_str(), result, projectId, requester};
-        switch (RunProjectGuards(u"KWProjectGroup", call, line, *guards)) {
-        case KWGuardOutcome::Stop: return kKWRefused;
-        case KWGuardOutcome::Later: return kKWDone;
-        case KWGuardOutcome::Go: break;
-        }
-    }
-    return KWDispatch(kTable, line.c_str(), result, projectId, requester);
+    return DispatchGuarded(u"KWProjectGroup", kTable, &GuardsOf, arguments, result, projectId, requester);
 }
 
 // A project file opens in the group it was last saved in, else alone in a new group that is saved

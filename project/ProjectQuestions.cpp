@@ -2,6 +2,7 @@
 
 #include "core/KWText.h"
 #include "services/KWHostSock.h"
+#include "services/KWPrompt.h"
 #include "services/KWStrDic.h"
 
 namespace {
@@ -34,6 +35,28 @@ KWAnswer AskProjectQuestion(const char16_t* name, bool withCancel) {
     if (code >= 0 && EqualsNoCase(answer.c_str(), u"No"))
         return KWAnswer::No;
     return withCancel ? KWAnswer::Cancel : KWAnswer::No;
+}
+
+CKWStr AskForProjectFile(const char16_t* caption, const char16_t* filter, const char16_t* extension, bool save,
+                         const CKWStr& folder, const CKWStr& offered) {
+    IKWPrompt* prompt = KWPrompt();
+    if (prompt == nullptr)
+        return {};
+    KWFileRequest request;
+    request.save = save;
+    request.caption = CKWStrDic::Instance().Translate(caption);
+    request.filter = CKWStrDic::Instance().Translate(filter);
+    request.defaultExtension = extension;
+    request.folder = folder;
+    request.defaultFile = offered;
+    const std::vector<CKWStr> files = prompt->AskFiles(request);
+    if (files.empty())
+        return {};
+    CKWStr file = files.front();
+    const std::u16string_view name = file.View().substr(file.View().rfind(u'/') + 1);
+    if (name.find(u'.') == std::u16string_view::npos)
+        file += extension;
+    return file;
 }
 
 void ShowProjectMessage(const CKWStr& name) { ShowProjectMessage(name, {}); }

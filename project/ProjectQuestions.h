@@ -11,6 +11,10 @@ enum class KWAnswer { Yes, No, Cancel };
 // YES,NO (or YES,NO,CANCEL); a box that cannot be shown answers No (Cancel when offered), so nothing
 // is overwritten or lost without the user's word.
 KWAnswer AskProjectQuestion(const char16_t* name, bool withCancel = false);
+// A file named in the file dialog (caption and filter are dictionary names); empty when cancelled or
+// when no dialog can be shown. A name typed without extension gets extension.
+CKWStr AskForProjectFile(const char16_t* caption, const char16_t* filter, const char16_t* extension, bool save,
+                         const CKWStr& folder, const CKWStr& offered = {});
 // The translated message in a box (the /Win form of a failure).
 void ShowProjectMessage(const CKWStr& name);
 // The translated message followed by lines (file names), each on its own indented line, with OK.
