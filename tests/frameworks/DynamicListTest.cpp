@@ -7,7 +7,7 @@
 #include "core/KWTokenList.h"
 #include "core/KWUnicode.h"
 #include "frameworks/DynamicListControl.h"
-#include "frameworks/KWGuiDefinitions.h"
+#include "TestWindowDefinition.h"
 #include "services/KWScriptEngine.h"
 
 namespace {
@@ -18,12 +18,8 @@ protected:
     void SetUp() override {
         HostFixture::SetUp();
         ASSERT_TRUE(CKWScriptEngine::Instance().Load());
-        const int32_t window = db.GetKeyIdByName(db.GetKeyIdByName(kwguidef::ManifestKey(), u"GUI", true), u"WINDOW", true);
-        db.SetValue(window, u"NAME", u"DataWin");
-        table = db.AddKey(window, u"Table");
-        db.SetValue(table, u"NAME", u"ListViewTable");
-        db.SetValue(table, u"DefaulLineID", u"0");
-        db.SetValue(table, u"GetLine", u"$Command(\"KWTestSource \" . $line . \",\" . $count . \",\" . $forward)");
+        table = KWTestWindowDefinition(u"DataWin").Table(
+            u"ListViewTable", {{u"DefaulLineID", u"0"}, {u"GetLine", u"$Command(\"KWTestSource \" . $line . \",\" . $count . \",\" . $forward)"}});
         // The source: lines 0 .. total-1, line i with index i; a fetch starts at the line named (back:
         // ends there).
         recorder->OnRequest(u"KWTestSource", [this](const char16_t* arguments, CKWStr&) {

@@ -4,7 +4,7 @@
 // windows.
 #include "support/HostFixture.h"
 
-#include "frameworks/KWGuiDefinitions.h"
+#include "TestWindowDefinition.h"
 #include "frameworks/ListSocket.h"
 #include "services/KWScriptEngine.h"
 
@@ -32,18 +32,11 @@ protected:
         const char16_t* script;
     };
     void Window(const char16_t* name, std::initializer_list<Row> rows) {
-        const int32_t window = db.AddKey(db.GetKeyIdByName(kwguidef::ManifestKey(), u"GUI", true), u"WINDOW");
-        db.SetValue(window, u"NAME", name);
-        const int32_t view = db.AddKey(window, u"Table");
-        db.SetValue(view, u"NAME", u"ListViewTable");
-        const int32_t messages = db.AddKey(window, u"Table");
-        db.SetValue(messages, u"NAME", u"MessageTable");
-        for (const Row& row : rows) {
-            const int32_t key = db.AddKey(messages, u"Row");
-            db.SetValue(key, u"MessageName", row.name);
-            db.SetValue(key, u"Type", row.type);
-            db.SetValue(key, u"Script", row.script);
-        }
+        const KWTestWindowDefinition definition(name);
+        definition.Table(u"ListViewTable");
+        const int32_t messages = definition.Table(u"MessageTable");
+        for (const Row& row : rows)
+            definition.Row(messages, {{u"MessageName", row.name}, {u"Type", row.type}, {u"Script", row.script}});
     }
     CKWStr Var(const char16_t* window, const char16_t* name) { return sock->Window(window)->Scope().GetVar(name); }
 

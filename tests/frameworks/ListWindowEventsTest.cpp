@@ -3,13 +3,11 @@
 // and the one KWFont /AddList the window sends when it is made.
 #include "support/HostFixture.h"
 
-#include "frameworks/KWGuiDefinitions.h"
+#include "TestWindowDefinition.h"
 #include "frameworks/StaticListControl.h"
 #include "services/KWScriptEngine.h"
 
 namespace {
-
-using Values = std::initializer_list<std::pair<const char16_t*, const char16_t*>>;
 
 class ListWindowEvents : public HostFixture {
 protected:
@@ -17,43 +15,29 @@ protected:
     void SetUp() override {
         HostFixture::SetUp();
         ASSERT_TRUE(CKWScriptEngine::Instance().Load());
-        window = db.AddKey(db.GetKeyIdByName(kwguidef::ManifestKey(), u"GUI", true), u"WINDOW");
-        db.SetValue(window, u"NAME", u"EvWin");
-        Table(u"ListViewTable", {{u"Caption", u"EvWin"}, {u"MenuID", u"M1"}, {u"Help", u"mem.htm"}, {u"ShowHint", u"true"},
+        KWTestWindowDefinition definition(u"EvWin");
+        definition.Table(u"ListViewTable", {{u"Caption", u"EvWin"}, {u"MenuID", u"M1"}, {u"Help", u"mem.htm"}, {u"ShowHint", u"true"},
                                  {u"OnChangeSelLine", u"$sel = $sel + 1"}});
-        Row(Table(u"ColumnTable", {}), {{u"Click", u"$clicked = $row . \":\" . $BtnType . \":\" . $strPos"},
+        definition.Row(definition.Table(u"ColumnTable"), {{u"Click", u"$clicked = $row . \":\" . $BtnType . \":\" . $strPos"},
                                         {u"DoubleClick", u"$dbl = $index"}, {u"CtrlClick", u"$ctrl = $index"},
                                         {u"MouseMove", u"$Hint = \"over \" . $HitText"}, {u"MouseLeftUp", u"$up = $strPos"}});
-        Row(Table(u"FontColorTable", {}), {{u"SetTargetID", u"Address"}, {u"fontname", u"Mono"}, {u"fontsize", u"10"},
+        definition.Row(definition.Table(u"FontColorTable"), {{u"SetTargetID", u"Address"}, {u"fontname", u"Mono"}, {u"fontsize", u"10"},
                                            {u"color", u"0xFF0000"}});
-        const int32_t menu = Table(u"ListGUIMenuTable", {});
-        Row(menu, {{u"PopupMenuID", u"M1"}, {u"CaptionID", u"Hex"}, {u"Type", u"Check"}, {u"ReadScript", u"$Mode == \"HEX\""},
+        const int32_t menu = definition.Table(u"ListGUIMenuTable");
+        definition.Row(menu, {{u"PopupMenuID", u"M1"}, {u"CaptionID", u"Hex"}, {u"Type", u"Check"}, {u"ReadScript", u"$Mode == \"HEX\""},
                    {u"WriteScript", u"if ($CheckValue == \"check\") { $Mode = \"HEX\" } else { $Mode = \"ASCII\" }"}});
-        Row(menu, {{u"PopupMenuID", u"M2"}, {u"CaptionID", u"Elsewhere"}});
-        Row(menu, {{u"PopupMenuID", u"M1"}, {u"CaptionID", u"Jump"}, {u"dot", u"1"}, {u"OnClickScript", u"$clicks = $clicks + 1"},
+        definition.Row(menu, {{u"PopupMenuID", u"M2"}, {u"CaptionID", u"Elsewhere"}});
+        definition.Row(menu, {{u"PopupMenuID", u"M1"}, {u"CaptionID", u"Jump"}, {u"dot", u"1"}, {u"OnClickScript", u"$clicks = $clicks + 1"},
                    {u"EnableCond", u"$index != \"\""}});
-        control = std::make_unique<CStaticListControl>(CKWStr(u"EvWin"), window);
+        control = std::make_unique<CStaticListControl>(CKWStr(u"EvWin"), definition.Key());
     }
     void TearDown() override {
         control.reset();
         CKWScriptEngine::Instance().Unload();
         HostFixture::TearDown();
     }
-    int32_t Table(const char16_t* name, Values values) {
-        const int32_t table = db.AddKey(window, u"Table");
-        db.SetValue(table, u"NAME", name);
-        for (const auto& [key, value] : values)
-            db.SetValue(table, key, value);
-        return table;
-    }
-    void Row(int32_t table, Values values) {
-        const int32_t row = db.AddKey(table, u"Row");
-        for (const auto& [key, value] : values)
-            db.SetValue(row, key, value);
-    }
     CKWStr Var(const char16_t* name) const { return control->Scope().GetVar(name); }
 
-    int32_t window = 0;
     std::unique_ptr<CStaticListControl> control;
 };
 

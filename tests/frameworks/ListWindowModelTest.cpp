@@ -2,7 +2,7 @@
 // window's Delimiter (the last column takes the rest), colours of the line type as 0xRRGGBB.
 #include "support/HostFixture.h"
 
-#include "frameworks/KWGuiDefinitions.h"
+#include "TestWindowDefinition.h"
 #include "frameworks/ListWindowModel.h"
 #include "frameworks/StaticListControl.h"
 #include "services/KWScriptEngine.h"
@@ -12,24 +12,14 @@ namespace {
 class ListWindowModel : public HostFixture {};
 
 TEST_F(ListWindowModel, RowsAreThePageShownInColumnsWithTheirColours) {
-    const int32_t window = db.AddKey(db.GetKeyIdByName(kwguidef::ManifestKey(), u"GUI", true), u"WINDOW");
-    db.SetValue(window, u"NAME", u"OutWin");
-    const int32_t view = db.AddKey(window, u"Table");
-    db.SetValue(view, u"NAME", u"ListViewTable");
-    db.SetValue(view, u"Delimiter", u"|");
-    const int32_t columns = db.AddKey(window, u"Table");
-    db.SetValue(columns, u"NAME", u"ColumnTable");
-    db.SetValue(db.AddKey(columns, u"Row"), u"CaptionID", u"Cancel");
-    db.SetValue(db.AddKey(columns, u"Row"), u"CaptionID", u"Text");
-    const int32_t fonts = db.AddKey(window, u"Table");
-    db.SetValue(fonts, u"NAME", u"FontColorTable");
-    const int32_t error = db.AddKey(fonts, u"Row");
-    db.SetValue(error, u"SetTargetID", u"Err");
-    db.SetValue(error, u"color", u"0x0000FF");
-    db.SetValue(error, u"background", u"junk");
-    db.SetValue(error, u"fontname", u"Monospace");
-    db.SetValue(error, u"fontsize", u"11");
-
+    const KWTestWindowDefinition definition(u"OutWin");
+    const int32_t window = definition.Key();
+    definition.Table(u"ListViewTable", {{u"Delimiter", u"|"}});
+    const int32_t columns = definition.Table(u"ColumnTable");
+    definition.Row(columns, {{u"CaptionID", u"Cancel"}});
+    definition.Row(columns, {{u"CaptionID", u"Text"}});
+    definition.Row(definition.Table(u"FontColorTable"), {{u"SetTargetID", u"Err"}, {u"color", u"0x0000FF"}, {u"background", u"junk"},
+                                                         {u"fontname", u"Monospace"}, {u"fontsize", u"11"}});
     CStaticListControl control(CKWStr(u"OutWin"), window);
     for (int i = 0; i < 30; ++i)
         control.AddLine({CKWStr(u"a" + std::u16string(CKWStr(i).View()) + u"|b|c"), CKWStr(i == 10 ? u"Err" : u"")});
@@ -54,26 +44,14 @@ TEST_F(ListWindowModel, RowsAreThePageShownInColumnsWithTheirColours) {
 // Text ranges of a text type get its colour; a column whose DispCond is false is not shown.
 TEST_F(ListWindowModel, TextRangesAndColumnConditions) {
     ASSERT_TRUE(CKWScriptEngine::Instance().Load());
-    const int32_t window = db.AddKey(db.GetKeyIdByName(kwguidef::ManifestKey(), u"GUI", true), u"WINDOW");
-    db.SetValue(window, u"NAME", u"TagWin");
-    const int32_t view = db.AddKey(window, u"Table");
-    db.SetValue(view, u"NAME", u"ListViewTable");
-    db.SetValue(view, u"Delimiter", u"|");
-    const int32_t columns = db.AddKey(window, u"Table");
-    db.SetValue(columns, u"NAME", u"ColumnTable");
-    db.SetValue(db.AddKey(columns, u"Row"), u"DispCond", u"$Wide == \"yes\"");
-    db.AddKey(columns, u"Row");
-    const int32_t rules = db.AddKey(window, u"Table");
-    db.SetValue(rules, u"NAME", u"ListTextSetTable");
-    const int32_t rule = db.AddKey(rules, u"Row");
-    db.SetValue(rule, u"StartJudgeRule", u"[");
-    db.SetValue(rule, u"EndJudgeRule", u"]");
-    db.SetValue(rule, u"SetTextTypeID", u"Tag");
-    const int32_t fonts = db.AddKey(window, u"Table");
-    db.SetValue(fonts, u"NAME", u"FontColorTable");
-    const int32_t tag = db.AddKey(fonts, u"Row");
-    db.SetValue(tag, u"SetTargetID", u"Tag");
-    db.SetValue(tag, u"color", u"0x0000FF");
+    const KWTestWindowDefinition definition(u"TagWin");
+    const int32_t window = definition.Key();
+    definition.Table(u"ListViewTable", {{u"Delimiter", u"|"}});
+    const int32_t columns = definition.Table(u"ColumnTable");
+    definition.Row(columns, {{u"DispCond", u"$Wide == \"yes\""}});
+    definition.Row(columns, {});
+    definition.Row(definition.Table(u"ListTextSetTable"), {{u"StartJudgeRule", u"["}, {u"EndJudgeRule", u"]"}, {u"SetTextTypeID", u"Tag"}});
+    definition.Row(definition.Table(u"FontColorTable"), {{u"SetTargetID", u"Tag"}, {u"color", u"0x0000FF"}});
     {
         CStaticListControl control(CKWStr(u"TagWin"), window);
         control.AddLine({CKWStr(u"left|a[x]b[y and more")});

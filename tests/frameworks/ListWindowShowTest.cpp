@@ -4,7 +4,7 @@
 #include "support/HostFixture.h"
 #include "support/ManualEventLoop.h"
 
-#include "frameworks/KWGuiDefinitions.h"
+#include "TestWindowDefinition.h"
 #include "frameworks/StaticListControl.h"
 #include "host/TimerCallbacks.h"
 #include "services/KWEventLoop.h"
@@ -33,17 +33,9 @@ protected:
     // A window named name with Init and one timer (id 1, 100 ms) whose script counts its runs and
     // answers $answer.
     void Make(const char16_t* name) {
-        const int32_t window = db.AddKey(db.GetKeyIdByName(kwguidef::ManifestKey(), u"GUI", true), u"WINDOW");
-        db.SetValue(window, u"NAME", name);
-        const int32_t view = db.AddKey(window, u"Table");
-        db.SetValue(view, u"NAME", u"ListViewTable");
-        db.SetValue(view, u"Init", u"$inits = $inits . $param . \";\"");
-        const int32_t timers = db.AddKey(window, u"Table");
-        db.SetValue(timers, u"NAME", u"TimerTable");
-        const int32_t row = db.AddKey(timers, u"Row");
-        db.SetValue(row, u"ID", u"1");
-        db.SetValue(row, u"Interval", u"100");
-        db.SetValue(row, u"Script", u"$ticks = $ticks + 1\nreturn $answer");
+        const KWTestWindowDefinition definition(name);
+        definition.Table(u"ListViewTable", {{u"Init", u"$inits = $inits . $param . \";\""}});
+        definition.Row(definition.Table(u"TimerTable"), {{u"ID", u"1"}, {u"Interval", u"100"}, {u"Script", u"$ticks = $ticks + 1\nreturn $answer"}});
         control = std::make_unique<CStaticListControl>(CKWStr(name), kwguidef::FindWindow(name));
     }
     std::vector<std::u16string> Sent(const char16_t* command) {

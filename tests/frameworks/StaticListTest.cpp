@@ -4,7 +4,7 @@
 #include "support/HostFixture.h"
 
 #include "core/KWUnicode.h"
-#include "frameworks/KWGuiDefinitions.h"
+#include "TestWindowDefinition.h"
 #include "frameworks/StaticListControl.h"
 #include "services/KWScriptEngine.h"
 
@@ -16,11 +16,7 @@ protected:
     void SetUp() override {
         HostFixture::SetUp();
         ASSERT_TRUE(CKWScriptEngine::Instance().Load());
-        const int32_t window = db.GetKeyIdByName(db.GetKeyIdByName(kwguidef::ManifestKey(), u"GUI", true), u"WINDOW", true);
-        db.SetValue(window, u"NAME", u"OutWin");
-        table = db.AddKey(window, u"Table");
-        db.SetValue(table, u"NAME", u"ListViewTable");
-        db.SetValue(table, u"Init", u"$seen = \"init:\" . $param");
+        table = KWTestWindowDefinition(u"OutWin").Table(u"ListViewTable", {{u"Init", u"$seen = \"init:\" . $param"}});
     }
     void TearDown() override {
         CKWScriptEngine::Instance().Unload();
