@@ -83,6 +83,8 @@ CDynamicListControl::Fetched CDynamicListControl::Fetch(const CKWStr& line, cons
         Complain(Name(), u"LineInfo holds fewer lines than its Count; the lines it holds were taken.");
     for (std::size_t i = 0; i < lines; ++i) {
         KWListLine record{at(contents, i), at(types, i), at(statuses, i), at(indexes, i), at(subIndexes, i)};
+        // A window with check boxes marks its checked lines "check".
+        record.checked = EqualsNoCase(record.status.c_str(), u"check");
         if (record.status.IsEmpty())
             record.status = Property(u"DefaultStatus");
         fetched.lines.push_back(std::move(record));

@@ -39,7 +39,8 @@ int32_t RefreshWin(void* object, const KWScriptCall*, CKWStr*) {
 
 // $DBKeyLines(path, line, count, forward): LineInfo filled with the sub-keys of the key at path, from
 // sub-key number line on (back to it with "/prev"): index = the position, content = the name and the
-// first value at the window's Delimiter. Answers the number of sub-keys.
+// first value at the window's Delimiter, type "Branch" for a key with sub-keys and "Key" for one
+// without. Answers the number of sub-keys.
 int32_t DBKeyLines(void* object, const KWScriptCall* call, CKWStr* result) {
     if (call->argc < 1)
         return 0;
@@ -65,7 +66,7 @@ int32_t DBKeyLines(void* object, const KWScriptCall* call, CKWStr* result) {
         content += delimiter.View();
         if (db.GetValueCount(child) > 0)
             content += db.GetStrByIndex(child, 0).View();
-        db.AddValue(info, u"Type", u"Key");
+        db.AddValue(info, u"Type", db.GetKeyCount(child) > 0 ? u"Branch" : u"Key");
         db.AddValue(info, u"status", u"");
         db.AddValue(info, u"Content", content.c_str());
         db.AddValue(info, u"Index", CKWStr(i).c_str());
@@ -93,6 +94,9 @@ CListViewControl::CListViewControl(const CKWStr& windowName, int32_t definition)
     m_scope.SetCallBack(u"$DBKeyLines", &DBKeyLines, this);
     m_scope.SetCallBack(u"$RefreshWin", &RefreshWin, this);
     m_columns = kwguidef::Rows(kwguidef::FindTable(definition, u"ColumnTable"));
+    const CKWStr checkBox = Property(u"CheckBox");
+    m_checkBoxes = !checkBox.IsEmpty() && !EqualsNoCase(checkBox.c_str(), u"false") && !Equals(checkBox.c_str(), u"0");
+    m_toolButtons = ReadToolButtons(kwguidef::FindTable(definition, u"toolBarTable"), Property(u"ToolBarID"));
     m_menu = std::make_unique<CKWListWindowMenu>(kwguidef::FindTable(definition, u"ListGUIMenuTable"), Property(u"MenuID"),
                                                  ParseWholeNumber(Property(u"MenuComIDStart").c_str(), 0, 0),
                                                  ParseWholeNumber(Property(u"MenuComIDEnd").c_str(), 0, 0));
@@ -254,9 +258,7 @@ CKWStr CListViewControl::ColumnScript(int32_t column, const char16_t* event) con
     return column >= 0 && std::size_t(column) < m_columns.size() ? kwguidef::Value(m_columns[std::size_t(column)], event) : CKWStr();
 }
 
-namespace {
-
-CKWStr Place(int32_t column, const char16_t* event) {
+CKWStr CListViewControl::ColumnPlace(int32_t column, const char16_t* event) {
     CKWStr place(u"ColumnTable row ");
     place.AppendInt(column + 1);
     place += u" ";
@@ -264,25 +266,26 @@ CKWStr Place(int32_t column, const char16_t* event) {
     return place;
 }
 
-} // namespace
-
 void CListViewControl::ColumnClicked(int32_t column, int32_t buttonKind, int32_t row, int32_t textPosition) {
-    RunScript(ColumnScript(column, u"Click"), Place(column, u"Click").c_str(),
+    RunScript(ColumnScript(column, u"Click"), ColumnPlace(column, u"Click").c_str(),
               {{u"$strPos", CKWStr(textPosition)}, {u"$row", CKWStr(row)}, {u"$BtnType", CKWStr(buttonKind)}});
 }
 
 void CListViewControl::ColumnLineEvent(int32_t column, int32_t textPosition, const CKWStr& index, bool ctrl) {
     const char16_t* event = ctrl ? u"CtrlClick" : u"DoubleClick";
-    RunScript(ColumnScript(column, event), Place(column, event).c_str(), {{u"$strPos", CKWStr(textPosition)}, {u"$index", index}});
+    RunScript(ColumnScript(column, event), ColumnPlace(column, event).c_str(), {{u"$strPos", CKWStr(textPosition)}, {u"$index", index}});
+    // A double click also opens the column's child window, when it has one.
+    if (!ctrl)
+        RunScript(ColumnScript(column, u"ChildWin"), ColumnPlace(column, u"ChildWin").c_str());
 }
 
 void CListViewControl::ColumnMouseUp(int32_t column, int32_t textPosition) {
-    RunScript(ColumnScript(column, u"MouseLeftUp"), Place(column, u"MouseLeftUp").c_str(), {{u"$strPos", CKWStr(textPosition)}});
+    RunScript(ColumnScript(column, u"MouseLeftUp"), ColumnPlace(column, u"MouseLeftUp").c_str(), {{u"$strPos", CKWStr(textPosition)}});
 }
 
 CKWStr CListViewControl::MouseMoved(int32_t column, const CKWStr& hitText) {
     m_scope.SetVar(u"$Hint", u"");
-    RunScript(ColumnScript(column, u"MouseMove"), Place(column, u"MouseMove").c_str(), {{u"$HitText", hitText}});
+    RunScript(ColumnScript(column, u"MouseMove"), ColumnPlace(column, u"MouseMove").c_str(), {{u"$HitText", hitText}});
     const CKWStr showHint = Property(u"ShowHint");
     if (showHint.IsEmpty() || EqualsNoCase(showHint.c_str(), u"false") || Equals(showHint.c_str(), u"0"))
         return {};
@@ -300,11 +303,62 @@ bool CListViewControl::Truth(const CKWStr& script, const char16_t* place, bool e
     return !(result.IsEmpty() || Equals(result.c_str(), u"0") || EqualsNoCase(result.c_str(), u"false"));
 }
 
+bool CListViewControl::LineCondition(const CKWStr& condition, const char16_t* place, const KWListLine& line, int32_t n) {
+    if (condition.IsEmpty())
+        return true;
+    for (const auto& [name, value] : {std::pair{u"$index", line.index}, {u"$lineType", line.type}, {u"$status", line.status}, {u"$row", CKWStr(n)}})
+        m_scope.SetVar(name, value.c_str());
+    return Truth(condition, place, true);
+}
+
+void CListViewControl::CheckLine(int32_t n, bool checked) {
+    // The line records are the controller's own; only the look-up hands them out read-only.
+    auto* line = const_cast<KWListLine*>(Line(n));
+    if (line == nullptr || !m_checkBoxes)
+        return;
+    line->checked = checked;
+    const CKWStr script = Property(u"CheckBox");
+    for (const char16_t* onlySwitch : {u"true", u"1", u"yes"})
+        if (EqualsNoCase(script.c_str(), onlySwitch))
+            return;
+    RunScript(script, u"ListViewTable CheckBox",
+              {{u"$index", line->index}, {u"$row", CKWStr(n)}, {u"$CheckValue", CKWStr(checked ? u"check" : u"uncheck")}});
+}
+
+bool CListViewControl::HasSelection() const {
+    for (int32_t n = 0; n < LineCount(); ++n)
+        if (const KWListLine* line = Line(n); line != nullptr && line->selected)
+            return true;
+    return false;
+}
+
+namespace {
+
+bool IsPaste(const KWListMenuItem& item) { return item.Is(u"Paste") || item.Is(u"PASTE_SPECIAL"); }
+
+} // namespace
+
 bool CListViewControl::ItemShows(const KWListMenuItem& item) { return Truth(item.displayCondition, u"ListGUIMenuTable dispcond", true); }
-bool CListViewControl::ItemEnabled(const KWListMenuItem& item) { return Truth(item.enableCondition, u"ListGUIMenuTable EnableCond", true); }
+
+bool CListViewControl::ItemEnabled(const KWListMenuItem& item, bool clipboardHasText) {
+    if ((item.Is(u"Copy") || item.Is(u"Cut")) && !HasSelection())
+        return false;
+    if (IsPaste(item) && !clipboardHasText)
+        return false;
+    return Truth(item.enableCondition, u"ListGUIMenuTable EnableCond", true);
+}
+
+bool CListViewControl::ToolButtonEnabled(std::size_t button) {
+    return button < m_toolButtons.size() && Truth(m_toolButtons[button].enableCondition, u"toolBarTable EnableCond", true);
+}
+
+void CListViewControl::ToolButtonClicked(std::size_t button) {
+    if (button < m_toolButtons.size())
+        RunScript(m_toolButtons[button].onClick, u"toolBarTable OnClickScript");
+}
 bool CListViewControl::ItemChecked(const KWListMenuItem& item) { return Truth(item.readScript, u"ListGUIMenuTable ReadScript", false); }
 
-bool CListViewControl::MenuCommand(int32_t commandId) {
+bool CListViewControl::MenuCommand(int32_t commandId, const CKWStr& pasted) {
     if (commandId == CKWListWindowMenu::kHelpCommandId) {
         SendAsHost(u"KWHelp", (CKWStr(u"/Topic=KWV5Help.chm::/") += Property(u"Help").View()).c_str());
         return true;
@@ -313,10 +367,13 @@ bool CListViewControl::MenuCommand(int32_t commandId) {
     if (item == nullptr)
         return false;
     const KWListMenuItem chosen = *item; // the scripts may change the menu
-    if (EqualsNoCase(chosen.type.c_str(), u"Check") || EqualsNoCase(chosen.type.c_str(), u"Radio")) {
-        const bool check = EqualsNoCase(chosen.type.c_str(), u"Radio") || !ItemChecked(chosen);
+    if (chosen.Is(u"Check") || chosen.Is(u"Radio")) {
+        const bool check = chosen.Is(u"Radio") || !ItemChecked(chosen);
         RunScript(chosen.writeScript, u"ListGUIMenuTable WriteScript", {{u"$CheckValue", CKWStr(check ? u"check" : u"uncheck")}});
     }
-    RunScript(chosen.onClick, u"ListGUIMenuTable OnClickScript");
+    if (IsPaste(chosen))
+        RunScript(chosen.onClick, u"ListGUIMenuTable OnClickScript", {{u"$param", pasted}});
+    else
+        RunScript(chosen.onClick, u"ListGUIMenuTable OnClickScript");
     return true;
 }

@@ -20,12 +20,13 @@
 // One line of a list window: its content (columns at the window's delimiter), line type, status, and
 // the window's own addressing of it (index and sub-index).
 struct KWListLine {
-    CKWStr content;
-    CKWStr type;
-    CKWStr status;
-    CKWStr index;
-    CKWStr subIndex;
+    CKWStr content{};
+    CKWStr type{};
+    CKWStr status{};
+    CKWStr index{};
+    CKWStr subIndex{};
     bool selected = false;
+    bool checked = false; // the line's check box (windows with CheckBox)
 };
 
 class CListViewControl {
@@ -109,17 +110,39 @@ public:
 
     // Whether a condition script is true: not empty, "0" or "false" (no script: true).
     bool IsTrue(const CKWStr& condition, const char16_t* place) { return Truth(condition, place, true); }
+    // The same for a condition about line n: $index, $lineType, $status and $row are the line's.
+    bool LineCondition(const CKWStr& condition, const char16_t* place, const KWListLine& line, int32_t n);
+    // Where a column's script is, for the command log: "ColumnTable row <column + 1> <event>".
+    static CKWStr ColumnPlace(int32_t column, const char16_t* event);
+
+    // --- Check boxes ---
+    // Whether the lines have check boxes: CheckBox is set and not "false" or "0".
+    bool HasCheckBoxes() const { return m_checkBoxes; }
+    // The user checked or unchecked line n: the line keeps the state and, unless CheckBox is only a
+    // switch ("true", "1", "yes"), CheckBox runs as a script with $index, $row and $CheckValue.
+    void CheckLine(int32_t n, bool checked);
 
     // --- Pop-up menu ---
     const CKWListWindowMenu& Menu() const { return *m_menu; }
     // Whether an item shows, is enabled, is checked (its conditions and ReadScript, run now).
+    // Copy and Cut need a selected line, Paste and PASTE_SPECIAL text on the clipboard, before their
+    // EnableCond is asked.
     bool ItemShows(const KWListMenuItem& item);
-    bool ItemEnabled(const KWListMenuItem& item);
+    bool ItemEnabled(const KWListMenuItem& item, bool clipboardHasText = false);
     bool ItemChecked(const KWListMenuItem& item);
     // A menu command: the help entry sends KWHelp with the window's Help page; a check or radio item
-    // writes its new state ($CheckValue) with WriteScript; any item runs its OnClickScript. False for
-    // an id the window does not own.
-    bool MenuCommand(int32_t commandId);
+    // writes its new state ($CheckValue) with WriteScript; any item runs its OnClickScript, a Paste or
+    // PASTE_SPECIAL item with the pasted text in $param (the view copies for Copy and Cut first). False
+    // for an id the window does not own.
+    bool MenuCommand(int32_t commandId, const CKWStr& pasted = {});
+    // Whether any line the controller keeps is selected.
+    bool HasSelection() const;
+
+    // --- Toolbar ---
+    // The buttons of toolBarTable rows for the window's ToolBarID (after the menu's IsButton items).
+    const std::vector<KWListToolButton>& ToolButtons() const { return m_toolButtons; }
+    bool ToolButtonEnabled(std::size_t button);
+    void ToolButtonClicked(std::size_t button);
 
 protected:
     void SetTop(int32_t top) { m_top = top < 0 ? 0 : top; }
@@ -139,6 +162,8 @@ private:
     std::unique_ptr<CKWListWindowTimers> m_timers;
     std::unique_ptr<CKWListWindowMenu> m_menu;
     std::vector<int32_t> m_columns;
+    std::vector<KWListToolButton> m_toolButtons;
+    bool m_checkBoxes = false;
     std::map<std::u16string, int32_t> m_compiled; // script text -> compiled script (-1: did not compile)
     CKWStr m_lastFailure;
     std::function<void()> m_redraw;

@@ -52,3 +52,16 @@ std::vector<const KWListMenuItem*> CKWListWindowMenu::ChildrenOf(int32_t popupId
             children.push_back(&item);
     return children;
 }
+
+std::vector<KWListToolButton> ReadToolButtons(int32_t toolBarTable, const CKWStr& toolBarId) {
+    std::vector<KWListToolButton> buttons;
+    for (const int32_t row : kwguidef::Rows(toolBarTable)) {
+        using kwguidef::Value;
+        const CKWStr owner = Value(row, u"ToolBarID");
+        if (!owner.IsEmpty() && !EqualsNoCase(owner.c_str(), toolBarId.c_str()))
+            continue;
+        buttons.push_back({CKWStrDic::Instance().Translate(Value(row, u"CaptionID").View()), Value(row, u"IconID"),
+                           Value(row, u"EnableCond"), Value(row, u"OnClickScript")});
+    }
+    return buttons;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/KWStr.h"
+#include "core/KWText.h"
 
 #include <cstdint>
 #include <vector>
@@ -21,7 +22,21 @@ struct KWListMenuItem {
     CKWStr readScript;
     CKWStr writeScript;
     bool isButton = false;
+
+    // Whether the item is of this type (ignoring case).
+    bool Is(const char16_t* kind) const { return EqualsNoCase(type.c_str(), kind); }
 };
+
+// A button of the window's toolbar from a toolBarTable row: its caption (translated), picture and
+// scripts.
+struct KWListToolButton {
+    CKWStr caption;
+    CKWStr icon; // IconID, found by the view
+    CKWStr enableCondition;
+    CKWStr onClick;
+};
+// The toolBarTable rows whose ToolBarID is toolBarId (a row without one belongs to every toolbar).
+std::vector<KWListToolButton> ReadToolButtons(int32_t toolBarTable, const CKWStr& toolBarId);
 
 class CKWListWindowMenu {
 public:

@@ -24,13 +24,16 @@ std::optional<uint32_t> ColourOf(const CKWStr& text) {
 } // namespace
 
 CKWListWindowModel::CKWListWindowModel(CListViewControl& control, int32_t definition, QObject* parent)
-    : QAbstractTableModel(parent), m_control(control), m_delimiter(ToQString(control.Property(u"Delimiter"))) {
-    for (const int32_t column : control.Columns())
+    : QAbstractTableModel(parent), m_control(control), m_types(definition), m_delimiter(ToQString(control.Property(u"Delimiter"))) {
+    for (const int32_t column : control.Columns()) {
         m_headers << ToQString(CKWStrDic::Instance().Translate(kwguidef::Value(column, u"CaptionID").View()));
+        m_iconIds.push_back(ToQString(kwguidef::Value(column, u"IconID")));
+    }
     for (const int32_t rule : kwguidef::Rows(kwguidef::FindTable(definition, u"ListTextSetTable")))
         m_rules.push_back({ToQString(kwguidef::Value(rule, u"TargetID")), ToQString(kwguidef::Value(rule, u"StartJudgeRule")),
                            ToQString(kwguidef::Value(rule, u"EndJudgeRule")), kwguidef::Value(rule, u"SetTextTypeID").Text()});
     ChooseColumns();
+    ChooseIcons();
     for (const int32_t target : kwguidef::Rows(kwguidef::FindTable(definition, u"FontColorTable")))
         m_colours[kwguidef::Value(target, u"SetTargetID").Text()] = {
             ColourOf(kwguidef::Value(target, u"color")), ColourOf(kwguidef::Value(target, u"background")),
@@ -54,10 +57,7 @@ void CKWListWindowModel::ChooseColumns() {
     const auto& columns = m_control.Columns();
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const CKWStr condition = kwguidef::Value(columns[i], u"DispCond");
-        CKWStr place(u"ColumnTable row ");
-        place.AppendInt(int32_t(i + 1));
-        place += u" DispCond";
-        if (condition.IsEmpty() || m_control.IsTrue(condition, place.c_str()))
+        if (condition.IsEmpty() || m_control.IsTrue(condition, CListViewControl::ColumnPlace(int32_t(i), u"DispCond").c_str()))
             m_shownColumns.push_back(int(i));
     }
 }
@@ -66,9 +66,10 @@ void CKWListWindowModel::ChooseColumns() {
 // end of its next end text (empty: the text's end), one after the other.
 QVariantList CKWListWindowModel::Runs(const KWListLine& line, const QString& text) const {
     QVariantList runs;
-    const QString type = ToQString(line.type);
+    const QString ownType = ToQString(line.type);
+    const QString type = ToQString(CKWStr(m_types.Of(line.type).name));
     for (const TextRule& rule : m_rules) {
-        if (!rule.lineType.isEmpty() && rule.lineType != type)
+        if (!rule.lineType.isEmpty() && rule.lineType != type && rule.lineType != ownType)
             continue;
         const auto colours = m_colours.find(rule.textType);
         if (colours == m_colours.end() || !colours->second.text)
@@ -103,8 +104,13 @@ QString CKWListWindowModel::Column(const KWListLine& line, int shown) const {
     if (m_delimiter.isEmpty())
         return column == 0 ? content : QString();
     const QStringList parts = content.split(m_delimiter);
-    // The last column takes what the others leave.
-    if (column == int(m_control.Columns().size()) - 1 || m_control.Columns().empty())
+    // The last column (of the window, or of the line's type) takes what the others leave.
+    int last = int(m_control.Columns().size()) - 1;
+    if (const int32_t filled = m_types.Of(line.type).columns; filled > 0 && (last < 0 || filled - 1 < last))
+        last = filled - 1;
+    if (column > last && last >= 0)
+        return {};
+    if (column == last || last < 0)
         return parts.mid(column).join(m_delimiter);
     return parts.value(column);
 }
@@ -113,20 +119,49 @@ QVariant CKWListWindowModel::data(const QModelIndex& index, int role) const {
     const KWListLine* line = index.isValid() ? m_control.VisibleLine(index.row()) : nullptr;
     if (line == nullptr)
         return {};
-    const auto colours = m_colours.find(line->type.Text());
+    const Colours* colours = ColoursOf(*line);
     switch (role) {
     case Qt::DisplayRole: return Column(*line, index.column());
     case TextRunsRole: return Runs(*line, Column(*line, index.column()));
-    case TextColourRole:
-        return colours != m_colours.end() && colours->second.text ? QVariant(*colours->second.text) : QVariant();
-    case BackgroundColourRole:
-        return colours != m_colours.end() && colours->second.background ? QVariant(*colours->second.background) : QVariant();
-    case FontFamilyRole:
-        return colours != m_colours.end() && !colours->second.fontFamily.isEmpty() ? QVariant(colours->second.fontFamily) : QVariant();
-    case FontSizeRole:
-        return colours != m_colours.end() && colours->second.fontSize > 0 ? QVariant(colours->second.fontSize) : QVariant();
+    case TextColourRole: return colours != nullptr && colours->text ? QVariant(*colours->text) : QVariant();
+    case BackgroundColourRole: return colours != nullptr && colours->background ? QVariant(*colours->background) : QVariant();
+    case FontFamilyRole: return colours != nullptr && !colours->fontFamily.isEmpty() ? QVariant(colours->fontFamily) : QVariant();
+    case FontSizeRole: return colours != nullptr && colours->fontSize > 0 ? QVariant(colours->fontSize) : QVariant();
+    case LineColumnsRole: return m_types.Of(line->type).columns;
+    case IconRole: {
+        const std::size_t column = std::size_t(DefinitionColumn(index.column()));
+        const std::size_t row = std::size_t(index.row());
+        const bool shown = row < m_iconShown.size() && column < m_iconShown[row].size() && m_iconShown[row][column];
+        return shown ? QVariant(m_iconIds[column]) : QVariant();
+    }
+    case Qt::CheckStateRole:
+        if (index.column() == 0 && m_control.HasCheckBoxes())
+            return line->checked ? Qt::Checked : Qt::Unchecked;
+        return {};
     default: return {};
     }
+}
+
+const CKWListWindowModel::Colours* CKWListWindowModel::ColoursOf(const KWListLine& line) const {
+    auto colours = m_colours.find(m_types.Of(line.type).name);
+    if (colours == m_colours.end())
+        colours = m_colours.find(line.type.View());
+    return colours != m_colours.end() ? &colours->second : nullptr;
+}
+
+Qt::ItemFlags CKWListWindowModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.column() == 0 && m_control.HasCheckBoxes())
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}
+
+bool CKWListWindowModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::CheckStateRole || index.column() != 0 || !m_control.HasCheckBoxes() || m_control.VisibleLine(index.row()) == nullptr)
+        return false;
+    m_control.CheckLine(m_control.Top() + index.row(), value.toInt() == Qt::Checked);
+    emit dataChanged(index, index, {Qt::CheckStateRole});
+    return true;
 }
 
 QVariant CKWListWindowModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -135,8 +170,26 @@ QVariant CKWListWindowModel::headerData(int section, Qt::Orientation orientation
     return section < int(m_shownColumns.size()) ? m_headers.value(m_shownColumns[std::size_t(section)]) : QVariant();
 }
 
+void CKWListWindowModel::ChooseIcons() {
+    m_iconShown.clear();
+    if (std::all_of(m_iconIds.begin(), m_iconIds.end(), [](const QString& id) { return id.isEmpty(); }))
+        return;
+    const auto& columns = m_control.Columns();
+    for (int row = 0; row < rowCount(); ++row) {
+        const KWListLine* line = m_control.VisibleLine(row);
+        std::vector<bool>& shown = m_iconShown.emplace_back(columns.size(), false);
+        for (std::size_t column = 0; column < columns.size(); ++column) {
+            if (m_iconIds[column].isEmpty())
+                continue;
+            const CKWStr place = CListViewControl::ColumnPlace(int32_t(column), u"IconDispCond");
+            shown[column] = m_control.LineCondition(kwguidef::Value(columns[column], u"IconDispCond"), place.c_str(), *line, m_control.Top() + row);
+        }
+    }
+}
+
 void CKWListWindowModel::Reload() {
     beginResetModel();
     ChooseColumns();
+    ChooseIcons();
     endResetModel();
 }

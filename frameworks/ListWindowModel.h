@@ -5,6 +5,7 @@
 // line count and moves the controller's top.
 #pragma once
 
+#include "ListLineTypes.h"
 #include "ListViewControl.h"
 
 #include <QAbstractTableModel>
@@ -23,6 +24,11 @@ public:
     // The font of the line's type: its family name and point size (nothing when it sets none).
     static constexpr int FontFamilyRole = Qt::UserRole + 4;
     static constexpr int FontSizeRole = Qt::UserRole + 5;
+    // The IconID of the cell's column when its IconDispCond holds for the line (the view finds the
+    // picture).
+    static constexpr int IconRole = Qt::UserRole + 6;
+    // How many columns the line's type fills (0: all); the view lets its last one span the rest.
+    static constexpr int LineColumnsRole = Qt::UserRole + 7;
 
     CKWListWindowModel(CListViewControl& control, int32_t definition, QObject* parent = nullptr);
 
@@ -30,6 +36,9 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // The first column has a check box per line when the window has CheckBox.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
     // The controller's top or lines changed: the rows are read again.
     void Reload();
@@ -49,8 +58,12 @@ private:
     // Column c of a line's content, split at the Delimiter.
     QString Column(const KWListLine& line, int column) const;
     QVariantList Runs(const KWListLine& line, const QString& text) const;
+    // The colours of the line's type (or of its own type text); null when it has none.
+    const Colours* ColoursOf(const KWListLine& line) const;
     // The columns shown: those whose DispCond is true (no condition: shown). Read again on Reload.
     void ChooseColumns();
+    // Which icons the rows on screen show: each IconDispCond run once per row.
+    void ChooseIcons();
 
     struct TextRule {
         QString lineType; // empty: every line
@@ -60,9 +73,12 @@ private:
     };
 
     CListViewControl& m_control;
+    CKWListLineTypes m_types;
     QString m_delimiter;
     QStringList m_headers;
     std::vector<int> m_shownColumns; // definition column numbers, in order
     std::vector<TextRule> m_rules;
-    std::map<std::u16string, Colours> m_colours; // by target: line type or text type
+    std::map<std::u16string, Colours, std::less<>> m_colours; // by target: line type or text type
+    std::vector<QString> m_iconIds;                           // per definition column; empty: no icon
+    std::vector<std::vector<bool>> m_iconShown;               // [row on screen][definition column]
 };

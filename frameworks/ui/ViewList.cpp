@@ -1,10 +1,12 @@
 #include "ViewList.h"
 
 #include "frameworks/KWGuiDefinitions.h"
+#include "services/ui/KeyedBitmap.h"
 #include "frameworks/ListViewControl.h"
 #include "frameworks/ListWindowModel.h"
 #include "core/KWText.h"
 #include "services/KWDBAccess.h"
+#include "services/KWInstallFolder.h"
 #include "services/KWQtText.h"
 #include "services/KWStrDic.h"
 
@@ -12,7 +14,11 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QHBoxLayout>
+#include <QFileInfo>
 #include <QFont>
+#include <QHash>
+#include <QIcon>
+#include <QPixmap>
 #include <QIdentityProxyModel>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -33,11 +39,36 @@
 
 namespace {
 
-// The model's colours (0xRRGGBB) as the colours a table draws with.
+// The picture an IconID names: an image of the installation's Image folder (named with its extension,
+// or a ".png" or ".bmp" of that name), else the desktop theme's icon of that name.
+QIcon ListIcon(const QString& id) {
+    static QHash<QString, QIcon> found;
+    if (const auto known = found.constFind(id); known != found.constEnd())
+        return *known;
+    const QString folder = ToQString(InstallFolder()) + QStringLiteral("Image/");
+    QIcon icon;
+    for (const QString& name : {id, id + QStringLiteral(".png"), id + QStringLiteral(".bmp")})
+        if (QFileInfo(folder + name).isFile()) {
+            // Bitmaps mark their background with the key colour, as the toolbar buttons do.
+            const bool bitmap = name.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive);
+            icon = QIcon(bitmap ? KeyedBitmap(folder + name) : QPixmap(folder + name));
+            break;
+        }
+    if (icon.isNull())
+        icon = QIcon::fromTheme(id);
+    found.insert(id, icon);
+    return icon;
+}
+
+// The model's colours (0xRRGGBB) as the colours a table draws with, and its icon names as pictures.
 class ColourProxy : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
     QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::DecorationRole) {
+            const QVariant id = QIdentityProxyModel::data(index, CKWListWindowModel::IconRole);
+            return id.isValid() ? QVariant(ListIcon(id.toString())) : QVariant();
+        }
         if (role == Qt::ForegroundRole || role == Qt::BackgroundRole) {
             const QVariant rgb = QIdentityProxyModel::data(
                 index, role == Qt::ForegroundRole ? CKWListWindowModel::TextColourRole : CKWListWindowModel::BackgroundColourRole);
@@ -178,6 +209,16 @@ void CViewList::Reload() {
         if (const KWListLine* line = m_control.VisibleLine(row); line != nullptr && line->selected)
             m_table->selectionModel()->select(m_table->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     m_reloading = false;
+    // A line whose type fills fewer columns lets its last one run to the end of the row.
+    m_table->clearSpans();
+    const int columns = m_model->columnCount();
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const int filled = m_model->data(m_model->index(row, 0), CKWListWindowModel::LineColumnsRole).toInt();
+        if (filled > 0 && filled < columns)
+            m_table->setSpan(row, filled - 1, 1, columns - filled + 1);
+    }
+    for (std::size_t i = 0; i < m_toolButtons.size(); ++i)
+        m_toolButtons[i]->setEnabled(m_control.ToolButtonEnabled(i));
     ApplyColumnWidths();
     const QSignalBlocker quiet(m_scrollBar);
     // The bar's last position shows the last page.
@@ -229,8 +270,14 @@ int CViewList::TextPosition(const QModelIndex& index, const QPoint& point) const
     if (text.isEmpty())
         return -1;
     const QRect cell = m_table->visualRect(index);
+    int left = cell.left();
+    // The text starts after the cell's check box and icon.
+    if (index.flags().testFlag(Qt::ItemIsUserCheckable))
+        left += m_table->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 4;
+    if (!index.data(Qt::DecorationRole).isNull())
+        left += m_table->iconSize().isValid() ? m_table->iconSize().width() + 4 : 20;
     const int width = std::max(m_table->fontMetrics().horizontalAdvance(text), 1);
-    return std::clamp(int(qint64(point.x() - cell.left()) * text.size() / width), 0, int(text.size()) - 1);
+    return std::clamp(int(qint64(point.x() - left) * text.size() / width), 0, int(text.size()) - 1);
 }
 
 // A click: Ctrl+click runs CtrlClick with the line's index, any other click the column's Click with the
@@ -324,11 +371,25 @@ void CViewList::AddToolButtons(QToolBar* toolBar) {
     for (const KWListMenuItem& item : m_control.Menu().Items())
         if (item.isButton && item.id != 0) {
             const int32_t id = item.id;
-            toolBar->addAction(ToQString(item.caption), this, [this, id] {
-                m_control.MenuCommand(id);
-                Reload();
-            });
+            toolBar->addAction(ToQString(item.caption), this, [this, id] { RunMenuCommand(id); });
         }
+    const auto& buttons = m_control.ToolButtons();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        QAction* action = toolBar->addAction(ListIcon(ToQString(buttons[i].icon)), ToQString(buttons[i].caption), this, [this, i] {
+            m_control.ToolButtonClicked(i);
+            Reload();
+        });
+        m_toolButtons.push_back(action);
+    }
+}
+
+// Copy and Cut put the selected lines on the clipboard, Paste hands the clipboard's text to the item.
+void CViewList::RunMenuCommand(int32_t id) {
+    const KWListMenuItem* item = m_control.Menu().ItemOf(id);
+    if (item != nullptr && (item->Is(u"Copy") || item->Is(u"Cut")))
+        QApplication::clipboard()->setText(ToQString(m_control.CopySelected()));
+    m_control.MenuCommand(id, ToKWStr(QApplication::clipboard()->text()));
+    Reload();
 }
 
 void CViewList::ShowMenu(const QPoint& position) {
@@ -348,21 +409,15 @@ void CViewList::FillMenu(QMenu& menu) {
                 continue;
             }
             QAction* action = into.addAction(ToQString(item->caption));
-            action->setEnabled(m_control.ItemEnabled(*item));
+            action->setEnabled(m_control.ItemEnabled(*item, !QApplication::clipboard()->text().isEmpty()));
             if (!item->shortcut.IsEmpty())
                 action->setShortcut(QKeySequence(ToQString(item->shortcut)));
-            const CKWStr type = item->type;
-            if (type.View() == u"Check" || type.View() == u"Radio") {
+            if (item->Is(u"Check") || item->Is(u"Radio")) {
                 action->setCheckable(true);
                 action->setChecked(m_control.ItemChecked(*item));
             }
             const int32_t id = item->id;
-            connect(action, &QAction::triggered, this, [this, id, type] {
-                if (type.View() == u"Copy")
-                    QApplication::clipboard()->setText(ToQString(m_control.CopySelected()));
-                m_control.MenuCommand(id);
-                Reload();
-            });
+            connect(action, &QAction::triggered, this, [this, id] { RunMenuCommand(id); });
         }
     };
     fill(menu, 0);

@@ -1,13 +1,16 @@
 // CViewList: a list window on the screen, docked in the main frame: the rows of its model in a table
 // (header unless the window has none), a scroll bar over all its lines that moves the controller's top,
-// the pop-up menu and the toolbar buttons of its menu rows. It only shows and forwards: every event
+// the pop-up menu and the toolbar (its menu rows' buttons and the toolBarTable's). It only shows and forwards: every event
 // goes to the controller.
 #pragma once
 
 #include <QDockWidget>
 
+#include <vector>
+
 class CListViewControl;
 class CKWListWindowModel;
+class QAction;
 class QMenu;
 class QModelIndex;
 class QMouseEvent;
@@ -38,6 +41,7 @@ protected:
 private:
     void ShowMenu(const QPoint& position);
     void AddToolButtons(QToolBar* toolBar);
+    void RunMenuCommand(int32_t id);
     void FitVisibleLines();
     // The character of the cell's text under point (-1 for an empty cell).
     int TextPosition(const QModelIndex& index, const QPoint& point) const;
@@ -50,5 +54,6 @@ private:
     CKWListWindowModel* m_model;
     QTableView* m_table;
     QScrollBar* m_scrollBar;
+    std::vector<QAction*> m_toolButtons; // the toolBarTable's buttons, in row order
     bool m_reloading = false; // the selection follows the controller, not the other way round
 };

@@ -3,6 +3,7 @@
 #include "services/KWHostSock.h"
 #include "services/KWPrompt.h"
 #include "services/KWQtText.h"
+#include "services/ui/KeyedBitmap.h"
 
 #include <QBitmap>
 #include <QIcon>
@@ -32,12 +33,7 @@ QAction* CommandAction(QObject* parent, const KWMenuEntry& entry) {
 
 // The bitmap with its key colour made transparent; the disabled look from the twin when there is one.
 QIcon ButtonIcon(const KWButtonImage& image) {
-    const auto pixmap = [](const CKWStr& file) {
-        QPixmap bitmap(ToQString(file));
-        if (!bitmap.isNull())
-            bitmap.setMask(bitmap.createMaskFromColor(QColor(0xFF, 0x00, 0xFF)));
-        return bitmap;
-    };
+    const auto pixmap = [](const CKWStr& file) { return KeyedBitmap(ToQString(file)); };
     QIcon icon(pixmap(image.enabled));
     if (!image.disabled.IsEmpty())
         icon.addPixmap(pixmap(image.disabled), QIcon::Disabled);

@@ -256,7 +256,7 @@ TEST_F(MainFrame, SampleListWindowDocksInTheFrame) {
     QItemSelectionModel* selection = dock->Table()->selectionModel();
     selection->select(dock->Table()->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     selection->select(dock->Table()->model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    EXPECT_EQ(window->CopySelected().Text(), u"Table\tListViewTable\r\nTable\tColumnTable");
+    EXPECT_EQ(window->CopySelected().Text(), u"Table\tListViewTable\r\nTable\tLineTypeTable");
 
     // The pop-up's check item is ticked while its ReadScript says so, and picking it unticks it.
     QMenu menu;
@@ -270,6 +270,17 @@ TEST_F(MainFrame, SampleListWindowDocksInTheFrame) {
     QMenu again;
     dock->FillMenu(again);
     EXPECT_FALSE(again.actions().first()->isChecked());
+    EXPECT_TRUE(again.actions().at(1)->isEnabled()); // Copy: two lines are selected
+
+    // A key with sub-keys is a "Branch" line: its name has the folder picture; the toolbar has the
+    // toolBarTable's button with its picture.
+    EXPECT_TRUE(dock->Table()->model()->index(0, 0).data(Qt::DecorationRole).isNull());
+    EXPECT_FALSE(dock->Table()->model()->index(1, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+    auto* toolBar = dock->findChild<QToolBar*>();
+    ASSERT_NE(toolBar, nullptr);
+    ASSERT_EQ(toolBar->actions().size(), 1);
+    EXPECT_EQ(toolBar->actions().first()->text(), QStringLiteral("Read the keys again"));
+    EXPECT_FALSE(toolBar->actions().first()->icon().isNull());
     EXPECT_TRUE(frontEnd.Frame()->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/list-window.png")));
 }
 
