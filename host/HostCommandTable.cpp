@@ -111,12 +111,14 @@ const std::vector<KWHostCommand>& HostCommands() {
          u"GetLogicalFolderName\nKWPrjSrcFile /CheckBuildTarget, [/ProjId=<project id>,] {/Psid=<filepsid> | "
          u"/Dsid=<filedsid> | <filename>} => {true | false}\nKWPrjSrcFile /ChangeProjectDir, "
          u"[/ProjId=<project id>,] <old dir>, <new dir>"},
-        {u"KWFileEncode", 1, &KWNotBuiltCommand, 0,
+        {u"KWFileEncode", 1, &KWFileEncodeCommand, 0,
          u"KWFileEncode /Default, [/BOM,] [{/CRLF | /CR | /LF},] { auto | fix }, {<Encode Number> | <Encode "
          u"Name>}\nKWFileEncode /Default => { auto | fix }, <Encode Name> [,BOM] [,{/CRLF | /CR | "
          u"/LF}]\nKWFileEncode /GetNumber, {/Psid=<filepsid> | /Dsid=<filedsid> | <file name>} => <Encode "
          u"Number>\nKWFileEncode /Set, [/BOM,] [{/CRLF | /CR | /LF},] {/Psid=<filepsid> | <file name>}, "
-         u"{<Encode Number> | <Encode Name>}\nKWFileEncode /GetCodePageList\nKWFileEncode /GetText, <file "
+         u"{<Encode Number> | <Encode Name>}\nKWFileEncode /GetCodePageList => KWCODE_PAGE_SJIS, KWCODE_PAGE_GB2312, "
+         u"KWCODE_PAGE_BIG5, KWCODE_PAGE_EUC_J, KWCODE_PAGE_EUC_KR, KWCODE_PAGE_JIS, KWCODE_PAGE_UTF8, KWCODE_PAGE_ANSI, "
+         u"KWCODE_PAGE_EAST_EUROPE\nKWFileEncode /GetText, <file "
          u"name> => <text>\nKWFileEncode /GetTextPt, <file name>\nKWFileEncode /Reset\nKWFileEncode "
          u"/GetHexFile, <file name>, <hex output file>"},
         {u"KWPathMacro", 1, &KWPathMacroCommand, 0,

@@ -13,6 +13,7 @@
 #include "mainwnd/KWCustomizationFile.h"
 #include "mainwnd/KWMenuModel.h"
 #include "mainwnd/KWRecentFileMenus.h"
+#include "project/KWFileEncodings.h"
 #include "project/KWFileHistory.h"
 #include "project/KWProjectGroup.h"
 #include "project/KWProjectFiles.h"
@@ -126,6 +127,11 @@ int StandardFileExtensions(CKWMainApp& app) {
         if (EqualsNoCase(entry.key.c_str(), u"FileExt"))
             defaults.push_back(entry.value);
     kwfileext::AddDefaults(defaults);
+    return 0;
+}
+
+int DefaultEncoding(CKWMainApp& app) {
+    kwfileencode::ApplyStartupDefault(app.StartupFile()->Value(u"DefaultEncode").View());
     return 0;
 }
 
@@ -407,11 +413,13 @@ constexpr KWAppStage kStartup[] = {
     {"dictionary services", &Always<&CKWStrDic::RegisterCallbacks>},
     {"project services", &Always<&CKWProjectManager::RegisterCallbacks>},
     {"timer services", &Always<&RegisterTimerCallbacks>},
+    {"file text services", &Always<&kwfileencode::RegisterCallbacks>},
     {"application flags", &ApplicationFlags},
     {"user identity", &Always<&EstablishUserIdentity>},
     {"command line", &CommandLine},
     {"start-up file", &StartupFile},
     {"standard file extensions", &StandardFileExtensions},
+    {"default encoding", &DefaultEncoding},
     {"message log", &MessageLog},
     {"window definitions", &Always<&kwguidef::LoadStartupDefinitions>},
     {"menus", &Menus},

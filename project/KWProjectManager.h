@@ -3,6 +3,7 @@
 // (handlers nest through the bus, so the same thread may take it again).
 #pragma once
 
+#include "KWEncodingRecords.h"
 #include "KWSourceFileList.h"
 
 #include "core/KWStr.h"
@@ -28,6 +29,7 @@ struct CKWProjectRecord {
     std::vector<KWPathMacroEntry> pathMacros; // user macros first, then the built-ins, then /AddDirect ones
     std::vector<CKWStr> searchPath; // the folders of "SPath", in search order
     KWSourceFileList sourceFiles;
+    KWEncodingRecords encodings;
 };
 
 class CKWProjectManager {

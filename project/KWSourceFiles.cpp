@@ -1,5 +1,6 @@
 #include "KWSourceFiles.h"
 
+#include "KWEncodingNames.h"
 #include "KWPathMacros.h"
 
 #include "core/KWText.h"
@@ -124,7 +125,31 @@ void CKWSourceFiles::Load() {
         file.name = Db().GetStr(entry, u"FileName");
         list.files.push_back(std::move(file));
     }
+    m_record.encodings = {};
     Reindex();
+    LoadEncodings();
+}
+
+void CKWSourceFiles::LoadEncodings() {
+    std::lock_guard lock(CKWProjectManager::Instance().Lock());
+    KWEncodingRecords& encodings = m_record.encodings;
+    for (KWSourceFile& file : m_record.sourceFiles.files) {
+        if (file.encoding >= 0)
+            continue;
+        int32_t number = ParseWholeNumber(Db().GetStr(file.dsid, u"EncodeNum").c_str(), 10, -1);
+        if (number < 0 || kwencoding::NameOf(number).IsEmpty())
+            number = kwencoding::NumberOf(Db().GetStr(file.dsid, u"Encode").View());
+        if (number < 0)
+            continue; // nothing chosen yet: detected on first use
+        const CKWStr absolute = AbsoluteOf(file);
+        if (const auto known = encodings.byPath.find(absolute.Text()); known != encodings.byPath.end()) {
+            file.encoding = known->second;
+            continue;
+        }
+        file.encoding = int32_t(encodings.records.size());
+        encodings.records.push_back({absolute, number, Db().GetStr(file.dsid, u"BOM").View() == u"1", Db().GetStr(file.dsid, u"CRLF")});
+        encodings.byPath.emplace(absolute.Text(), file.encoding);
+    }
 }
 
 void CKWSourceFiles::Reindex() {
@@ -137,6 +162,16 @@ void CKWSourceFiles::Reindex() {
     list.byPsid.reserve(list.files.size());
     list.byDsid.reserve(list.files.size());
     list.byAbsolute.reserve(list.files.size());
+    // The records no entry holds keep their names; the entries' records take their entries' names.
+    KWEncodingRecords& encodings = m_record.encodings;
+    std::vector<bool> held(encodings.records.size(), false);
+    for (const KWSourceFile& file : list.files)
+        if (file.encoding >= 0 && std::size_t(file.encoding) < held.size())
+            held[std::size_t(file.encoding)] = true;
+    encodings.byPath.clear();
+    for (std::size_t r = 0; r < held.size(); ++r)
+        if (!held[r])
+            encodings.byPath.emplace(encodings.records[r].path.Text(), int32_t(r));
     // Files share few folders: each folder part is made absolute once.
     std::unordered_map<std::u16string, std::u16string> folders;
     for (std::size_t i = 0; i < list.files.size(); ++i) {
@@ -162,7 +197,14 @@ void CKWSourceFiles::Index(std::size_t position) {
 
 void CKWSourceFiles::Index(std::size_t position, std::u16string absolute) {
     KWSourceFileList& list = m_record.sourceFiles;
-    const KWSourceFile& file = list.files[position];
+    KWSourceFile& file = list.files[position];
+    KWEncodingRecords& encodings = m_record.encodings;
+    if (file.encoding >= 0 && std::size_t(file.encoding) < encodings.records.size()) {
+        encodings.records[std::size_t(file.encoding)].path = CKWStr(absolute);
+        encodings.byPath[absolute] = file.encoding;
+    } else if (const auto known = encodings.byPath.find(absolute); known != encodings.byPath.end()) {
+        file.encoding = known->second;
+    }
     list.byPsid[file.psid] = position;
     list.byDsid[file.dsid] = position;
     list.byAbsolute.emplace(std::move(absolute), position); // the first of two equal names is found

@@ -83,8 +83,14 @@ public:
     // Whether key lies at or below ancestor.
     bool IsAtOrBelow(int32_t key, int32_t ancestor) const;
 
+    // The files' encoding records from the values stored in their entries ("Encode", "EncodeNum", "BOM",
+    // "CRLF"), for entries that have none yet.
+    void LoadEncodings();
+
 private:
     void Index(std::size_t position);
+    // Also binds the entry to the encoding record of its absolute name: the one it has (which then
+    // follows the name) or one made earlier for that name.
     void Index(std::size_t position, std::u16string absolute);
     int32_t CustomViewKey(bool create) const;
 

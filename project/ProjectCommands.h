@@ -13,3 +13,4 @@ KWCmdHandlerFn KWSpathCommand;
 KWCmdHandlerFn KWSpathcCommand;
 KWCmdHandlerFn KWSearchFileCommand;
 KWCmdHandlerFn KWStdFileExtCommand;
+KWCmdHandlerFn KWFileEncodeCommand;

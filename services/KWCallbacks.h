@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class CKWStr;
+
 // The string dictionary.
 using KWTranslateProc = const char16_t* (*)(const char16_t* text);
 using KWGetStrRscProc = const char16_t* (*)(int32_t id);
@@ -20,3 +22,6 @@ using KWProcessMessageBreakProc = void (*)();
 using KWCheckEscKeyProc = int32_t (*)();
 using KWAddTimerEventProc = int32_t (*)(KWTimerFunction function, int32_t interval, int32_t argument);
 using KWDeleteTimerEventProc = void (*)(int32_t timerId);
+// A file's text: the encoding number it was read in, or -10 (text empty) when it cannot be read. The
+// name is made absolute against the project (0: the current one).
+using KWGetFileTextProc = int32_t (*)(const char16_t* path, int32_t projectId, CKWStr* text);
