@@ -56,8 +56,9 @@ const KWListLine* CDynamicListControl::Line(int32_t n) const {
 
 CDynamicListControl::Fetched CDynamicListControl::Fetch(const CKWStr& line, const CKWStr& lineType, const CKWStr& subIndex,
                                                         int32_t count, bool forward) {
+    // Made anew: a key's values go one by one, each from the front, which costs the square of a page.
+    Db().DeleteKey(LineInfoKey());
     const int32_t info = LineInfoKey();
-    Db().EmptyKey(info);
     ++m_fetches;
     CKWStr wanted;
     wanted.AppendInt(count);
@@ -93,12 +94,20 @@ CDynamicListControl::Fetched CDynamicListControl::Fetch(const CKWStr& line, cons
 }
 
 void CDynamicListControl::GoToFirstLine() {
+    if (Top() == 0 && !m_cache.empty()) {
+        Redraw();
+        return;
+    }
     SetTopLine(Property(u"DefaulLineID"), 0);
     m_atStart = true;
 }
 
 void CDynamicListControl::SetTopLine(const CKWStr& index, int32_t position) {
-    Fetched page = Fetch(index, Property(u"DefaulLineType"), {}, VisibleLines(), true);
+    ShowPageFrom({CKWStr(index), Property(u"DefaulLineType"), {}}, position);
+}
+
+void CDynamicListControl::ShowPageFrom(const LineAddress& from, int32_t position) {
+    Fetched page = Fetch(from.index, from.type, from.subIndex, VisibleLines(), true);
     m_first = std::max(position, 0);
     SetTop(m_first);
     m_atStart = m_first == 0;
@@ -110,10 +119,12 @@ void CDynamicListControl::SetTopLine(const CKWStr& index, int32_t position) {
 
 void CDynamicListControl::Refresh() {
     if (const KWListLine* top = VisibleLine(0)) {
-        const CKWStr index = top->index; // the page it belongs to is replaced
-        SetTopLine(index, Top());
-    } else
+        // The page the top line belongs to is replaced: its address is copied first.
+        const LineAddress address{top->index, top->type, top->subIndex};
+        ShowPageFrom(address, Top());
+    } else {
         GoToFirstLine();
+    }
 }
 
 void CDynamicListControl::DropBoundary(std::vector<KWListLine>& lines, const KWListLine& boundary, bool forward) {
@@ -134,41 +145,68 @@ void CDynamicListControl::ScrollBy(int32_t lines) {
         return;
     if (lines < 0 && Top() == 0 && m_atStart)
         return;
-    if (lines > 0 && m_atEnd && Top() + VisibleLines() >= m_first + int32_t(m_cache.size()))
+    if (lines > 0 && m_atEnd && Top() + VisibleLines() >= CacheEnd())
         return;
-    const int32_t top = std::max(Top() + lines, 0);
-    const int32_t cacheEnd = m_first + int32_t(m_cache.size());
-    if (top < m_first) {
-        // Back past the first cached line: the lines before it.
+    const auto top = int32_t(std::clamp<int64_t>(int64_t(Top()) + lines, 0, INT32_MAX - VisibleLines()));
+    if (top < m_first)
+        SetTop(FetchBefore(top));
+    else if (top + VisibleLines() > CacheEnd())
+        SetTop(FetchAfter(top));
+    else
+        SetTop(top);
+    KeepVisible();
+}
+
+// Walks back from the first cached line, a bounded number of lines at a time, keeping only what the
+// next step and the page need.
+int32_t CDynamicListControl::FetchBefore(int32_t top) {
+    while (top < m_first) {
+        const int32_t step = std::min(m_first - top, kMaxFetch);
         const KWListLine boundary = m_cache.front();
-        Fetched before = Fetch(boundary.index, boundary.type, boundary.subIndex, m_first - top + 1, false);
+        Fetched before = Fetch(boundary.index, boundary.type, boundary.subIndex, step + 1, false);
         DropBoundary(before.lines, boundary, false);
-        m_atStart = int32_t(before.lines.size()) < m_first - top;
-        m_first -= int32_t(before.lines.size());
-        m_cache.insert(m_cache.begin(), before.lines.begin(), before.lines.end());
-        if (m_atStart) {
-            // The data starts here: what lies before is nothing.
+        const auto delivered = int32_t(before.lines.size());
+        m_first -= delivered;
+        m_cache.insert(m_cache.begin(), std::make_move_iterator(before.lines.begin()), std::make_move_iterator(before.lines.end()));
+        if (m_cache.size() > std::size_t(delivered + VisibleLines())) {
+            m_cache.resize(std::size_t(delivered + VisibleLines()));
+            m_atEnd = false;
+        }
+        if (delivered < step) {
+            // The data starts here: its first line becomes line 0 and the view shows it.
+            m_atStart = true;
             const int32_t shift = m_first;
             m_first = 0;
             m_count = std::max(m_count - shift, int32_t(m_cache.size()));
+            return std::max(top - shift, 0);
         }
-        SetTop(std::max(top, m_first));
-    } else if (top + VisibleLines() > cacheEnd) {
-        // Past the last cached line: the lines after it.
+    }
+    return top;
+}
+
+// Walks on from the last cached line in the same way; a fetch that delivers less ends the data.
+int32_t CDynamicListControl::FetchAfter(int32_t top) {
+    while (top + VisibleLines() > CacheEnd()) {
+        const int32_t step = std::min(top + VisibleLines() - CacheEnd(), kMaxFetch);
         const KWListLine boundary = m_cache.back();
-        const int32_t wanted = top + VisibleLines() - cacheEnd;
-        Fetched after = Fetch(boundary.index, boundary.type, boundary.subIndex, wanted + 1, true);
+        Fetched after = Fetch(boundary.index, boundary.type, boundary.subIndex, step + 1, true);
         DropBoundary(after.lines, boundary, true);
-        m_atEnd = int32_t(after.lines.size()) < wanted;
-        m_cache.insert(m_cache.end(), after.lines.begin(), after.lines.end());
+        const auto delivered = int32_t(after.lines.size());
+        m_cache.insert(m_cache.end(), std::make_move_iterator(after.lines.begin()), std::make_move_iterator(after.lines.end()));
         if (after.total)
             m_count = *after.total;
-        const int32_t lastTop = std::max(m_first + int32_t(m_cache.size()) - VisibleLines(), 0);
-        SetTop(m_atEnd ? std::min(top, lastTop) : top);
-    } else {
-        SetTop(top);
+        if (m_cache.size() > std::size_t(VisibleLines())) {
+            const auto dropped = int32_t(m_cache.size()) - VisibleLines();
+            m_cache.erase(m_cache.begin(), m_cache.begin() + dropped);
+            m_first += dropped;
+            m_atStart = false;
+        }
+        if (delivered < step) {
+            m_atEnd = true;
+            return std::min(top, std::max(CacheEnd() - VisibleLines(), 0));
+        }
     }
-    KeepVisible();
+    return top;
 }
 
 void CDynamicListControl::ScrollTo(int32_t position, int32_t kind) {

@@ -38,12 +38,27 @@ public:
     int32_t Fetches() const { return m_fetches; }
 
 private:
+    // The most lines one GetLine run is asked for: a long jump without a scroll script walks in steps
+    // of this many, keeping only a page.
+    static constexpr int32_t kMaxFetch = 1024;
+
+    struct LineAddress {
+        CKWStr index;
+        CKWStr type;
+        CKWStr subIndex;
+    };
     struct Fetched {
         std::vector<KWListLine> lines;
         std::optional<int32_t> total;
     };
     // Runs GetLine from the line given (its index and sub-index) for count lines.
     Fetched Fetch(const CKWStr& line, const CKWStr& lineType, const CKWStr& subIndex, int32_t count, bool forward);
+    // One page from the line at address, which becomes line position.
+    void ShowPageFrom(const LineAddress& from, int32_t position);
+    // Fetch the lines up to top (back) or a page from top (on); answer the top to show.
+    int32_t FetchBefore(int32_t top);
+    int32_t FetchAfter(int32_t top);
+    int32_t CacheEnd() const { return m_first + int32_t(m_cache.size()); }
     // Keeps only the lines from top for one page.
     void KeepVisible();
     // The delivered lines without the boundary line they may repeat.

@@ -1,6 +1,7 @@
 #include "KWGuiDefinitions.h"
 
 #include "core/KWFile.h"
+#include "core/KWNoCase.h"
 #include "core/KWText.h"
 #include "services/KWDBAccess.h"
 #include "services/KWHostSock.h"
@@ -11,19 +12,22 @@ namespace {
 
 const CKWDBAccess& Db() { return KWDatabase(); }
 
-bool SameName(std::u16string_view a, std::u16string_view b) {
-    return a.size() == b.size() && EqualsNoCase(CKWStr(a).c_str(), CKWStr(b).c_str());
-}
-
-// The first sub-key of key named keyName whose value "NAME" is name.
-int32_t ChildNamed(int32_t key, std::u16string_view keyName, std::u16string_view name) {
-    for (const int32_t child : Db().GetKeyIdList(key))
-        if (SameName(Db().GetKeyName(child).View(), keyName) && SameName(Value(child, u"NAME").View(), name))
-            return child;
-    return 0;
-}
-
 } // namespace
+
+bool SameName(std::u16string_view a, std::u16string_view b) { return NoCaseEqual{}(a, b); }
+
+std::vector<KWWindowDefinition> Windows() {
+    std::vector<KWWindowDefinition> windows;
+    for (const int32_t gui : Db().GetKeyIdList(ManifestKey())) {
+        if (!SameName(Db().GetKeyName(gui).View(), u"GUI"))
+            continue;
+        for (const int32_t window : Db().GetKeyIdList(gui))
+            if (SameName(Db().GetKeyName(window).View(), u"WINDOW"))
+                if (CKWStr name = Value(window, u"NAME"); !name.IsEmpty())
+                    windows.push_back({std::move(name), window});
+    }
+    return windows;
+}
 
 int32_t ManifestKey() { return Db().GetKeyIdByName(Db().Root(KWRoot::GuiDef), u"KWV5Manifest", true); }
 
@@ -62,10 +66,9 @@ void LoadStartupDefinitions() {
 }
 
 int32_t FindWindow(std::u16string_view name) {
-    for (const int32_t gui : Db().GetKeyIdList(ManifestKey()))
-        if (SameName(Db().GetKeyName(gui).View(), u"GUI"))
-            if (const int32_t window = ChildNamed(gui, u"WINDOW", name); window != 0)
-                return window;
+    for (const KWWindowDefinition& window : Windows())
+        if (SameName(window.name.View(), name))
+            return window.key;
     return 0;
 }
 

@@ -19,6 +19,15 @@ bool LoadFile(const CKWStr& path, CKWStr& why);
 // The files the start-up file names; each that fails is named in the command log and the others load.
 void LoadStartupDefinitions();
 
+// Names of windows, tables and values compare ignoring case.
+bool SameName(std::u16string_view a, std::u16string_view b);
+
+struct KWWindowDefinition {
+    CKWStr name; // its value NAME
+    int32_t key = 0;
+};
+// The named window definitions of the manifest, in order.
+std::vector<KWWindowDefinition> Windows();
 // The window definition named name; 0 when there is none.
 int32_t FindWindow(std::u16string_view name);
 // The table of a window definition; 0 when it has none (its feature is then off).

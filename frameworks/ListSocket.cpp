@@ -63,26 +63,20 @@ void CListSocket::Detach() {
 
 int32_t CListSocket::CreateWindows() {
     int32_t made = 0;
-    for (const int32_t gui : KWDatabase().GetKeyIdList(kwguidef::ManifestKey())) {
-        if (!EqualsNoCase(KWDatabase().GetKeyName(gui).c_str(), u"GUI"))
+    for (const auto& [name, definition] : kwguidef::Windows()) {
+        if (Window(name.View()) != nullptr)
             continue;
-        for (const int32_t definition : KWDatabase().GetKeyIdList(gui)) {
-            const CKWStr name = kwguidef::Value(definition, u"NAME");
-            if (!EqualsNoCase(KWDatabase().GetKeyName(definition).c_str(), u"WINDOW"))
-                continue;
-            if (name.IsEmpty() || Window(name.View()) != nullptr)
-                continue;
-            const bool dynamic = !kwguidef::Value(kwguidef::FindTable(definition, u"ListViewTable"), u"GetLine").IsEmpty();
-            std::unique_ptr<CListViewControl> window;
-            if (dynamic)
-                window = std::make_unique<CDynamicListControl>(name, definition);
-            else
-                window = std::make_unique<CStaticListControl>(name, definition);
-            RegisterMessages(*window, definition);
-            window->RunInit({}); // at creation with an empty $param, at every show with "init"
-            m_windows.push_back(std::move(window));
-            ++made;
-        }
+        const bool dynamic = !kwguidef::Value(kwguidef::FindTable(definition, u"ListViewTable"), u"GetLine").IsEmpty();
+        std::unique_ptr<CListViewControl> control;
+        if (dynamic)
+            control = std::make_unique<CDynamicListControl>(name, definition);
+        else
+            control = std::make_unique<CStaticListControl>(name, definition);
+        // Listed before its Init runs: an Init that shows its own window finds it.
+        CListViewControl& window = *m_windows.emplace_back(std::move(control));
+        RegisterMessages(window, definition);
+        window.RunInit({}); // at creation with an empty $param, at every show with "init"
+        ++made;
     }
     return made;
 }
@@ -115,23 +109,31 @@ void CListSocket::RegisterMessages(CListViewControl& window, int32_t definition)
 
 CListViewControl* CListSocket::Window(std::u16string_view name) const {
     for (const auto& window : m_windows)
-        if (window->Name().Length() == name.size() && EqualsNoCase(window->Name().c_str(), CKWStr(name).c_str()))
+        if (kwguidef::SameName(window->Name().View(), name))
             return window.get();
     return nullptr;
 }
 
-bool CListSocket::Show(std::u16string_view name, bool shown) {
+bool CListSocket::Show(std::u16string_view name, bool shown, CKWStr* why) {
     CListViewControl* window = Window(name);
     if (window == nullptr && shown) {
         // A definition loaded since start-up gets its window when it is first shown.
         CreateWindows();
         window = Window(name);
     }
-    if (window == nullptr)
+    const auto refuse = [&](const char16_t* message) {
+        if (why != nullptr) {
+            *why = CKWStrDic::Instance().Translate(message);
+            *why += u" ";
+            *why += name;
+        }
         return false;
+    };
+    if (window == nullptr)
+        return refuse(u"ListWindow_Not_Found");
     // A window whose DisplayConditon is false is not shown now.
     if (shown && !window->IsTrue(window->Property(u"DisplayConditon"), u"ListViewTable DisplayConditon"))
-        return false;
+        return refuse(u"ListWindow_Not_Now");
     window->Shown(shown);
     if (m_showView)
         m_showView(*window, shown);
@@ -175,13 +177,7 @@ int32_t CListSocket::Receive(int32_t number, const char16_t* arguments, CKWStr& 
     case kAddLine: list->AddLine({CKWStr(rest)}); list->Redraw(); return kKWDone;
     case kAddString: list->AddText(CKWStr(rest)); list->Redraw(); return kKWDone;
     case kClearLine: list->Clear(); list->Redraw(); return kKWDone;
-    case kShowListView:
-        if (Show(name))
-            return kKWDone;
-        result = CKWStrDic::Instance().Translate(u"ListWindow_Not_Found");
-        result += u" ";
-        result += name;
-        return kKWRefused;
+    case kShowListView: return Show(name, true, &result) ? kKWDone : kKWRefused;
     default: return kKWUnknown;
     }
 }

@@ -28,8 +28,9 @@ public:
     int32_t CreateWindows();
     // The window named name (case ignored); null when there is none.
     CListViewControl* Window(std::u16string_view name) const;
-    // Shows or hides the window: true when it exists.
-    bool Show(std::u16string_view name, bool shown = true);
+    // Shows or hides the window: true when it exists (and, to be shown, its DisplayConditon holds);
+    // otherwise why says what stood in the way.
+    bool Show(std::u16string_view name, bool shown = true, CKWStr* why = nullptr);
     // What shows or hides a window on the screen when there is a screen; the controller is told
     // either way.
     void SetShowView(std::function<void(CListViewControl&, bool shown)> show) { m_showView = std::move(show); }

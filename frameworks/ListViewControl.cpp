@@ -48,11 +48,12 @@ int32_t DBKeyLines(void* object, const KWScriptCall* call, CKWStr* result) {
     const CKWDBAccess& db = KWDatabase();
     const int32_t key = db.GetKeyId(call->argv[0]);
     const int32_t total = key != 0 ? db.GetKeyCount(key) : 0;
-    const int32_t line = call->argc > 1 ? ParseWholeNumber(call->argv[1], 10, 0) : 0;
-    const int32_t count = call->argc > 2 ? std::max(ParseWholeNumber(call->argv[2], 10, 0), 0) : 0;
+    // Whatever numbers a script passes, the range is worked out without overflow.
+    const int64_t line = call->argc > 1 ? ParseWholeNumber(call->argv[1], 10, 0) : 0;
+    const int64_t count = call->argc > 2 ? std::max(ParseWholeNumber(call->argv[2], 10, 0), 0) : 0;
     const bool back = call->argc > 3 && std::u16string_view(call->argv[3]) == u"/prev";
-    const int32_t first = std::max(back ? line - count + 1 : line, 0);
-    const int32_t last = std::min(back ? line : line + count - 1, total - 1);
+    const int32_t first = int32_t(std::clamp<int64_t>(back ? line - count + 1 : line, 0, total));
+    const int32_t last = int32_t(std::clamp<int64_t>(back ? line : line + count - 1, -1, total - 1));
     *result = CKWStr(total);
     if (count == 0)
         return 1; // only the number of sub-keys was asked

@@ -34,9 +34,8 @@ CKWListWindowTimers::CKWListWindowTimers(int32_t timerTable, RunScript run) : m_
     for (const int32_t row : kwguidef::Rows(timerTable)) {
         Row timer;
         timer.id = ParseWholeNumber(kwguidef::Value(row, u"ID").c_str(), 10, 0);
-        timer.interval = ParseWholeNumber(kwguidef::Value(row, u"Interval").c_str(), 10, 0);
-        if (timer.interval <= 0)
-            continue; // without an interval the timer is off
+        // Without an interval the timer stays off until one is set (the RAM monitor's comes from its menu).
+        timer.interval = std::max(ParseWholeNumber(kwguidef::Value(row, u"Interval").c_str(), 10, 0), 0);
         timer.script = kwguidef::Value(row, u"Script");
         timer.token = NextToken();
         Tokens()[timer.token] = {this, timer.id};
@@ -52,6 +51,8 @@ CKWListWindowTimers::~CKWListWindowTimers() {
 
 void CKWListWindowTimers::Start(Row& row) {
     Stop(row);
+    if (row.interval <= 0)
+        return;
     if (auto add = KWDatabase().Callback<KWAddTimerEventProc>(u"KWAddTimerEvent"))
         row.timerId = add(&CKWListWindowTimers::Fired, row.interval, row.token);
 }
@@ -70,6 +71,7 @@ void CKWListWindowTimers::StartAll() {
 }
 
 void CKWListWindowTimers::StopAll() {
+    ++m_stops;
     for (Row& row : m_rows)
         Stop(row);
 }
@@ -95,9 +97,11 @@ void CKWListWindowTimers::Fired(int32_t token) {
         return;
     row->timerId = 0; // a one-shot timer: it has stopped
     const int32_t id = row->id;
+    const uint64_t stops = timers.m_stops;
     const CKWStr result = timers.m_run(row->script, id);
-    // The script may have closed the window: the token says whether it is still there.
-    if (Tokens().find(token) == Tokens().end() || EqualsNoCase(result.c_str(), u"false"))
+    // The script may have closed the window (the token says whether it is still there) or hidden it,
+    // which stopped its timers for good.
+    if (Tokens().find(token) == Tokens().end() || timers.m_stops != stops || EqualsNoCase(result.c_str(), u"false"))
         return;
     for (Row& again : timers.m_rows)
         if (again.token == token)

@@ -39,4 +39,5 @@ private:
 
     std::vector<Row> m_rows;
     RunScript m_run;
+    uint64_t m_stops = 0; // how often all timers were stopped: a script that hid its window did so
 };

@@ -20,12 +20,13 @@ int32_t CheckPhase(const KWCommandCall& call) {
 // Panel dialogs, views and docked windows arrive with their windows; until then they fail.
 int32_t NotYet(const KWCommandCall&) { return kKWUnknown; }
 
-// "/ShowView,<name>" and "/HideView,<name>": the list windows are offered the name first.
+// "/ShowView,<name>" and "/HideView,<name>": the list windows are offered the name first; the other
+// views arrive with their windows.
 template <bool shown>
 int32_t View(const KWCommandCall& call) {
     CListSocket* lists = CListSocket::Instance();
     const std::u16string_view name = TrimBlanks(call.Count() > 1 ? call.Token(1) : u"");
-    if (lists != nullptr && lists->Show(WithoutQuotes(name), shown))
+    if (lists != nullptr && lists->Show(WithoutQuotes(name), shown, &call.result))
         return kKWDone;
     return kKWUnknown;
 }

@@ -29,8 +29,9 @@ protected:
             const bool back = std::u16string_view(words.GetToken(2)) == u"/prev";
             int64_t first = back ? line - count + 1 : line;
             int64_t last = back ? line : line + count - 1;
-            first = std::max<int64_t>(first, 0);
+            first = std::max<int64_t>(first, firstLine);
             last = std::min<int64_t>(last, total - 1);
+            largestFetch = std::max(largestFetch, count);
             const int32_t info = control->LineInfoKey();
             int32_t delivered = 0;
             for (int64_t i = first; i <= last; ++i, ++delivered) {
@@ -39,11 +40,12 @@ protected:
                 db.AddValue(info, u"status", u"");
                 db.AddValue(info, u"Content", (u"line " + number).c_str());
                 db.AddValue(info, u"Index", number.c_str());
-                db.AddValue(info, u"SubIndex", u"");
+                db.AddValue(info, u"SubIndex", (u"s" + number).c_str());
             }
             linesRead += delivered;
             db.SetInt(info, u"Count", delivered);
-            db.SetInt(info, u"Total", int32_t(total));
+            if (tellTotal)
+                db.SetInt(info, u"Total", int32_t(total));
             return 0;
         });
     }
@@ -68,7 +70,10 @@ protected:
     int32_t table = 0;
     std::u16string brokenCount;
     int64_t total = 100;
+    int64_t firstLine = 0; // the data's first index
+    bool tellTotal = true;
     int64_t linesRead = 0;
+    int64_t largestFetch = 0;
     std::unique_ptr<CDynamicListControl> control;
 };
 
@@ -95,6 +100,32 @@ TEST_F(DynamicList, PagesComeAsTheViewMoves) {
     Sources();
     control->ScrollBy(5); // at the end: nothing is asked
     EXPECT_TRUE(Sources().empty());
+}
+
+// Going back past where the data starts shows its first line at the top; a refresh asks again for the
+// top line by its whole address; a long jump without a scroll script walks in bounded steps.
+TEST_F(DynamicList, JumpsAndRefreshesAskForTheRightLines) {
+    db.SetValue(table, u"GetLine", u"$Command(\"KWTestSource \" . $line . \",\" . $count . \",\" . $forward . \",\" . $lineType . \",\" . $subIndex)");
+    firstLine = 5;
+    tellTotal = false;
+    Make();
+    control->SetTopLine(CKWStr(u"10"), 10);
+    EXPECT_EQ(control->TextOf(10).Text(), u"line 10");
+    control->ScrollBy(-8);
+    EXPECT_EQ(control->Top(), 0);
+    EXPECT_EQ(control->TextOf(0).Text(), u"line 5");
+    control->ScrollBy(3);
+    Sources();
+    control->Refresh();
+    EXPECT_EQ(Sources(), (std::vector<std::u16string>{u"8,20,,Data,s8"}));
+
+    total = 1000000;
+    firstLine = 0;
+    control->SetTopLine(CKWStr(u"0"), 0);
+    largestFetch = 0;
+    control->ScrollTo(20000, 5);
+    EXPECT_EQ(control->VisibleLine(0)->content.Text(), u"line 20000");
+    EXPECT_LE(largestFetch, 1025);
 }
 
 // The window's scroll script moves the view itself: a million lines cost the pages shown.
@@ -131,7 +162,9 @@ TEST_F(DynamicList, WrongLineInfoIsNamedAndTakesWhatIsThere) {
     EXPECT_EQ(control->TextOf(0).Text(), u"only one");
     EXPECT_EQ(control->Line(1), nullptr);
     brokenCount = u"many";
-    control->GoToFirstLine();
+    control->GoToFirstLine(); // at the first line already: nothing is fetched
+    EXPECT_EQ(control->TextOf(0).Text(), u"only one");
+    control->Refresh();
     EXPECT_EQ(control->Line(0), nullptr);
     std::vector<std::u16string> logged;
     for (const auto& record : recorder->records)
