@@ -50,8 +50,8 @@ CDynamicListControl::CDynamicListControl(const CKWStr& windowName, int32_t defin
 
 int32_t CDynamicListControl::LineCount() const { return std::max(m_count, m_first + int32_t(m_cache.size())); }
 
-const KWListLine* CDynamicListControl::Line(int32_t n) const {
-    return n >= m_first && n < m_first + int32_t(m_cache.size()) ? &m_cache[std::size_t(n - m_first)] : nullptr;
+KWListLine* CDynamicListControl::MutableLine(int32_t n) {
+    return n >= m_first && n < CacheEnd() ? &m_cache[std::size_t(n - m_first)] : nullptr;
 }
 
 CDynamicListControl::Fetched CDynamicListControl::Fetch(const CKWStr& line, const CKWStr& lineType, const CKWStr& subIndex,
@@ -70,6 +70,8 @@ CDynamicListControl::Fetched CDynamicListControl::Fetch(const CKWStr& line, cons
     const int32_t delivered = ParseWholeNumber(countText.c_str(), 10, -1);
     if (delivered < 0 && !countText.IsEmpty())
         Complain(Name(), u"the Count of LineInfo is no number; no line was taken.");
+    else if (countText.IsEmpty() && Db().HasValue(info, u"Content"))
+        Complain(Name(), u"LineInfo holds lines but no Count; no line was taken.");
     if (const int32_t total = ParseWholeNumber(Db().GetStr(info, u"Total").c_str(), 10, -1); total >= 0)
         fetched.total = total;
     if (delivered <= 0)
@@ -86,6 +88,7 @@ CDynamicListControl::Fetched CDynamicListControl::Fetch(const CKWStr& line, cons
         KWListLine record{at(contents, i), at(types, i), at(statuses, i), at(indexes, i), at(subIndexes, i)};
         // A window with check boxes marks its checked lines "check".
         record.checked = EqualsNoCase(record.status.c_str(), u"check");
+        record.selected = m_selection.contains(AddressOf(record));
         if (record.status.IsEmpty())
             record.status = Property(u"DefaultStatus");
         fetched.lines.push_back(std::move(record));
@@ -177,6 +180,8 @@ int32_t CDynamicListControl::FetchBefore(int32_t top) {
             m_atStart = true;
             const int32_t shift = m_first;
             m_first = 0;
+            for (auto& [address, line] : m_selection)
+                line.position -= shift;
             m_count = std::max(m_count - shift, int32_t(m_cache.size()));
             return std::max(top - shift, 0);
         }
@@ -224,4 +229,34 @@ void CDynamicListControl::KeepVisible() {
     const int32_t to = std::clamp(Top() + VisibleLines() - m_first, from, int32_t(m_cache.size()));
     m_cache = std::vector<KWListLine>(m_cache.begin() + from, m_cache.begin() + to);
     m_first += from;
+}
+
+CKWStr CDynamicListControl::CopySelected() const {
+    std::vector<const Selected*> lines;
+    for (const auto& [address, line] : m_selection)
+        lines.push_back(&line);
+    std::sort(lines.begin(), lines.end(), [](const Selected* a, const Selected* b) { return a->position < b->position; });
+    CKWStr text;
+    for (const Selected* line : lines) {
+        if (!text.IsEmpty() || line != lines.front())
+            text += u"\r\n";
+        text += line->content.View();
+    }
+    return text;
+}
+
+void CDynamicListControl::Select(int32_t n, bool selected) {
+    KWListLine* line = MutableLine(n);
+    if (line == nullptr)
+        return;
+    line->selected = selected;
+    if (selected)
+        m_selection[AddressOf(*line)] = {n, line->content};
+    else
+        m_selection.erase(AddressOf(*line));
+}
+
+void CDynamicListControl::ClearSelection() {
+    CListViewControl::ClearSelection();
+    m_selection.clear();
 }

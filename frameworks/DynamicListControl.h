@@ -13,14 +13,17 @@
 
 #include "ListViewControl.h"
 
+#include <algorithm>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 class CDynamicListControl : public CListViewControl {
 public:
     CDynamicListControl(const CKWStr& windowName, int32_t definition);
 
     int32_t LineCount() const override;
-    const KWListLine* Line(int32_t n) const override;
+    int32_t LastTop() const override { return std::max(LineCount() - VisibleLines(), 0); }
 
     void GoToFirstLine() override;
     void ScrollBy(int32_t lines) override;
@@ -29,13 +32,20 @@ public:
     void SetTopLine(const CKWStr& index, int32_t position);
     // The page at the top again (the first page when none was fetched).
     void Refresh() override;
-    void ClearSelection() override {
-        for (KWListLine& line : m_cache)
-            line.selected = false;
-    }
+
+    // The selection outlives the page: selected lines are remembered by their address, with their
+    // position and content, and are selected again when they are fetched again.
+    CKWStr CopySelected() const override;
+    void Select(int32_t n, bool selected) override;
+    void ClearSelection() override;
+    bool HasSelection() const override { return !m_selection.empty(); }
 
     // How many GetLine runs there were (the costs of a view are its fetches).
     int32_t Fetches() const { return m_fetches; }
+
+protected:
+    KWListLine* MutableLine(int32_t n) override;
+    std::span<KWListLine> KeptLines() override { return m_cache; }
 
 private:
     // The most lines one GetLine run is asked for: a long jump without a scroll script walks in steps
@@ -64,7 +74,14 @@ private:
     // The delivered lines without the boundary line they may repeat.
     static void DropBoundary(std::vector<KWListLine>& lines, const KWListLine& boundary, bool forward);
 
+    struct Selected {
+        int32_t position = 0;
+        CKWStr content;
+    };
+    static std::u16string AddressOf(const KWListLine& line) { return line.index.Text() + u'\n' + line.subIndex.Text(); }
+
     std::vector<KWListLine> m_cache; // lines m_first .. m_first + size - 1
+    std::unordered_map<std::u16string, Selected> m_selection; // by index and sub-index
     int32_t m_first = 0;
     int32_t m_count = 0;
     bool m_atStart = false;

@@ -34,6 +34,8 @@ int32_t FindWindow(std::u16string_view name);
 int32_t FindTable(int32_t window, std::u16string_view table);
 // A value of a key by its name; empty when absent.
 CKWStr Value(int32_t key, std::u16string_view name);
+// Whether a switch value is on: set, and neither "false" (any case) nor "0".
+bool IsOn(const CKWStr& value);
 // The rows of a table: its sub-keys, in order.
 std::vector<int32_t> Rows(int32_t table);
 

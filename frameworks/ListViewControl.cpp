@@ -95,8 +95,7 @@ CListViewControl::CListViewControl(const CKWStr& windowName, int32_t definition)
     m_scope.SetCallBack(u"$DBKeyLines", &DBKeyLines, this);
     m_scope.SetCallBack(u"$RefreshWin", &RefreshWin, this);
     m_columns = kwguidef::Rows(kwguidef::FindTable(definition, u"ColumnTable"));
-    const CKWStr checkBox = Property(u"CheckBox");
-    m_checkBoxes = !checkBox.IsEmpty() && !EqualsNoCase(checkBox.c_str(), u"false") && !Equals(checkBox.c_str(), u"0");
+    m_checkBoxes = kwguidef::IsOn(Property(u"CheckBox"));
     m_toolButtons = ReadToolButtons(kwguidef::FindTable(definition, u"toolBarTable"), Property(u"ToolBarID"));
     m_menu = std::make_unique<CKWListWindowMenu>(kwguidef::FindTable(definition, u"ListGUIMenuTable"), Property(u"MenuID"),
                                                  ParseWholeNumber(Property(u"MenuComIDStart").c_str(), 0, 0),
@@ -122,20 +121,24 @@ CKWStr CListViewControl::TextOf(int32_t n) const {
 CKWStr CListViewControl::CopySelected() const {
     CKWStr text;
     bool first = true;
-    for (int32_t n = 0; n < LineCount(); ++n)
-        if (const KWListLine* line = Line(n); line != nullptr && line->selected) {
+    for (const KWListLine& line : KeptLines())
+        if (line.selected) {
             if (!first)
                 text += u"\r\n";
-            text += line->content.View();
+            text += line.content.View();
             first = false;
         }
     return text;
 }
 
 void CListViewControl::Select(int32_t n, bool selected) {
-    // The line records are the controller's own; only the look-up hands them out read-only.
-    if (KWListLine* line = const_cast<KWListLine*>(Line(n)))
+    if (KWListLine* line = MutableLine(n))
         line->selected = selected;
+}
+
+void CListViewControl::ClearSelection() {
+    for (KWListLine& line : KeptLines())
+        line.selected = false;
 }
 
 CKWStr CListViewControl::RunScript(const CKWStr& text, const char16_t* place,
@@ -147,7 +150,6 @@ CKWStr CListViewControl::RunScript(const CKWStr& text, const char16_t* place,
     if (fresh) {
         compiled->second = m_scope.Compile(text.c_str());
         if (compiled->second < 0) {
-            m_compileFailures[text.Text()] = CKWScriptEngine::Instance().GetErrStr();
             // Named once with its place; the window does without it.
             CKWStr line = m_name;
             line += u" ";
@@ -155,6 +157,7 @@ CKWStr CListViewControl::RunScript(const CKWStr& text, const char16_t* place,
             line += u": ";
             line += CKWScriptEngine::Instance().GetErrStr().View();
             SendAsHost(u"KWAddCmdLog", line.c_str());
+            m_compileFailures[text.Text()] = line;
         }
     }
     if (compiled->second < 0) {
@@ -287,8 +290,7 @@ void CListViewControl::ColumnMouseUp(int32_t column, int32_t textPosition) {
 CKWStr CListViewControl::MouseMoved(int32_t column, const CKWStr& hitText) {
     m_scope.SetVar(u"$Hint", u"");
     RunScript(ColumnScript(column, u"MouseMove"), ColumnPlace(column, u"MouseMove").c_str(), {{u"$HitText", hitText}});
-    const CKWStr showHint = Property(u"ShowHint");
-    if (showHint.IsEmpty() || EqualsNoCase(showHint.c_str(), u"false") || Equals(showHint.c_str(), u"0"))
+    if (!kwguidef::IsOn(Property(u"ShowHint")))
         return {};
     return m_scope.GetVar(u"$Hint");
 }
@@ -307,14 +309,20 @@ bool CListViewControl::Truth(const CKWStr& script, const char16_t* place, bool e
 bool CListViewControl::LineCondition(const CKWStr& condition, const char16_t* place, const KWListLine& line, int32_t n) {
     if (condition.IsEmpty())
         return true;
-    for (const auto& [name, value] : {std::pair{u"$index", line.index}, {u"$lineType", line.type}, {u"$status", line.status}, {u"$row", CKWStr(n)}})
+    const std::pair<const char16_t*, CKWStr> lineValues[] = {{u"$index", line.index}, {u"$lineType", line.type}, {u"$status", line.status}, {u"$row", CKWStr(n)}};
+    std::vector<CKWStr> own;
+    for (const auto& [name, value] : lineValues) {
+        own.push_back(m_scope.GetVar(name));
         m_scope.SetVar(name, value.c_str());
-    return Truth(condition, place, true);
+    }
+    const bool holds = Truth(condition, place, true);
+    for (std::size_t i = 0; i < own.size(); ++i)
+        m_scope.SetVar(lineValues[i].first, own[i].c_str());
+    return holds;
 }
 
 void CListViewControl::CheckLine(int32_t n, bool checked) {
-    // The line records are the controller's own; only the look-up hands them out read-only.
-    auto* line = const_cast<KWListLine*>(Line(n));
+    KWListLine* line = MutableLine(n);
     if (line == nullptr || !m_checkBoxes)
         return;
     line->checked = checked;
@@ -327,10 +335,18 @@ void CListViewControl::CheckLine(int32_t n, bool checked) {
 }
 
 bool CListViewControl::HasSelection() const {
-    for (int32_t n = 0; n < LineCount(); ++n)
-        if (const KWListLine* line = Line(n); line != nullptr && line->selected)
-            return true;
-    return false;
+    const auto lines = KeptLines();
+    return std::any_of(lines.begin(), lines.end(), [](const KWListLine& line) { return line.selected; });
+}
+
+void CListViewControl::MenuOpening() {
+    const CKWStr listId = Property(u"ListID");
+    m_scope.SetVar(u"$WinID", (listId.IsEmpty() ? m_name : listId).c_str());
+}
+
+bool CListViewControl::ToolBarsShown() {
+    const CKWDBAccess& db = KWDatabase();
+    return !EqualsNoCase(db.GetStr(db.GetKeyId(u"\\DB_Customize\\WindowToolBar"), u"showtoolbar").c_str(), u"false");
 }
 
 namespace {

@@ -4,8 +4,8 @@
 // CDynamicListControl only those in view and asks its GetLine script for more.
 #pragma once
 
-#include "ListWindowMenu.h"
-#include "ListWindowTimers.h"
+#include "KWListWindowMenu.h"
+#include "KWListWindowTimers.h"
 
 #include "core/KWStr.h"
 #include "services/KWScriptScope.h"
@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <span>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,8 +48,10 @@ public:
     void SetVisibleLines(int32_t count) { m_visible = count > 0 ? count : 1; }
 
     virtual int32_t LineCount() const = 0;
+    // The largest top scrolling reaches: a static list leaves one empty row below its last line.
+    virtual int32_t LastTop() const = 0;
     // Line n counted from the first line (not from the top); null outside the lines there are.
-    virtual const KWListLine* Line(int32_t n) const = 0;
+    const KWListLine* Line(int32_t n) const { return const_cast<CListViewControl*>(this)->MutableLine(n); }
     // The content of line n; empty outside.
     CKWStr TextOf(int32_t n) const;
     // Line index counted from the top.
@@ -59,11 +62,10 @@ public:
     // Scrolls to position n; kind tells a scroll script how the user scrolled.
     virtual void ScrollTo(int32_t position, int32_t kind) = 0;
 
-    // The selected lines' contents, joined by CR LF.
-    CKWStr CopySelected() const;
-    void Select(int32_t n, bool selected);
-    // No line selected any more (only the lines the controller keeps are looked at).
-    virtual void ClearSelection() = 0;
+    // The selected lines' contents, joined by CR LF (only the lines the controller keeps can be).
+    virtual CKWStr CopySelected() const;
+    virtual void Select(int32_t n, bool selected);
+    virtual void ClearSelection();
 
     // Runs a script of the window with the variables given first; its result text. A script that does
     // not compile is named once in the command log with its place and then left out (empty result).
@@ -74,6 +76,11 @@ public:
     void RunInit(const CKWStr& param);
     // Whether the window is shown.
     bool IsShown() const { return m_shown; }
+    // Whether the window has a toolbar: the user's "showtoolbar" of \DB_Customize\WindowToolBar is not
+    // "false".
+    static bool ToolBarsShown();
+    // Whether its pop-up menu ends with the help entry (the window names a Help page).
+    bool HasHelpEntry() const { return !Property(u"Help").IsEmpty(); }
     const CKWScriptScope& Scope() const { return m_scope; }
 
     // "\DB_View\<project>\<window>\LineInfo" (without a project "\DB_View\<window>\LineInfo"): where a
@@ -110,7 +117,8 @@ public:
 
     // Whether a condition script is true: not empty, "0" or "false" (no script: true).
     bool IsTrue(const CKWStr& condition, const char16_t* place) { return Truth(condition, place, true); }
-    // The same for a condition about line n: $index, $lineType, $status and $row are the line's.
+    // The same for a condition about line n: $index, $lineType, $status and $row are the line's while
+    // it runs, and the window's own values afterwards.
     bool LineCondition(const CKWStr& condition, const char16_t* place, const KWListLine& line, int32_t n);
     // Where a column's script is, for the command log: "ColumnTable row <column + 1> <event>".
     static CKWStr ColumnPlace(int32_t column, const char16_t* event);
@@ -124,6 +132,8 @@ public:
 
     // --- Pop-up menu ---
     const CKWListWindowMenu& Menu() const { return *m_menu; }
+    // The menu is about to open: $WinID is the window's ListID (its name without one).
+    void MenuOpening();
     // Whether an item shows, is enabled, is checked (its conditions and ReadScript, run now).
     // Copy and Cut need a selected line, Paste and PASTE_SPECIAL text on the clipboard, before their
     // EnableCond is asked.
@@ -136,7 +146,7 @@ public:
     // for an id the window does not own.
     bool MenuCommand(int32_t commandId, const CKWStr& pasted = {});
     // Whether any line the controller keeps is selected.
-    bool HasSelection() const;
+    virtual bool HasSelection() const;
 
     // --- Toolbar ---
     // The buttons of toolBarTable rows for the window's ToolBarID (after the menu's IsButton items).
@@ -146,6 +156,11 @@ public:
 
 protected:
     void SetTop(int32_t top) { m_top = top < 0 ? 0 : top; }
+    // The record of line n, which the controller may change (selection, check box); null outside.
+    virtual KWListLine* MutableLine(int32_t n) = 0;
+    // The lines the controller keeps: all of a static list, the page of a dynamic one.
+    virtual std::span<KWListLine> KeptLines() = 0;
+    std::span<const KWListLine> KeptLines() const { return const_cast<CListViewControl*>(this)->KeptLines(); }
 
 private:
     // One KWFont /AddList for the window's FontColorTable targets.

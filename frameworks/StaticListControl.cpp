@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
-const KWListLine* CStaticListControl::Line(int32_t n) const {
-    return n >= 0 && n < LineCount() ? &m_lines[std::size_t(n)] : nullptr;
-}
+KWListLine* CStaticListControl::MutableLine(int32_t n) { return n >= 0 && n < LineCount() ? &m_lines[std::size_t(n)] : nullptr; }
 
 void CStaticListControl::ScrollBy(int32_t lines) {
     int64_t top = int64_t(Top()) + lines;
     if (lines > 0)
-        top = std::min<int64_t>(top, int64_t(LineCount()) + 1 - VisibleLines());
+        top = std::min<int64_t>(top, LastTop());
     SetTop(int32_t(std::max<int64_t>(top, 0)));
 }
 

@@ -5,12 +5,14 @@
 
 #include "ListViewControl.h"
 
+#include <algorithm>
+
 class CStaticListControl : public CListViewControl {
 public:
     using CListViewControl::CListViewControl;
 
     int32_t LineCount() const override { return int32_t(m_lines.size()); }
-    const KWListLine* Line(int32_t n) const override;
+    int32_t LastTop() const override { return std::max(LineCount() + 1 - VisibleLines(), 0); }
 
     void GoToFirstLine() override { SetTop(0); }
     void ScrollBy(int32_t lines) override;
@@ -20,10 +22,10 @@ public:
     // Each part of text between CR LF pairs becomes a line.
     void AddText(const CKWStr& text);
     void Clear();
-    void ClearSelection() override {
-        for (KWListLine& line : m_lines)
-            line.selected = false;
-    }
+
+protected:
+    KWListLine* MutableLine(int32_t n) override;
+    std::span<KWListLine> KeptLines() override { return m_lines; }
 
 private:
     std::vector<KWListLine> m_lines;

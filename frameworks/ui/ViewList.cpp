@@ -3,7 +3,7 @@
 #include "frameworks/KWGuiDefinitions.h"
 #include "services/ui/KeyedBitmap.h"
 #include "frameworks/ListViewControl.h"
-#include "frameworks/ListWindowModel.h"
+#include "frameworks/KWListWindowModel.h"
 #include "core/KWText.h"
 #include "services/KWDBAccess.h"
 #include "services/KWInstallFolder.h"
@@ -16,6 +16,8 @@
 #include <QHBoxLayout>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetrics>
+#include <QItemSelection>
 #include <QHash>
 #include <QIcon>
 #include <QPixmap>
@@ -36,6 +38,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -128,12 +131,6 @@ public:
     }
 };
 
-// The user's "showtoolbar" of \DB_Customize\WindowToolBar: "false" hides the windows' toolbars.
-bool ToolBarsShown() {
-    const CKWDBAccess& db = KWDatabase();
-    return !EqualsNoCase(db.GetStr(db.GetKeyId(u"\\DB_Customize\\WindowToolBar"), u"showtoolbar").c_str(), u"false");
-}
-
 } // namespace
 
 CViewList::CViewList(CListViewControl& control, QWidget* parent)
@@ -153,19 +150,25 @@ CViewList::CViewList(CListViewControl& control, QWidget* parent)
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->horizontalHeader()->setStretchLastSection(true);
     const CKWStr header = control.Property(u"HeaderType");
-    m_table->horizontalHeader()->setVisible(header.View() != u"NoHeader");
-    m_table->horizontalHeader()->setSectionsMovable(header.View() == u"MoveHeader");
+    m_table->horizontalHeader()->setVisible(!EqualsNoCase(header.c_str(), u"NoHeader"));
+    m_table->horizontalHeader()->setSectionsMovable(EqualsNoCase(header.c_str(), u"MoveHeader"));
+    if (EqualsNoCase(header.c_str(), u"HardHeader"))
+        m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_table, &QWidget::customContextMenuRequested, this, &CViewList::ShowMenu);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (m_reloading)
-            return;
-        m_control.ClearSelection();
-        for (const QModelIndex& row : m_table->selectionModel()->selectedRows())
-            m_control.Select(m_control.Top() + row.row(), true);
-        m_control.SelectionChanged();
-    });
+    // The rows of the page shown follow the table's selection; lines off the page keep theirs (a plain
+    // click clears them first, see eventFilter).
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected, const QItemSelection& deselected) {
+                if (m_reloading)
+                    return;
+                for (const QModelIndex& index : deselected.indexes())
+                    m_control.Select(m_control.Top() + index.row(), false);
+                for (const QModelIndex& index : selected.indexes())
+                    m_control.Select(m_control.Top() + index.row(), true);
+                m_control.SelectionChanged();
+            });
     connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
         if (value == m_control.Top())
             return;
@@ -177,7 +180,7 @@ CViewList::CViewList(CListViewControl& control, QWidget* parent)
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    if (ToolBarsShown()) {
+    if (CListViewControl::ToolBarsShown()) {
         auto* toolBar = new QToolBar;
         toolBar->setIconSize(QSize(16, 16));
         AddToolButtons(toolBar);
@@ -195,11 +198,21 @@ CViewList::CViewList(CListViewControl& control, QWidget* parent)
     m_table->viewport()->installEventFilter(this);
     m_table->installEventFilter(this);
     ApplyColumnWidths();
+    AddShortcuts();
+    // Hidden by its close button, by its entry in the frame's menus or by a layout: the controller is
+    // told, and its timers stop.
+    m_hidden = connect(toggleViewAction(), &QAction::toggled, this, [this](bool shown) {
+        if (!shown)
+            m_control.Shown(false);
+    });
     m_control.SetRedraw([this] { Reload(); });
     Reload();
 }
 
-CViewList::~CViewList() { m_control.SetRedraw(nullptr); }
+CViewList::~CViewList() {
+    disconnect(m_hidden); // the widget hides as it goes; that is no user's doing
+    m_control.SetRedraw(nullptr);
+}
 
 void CViewList::Reload() {
     m_reloading = true;
@@ -217,12 +230,12 @@ void CViewList::Reload() {
         if (filled > 0 && filled < columns)
             m_table->setSpan(row, filled - 1, 1, columns - filled + 1);
     }
-    for (std::size_t i = 0; i < m_toolButtons.size(); ++i)
-        m_toolButtons[i]->setEnabled(m_control.ToolButtonEnabled(i));
+    for (const auto& [action, enabled] : m_toolButtons)
+        action->setEnabled(enabled());
     ApplyColumnWidths();
     const QSignalBlocker quiet(m_scrollBar);
     // The bar's last position shows the last page.
-    m_scrollBar->setRange(0, std::max(m_control.LineCount() - m_control.VisibleLines(), 0));
+    m_scrollBar->setRange(0, m_control.LastTop());
     m_scrollBar->setPageStep(m_control.VisibleLines());
     m_scrollBar->setValue(m_control.Top());
 }
@@ -260,23 +273,21 @@ void CViewList::ScrollLines(int32_t lines) {
     Reload();
 }
 
-void CViewList::closeEvent(QCloseEvent* event) {
-    QDockWidget::closeEvent(event);
-    m_control.Shown(false);
-}
 
 int CViewList::TextPosition(const QModelIndex& index, const QPoint& point) const {
     const QString text = index.data().toString();
     if (text.isEmpty())
         return -1;
     const QRect cell = m_table->visualRect(index);
-    int left = cell.left();
+    int left = cell.left() + 3; // the cell's text margin
     // The text starts after the cell's check box and icon.
     if (index.flags().testFlag(Qt::ItemIsUserCheckable))
         left += m_table->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 4;
     if (!index.data(Qt::DecorationRole).isNull())
         left += m_table->iconSize().isValid() ? m_table->iconSize().width() + 4 : 20;
-    const int width = std::max(m_table->fontMetrics().horizontalAdvance(text), 1);
+    const QVariant cellFont = index.data(Qt::FontRole);
+    const QFontMetrics metrics(cellFont.isValid() ? cellFont.value<QFont>() : m_table->font());
+    const int width = std::max(metrics.horizontalAdvance(text), 1);
     return std::clamp(int(qint64(point.x() - left) * text.size() / width), 0, int(text.size()) - 1);
 }
 
@@ -301,9 +312,19 @@ void CViewList::MouseEvent(const QMouseEvent& mouse, bool doubleClick) {
 }
 
 bool CViewList::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_table->viewport() &&
-        (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick))
-        MouseEvent(*static_cast<QMouseEvent*>(event), event->type() == QEvent::MouseButtonDblClick);
+    if (watched == m_table->viewport()) {
+        const auto type = event->type();
+        if (type == QEvent::MouseButtonPress &&
+            !(static_cast<QMouseEvent*>(event)->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
+            m_control.ClearSelection(); // a plain click selects one line, wherever the others were
+        // The release that ends a double click is part of it, not a click of its own.
+        if (type == QEvent::MouseButtonRelease && std::exchange(m_inDoubleClick, false))
+            return QDockWidget::eventFilter(watched, event);
+        if (type == QEvent::MouseButtonDblClick)
+            m_inDoubleClick = true;
+        if (type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick)
+            MouseEvent(*static_cast<QMouseEvent*>(event), type == QEvent::MouseButtonDblClick);
+    }
     // The table holds one page: the wheel and the keys that leave it move the controller instead.
     if (event->type() == QEvent::Wheel && watched == m_table->viewport()) {
         const int steps = static_cast<QWheelEvent*>(event)->angleDelta().y() / 120;
@@ -316,6 +337,16 @@ bool CViewList::eventFilter(QObject* watched, QEvent* event) {
         const int row = m_table->currentIndex().row();
         const int last = m_model->rowCount() - 1;
         int32_t lines = 0;
+        if (key->key() == Qt::Key_Home && key->modifiers().testFlag(Qt::ControlModifier)) {
+            m_control.GoToFirstLine();
+            Reload();
+            return true;
+        }
+        if (key->key() == Qt::Key_End && key->modifiers().testFlag(Qt::ControlModifier)) {
+            m_control.ScrollTo(m_control.LastTop(), 7);
+            Reload();
+            return true;
+        }
         if (key->key() == Qt::Key_PageDown)
             lines = m_control.VisibleLines();
         else if (key->key() == Qt::Key_PageUp)
@@ -371,7 +402,11 @@ void CViewList::AddToolButtons(QToolBar* toolBar) {
     for (const KWListMenuItem& item : m_control.Menu().Items())
         if (item.isButton && item.id != 0) {
             const int32_t id = item.id;
-            toolBar->addAction(ToQString(item.caption), this, [this, id] { RunMenuCommand(id); });
+            QAction* action = toolBar->addAction(ToQString(item.caption), this, [this, id] { RunMenuCommand(id); });
+            m_toolButtons.emplace_back(action, [this, id] {
+                const KWListMenuItem* button = m_control.Menu().ItemOf(id);
+                return button != nullptr && m_control.ItemEnabled(*button, !QApplication::clipboard()->text().isEmpty());
+            });
         }
     const auto& buttons = m_control.ToolButtons();
     for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -379,7 +414,7 @@ void CViewList::AddToolButtons(QToolBar* toolBar) {
             m_control.ToolButtonClicked(i);
             Reload();
         });
-        m_toolButtons.push_back(action);
+        m_toolButtons.emplace_back(action, [this, i] { return m_control.ToolButtonEnabled(i); });
     }
 }
 
@@ -400,6 +435,7 @@ void CViewList::ShowMenu(const QPoint& position) {
 }
 
 void CViewList::FillMenu(QMenu& menu) {
+    m_control.MenuOpening();
     const std::function<void(QMenu&, int32_t)> fill = [&](QMenu& into, int32_t popupId) {
         for (const KWListMenuItem* item : m_control.Menu().ChildrenOf(popupId)) {
             if (!m_control.ItemShows(*item))
@@ -408,10 +444,12 @@ void CViewList::FillMenu(QMenu& menu) {
                 fill(*into.addMenu(ToQString(item->caption)), item->popupId);
                 continue;
             }
-            QAction* action = into.addAction(ToQString(item->caption));
-            action->setEnabled(m_control.ItemEnabled(*item, !QApplication::clipboard()->text().isEmpty()));
+            // The shortcut is the window's own action (see AddShortcuts); the menu only names it.
+            QString caption = ToQString(item->caption);
             if (!item->shortcut.IsEmpty())
-                action->setShortcut(QKeySequence(ToQString(item->shortcut)));
+                caption += QLatin1Char('\t') + QKeySequence(ToQString(item->shortcut)).toString(QKeySequence::NativeText);
+            QAction* action = into.addAction(caption);
+            action->setEnabled(m_control.ItemEnabled(*item, !QApplication::clipboard()->text().isEmpty()));
             if (item->Is(u"Check") || item->Is(u"Radio")) {
                 action->setCheckable(true);
                 action->setChecked(m_control.ItemChecked(*item));
@@ -421,8 +459,28 @@ void CViewList::FillMenu(QMenu& menu) {
         }
     };
     fill(menu, 0);
-    if (!m_control.Property(u"Help").IsEmpty()) {
+    if (m_control.HasHelpEntry()) {
         menu.addSeparator();
-        menu.addAction(ToQString(CKWStrDic::Instance().Translate(u"Help")), this, [this] { m_control.MenuCommand(40296); });
+        menu.addAction(ToQString(CKWStrDic::Instance().Translate(u"Help")), this,
+                       [this] { m_control.MenuCommand(CKWListWindowMenu::kHelpCommandId); });
+    }
+}
+
+// The menu items' shortcuts work while the window has the focus, whether or not the menu is open.
+void CViewList::AddShortcuts() {
+    for (const KWListMenuItem& item : m_control.Menu().Items()) {
+        if (item.id == 0 || item.shortcut.IsEmpty())
+            continue;
+        auto* action = new QAction(this);
+        action->setShortcut(QKeySequence(ToQString(item.shortcut)));
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        const int32_t id = item.id;
+        connect(action, &QAction::triggered, this, [this, id] {
+            const KWListMenuItem* chosen = m_control.Menu().ItemOf(id);
+            if (chosen != nullptr && m_control.ItemShows(*chosen) &&
+                m_control.ItemEnabled(*chosen, !QApplication::clipboard()->text().isEmpty()))
+                RunMenuCommand(id);
+        });
+        addAction(action);
     }
 }

@@ -6,6 +6,8 @@
 
 #include <QDockWidget>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 class CListViewControl;
@@ -33,14 +35,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    // Closed by its button: the window is hidden as the controller knows it.
-    void closeEvent(QCloseEvent* event) override;
     // Tool tips over the rows: the word under the mouse goes to the column's MouseMove script.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ShowMenu(const QPoint& position);
     void AddToolButtons(QToolBar* toolBar);
+    void AddShortcuts();
     void RunMenuCommand(int32_t id);
     void FitVisibleLines();
     // The character of the cell's text under point (-1 for an empty cell).
@@ -54,6 +55,9 @@ private:
     CKWListWindowModel* m_model;
     QTableView* m_table;
     QScrollBar* m_scrollBar;
-    std::vector<QAction*> m_toolButtons; // the toolBarTable's buttons, in row order
+    // The toolbar's buttons with what says whether each is enabled, asked again at each reload.
+    std::vector<std::pair<QAction*, std::function<bool()>>> m_toolButtons;
+    QMetaObject::Connection m_hidden;
+    bool m_inDoubleClick = false;
     bool m_reloading = false; // the selection follows the controller, not the other way round
 };

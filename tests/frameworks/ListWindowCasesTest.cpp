@@ -5,7 +5,7 @@
 
 #include "TestWindowDefinition.h"
 #include "frameworks/ListSocket.h"
-#include "frameworks/ListWindowModel.h"
+#include "frameworks/KWListWindowModel.h"
 #include "frameworks/StaticListControl.h"
 #include "services/KWScriptEngine.h"
 
@@ -83,6 +83,7 @@ TEST_F(ListWindowCases, EventsLeaveWhatTheirScriptsDo) {
              window->MenuCommand(40257, CKWStr(u"from the clipboard"));
          }, u"$pasted", u"from the clipboard"},
         {"toolbar button", [&] { window->ToolButtonClicked(0); }, u"KWTestGo", u"now"},
+        {"menu opening", [&] { window->MenuOpening(); }, u"$WinID", u"CaseWin"},
         {"disabled toolbar button", [&] { EXPECT_FALSE(window->ToolButtonEnabled(1)); }, u"$readyClicks", u""},
         {"enabled toolbar button", [&] {
              window->Scope().SetVar(u"$ready", u"1");
@@ -110,6 +111,7 @@ TEST_F(ListWindowCases, EventsLeaveWhatTheirScriptsDo) {
 
 TEST_F(ListWindowCases, LineTypesIconsAndCheckBoxesReachTheView) {
     window->CheckLine(0, true);
+    window->ColumnLineEvent(0, 0, CKWStr(u"0x77"), false); // the user's last double click
     CKWListWindowModel model(*window, window->Definition());
     ASSERT_EQ(model.rowCount(), 2);
     ASSERT_EQ(model.columnCount(), 2);
@@ -127,6 +129,7 @@ TEST_F(ListWindowCases, LineTypesIconsAndCheckBoxesReachTheView) {
     EXPECT_EQ(model.data(model.index(1, 0), CKWListWindowModel::TextColourRole).toUInt(), 0x00FF00u);
     EXPECT_EQ(model.data(model.index(1, 0), CKWListWindowModel::IconRole).toString(), QStringLiteral("bp"));
     EXPECT_FALSE(model.data(model.index(1, 1), CKWListWindowModel::IconRole).isValid());
+    EXPECT_EQ(Var(u"$index").Text(), u"0x77"); // the icon conditions saw each line's, and left the click's
     // Unchecking through the view reaches the controller's line and script.
     EXPECT_TRUE(model.setData(model.index(0, 0), Qt::Unchecked, Qt::CheckStateRole));
     EXPECT_FALSE(window->Line(0)->checked);

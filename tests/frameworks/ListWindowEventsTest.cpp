@@ -86,6 +86,28 @@ TEST_F(ListWindowEvents, MenuItemsReadWriteAndRunTheirScripts) {
     EXPECT_EQ(help, std::vector<std::u16string>{u"/Topic=KWV5Help.chm::/mem.htm"});
 }
 
+// Sub-menus by PopupID and ParentID; one that lies inside itself is left out rather than opened
+// without end.
+TEST_F(ListWindowEvents, SubMenusNestAndCyclesAreLeftOut) {
+    const KWTestWindowDefinition definition(u"MenuWin");
+    const int32_t menu = definition.Table(u"ListGUIMenuTable");
+    definition.Row(menu, {{u"CaptionID", u"View"}, {u"PopupID", u"1"}, {u"ParentID", u"0"}});
+    definition.Row(menu, {{u"CaptionID", u"Hex"}, {u"ParentID", u"1"}, {u"OnClickScript", u"$x = 1"}});
+    definition.Row(menu, {{u"CaptionID", u"Loop A"}, {u"PopupID", u"3"}, {u"ParentID", u"4"}});
+    definition.Row(menu, {{u"CaptionID", u"Loop B"}, {u"PopupID", u"4"}, {u"ParentID", u"3"}});
+    definition.Row(menu, {{u"CaptionID", u"Inside loop"}, {u"ParentID", u"3"}, {u"OnClickScript", u"$y = 1"}});
+    const CKWListWindowMenu built(menu, CKWStr(), 0, 0);
+    const auto top = built.ChildrenOf(0);
+    ASSERT_EQ(top.size(), 1u);
+    EXPECT_EQ(top[0]->caption.Text(), u"View");
+    const auto inside = built.ChildrenOf(1);
+    ASSERT_EQ(inside.size(), 1u);
+    EXPECT_EQ(inside[0]->id, 40256);
+    EXPECT_TRUE(built.ChildrenOf(3).size() == 1 && built.ChildrenOf(3)[0]->id == 40257); // reachable from nowhere
+    for (const KWListMenuItem& item : built.Items())
+        EXPECT_FALSE(item.id == 0 && (item.popupId == 3 || item.popupId == 4)) << item.caption.ToUtf8();
+}
+
 TEST_F(ListWindowEvents, FontsAreRegisteredOnceWhenTheWindowIsMade) {
     std::vector<std::u16string> fonts;
     for (const auto& record : recorder->records)

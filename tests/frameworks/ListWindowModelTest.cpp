@@ -3,7 +3,7 @@
 #include "support/HostFixture.h"
 
 #include "TestWindowDefinition.h"
-#include "frameworks/ListWindowModel.h"
+#include "frameworks/KWListWindowModel.h"
 #include "frameworks/StaticListControl.h"
 #include "services/KWScriptEngine.h"
 

@@ -284,4 +284,52 @@ TEST_F(MainFrame, SampleListWindowDocksInTheFrame) {
     EXPECT_TRUE(frontEnd.Frame()->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/list-window.png")));
 }
 
+// The sample window used as a user would: a selection spread over two pages copies together, a double
+// click is one click and one double click, the menu's shortcut works with the menu closed, and hiding
+// the dock from the frame's menu hides the window.
+TEST_F(MainFrame, ListWindowViewFollowsTheUser) {
+    const CKWDBAccess& db = KWDatabase();
+    const int32_t many = db.GetKeyId(u"\\DB_CurWS\\Pages", true);
+    for (int i = 0; i < 100; ++i)
+        db.SetValue(db.AddKey(many, u"K"), u"N", CKWStr(i).c_str());
+    ASSERT_EQ(SendLineAsHost(u"KWGui /ShowView,DBKeyWin"), 0);
+    ASSERT_EQ(SendLineAsHost(u"KWDBKeyWinSetKey \\DB_CurWS\\Pages"), 0);
+    auto* dock = frontEnd.Frame()->findChild<CViewList*>(QStringLiteral("DBKeyWin"));
+    ASSERT_NE(dock, nullptr);
+    QApplication::processEvents();
+    CListViewControl* window = CListSocket::Instance()->Window(u"DBKeyWin");
+    QTableView* table = dock->Table();
+    const auto rowPoint = [&](int row) { return table->visualRect(table->model()->index(row, 1)).center(); };
+    const auto mouse = [&](QEvent::Type type, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QMouseEvent event(type, rowPoint(row), table->viewport()->mapToGlobal(rowPoint(row)), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, modifiers);
+        QApplication::sendEvent(table->viewport(), &event);
+    };
+
+    mouse(QEvent::MouseButtonPress, 0);
+    mouse(QEvent::MouseButtonRelease, 0);
+    dock->ScrollBar()->setValue(window->VisibleLines());
+    mouse(QEvent::MouseButtonPress, 1, Qt::ControlModifier);
+    mouse(QEvent::MouseButtonRelease, 1, Qt::ControlModifier);
+    const std::u16string second = u"K\t" + std::u16string(CKWStr(window->VisibleLines() + 1).View());
+    EXPECT_EQ(window->CopySelected().Text(), u"K\t0\r\n" + second);
+
+    db.SetValue(window->Columns()[1], u"Click", u"$clicks = $clicks + 1");
+    db.SetValue(window->Columns()[1], u"DoubleClick", u"$doubles = $doubles + 1");
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                    QEvent::MouseButtonRelease})
+        mouse(type, 2);
+    EXPECT_EQ(window->Scope().GetVar(u"$clicks").Text(), u"1");
+    EXPECT_EQ(window->Scope().GetVar(u"$doubles").Text(), u"1");
+
+    bool copyShortcut = false;
+    for (const QAction* action : dock->actions())
+        copyShortcut |= action->shortcut() == QKeySequence(QKeySequence::Copy);
+    EXPECT_TRUE(copyShortcut);
+
+    EXPECT_TRUE(window->IsShown());
+    dock->toggleViewAction()->trigger();
+    EXPECT_FALSE(window->IsShown());
+}
+
 } // namespace

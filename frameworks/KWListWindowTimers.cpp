@@ -1,4 +1,4 @@
-#include "ListWindowTimers.h"
+#include "KWListWindowTimers.h"
 
 #include "KWGuiDefinitions.h"
 

@@ -1,4 +1,4 @@
-#include "ListWindowModel.h"
+#include "KWListWindowModel.h"
 
 #include "KWGuiDefinitions.h"
 

@@ -5,7 +5,7 @@
 // line count and moves the controller's top.
 #pragma once
 
-#include "ListLineTypes.h"
+#include "KWListLineTypes.h"
 #include "ListViewControl.h"
 
 #include <QAbstractTableModel>

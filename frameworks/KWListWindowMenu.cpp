@@ -1,8 +1,10 @@
-#include "ListWindowMenu.h"
+#include "KWListWindowMenu.h"
 
 #include "KWGuiDefinitions.h"
 
 #include "core/KWText.h"
+
+#include <algorithm>
 #include "services/KWStrDic.h"
 
 CKWListWindowMenu::CKWListWindowMenu(int32_t menuTable, const CKWStr& menuId, int32_t firstId, int32_t lastId) {
@@ -24,7 +26,7 @@ CKWListWindowMenu::CKWListWindowMenu(int32_t menuTable, const CKWStr& menuId, in
         item.onClick = Value(row, u"OnClickScript");
         item.readScript = Value(row, u"ReadScript");
         item.writeScript = Value(row, u"WriteScript");
-        item.isButton = !Value(row, u"IsButton").IsEmpty() && !EqualsNoCase(Value(row, u"IsButton").c_str(), u"false");
+        item.isButton = kwguidef::IsOn(Value(row, u"IsButton"));
         // A row that opens a sub-menu (its own PopupID, not its parent's) has no command of its own.
         const bool subMenu = item.popupId != 0 && item.popupId != item.parentId && item.onClick.IsEmpty() && item.type.IsEmpty();
         if (!subMenu) {
@@ -36,6 +38,22 @@ CKWListWindowMenu::CKWListWindowMenu(int32_t menuTable, const CKWStr& menuId, in
         }
         m_items.push_back(std::move(item));
     }
+    // A sub-menu that lies inside itself, through its parents, would open without end: it is left out.
+    std::erase_if(m_items, [this](const KWListMenuItem& item) { return item.id == 0 && InsideItself(item); });
+}
+
+bool CKWListWindowMenu::InsideItself(const KWListMenuItem& subMenu) const {
+    int32_t parent = subMenu.parentId;
+    for (std::size_t steps = 0; parent != 0 && steps <= m_items.size(); ++steps) {
+        if (parent == subMenu.popupId)
+            return true;
+        const auto holder = std::find_if(m_items.begin(), m_items.end(),
+                                         [&](const KWListMenuItem& item) { return item.id == 0 && item.popupId == parent; });
+        if (holder == m_items.end())
+            return false;
+        parent = holder->parentId;
+    }
+    return parent != 0; // more steps than sub-menus: a cycle above it
 }
 
 const KWListMenuItem* CKWListWindowMenu::ItemOf(int32_t commandId) const {

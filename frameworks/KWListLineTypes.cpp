@@ -1,4 +1,4 @@
-#include "ListLineTypes.h"
+#include "KWListLineTypes.h"
 
 #include "KWGuiDefinitions.h"
 
