@@ -1,6 +1,8 @@
 // Reading a 50 MB Shift-JIS file and a 50 MB UTF-8 file of source-like lines with Japanese comments:
-// KWFileEncode /GetText cold (read, detect, decode) and from the cache, and detection alone, beside ICU's
-// converter alone, iconv(3) and a memcpy of the text, in the same run. Figures are in MB/s of the file.
+// KWFileEncode /GetText cold (read, detect, decode), the same without the bus, and detection alone,
+// beside ICU's converter alone, iconv(3) and a memcpy of the text, in the same run. A cache hit is
+// measured on a 24 MB file of the same lines, whose text fits the cache's 64 MiB (the 50 MB files'
+// does not), beside a memcpy of its text. Figures are in MB/s of the file.
 #include "support/BenchHost.h"
 #include "support/BenchMain.h"
 
@@ -20,13 +22,14 @@
 
 namespace {
 
-constexpr std::size_t kFileBytes = std::size_t(50) << 20;
+constexpr std::size_t kLargeFile = std::size_t(50) << 20;
+constexpr std::size_t kCachedFile = std::size_t(24) << 20;
 
 // Source lines with hiragana comments, in Shift-JIS (hiragana are 82 9F..82 F1) or in UTF-8.
-std::string SourceLines(bool shiftJis) {
+std::string SourceLines(bool shiftJis, std::size_t bytes) {
     std::string text;
-    text.reserve(kFileBytes + 200);
-    for (int line = 0; text.size() < kFileBytes; ++line) {
+    text.reserve(bytes + 200);
+    for (int line = 0; text.size() < bytes; ++line) {
         text += "    counter_" + std::to_string(line % 1000) + " += table[" + std::to_string(line % 64) + "]; // ";
         for (int k = 0; k < 12; ++k) {
             const int kana = (line + k) % 83; // U+3041 .. U+3093
@@ -45,19 +48,26 @@ std::string SourceLines(bool shiftJis) {
     return text;
 }
 
+struct Sample {
+    std::string bytes;
+    std::u16string path;
+    std::size_t units = 0; // of its text
+};
+
 struct Host : kwbench::BenchHost {
     Host() : BenchHost("/tmp/kwbench-encoding-XXXXXX") {
         Run(u"KWFileEncode /Default,auto,SJIS");
-        for (const bool shiftJis : {true, false}) {
-            std::string& bytes = shiftJis ? sjis : utf8;
-            bytes = SourceLines(shiftJis);
-            const std::string path = folder + (shiftJis ? "/sjis.c" : "/utf8.c");
-            std::ofstream(path, std::ios::binary) << bytes;
-            (shiftJis ? sjisPath : utf8Path) = Utf8ToUtf16(path);
+        int n = 0;
+        for (Sample* sample : {&sjis, &utf8, &sjisCached, &utf8Cached}) {
+            const bool shiftJis = sample == &sjis || sample == &sjisCached;
+            sample->bytes = SourceLines(shiftJis, sample == &sjis || sample == &utf8 ? kLargeFile : kCachedFile);
+            const std::string path = folder + "/sample" + std::to_string(n++) + ".c";
+            std::ofstream(path, std::ios::binary) << sample->bytes;
+            sample->path = Utf8ToUtf16(path);
+            sample->units = kwfileencode::ReadText(0, CKWStr(sample->path))->text->size();
         }
     }
-    std::string sjis, utf8;
-    std::u16string sjisPath, utf8Path;
+    Sample sjis, utf8, sjisCached, utf8Cached;
 };
 
 Host& TheHost() {
@@ -65,63 +75,73 @@ Host& TheHost() {
     return host;
 }
 
-const std::string& BytesOf(bool shiftJis) { return shiftJis ? TheHost().sjis : TheHost().utf8; }
-const std::u16string& PathOf(bool shiftJis) { return shiftJis ? TheHost().sjisPath : TheHost().utf8Path; }
-
-void GetText(benchmark::State& state, bool shiftJis, bool cold) {
+const Sample& SampleOf(bool shiftJis, bool cached = false) {
     Host& h = TheHost();
-    h.Run(u"KWFileEncode /GetText," + PathOf(shiftJis)); // warm: the file in the page cache
-    for (auto _ : state) {
-        if (cold)
-            h.Run(u"KWFileEncode /Reset");
-        const CKWStr text = h.Run(u"KWFileEncode /GetText," + PathOf(shiftJis));
-        if (text.Length() < kFileBytes / 3)
-            state.SkipWithError("the text did not come back whole");
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(BytesOf(shiftJis).size()));
+    return cached ? (shiftJis ? h.sjisCached : h.utf8Cached) : (shiftJis ? h.sjis : h.utf8);
 }
 
-void ReadText(benchmark::State& state, bool shiftJis) {
+void Processed(benchmark::State& state, const Sample& sample) {
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(sample.bytes.size()));
+}
+
+// Through the bus; cold: the cache emptied first.
+void GetText(benchmark::State& state, bool shiftJis, bool cached) {
+    Host& h = TheHost();
+    const Sample& sample = SampleOf(shiftJis, cached);
+    h.Run(u"KWFileEncode /GetText," + sample.path); // the file in the page cache (and in ours)
     for (auto _ : state) {
-        CKWTextCache::Instance().Clear();
-        benchmark::DoNotOptimize(kwfileencode::ReadText(0, CKWStr(PathOf(shiftJis))));
+        if (!cached)
+            h.Run(u"KWFileEncode /Reset");
+        const CKWStr text = h.Run(u"KWFileEncode /GetText," + sample.path);
+        if (text.Length() != sample.units)
+            state.SkipWithError("the text did not come back whole");
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(BytesOf(shiftJis).size()));
+    Processed(state, sample);
+}
+
+// The same without the bus: the text is handed over as a shared pointer.
+void ReadText(benchmark::State& state, bool shiftJis, bool cached) {
+    const Sample& sample = SampleOf(shiftJis, cached);
+    const CKWStr path(sample.path);
+    kwfileencode::ReadText(0, path);
+    for (auto _ : state) {
+        if (!cached)
+            CKWTextCache::Instance().Clear();
+        benchmark::DoNotOptimize(kwfileencode::ReadText(0, path));
+    }
+    Processed(state, sample);
 }
 
 void Detect(benchmark::State& state, bool shiftJis) {
-    const std::string& bytes = BytesOf(shiftJis);
-    const std::span<const uint8_t> view(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    for (auto _ : state) {
-        const KWDetectedEncoding found = DetectEncoding(view, 932);
-        if (found.number != (shiftJis ? 932 : 65001))
+    const Sample& sample = SampleOf(shiftJis);
+    const std::span<const uint8_t> view(reinterpret_cast<const uint8_t*>(sample.bytes.data()), sample.bytes.size());
+    for (auto _ : state)
+        if (DetectEncoding(view, 932).number != (shiftJis ? 932 : 65001))
             state.SkipWithError("detected otherwise");
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+    Processed(state, sample);
 }
 
 void Icu(benchmark::State& state, bool shiftJis) {
-    const std::string& bytes = BytesOf(shiftJis);
+    const Sample& sample = SampleOf(shiftJis);
     UErrorCode error = U_ZERO_ERROR;
     UConverter* converter = ucnv_open(shiftJis ? "windows-31j" : "UTF-8", &error);
-    std::u16string text(bytes.size() + 1, u'\0');
+    std::u16string text(sample.bytes.size() + 1, u'\0');
     for (auto _ : state) {
         error = U_ZERO_ERROR;
-        const int32_t length = ucnv_toUChars(converter, reinterpret_cast<UChar*>(text.data()), int32_t(text.size()), bytes.data(),
-                                             int32_t(bytes.size()), &error);
-        benchmark::DoNotOptimize(length);
+        benchmark::DoNotOptimize(ucnv_toUChars(converter, reinterpret_cast<UChar*>(text.data()), int32_t(text.size()),
+                                               sample.bytes.data(), int32_t(sample.bytes.size()), &error));
     }
     ucnv_close(converter);
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+    Processed(state, sample);
 }
 
 void Iconv(benchmark::State& state, bool shiftJis) {
-    const std::string& bytes = BytesOf(shiftJis);
+    const Sample& sample = SampleOf(shiftJis);
     iconv_t converter = iconv_open("UTF-16LE", shiftJis ? "CP932" : "UTF-8");
-    std::string text(bytes.size() * 2 + 16, '\0');
+    std::string text(sample.bytes.size() * 2 + 16, '\0');
     for (auto _ : state) {
-        char* in = const_cast<char*>(bytes.data());
-        std::size_t inLeft = bytes.size();
+        char* in = const_cast<char*>(sample.bytes.data());
+        std::size_t inLeft = sample.bytes.size();
         char* out = text.data();
         std::size_t outLeft = text.size();
         iconv(converter, nullptr, nullptr, nullptr, nullptr);
@@ -130,40 +150,38 @@ void Iconv(benchmark::State& state, bool shiftJis) {
         benchmark::DoNotOptimize(out);
     }
     iconv_close(converter);
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+    Processed(state, sample);
 }
 
-// Copying the decoded text once: the least any reader of it pays.
-void Memcpy(benchmark::State& state, bool shiftJis) {
-    const std::size_t units = shiftJis ? BytesOf(true).size() * 2 / 3 : BytesOf(false).size() / 2;
-    const std::u16string from(units, u'x');
-    std::u16string to(units, u'\0');
+// Copying the decoded text once: the least any reader of a copy pays.
+void Memcpy(benchmark::State& state, bool shiftJis, bool cached) {
+    const Sample& sample = SampleOf(shiftJis, cached);
+    const std::u16string from(sample.units, u'x');
+    std::u16string to(sample.units, u'\0');
     for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), units * sizeof(char16_t));
+        std::memcpy(to.data(), from.data(), sample.units * sizeof(char16_t));
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(BytesOf(shiftJis).size()));
+    Processed(state, sample);
 }
 
-BENCHMARK_CAPTURE(GetText, SjisCold, true, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(GetText, SjisCached, true, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ReadText, Sjis, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Detect, Sjis, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Icu, Sjis, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Iconv, Sjis, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Memcpy, Sjis, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(GetText, Utf8Cold, false, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(GetText, Utf8Cached, false, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Detect, Utf8, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Icu, Utf8, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Iconv, Utf8, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Memcpy, Utf8, false)->Unit(benchmark::kMillisecond);
+#define KW_ENCODING_BENCHMARKS(Name, shiftJis)                                                                     \
+    BENCHMARK_CAPTURE(GetText, Name##Cold, shiftJis, false)->Unit(benchmark::kMillisecond);                        \
+    BENCHMARK_CAPTURE(ReadText, Name##Cold, shiftJis, false)->Unit(benchmark::kMillisecond);                       \
+    BENCHMARK_CAPTURE(Detect, Name, shiftJis)->Unit(benchmark::kMillisecond);                                      \
+    BENCHMARK_CAPTURE(Icu, Name, shiftJis)->Unit(benchmark::kMillisecond);                                         \
+    BENCHMARK_CAPTURE(Iconv, Name, shiftJis)->Unit(benchmark::kMillisecond);                                       \
+    BENCHMARK_CAPTURE(Memcpy, Name, shiftJis, false)->Unit(benchmark::kMillisecond);                               \
+    BENCHMARK_CAPTURE(GetText, Name##Cached, shiftJis, true)->Unit(benchmark::kMillisecond);                       \
+    BENCHMARK_CAPTURE(ReadText, Name##Cached, shiftJis, true)->Unit(benchmark::kMicrosecond);                      \
+    BENCHMARK_CAPTURE(Memcpy, Name##Cached, shiftJis, true)->Unit(benchmark::kMillisecond);                        \
+    const kwbench::Compare Name##Iconv("GetText/" #Name "Cold", "Iconv/" #Name);                                   \
+    const kwbench::Compare Name##Icu("ReadText/" #Name "Cold", "Icu/" #Name);                                      \
+    const kwbench::Compare Name##Detect("Detect/" #Name, "Icu/" #Name);                                            \
+    const kwbench::Compare Name##Hit("GetText/" #Name "Cached", "Memcpy/" #Name "Cached");                         \
+    const kwbench::Compare Name##Shared("ReadText/" #Name "Cached", "Memcpy/" #Name "Cached");
 
-const kwbench::Compare sjisCold("GetText/SjisCold", "Iconv/Sjis");
-const kwbench::Compare sjisIcu("GetText/SjisCold", "Icu/Sjis");
-const kwbench::Compare sjisCached("GetText/SjisCached", "Memcpy/Sjis");
-const kwbench::Compare utf8Cold("GetText/Utf8Cold", "Iconv/Utf8");
-const kwbench::Compare utf8Icu("GetText/Utf8Cold", "Icu/Utf8");
-const kwbench::Compare utf8Cached("GetText/Utf8Cached", "Memcpy/Utf8");
+KW_ENCODING_BENCHMARKS(Sjis, true)
+KW_ENCODING_BENCHMARKS(Utf8, false)
 
 } // namespace

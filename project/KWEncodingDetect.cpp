@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -11,11 +12,30 @@ using Bytes = std::span<const uint8_t>;
 
 constexpr bool In(uint8_t c, uint8_t low, uint8_t high) { return c >= low && c <= high; }
 
+constexpr uint64_t kEveryByte(uint8_t value) { return 0x0101010101010101ull * value; }
+constexpr bool HasZeroByte(uint64_t word) { return ((word - kEveryByte(1)) & ~word & kEveryByte(0x80)) != 0; }
+
+// Where the run of seven-bit bytes from at ends, found eight bytes at a time (source text is mostly
+// ASCII); with marks, a zero byte or an ESC also ends it.
+std::size_t AsciiRunEnd(Bytes bytes, std::size_t at, bool marks) {
+    while (at + 8 <= bytes.size()) {
+        uint64_t word;
+        std::memcpy(&word, bytes.data() + at, sizeof word);
+        if ((word & kEveryByte(0x80)) != 0 || (marks && (HasZeroByte(word) || HasZeroByte(word ^ kEveryByte(0x1B)))))
+            break;
+        at += 8;
+    }
+    return at;
+}
+
 // Walks a text of single bytes and lead-trail pairs: single(c) says whether c stands alone, lead(c)
 // whether c starts a pair, trail(lead, c) whether c may follow it. A lead cut off by the end is fine.
 template <typename Single, typename Lead, typename Trail>
 bool ValidPairs(Bytes bytes, Single single, Lead lead, Trail trail) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
+        i = AsciiRunEnd(bytes, i, false);
+        if (i == bytes.size())
+            break;
         const uint8_t c = bytes[i];
         if (c < 0x80 || single(c))
             continue;
@@ -86,6 +106,11 @@ Marks Scan(Bytes bytes) {
     Marks marks;
     uint8_t lead = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (lead == 0) {
+            i = AsciiRunEnd(bytes, i, true);
+            if (i == bytes.size())
+                break;
+        }
         const uint8_t c = bytes[i];
         marks.jis |= c == 0x1B;
         marks.zero |= c == 0 && i + 1 < bytes.size();
@@ -187,6 +212,9 @@ bool Big5(Bytes bytes) {
 
 bool Utf8(Bytes bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
+        i = AsciiRunEnd(bytes, i, false);
+        if (i == bytes.size())
+            break;
         const uint8_t c = bytes[i];
         const std::size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
         if (length == 0)
@@ -203,7 +231,8 @@ bool Utf8(Bytes bytes) {
 }
 
 bool Jis(Bytes bytes) {
-    return std::all_of(bytes.begin(), bytes.end(), [](uint8_t c) { return c < 0x80; });
+    const std::size_t run = AsciiRunEnd(bytes, 0, false);
+    return std::all_of(bytes.begin() + std::ptrdiff_t(run), bytes.end(), [](uint8_t c) { return c < 0x80; });
 }
 
 } // namespace kwvalid

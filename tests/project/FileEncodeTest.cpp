@@ -109,6 +109,18 @@ TEST_F(FileEncode, DefaultRecordsItsWordsAndRefusesUnknownEncodings) {
     EXPECT_EQ(Run(u"KWFileEncode /GetNumber,/Psid=99").code, -10);
 }
 
+// At start-up the user's customised default wins over the start-up file's.
+TEST_F(FileEncode, StartupDefaultComesFromTheCustomisationFirst) {
+    db.DeleteKey(db.GetKeyId(u"\\DB_Customize\\DefaultEncode"));
+    kwfileencode::ApplyStartupDefault(u"fix,SJIS,/CRLF");
+    EXPECT_EQ(Run(u"KWFileEncode /Default").text, u"fix,SJIS,CRLF");
+    kwfileencode::ApplyStartupDefault(u"nonsense");
+    EXPECT_EQ(Run(u"KWFileEncode /Default").text, u"auto,UTF8");
+    ASSERT_EQ(Run(u"KWFileEncode /Default,/BOM,fix,EUC_J").code, 0); // kept in the customisation
+    kwfileencode::ApplyStartupDefault(u"auto,UTF8");
+    EXPECT_EQ(Run(u"KWFileEncode /Default").text, u"fix,EUC_J,BOM");
+}
+
 TEST_F(FileEncode, HexDumpIsWrittenWholeAndNeverOverItsInput) {
     std::string bytes;
     for (int i = 0; i < 17; ++i)
