@@ -244,6 +244,10 @@ TEST_F(FileEncode, ProjectRecordsAreKeptInTheEntries) {
     EXPECT_EQ(Run(u"KWFileEncode /GetBOM, ./main.c").text, u"1");
     EXPECT_EQ(Run((u"KWFileEncode /GetLF, /Psid=" + psid).c_str()).text, u"CRLF");
     EXPECT_EQ(CKWProjectManager::Instance().Find(0)->encodings.records.size(), 1u);
+
+    // The record follows its entry (and the file, which moves) to a new name.
+    ASSERT_EQ(Run((u"KWPrjSrcFile /Rename, /Psid=" + psid + u", ./app.c").c_str()).code, 0);
+    EXPECT_EQ(Run(u"KWFileEncode /GetName, app.c").text, u"SJIS");
 }
 
 } // namespace
