@@ -88,7 +88,12 @@ CDynamicListControl::Fetched CDynamicListControl::Fetch(const CKWStr& line, cons
         KWListLine record{at(contents, i), at(types, i), at(statuses, i), at(indexes, i), at(subIndexes, i)};
         // A window with check boxes marks its checked lines "check".
         record.checked = EqualsNoCase(record.status.c_str(), u"check");
-        record.selected = m_selection.contains(AddressOf(record));
+        // Selected again when it is the line that was selected, not another one at its address.
+        if (const auto known = m_selection.find(AddressOf(record)); known != m_selection.end()) {
+            record.selected = known->second.content == record.content;
+            if (!record.selected)
+                m_selection.erase(known);
+        }
         if (record.status.IsEmpty())
             record.status = Property(u"DefaultStatus");
         fetched.lines.push_back(std::move(record));
@@ -106,6 +111,10 @@ void CDynamicListControl::GoToFirstLine() {
 }
 
 void CDynamicListControl::SetTopLine(const CKWStr& index, int32_t position) {
+    // Outside the scroll script a script sets the top for other data (a new key, a new address): what
+    // was selected belongs to the old.
+    if (!m_scrolling)
+        ClearSelection();
     ShowPageFrom({CKWStr(index), Property(u"DefaulLineType"), {}}, position);
 }
 
@@ -140,8 +149,7 @@ void CDynamicListControl::DropBoundary(std::vector<KWListLine>& lines, const KWL
 
 void CDynamicListControl::ScrollBy(int32_t lines) {
     if (const CKWStr scroll = Property(u"scroll"); !scroll.IsEmpty()) {
-        RunScript(scroll, u"ListViewTable scroll",
-                  {{u"$scrollPos", CKWStr(lines)}, {u"$offset", CKWStr(u"true")}, {u"$visibleLines", CKWStr(VisibleLines())}});
+        RunScroll(scroll, {{u"$scrollPos", CKWStr(lines)}, {u"$offset", CKWStr(u"true")}});
         return;
     }
     if (lines == 0 || m_cache.empty())
@@ -216,9 +224,7 @@ int32_t CDynamicListControl::FetchAfter(int32_t top) {
 
 void CDynamicListControl::ScrollTo(int32_t position, int32_t kind) {
     if (const CKWStr scroll = Property(u"scroll"); !scroll.IsEmpty()) {
-        RunScript(scroll, u"ListViewTable scroll",
-                  {{u"$scrollPos", CKWStr(position)}, {u"$offset", CKWStr(u"false")}, {u"$scrollAction", CKWStr(kind)},
-                   {u"$visibleLines", CKWStr(VisibleLines())}});
+        RunScroll(scroll, {{u"$scrollPos", CKWStr(position)}, {u"$offset", CKWStr(u"false")}, {u"$scrollAction", CKWStr(kind)}});
         return;
     }
     ScrollBy(position - Top());
@@ -259,4 +265,32 @@ void CDynamicListControl::Select(int32_t n, bool selected) {
 void CDynamicListControl::ClearSelection() {
     CListViewControl::ClearSelection();
     m_selection.clear();
+}
+
+void CDynamicListControl::RunScroll(const CKWStr& script, std::map<std::u16string, CKWStr> variables) {
+    variables[u"$visibleLines"] = CKWStr(VisibleLines());
+    m_scrolling = true;
+    RunScript(script, u"ListViewTable scroll", variables);
+    m_scrolling = false;
+}
+
+void CDynamicListControl::DeselectOutsidePage() {
+    CListViewControl::DeselectOutsidePage();
+    std::erase_if(m_selection, [this](const auto& entry) {
+        return entry.second.position < Top() || entry.second.position >= Top() + VisibleLines();
+    });
+}
+
+void CDynamicListControl::ScrollToFirstLine() {
+    if (!Property(u"scroll").IsEmpty())
+        ScrollTo(0, 6);
+    else
+        GoToFirstLine();
+}
+
+void CDynamicListControl::ScrollToLastLine() {
+    if (!Property(u"scroll").IsEmpty())
+        ScrollTo(LastTop(), 7);
+    else
+        ScrollBy(INT32_MAX / 2); // walked in bounded steps until the data ends
 }

@@ -14,6 +14,7 @@
 #include "ListViewControl.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -38,7 +39,12 @@ public:
     CKWStr CopySelected() const override;
     void Select(int32_t n, bool selected) override;
     void ClearSelection() override;
+    void DeselectOutsidePage() override;
     bool HasSelection() const override { return !m_selection.empty(); }
+    // With a scroll script, the script moves the view there; without, the first page is fetched again
+    // and the lines are walked to the end of the data.
+    void ScrollToFirstLine() override;
+    void ScrollToLastLine() override;
 
     // How many GetLine runs there were (the costs of a view are its fetches).
     int32_t Fetches() const { return m_fetches; }
@@ -46,6 +52,7 @@ public:
 protected:
     KWListLine* MutableLine(int32_t n) override;
     std::span<KWListLine> KeptLines() override { return m_cache; }
+    int32_t FirstKept() const override { return m_first; }
 
 private:
     // The most lines one GetLine run is asked for: a long jump without a scroll script walks in steps
@@ -63,6 +70,8 @@ private:
     };
     // Runs GetLine from the line given (its index and sub-index) for count lines.
     Fetched Fetch(const CKWStr& line, const CKWStr& lineType, const CKWStr& subIndex, int32_t count, bool forward);
+    // Runs the scroll script with the variables given and $visibleLines.
+    void RunScroll(const CKWStr& script, std::map<std::u16string, CKWStr> variables);
     // One page from the line at address, which becomes line position.
     void ShowPageFrom(const LineAddress& from, int32_t position);
     // Fetch the lines up to top (back) or a page from top (on); answer the top to show.
@@ -82,6 +91,7 @@ private:
 
     std::vector<KWListLine> m_cache; // lines m_first .. m_first + size - 1
     std::unordered_map<std::u16string, Selected> m_selection; // by index and sub-index
+    bool m_scrolling = false; // the scroll script runs: its $SetTopLine moves over the same data
     int32_t m_first = 0;
     int32_t m_count = 0;
     bool m_atStart = false;

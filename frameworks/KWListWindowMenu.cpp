@@ -5,6 +5,7 @@
 #include "core/KWText.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include "services/KWStrDic.h"
 
 CKWListWindowMenu::CKWListWindowMenu(int32_t menuTable, const CKWStr& menuId, int32_t firstId, int32_t lastId) {
@@ -38,22 +39,28 @@ CKWListWindowMenu::CKWListWindowMenu(int32_t menuTable, const CKWStr& menuId, in
         }
         m_items.push_back(std::move(item));
     }
-    // A sub-menu that lies inside itself, through its parents, would open without end: it is left out.
-    std::erase_if(m_items, [this](const KWListMenuItem& item) { return item.id == 0 && InsideItself(item); });
+    LeaveOutRepeatedSubMenus();
 }
 
-bool CKWListWindowMenu::InsideItself(const KWListMenuItem& subMenu) const {
-    int32_t parent = subMenu.parentId;
-    for (std::size_t steps = 0; parent != 0 && steps <= m_items.size(); ++steps) {
-        if (parent == subMenu.popupId)
-            return true;
-        const auto holder = std::find_if(m_items.begin(), m_items.end(),
-                                         [&](const KWListMenuItem& item) { return item.id == 0 && item.popupId == parent; });
-        if (holder == m_items.end())
-            return false;
-        parent = holder->parentId;
+// Walks the menu from its top: a sub-menu whose PopupID was opened already on the way (itself, an
+// ancestor, or a second row with the same PopupID) would open without end or twice, so it is left out.
+void CKWListWindowMenu::LeaveOutRepeatedSubMenus() {
+    std::unordered_set<int32_t> opened{0};
+    std::vector<int32_t> waiting{0};
+    std::unordered_set<const KWListMenuItem*> repeated;
+    while (!waiting.empty()) {
+        const int32_t popup = waiting.back();
+        waiting.pop_back();
+        for (const KWListMenuItem* item : ChildrenOf(popup)) {
+            if (item->id != 0)
+                continue;
+            if (opened.insert(item->popupId).second)
+                waiting.push_back(item->popupId);
+            else
+                repeated.insert(item);
+        }
     }
-    return parent != 0; // more steps than sub-menus: a cycle above it
+    std::erase_if(m_items, [&](const KWListMenuItem& item) { return repeated.contains(&item); });
 }
 
 const KWListMenuItem* CKWListWindowMenu::ItemOf(int32_t commandId) const {

@@ -52,7 +52,7 @@ public:
     std::vector<const KWListMenuItem*> ChildrenOf(int32_t popupId) const;
 
 private:
-    bool InsideItself(const KWListMenuItem& subMenu) const;
+    void LeaveOutRepeatedSubMenus();
 
     std::vector<KWListMenuItem> m_items;
 };

@@ -95,6 +95,7 @@ CListViewControl::CListViewControl(const CKWStr& windowName, int32_t definition)
     m_scope.SetCallBack(u"$DBKeyLines", &DBKeyLines, this);
     m_scope.SetCallBack(u"$RefreshWin", &RefreshWin, this);
     m_columns = kwguidef::Rows(kwguidef::FindTable(definition, u"ColumnTable"));
+    MenuOpening(); // $WinID from the start
     m_checkBoxes = kwguidef::IsOn(Property(u"CheckBox"));
     m_toolButtons = ReadToolButtons(kwguidef::FindTable(definition, u"toolBarTable"), Property(u"ToolBarID"));
     m_menu = std::make_unique<CKWListWindowMenu>(kwguidef::FindTable(definition, u"ListGUIMenuTable"), Property(u"MenuID"),
@@ -139,6 +140,13 @@ void CListViewControl::Select(int32_t n, bool selected) {
 void CListViewControl::ClearSelection() {
     for (KWListLine& line : KeptLines())
         line.selected = false;
+}
+
+void CListViewControl::DeselectOutsidePage() {
+    const std::span<KWListLine> lines = KeptLines();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (const int32_t n = FirstKept() + int32_t(i); n < Top() || n >= Top() + VisibleLines())
+            lines[i].selected = false;
 }
 
 CKWStr CListViewControl::RunScript(const CKWStr& text, const char16_t* place,
@@ -193,6 +201,8 @@ int32_t RamMonitorInterval() {
 } // namespace
 
 void CListViewControl::Shown(bool shown) {
+    if (m_showing && shown)
+        return; // asked again by the window's own Init while it is being shown
     const bool wasShown = m_shown;
     m_shown = shown;
     const bool memoryWindow = StartsWithNoCase(m_name.c_str(), u"MemWin");
@@ -206,7 +216,9 @@ void CListViewControl::Shown(bool shown) {
         m_timers->StopAll();
         return;
     }
+    m_showing = true;
     RunInit(CKWStr(u"init"));
+    m_showing = false;
     if (memoryWindow && !wasShown) {
         // A new item after ViewWinMemCre, named and captioned by the window, that shows it.
         const std::u16string name = m_name.Text();

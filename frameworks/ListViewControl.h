@@ -61,11 +61,16 @@ public:
     virtual void ScrollBy(int32_t lines) = 0;
     // Scrolls to position n; kind tells a scroll script how the user scrolled.
     virtual void ScrollTo(int32_t position, int32_t kind) = 0;
+    // Ctrl+Home and Ctrl+End: the first line, the last page.
+    virtual void ScrollToFirstLine() { GoToFirstLine(); }
+    virtual void ScrollToLastLine() { ScrollBy(LineCount()); }
 
     // The selected lines' contents, joined by CR LF (only the lines the controller keeps can be).
     virtual CKWStr CopySelected() const;
     virtual void Select(int32_t n, bool selected);
     virtual void ClearSelection();
+    // Lines off the page shown are no longer selected (a plain click or key selects on the page).
+    virtual void DeselectOutsidePage();
 
     // Runs a script of the window with the variables given first; its result text. A script that does
     // not compile is named once in the command log with its place and then left out (empty result).
@@ -160,6 +165,8 @@ protected:
     virtual KWListLine* MutableLine(int32_t n) = 0;
     // The lines the controller keeps: all of a static list, the page of a dynamic one.
     virtual std::span<KWListLine> KeptLines() = 0;
+    // The line number of the first kept line.
+    virtual int32_t FirstKept() const { return 0; }
     std::span<const KWListLine> KeptLines() const { return const_cast<CListViewControl*>(this)->KeptLines(); }
 
 private:
@@ -184,4 +191,5 @@ private:
     std::function<void()> m_redraw;
     std::map<std::u16string, CKWStr> m_compileFailures; // why a script text did not compile
     bool m_shown = false;
+    bool m_showing = false; // an Init that shows its own window does not show it again
 };

@@ -168,6 +168,7 @@ CViewList::CViewList(CListViewControl& control, QWidget* parent)
                 for (const QModelIndex& index : selected.indexes())
                     m_control.Select(m_control.Top() + index.row(), true);
                 m_control.SelectionChanged();
+                UpdateToolButtons();
             });
     connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
         if (value == m_control.Top())
@@ -202,9 +203,13 @@ CViewList::CViewList(CListViewControl& control, QWidget* parent)
     // Hidden by its close button, by its entry in the frame's menus or by a layout: the controller is
     // told, and its timers stop.
     m_hidden = connect(toggleViewAction(), &QAction::toggled, this, [this](bool shown) {
-        if (!shown)
-            m_control.Shown(false);
+        if (shown == m_control.IsShown())
+            return;
+        m_control.Shown(shown);
+        if (shown)
+            Reload();
     });
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &CViewList::UpdateToolButtons);
     m_control.SetRedraw([this] { Reload(); });
     Reload();
 }
@@ -230,8 +235,7 @@ void CViewList::Reload() {
         if (filled > 0 && filled < columns)
             m_table->setSpan(row, filled - 1, 1, columns - filled + 1);
     }
-    for (const auto& [action, enabled] : m_toolButtons)
-        action->setEnabled(enabled());
+    UpdateToolButtons();
     ApplyColumnWidths();
     const QSignalBlocker quiet(m_scrollBar);
     // The bar's last position shows the last page.
@@ -313,73 +317,116 @@ void CViewList::MouseEvent(const QMouseEvent& mouse, bool doubleClick) {
 
 bool CViewList::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_table->viewport()) {
-        const auto type = event->type();
-        if (type == QEvent::MouseButtonPress &&
-            !(static_cast<QMouseEvent*>(event)->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
-            m_control.ClearSelection(); // a plain click selects one line, wherever the others were
-        // The release that ends a double click is part of it, not a click of its own.
-        if (type == QEvent::MouseButtonRelease && std::exchange(m_inDoubleClick, false))
-            return QDockWidget::eventFilter(watched, event);
-        if (type == QEvent::MouseButtonDblClick)
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: MousePressed(*static_cast<QMouseEvent*>(event)); break;
+        case QEvent::MouseButtonRelease:
+            // The release that ends a double click is part of it, not a click of its own.
+            if (!std::exchange(m_inDoubleClick, false))
+                MouseEvent(*static_cast<QMouseEvent*>(event), false);
+            break;
+        case QEvent::MouseButtonDblClick:
             m_inDoubleClick = true;
-        if (type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick)
-            MouseEvent(*static_cast<QMouseEvent*>(event), type == QEvent::MouseButtonDblClick);
+            MouseEvent(*static_cast<QMouseEvent*>(event), true);
+            break;
+        case QEvent::Wheel: {
+            // The table holds one page: the wheel moves the controller instead.
+            const int steps = static_cast<QWheelEvent*>(event)->angleDelta().y() / 120;
+            if (steps != 0)
+                ScrollLines(-3 * steps);
+            return true;
+        }
+        case QEvent::ToolTip: ShowToolTip(*static_cast<QHelpEvent*>(event)); return true;
+        default: break;
+        }
+    } else if (watched == m_table && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // The window's own keys come before the frame's shortcuts while it has the focus.
+        if (event->type() == QEvent::ShortcutOverride && (key->matches(QKeySequence::Copy) || ShortcutItem(*key) != 0)) {
+            event->accept();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && KeyPressed(*key))
+            return true;
     }
-    // The table holds one page: the wheel and the keys that leave it move the controller instead.
-    if (event->type() == QEvent::Wheel && watched == m_table->viewport()) {
-        const int steps = static_cast<QWheelEvent*>(event)->angleDelta().y() / 120;
-        if (steps != 0)
-            ScrollLines(-3 * steps);
+    return QDockWidget::eventFilter(watched, event);
+}
+
+// A plain press selects on the page, so lines selected elsewhere are let go; a right click on a
+// selected row keeps them, as its menu acts on the selection.
+void CViewList::MousePressed(const QMouseEvent& mouse) {
+    m_inDoubleClick = false; // a release that never came does not swallow this click
+    if (mouse.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))
+        return;
+    const QModelIndex index = m_table->indexAt(mouse.position().toPoint());
+    const bool onSelected = index.isValid() && m_table->selectionModel()->isRowSelected(index.row());
+    if (!(mouse.button() == Qt::RightButton && onSelected))
+        m_control.DeselectOutsidePage();
+}
+
+int32_t CViewList::ShortcutItem(const QKeyEvent& key) const {
+    const QKeySequence pressed(key.keyCombination());
+    for (const auto& [sequence, id] : m_shortcuts)
+        if (sequence == pressed)
+            return id;
+    return 0;
+}
+
+// The keys that leave the page move the controller; Ctrl+Home and Ctrl+End go to the ends; the menu's
+// shortcuts run their items; Ctrl+C copies.
+bool CViewList::KeyPressed(const QKeyEvent& key) {
+    if (const int32_t id = ShortcutItem(key); id != 0) {
+        const KWListMenuItem* item = m_control.Menu().ItemOf(id);
+        if (item != nullptr && m_control.ItemShows(*item) && m_control.ItemEnabled(*item, !QApplication::clipboard()->text().isEmpty()))
+            RunMenuCommand(id);
         return true;
     }
-    if (event->type() == QEvent::KeyPress && watched == m_table) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const int row = m_table->currentIndex().row();
-        const int last = m_model->rowCount() - 1;
-        int32_t lines = 0;
-        if (key->key() == Qt::Key_Home && key->modifiers().testFlag(Qt::ControlModifier)) {
-            m_control.GoToFirstLine();
-            Reload();
-            return true;
-        }
-        if (key->key() == Qt::Key_End && key->modifiers().testFlag(Qt::ControlModifier)) {
-            m_control.ScrollTo(m_control.LastTop(), 7);
-            Reload();
-            return true;
-        }
-        if (key->key() == Qt::Key_PageDown)
-            lines = m_control.VisibleLines();
-        else if (key->key() == Qt::Key_PageUp)
-            lines = -m_control.VisibleLines();
-        else if (key->key() == Qt::Key_Down && row >= last)
-            lines = 1;
-        else if (key->key() == Qt::Key_Up && row <= 0)
-            lines = -1;
-        if (lines != 0) {
-            ScrollLines(lines);
-            return true;
-        }
-        if (key->matches(QKeySequence::Copy)) {
-            QApplication::clipboard()->setText(ToQString(m_control.CopySelected()));
-            return true;
-        }
+    if (key.matches(QKeySequence::Copy)) {
+        QApplication::clipboard()->setText(ToQString(m_control.CopySelected()));
+        return true;
     }
-    if (watched != m_table->viewport() || event->type() != QEvent::ToolTip)
-        return QDockWidget::eventFilter(watched, event);
-    const auto* help = static_cast<QHelpEvent*>(event);
-    const QModelIndex index = m_table->indexAt(help->pos());
+    const bool ctrl = key.modifiers().testFlag(Qt::ControlModifier);
+    const bool moves = key.key() == Qt::Key_Up || key.key() == Qt::Key_Down || key.key() == Qt::Key_PageUp ||
+                       key.key() == Qt::Key_PageDown || key.key() == Qt::Key_Home || key.key() == Qt::Key_End;
+    if (moves && !(key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
+        m_control.DeselectOutsidePage(); // the key selects the line it moves to
+    if (ctrl && (key.key() == Qt::Key_Home || key.key() == Qt::Key_End)) {
+        if (key.key() == Qt::Key_Home)
+            m_control.ScrollToFirstLine();
+        else
+            m_control.ScrollToLastLine();
+        Reload();
+        return true;
+    }
+    const int row = m_table->currentIndex().row();
+    const int last = m_model->rowCount() - 1;
+    int32_t lines = 0;
+    if (key.key() == Qt::Key_PageDown)
+        lines = m_control.VisibleLines();
+    else if (key.key() == Qt::Key_PageUp)
+        lines = -m_control.VisibleLines();
+    else if (key.key() == Qt::Key_Down && row >= last)
+        lines = 1;
+    else if (key.key() == Qt::Key_Up && row <= 0)
+        lines = -1;
+    if (lines == 0)
+        return false;
+    ScrollLines(lines);
+    return true;
+}
+
+void CViewList::ShowToolTip(const QHelpEvent& help) {
+    const QModelIndex index = m_table->indexAt(help.pos());
     if (!index.isValid()) {
         QToolTip::hideText();
-        return true;
+        return;
     }
     const QString text = index.data().toString();
-    const int at = TextPosition(index, help->pos());
+    const int at = TextPosition(index, help.pos());
     const CKWStr hint = m_control.MouseMoved(m_model->DefinitionColumn(index.column()), ToKWStr(WordAt(text, at)));
     if (hint.IsEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(help->globalPos(), ToQString(hint), m_table->viewport());
-    return true;
+        QToolTip::showText(help.globalPos(), ToQString(hint), m_table->viewport());
 }
 
 void CViewList::resizeEvent(QResizeEvent* event) {
@@ -427,6 +474,11 @@ void CViewList::RunMenuCommand(int32_t id) {
     Reload();
 }
 
+void CViewList::UpdateToolButtons() {
+    for (const auto& [action, enabled] : m_toolButtons)
+        action->setEnabled(enabled());
+}
+
 void CViewList::ShowMenu(const QPoint& position) {
     QMenu menu;
     FillMenu(menu);
@@ -444,7 +496,7 @@ void CViewList::FillMenu(QMenu& menu) {
                 fill(*into.addMenu(ToQString(item->caption)), item->popupId);
                 continue;
             }
-            // The shortcut is the window's own action (see AddShortcuts); the menu only names it.
+            // The table takes the shortcut (see AddShortcuts); the menu only names it.
             QString caption = ToQString(item->caption);
             if (!item->shortcut.IsEmpty())
                 caption += QLatin1Char('\t') + QKeySequence(ToQString(item->shortcut)).toString(QKeySequence::NativeText);
@@ -466,21 +518,10 @@ void CViewList::FillMenu(QMenu& menu) {
     }
 }
 
-// The menu items' shortcuts work while the window has the focus, whether or not the menu is open.
+// The menu items' shortcuts, taken by the table while it has the focus (see eventFilter).
 void CViewList::AddShortcuts() {
-    for (const KWListMenuItem& item : m_control.Menu().Items()) {
-        if (item.id == 0 || item.shortcut.IsEmpty())
-            continue;
-        auto* action = new QAction(this);
-        action->setShortcut(QKeySequence(ToQString(item.shortcut)));
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        const int32_t id = item.id;
-        connect(action, &QAction::triggered, this, [this, id] {
-            const KWListMenuItem* chosen = m_control.Menu().ItemOf(id);
-            if (chosen != nullptr && m_control.ItemShows(*chosen) &&
-                m_control.ItemEnabled(*chosen, !QApplication::clipboard()->text().isEmpty()))
-                RunMenuCommand(id);
-        });
-        addAction(action);
-    }
+    for (const KWListMenuItem& item : m_control.Menu().Items())
+        if (item.id != 0 && !item.shortcut.IsEmpty())
+            if (const QKeySequence sequence(ToQString(item.shortcut)); !sequence.isEmpty())
+                m_shortcuts.emplace_back(sequence, item.id);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDockWidget>
+#include <QKeySequence>
 
 #include <functional>
 #include <utility>
@@ -15,6 +16,8 @@ class CKWListWindowModel;
 class QAction;
 class QMenu;
 class QModelIndex;
+class QHelpEvent;
+class QKeyEvent;
 class QMouseEvent;
 class QScrollBar;
 class QTableView;
@@ -47,6 +50,13 @@ private:
     // The character of the cell's text under point (-1 for an empty cell).
     int TextPosition(const QModelIndex& index, const QPoint& point) const;
     void MouseEvent(const QMouseEvent& mouse, bool doubleClick);
+    void MousePressed(const QMouseEvent& mouse);
+    // Whether the table took the key.
+    bool KeyPressed(const QKeyEvent& key);
+    // The menu item whose shortcut the key is; 0 for none.
+    int32_t ShortcutItem(const QKeyEvent& key) const;
+    void ShowToolTip(const QHelpEvent& help);
+    void UpdateToolButtons();
     void ApplyColumnWidths();
     // Moves the controller's top by lines and shows the result.
     void ScrollLines(int32_t lines);
@@ -57,6 +67,7 @@ private:
     QScrollBar* m_scrollBar;
     // The toolbar's buttons with what says whether each is enabled, asked again at each reload.
     std::vector<std::pair<QAction*, std::function<bool()>>> m_toolButtons;
+    std::vector<std::pair<QKeySequence, int32_t>> m_shortcuts; // the menu items' keys and ids
     QMetaObject::Connection m_hidden;
     bool m_inDoubleClick = false;
     bool m_reloading = false; // the selection follows the controller, not the other way round

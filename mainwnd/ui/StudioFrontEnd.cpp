@@ -78,7 +78,7 @@ KWStartAnswer CStudioFrontEnd::AskStartChoice(const KWStartOffer& offer) {
 void CStudioFrontEnd::ShowListWindow(CListViewControl& window, bool shown) {
     if (m_frame == nullptr || m_console)
         return;
-    auto* dock = m_frame->findChild<CViewList*>(ToQString(window.Name()), Qt::FindDirectChildrenOnly);
+    QPointer<CViewList>& dock = m_listViews[&window];
     if (dock == nullptr) {
         if (!shown)
             return;
@@ -93,8 +93,9 @@ void CStudioFrontEnd::ShowListWindow(CListViewControl& window, bool shown) {
 }
 
 void CStudioFrontEnd::DropListWindows() {
-    if (m_frame != nullptr)
-        qDeleteAll(m_frame->findChildren<CViewList*>(Qt::FindDirectChildrenOnly));
+    for (auto& [window, dock] : m_listViews)
+        delete dock.data();
+    m_listViews.clear();
 }
 
 void CStudioFrontEnd::Quit(int status) { QCoreApplication::exit(status); }

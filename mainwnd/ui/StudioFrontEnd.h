@@ -4,7 +4,12 @@
 
 #include "host/KWMainApp.h"
 
+#include <QPointer>
+
 #include <memory>
+#include <unordered_map>
+
+class CViewList;
 
 class CFrameGroupLayout;
 class CMultiMainFrame;
@@ -33,4 +38,6 @@ private:
     std::unique_ptr<CMultiMainFrame> m_frame;
     // The frame's place in the group's per-user file, once the frame is in sight.
     std::unique_ptr<CFrameGroupLayout> m_groupLayout;
+    // The docked view of each list window shown so far (the frame owns them).
+    std::unordered_map<const CListViewControl*, QPointer<CViewList>> m_listViews;
 };

@@ -126,6 +126,15 @@ TEST_F(DynamicList, JumpsAndRefreshesAskForTheRightLines) {
     control->ScrollTo(20000, 5);
     EXPECT_EQ(control->VisibleLine(0)->content.Text(), u"line 20000");
     EXPECT_LE(largestFetch, 1025);
+
+    // A selected line stays selected over the pages; other data at its address is not it.
+    control->Select(20000, true);
+    control->ScrollBy(40);
+    control->ScrollBy(-40);
+    EXPECT_TRUE(control->VisibleLine(0)->selected);
+    EXPECT_EQ(control->CopySelected().Text(), u"line 20000");
+    control->SetTopLine(CKWStr(u"0"), 0); // a script shows other data
+    EXPECT_FALSE(control->HasSelection());
 }
 
 // The window's scroll script moves the view itself: a million lines cost the pages shown.

@@ -58,6 +58,17 @@ TEST_F(ListSocket, MessagesReachEveryWindowThatDeclaresThem) {
     EXPECT_FALSE(failed.text.empty());
 }
 
+// An Init that shows its own window (at creation, and again while being shown) makes one window and
+// runs twice.
+TEST_F(ListSocket, AnInitThatShowsItsOwnWindowMakesOneWindow) {
+    const KWTestWindowDefinition definition(u"SelfWin");
+    definition.Table(u"ListViewTable", {{u"Init", u"$inits = $inits + 1\n$Command(\"KWShowListView SelfWin\")"}});
+    EXPECT_EQ(sock->CreateWindows(), 3);
+    ASSERT_NE(sock->Window(u"SelfWin"), nullptr);
+    EXPECT_TRUE(sock->Window(u"SelfWin")->IsShown());
+    EXPECT_EQ(Var(u"SelfWin", u"$inits").Text(), u"2");
+}
+
 TEST_F(ListSocket, StaticWindowsAreFilledAndCleared) {
     sock->CreateWindows();
     EXPECT_EQ(Run(u"KWListViewAddLine AWin/S,first, with a comma").code, 0);
@@ -82,7 +93,9 @@ TEST_F(ListSocket, StaticWindowsAreFilledAndCleared) {
 
     // Shown only while its DisplayConditon is true.
     db.SetValue(kwguidef::FindTable(kwguidef::FindWindow(u"BWin"), u"ListViewTable"), u"DisplayConditon", u"$Ready == \"yes\"");
-    EXPECT_EQ(Run(u"KWShowListView BWin").code, -10);
+    const KWRunResult notNow = Run(u"KWShowListView BWin");
+    EXPECT_EQ(notNow.code, -10);
+    EXPECT_EQ(notNow.text, u"The window is not shown now, as its display condition is false: BWin");
     EXPECT_FALSE(sock->Window(u"BWin")->IsShown());
     sock->Window(u"BWin")->Scope().SetVar(u"$Ready", u"yes");
     EXPECT_EQ(Run(u"KWShowListView BWin").code, 0);

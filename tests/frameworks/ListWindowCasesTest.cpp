@@ -84,6 +84,8 @@ TEST_F(ListWindowCases, EventsLeaveWhatTheirScriptsDo) {
          }, u"$pasted", u"from the clipboard"},
         {"toolbar button", [&] { window->ToolButtonClicked(0); }, u"KWTestGo", u"now"},
         {"menu opening", [&] { window->MenuOpening(); }, u"$WinID", u"CaseWin"},
+        {"$DBKeyLines past the largest number",
+         [&] { window->RunScript(CKWStr(u"$big = $DBKeyLines(\"\\DB_GuiDef\", 2147483647, 100, \"\")"), u"test"); }, u"$big", u"1"},
         {"disabled toolbar button", [&] { EXPECT_FALSE(window->ToolButtonEnabled(1)); }, u"$readyClicks", u""},
         {"enabled toolbar button", [&] {
              window->Scope().SetVar(u"$ready", u"1");

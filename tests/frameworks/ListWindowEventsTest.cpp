@@ -86,26 +86,31 @@ TEST_F(ListWindowEvents, MenuItemsReadWriteAndRunTheirScripts) {
     EXPECT_EQ(help, std::vector<std::u16string>{u"/Topic=KWV5Help.chm::/mem.htm"});
 }
 
-// Sub-menus by PopupID and ParentID; one that lies inside itself is left out rather than opened
-// without end.
-TEST_F(ListWindowEvents, SubMenusNestAndCyclesAreLeftOut) {
+// Sub-menus by PopupID and ParentID. A sub-menu opened already on the way (inside itself, or a second
+// row with the same PopupID) is left out rather than opened without end: walking the menu ends.
+TEST_F(ListWindowEvents, SubMenusNestAndRepeatsAreLeftOut) {
     const KWTestWindowDefinition definition(u"MenuWin");
     const int32_t menu = definition.Table(u"ListGUIMenuTable");
     definition.Row(menu, {{u"CaptionID", u"View"}, {u"PopupID", u"1"}, {u"ParentID", u"0"}});
     definition.Row(menu, {{u"CaptionID", u"Hex"}, {u"ParentID", u"1"}, {u"OnClickScript", u"$x = 1"}});
-    definition.Row(menu, {{u"CaptionID", u"Loop A"}, {u"PopupID", u"3"}, {u"ParentID", u"4"}});
-    definition.Row(menu, {{u"CaptionID", u"Loop B"}, {u"PopupID", u"4"}, {u"ParentID", u"3"}});
-    definition.Row(menu, {{u"CaptionID", u"Inside loop"}, {u"ParentID", u"3"}, {u"OnClickScript", u"$y = 1"}});
+    for (const auto& [popup, parent] : {std::pair{u"6", u"0"}, {u"5", u"0"}, {u"5", u"6"}, {u"6", u"5"}, {u"3", u"4"}, {u"4", u"3"}})
+        definition.Row(menu, {{u"CaptionID", u"Loop"}, {u"PopupID", popup}, {u"ParentID", parent}});
     const CKWListWindowMenu built(menu, CKWStr(), 0, 0);
-    const auto top = built.ChildrenOf(0);
-    ASSERT_EQ(top.size(), 1u);
-    EXPECT_EQ(top[0]->caption.Text(), u"View");
-    const auto inside = built.ChildrenOf(1);
-    ASSERT_EQ(inside.size(), 1u);
-    EXPECT_EQ(inside[0]->id, 40256);
-    EXPECT_TRUE(built.ChildrenOf(3).size() == 1 && built.ChildrenOf(3)[0]->id == 40257); // reachable from nowhere
-    for (const KWListMenuItem& item : built.Items())
-        EXPECT_FALSE(item.id == 0 && (item.popupId == 3 || item.popupId == 4)) << item.caption.ToUtf8();
+    ASSERT_EQ(built.ChildrenOf(1).size(), 1u);
+    EXPECT_EQ(built.ChildrenOf(1)[0]->id, 40256);
+    // Every sub-menu reached from the top opens once.
+    std::vector<int32_t> waiting{0};
+    int opened = 0;
+    while (!waiting.empty() && opened < 100) {
+        const int32_t popup = waiting.back();
+        waiting.pop_back();
+        for (const KWListMenuItem* item : built.ChildrenOf(popup))
+            if (item->id == 0) {
+                waiting.push_back(item->popupId);
+                ++opened;
+            }
+    }
+    EXPECT_EQ(opened, 3); // View, 6 and 5 at the top; their loops back are gone
 }
 
 TEST_F(ListWindowEvents, FontsAreRegisteredOnceWhenTheWindowIsMade) {

@@ -15,7 +15,7 @@ namespace {
 class ListWindowShow : public HostFixture {
 protected:
     std::vector<const char16_t*> RecordedCommands() const override {
-        return {u"KWAddCmdLog", u"KWMainMenu", u"KWGETBIOSSTATUS", u"KWSTEPMODE"};
+        return {u"KWAddCmdLog", u"KWMainMenu", u"KWGETBIOSSTATUS", u"KWSTEPMODE", u"KWTestHide"};
     }
     void SetUp() override {
         clock = InstallManualEventLoop();
@@ -31,11 +31,11 @@ protected:
         SetKWEventLoop(nullptr);
     }
     // A window named name with Init and one timer (id 1, 100 ms) whose script counts its runs and
-    // answers $answer.
-    void Make(const char16_t* name) {
+    // answers $answer, unless another script is given.
+    void Make(const char16_t* name, const char16_t* timerScript = u"$ticks = $ticks + 1\nreturn $answer") {
         const KWTestWindowDefinition definition(name);
         definition.Table(u"ListViewTable", {{u"Init", u"$inits = $inits . $param . \";\""}});
-        definition.Row(definition.Table(u"TimerTable"), {{u"ID", u"1"}, {u"Interval", u"100"}, {u"Script", u"$ticks = $ticks + 1\nreturn $answer"}});
+        definition.Row(definition.Table(u"TimerTable"), {{u"ID", u"1"}, {u"Interval", u"100"}, {u"Script", timerScript}});
         control = std::make_unique<CStaticListControl>(CKWStr(name), kwguidef::FindWindow(name));
     }
     std::vector<std::u16string> Sent(const char16_t* command) {
@@ -75,6 +75,20 @@ TEST_F(ListWindowShow, NoDebuggerStartsNoTimer) {
     recorder->Answer(u"KWGETBIOSSTATUS", -1, u"");
     Make(u"WatchWin");
     control->Shown(true);
+    EXPECT_FALSE(control->Timers().Running(1));
+}
+
+// A timer whose script hides its own window stays stopped, whatever the script answers.
+TEST_F(ListWindowShow, ATimerThatHidesItsWindowStaysStopped) {
+    Make(u"WatchWin", u"$ticks = $ticks + 1\n$Command(\"KWTestHide\")");
+    recorder->OnRequest(u"KWTestHide", [this](const char16_t*, CKWStr&) {
+        control->Shown(false);
+        return 0;
+    });
+    control->Shown(true);
+    clock->Advance(100);
+    clock->Advance(1000);
+    EXPECT_EQ(Var(u"$ticks").Text(), u"1");
     EXPECT_FALSE(control->Timers().Running(1));
 }
 

@@ -16,8 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -285,8 +287,8 @@ TEST_F(MainFrame, SampleListWindowDocksInTheFrame) {
 }
 
 // The sample window used as a user would: a selection spread over two pages copies together, a double
-// click is one click and one double click, the menu's shortcut works with the menu closed, and hiding
-// the dock from the frame's menu hides the window.
+// click is one click and one double click, Ctrl+C copies although the frame has it too, and hiding and
+// showing the dock from the frame's menu hides and shows the window.
 TEST_F(MainFrame, ListWindowViewFollowsTheUser) {
     const CKWDBAccess& db = KWDatabase();
     const int32_t many = db.GetKeyId(u"\\DB_CurWS\\Pages", true);
@@ -322,14 +324,28 @@ TEST_F(MainFrame, ListWindowViewFollowsTheUser) {
     EXPECT_EQ(window->Scope().GetVar(u"$clicks").Text(), u"1");
     EXPECT_EQ(window->Scope().GetVar(u"$doubles").Text(), u"1");
 
-    bool copyShortcut = false;
-    for (const QAction* action : dock->actions())
-        copyShortcut |= action->shortcut() == QKeySequence(QKeySequence::Copy);
-    EXPECT_TRUE(copyShortcut);
+    // Ctrl+C is also the frame's Edit > Copy: the table takes it while it has the focus, and a right
+    // click on a selected row keeps the selection for the menu.
+    dock->ScrollBar()->setValue(window->VisibleLines());
+    mouse(QEvent::MouseButtonPress, 1, Qt::ControlModifier);
+    mouse(QEvent::MouseButtonRelease, 1, Qt::ControlModifier);
+    QMouseEvent rightPress(QEvent::MouseButtonPress, rowPoint(1), table->viewport()->mapToGlobal(rowPoint(1)), Qt::RightButton,
+                           Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(table->viewport(), &rightPress);
+    QKeyEvent overrideCopy(QEvent::ShortcutOverride, Qt::Key_C, Qt::ControlModifier);
+    QApplication::sendEvent(table, &overrideCopy);
+    EXPECT_TRUE(overrideCopy.isAccepted());
+    QApplication::clipboard()->clear();
+    QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QApplication::sendEvent(table, &copy);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdU16String(), window->CopySelected().Text());
+    EXPECT_FALSE(QApplication::clipboard()->text().isEmpty());
 
     EXPECT_TRUE(window->IsShown());
     dock->toggleViewAction()->trigger();
     EXPECT_FALSE(window->IsShown());
+    dock->toggleViewAction()->trigger(); // shown again from the frame's menu
+    EXPECT_TRUE(window->IsShown());
 }
 
 } // namespace
