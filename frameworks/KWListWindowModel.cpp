@@ -32,7 +32,8 @@ CKWListWindowModel::CKWListWindowModel(CListViewControl& control, int32_t defini
     for (const int32_t rule : kwguidef::Rows(kwguidef::FindTable(definition, u"ListTextSetTable")))
         m_rules.push_back({ToQString(kwguidef::Value(rule, u"TargetID")), ToQString(kwguidef::Value(rule, u"StartJudgeRule")),
                            ToQString(kwguidef::Value(rule, u"EndJudgeRule")), kwguidef::Value(rule, u"SetTextTypeID").Text()});
-    ChooseColumns();
+    m_shownColumns = ShownColumns();
+    m_rows = PageRows();
     ChooseIcons();
     for (const int32_t target : kwguidef::Rows(kwguidef::FindTable(definition, u"FontColorTable")))
         m_colours[kwguidef::Value(target, u"SetTargetID").Text()] = {
@@ -41,25 +42,25 @@ CKWListWindowModel::CKWListWindowModel(CListViewControl& control, int32_t defini
             std::max(ParseWholeNumber(kwguidef::Value(target, u"fontsize").c_str(), 10, 0), 0)};
 }
 
-int CKWListWindowModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid())
-        return 0;
-    const int32_t left = m_control.LineCount() - m_control.Top();
-    return std::clamp(left, 0, m_control.VisibleLines());
+int CKWListWindowModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
+
+int CKWListWindowModel::PageRows() const {
+    return std::clamp(m_control.LineCount() - m_control.Top(), 0, m_control.VisibleLines());
 }
 
 int CKWListWindowModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : std::max<int>(int(m_shownColumns.size()), 1);
 }
 
-void CKWListWindowModel::ChooseColumns() {
-    m_shownColumns.clear();
+std::vector<int> CKWListWindowModel::ShownColumns() {
+    std::vector<int> shown;
     const auto& columns = m_control.Columns();
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const CKWStr condition = kwguidef::Value(columns[i], u"DispCond");
         if (condition.IsEmpty() || m_control.IsTrue(condition, CListViewControl::ColumnPlace(int32_t(i), u"DispCond").c_str()))
-            m_shownColumns.push_back(int(i));
+            shown.push_back(int(i));
     }
+    return shown;
 }
 
 // Each rule of the line's type marks the ranges from its start text (empty: the text's start) to the
@@ -187,9 +188,20 @@ void CKWListWindowModel::ChooseIcons() {
     }
 }
 
+// The same shape again (the usual scroll) only changes the cells; another row count or other columns
+// make the model anew.
 void CKWListWindowModel::Reload() {
-    beginResetModel();
-    ChooseColumns();
+    std::vector<int> columns = ShownColumns();
+    const int rows = PageRows();
+    if (columns != m_shownColumns || rows != m_rows) {
+        beginResetModel();
+        m_shownColumns = std::move(columns);
+        m_rows = rows;
+        ChooseIcons();
+        endResetModel();
+        return;
+    }
     ChooseIcons();
-    endResetModel();
+    if (rows > 0)
+        emit dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
 }

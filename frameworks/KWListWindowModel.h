@@ -61,7 +61,9 @@ private:
     // The colours of the line's type (or of its own type text); null when it has none.
     const Colours* ColoursOf(const KWListLine& line) const;
     // The columns shown: those whose DispCond is true (no condition: shown). Read again on Reload.
-    void ChooseColumns();
+    std::vector<int> ShownColumns();
+    // The rows of the page at the controller's top.
+    int PageRows() const;
     // Which icons the rows on screen show: each IconDispCond run once per row.
     void ChooseIcons();
 
@@ -77,6 +79,7 @@ private:
     QString m_delimiter;
     QStringList m_headers;
     std::vector<int> m_shownColumns; // definition column numbers, in order
+    int m_rows = 0;                  // the page's rows as the view knows them
     std::vector<TextRule> m_rules;
     std::map<std::u16string, Colours, std::less<>> m_colours; // by target: line type or text type
     std::vector<QString> m_iconIds;                           // per definition column; empty: no icon

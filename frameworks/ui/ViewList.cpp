@@ -222,6 +222,7 @@ CViewList::~CViewList() {
 void CViewList::Reload() {
     m_reloading = true;
     m_model->Reload();
+    m_table->selectionModel()->clearSelection();
     // The lines the controller keeps selected stay selected on the page shown.
     for (int row = 0; row < m_model->rowCount(); ++row)
         if (const KWListLine* line = m_control.VisibleLine(row); line != nullptr && line->selected)
