@@ -16,6 +16,8 @@
 #include "services/KWPath.h"
 #include "services/KWStrDic.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <mutex>
 
@@ -59,6 +61,12 @@ std::optional<CKWStr> FileOf(const KWCommandCall& call) {
     const int32_t id = ParseWholeNumber((psid.IsEmpty() ? dsid : psid).c_str(), 0, -1);
     const KWSourceFile* file = psid.IsEmpty() ? files.ByDsid(id) : files.ByPsid(id);
     return file != nullptr ? std::optional(files.AbsoluteOf(*file)) : std::nullopt;
+}
+
+bool IsProjectFile(int32_t projectId, const CKWStr& file) {
+    std::lock_guard lock(CKWProjectManager::Instance().Lock());
+    CKWProjectRecord* project = CKWProjectManager::Instance().Find(projectId);
+    return project != nullptr && CKWSourceFiles(*project).ByName(file.View()) != nullptr;
 }
 
 int32_t Default(const KWCommandCall& call) {
@@ -113,6 +121,9 @@ int32_t Set(const KWCommandCall& call) {
     const std::optional<CKWStr> file = FileOf(call);
     if (!file)
         return kKWRefused;
+    struct stat info {};
+    if (::stat(file->ToUtf8().c_str(), &info) != 0 && OptionValue(call, u"/Psid=").IsEmpty() && !IsProjectFile(call.projectId, *file))
+        return Refuse(call, u"FileEncode_Cannot_Read", file->View()); // a project's file may be made later
     const KWEncodingChange change = kwfileencode::Set(call.projectId, {*file, number, HasWord(call, u"/BOM"), LineEndOf(call)});
     for (const auto& [changed, form] : {std::pair{change.encoding, u"/ChangeEncode,\""}, {change.lineEnd, u"/ChangeLineEnd,\""}})
         if (changed) {
@@ -173,6 +184,15 @@ int32_t Reset(const KWCommandCall&) {
     return kKWDone;
 }
 
+// Whether two names reach one file: the same name, or (through links) the same device and inode.
+bool SameFile(const CKWStr& a, const CKWStr& b) {
+    if (kwpath::SamePath(a.View(), b.View()))
+        return true;
+    struct stat first {}, second {};
+    return ::stat(a.ToUtf8().c_str(), &first) == 0 && ::stat(b.ToUtf8().c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
 // Each byte as two upper-case hexadecimal digits and a blank, every 16th followed by CR LF instead.
 // The dump replaces the output whole, so a failure leaves the old one as it was; the input is never
 // the output.
@@ -184,7 +204,7 @@ int32_t GetHexFile(const KWCommandCall& call) {
     const auto output = kwfileencode::ResolveName(call.projectId, words[1].View());
     if (!input || !output)
         return kKWRefused;
-    if (kwpath::SamePath(input->View(), output->View()))
+    if (SameFile(*input, *output))
         return Refuse(call, u"FileEncode_Dump_Over_Input", input->View());
     std::string bytes;
     if (!ReadWholeFile(input->ToUtf8(), bytes))

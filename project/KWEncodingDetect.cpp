@@ -148,20 +148,24 @@ Bytes Window(Bytes part, std::size_t position) {
     return part.subspan(start, std::min(kWindow, part.size() - start));
 }
 
-// Three windows of the non-ASCII part vote for Shift-JIS, Big5 or EUC.
+// Three windows of the non-ASCII part vote for Shift-JIS, Big5 or EUC; without a winner the EUC
+// chooser decides on the windows that are EUC (0 when none is).
 int32_t VoteByWindows(Bytes part) {
     int sjis = 0, euc = 0, big5 = 0;
+    int32_t eucKind = 0;
     for (const std::size_t position : {std::size_t(0), part.size() / 3, part.size() * 2 / 3}) {
         const Bytes window = Window(part, position);
         sjis += kwvalid::ShiftJis(window);
         euc += kwvalid::Euc(window);
         big5 += kwvalid::Big5(window);
+        if (eucKind == 0)
+            eucKind = ChooseEuc(window, false);
     }
     if (sjis > euc && big5 < sjis)
         return kwencoding::kShiftJis;
     if (big5 > sjis && big5 > euc)
         return kwencoding::kBig5;
-    return 0;
+    return eucKind;
 }
 
 // What the hint says about a text that is valid in the hint's encoding; 0 when it says nothing.

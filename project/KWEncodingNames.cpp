@@ -48,6 +48,11 @@ int32_t Parse(std::u16string_view nameOrNumber) {
     return NumberOf(text.View());
 }
 
+int32_t FromStored(std::u16string_view number, std::u16string_view name) {
+    const int32_t stored = ParseWholeNumber(CKWStr(number).c_str(), 10, -1);
+    return stored >= 0 && !NameOf(stored).IsEmpty() ? stored : NumberOf(name);
+}
+
 int32_t XmlNumberOf(std::u16string_view name) {
     // These two differ only in case, so they are compared exactly.
     if (name == u"euc-jp")

@@ -26,6 +26,9 @@ int32_t NumberOf(std::u16string_view name);
 CKWStr NameOf(int32_t number);
 // A name or a number (decimal) given by the user: its number, -1 when neither is in the table.
 int32_t Parse(std::u16string_view nameOrNumber);
+// A stored pair of a number and a name: the number when it is in the table, else the name's; -1 when
+// neither is.
+int32_t FromStored(std::u16string_view number, std::u16string_view name);
 // The number of an XML declaration's encoding name; 0 for a name it does not know.
 int32_t XmlNumberOf(std::u16string_view name);
 

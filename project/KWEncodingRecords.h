@@ -6,6 +6,7 @@
 #include "core/KWStr.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,3 +22,8 @@ struct KWEncodingRecords {
     std::vector<KWEncodingRecord> records;
     std::unordered_map<std::u16string, int32_t> byPath;
 };
+
+// A source-file entry's stored choice: "Encode", "EncodeNum", "BOM" and "CRLF". Read: nothing when the
+// entry names no encoding of the table.
+std::optional<KWEncodingRecord> ReadEntryEncoding(int32_t entry, const CKWStr& path);
+void WriteEntryEncoding(int32_t entry, const KWEncodingRecord& record);

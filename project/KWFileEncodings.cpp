@@ -52,9 +52,7 @@ std::optional<KWEncodingDefault> ReadDefault(int32_t key) {
         return std::nullopt;
     KWEncodingDefault value;
     value.automatic = EqualsNoCase(type.c_str(), u"auto");
-    value.number = ParseWholeNumber(Db().GetStr(key, u"DefaultEncodeNumber").c_str(), 10, -1);
-    if (kwencoding::NameOf(value.number).IsEmpty())
-        value.number = kwencoding::NumberOf(Db().GetStr(key, u"DefaultEncodeName").View());
+    value.number = kwencoding::FromStored(Db().GetStr(key, u"DefaultEncodeNumber").View(), Db().GetStr(key, u"DefaultEncodeName").View());
     if (value.number < 0)
         return std::nullopt;
     value.bom = Db().GetStr(key, u"DefaultBOM").View() == u"1";
@@ -231,12 +229,8 @@ KWEncodingChange Set(int32_t projectId, const KWEncodingRecord& values) {
         record = values;
         if (project != nullptr)
             for (const KWSourceFile& file : project->sourceFiles.files)
-                if (file.encoding == index) {
-                    Db().SetValue(file.dsid, u"Encode", kwencoding::NameOf(values.number).c_str());
-                    Db().SetInt(file.dsid, u"EncodeNum", values.number);
-                    Db().SetInt(file.dsid, u"BOM", values.bom ? 1 : 0);
-                    Db().SetValue(file.dsid, u"CRLF", values.lineEnd.c_str());
-                }
+                if (file.encoding == index)
+                    WriteEntryEncoding(file.dsid, values);
     }
     CKWTextCache::Instance().Drop(values.path.Text());
     return change;

@@ -1,6 +1,5 @@
 #include "KWSourceFiles.h"
 
-#include "KWEncodingNames.h"
 #include "KWPathMacros.h"
 
 #include "core/KWText.h"
@@ -136,20 +135,27 @@ void CKWSourceFiles::LoadEncodings() {
     for (KWSourceFile& file : m_record.sourceFiles.files) {
         if (file.encoding >= 0)
             continue;
-        int32_t number = ParseWholeNumber(Db().GetStr(file.dsid, u"EncodeNum").c_str(), 10, -1);
-        if (number < 0 || kwencoding::NameOf(number).IsEmpty())
-            number = kwencoding::NumberOf(Db().GetStr(file.dsid, u"Encode").View());
-        if (number < 0)
-            continue; // nothing chosen yet: detected on first use
         const CKWStr absolute = AbsoluteOf(file);
         if (const auto known = encodings.byPath.find(absolute.Text()); known != encodings.byPath.end()) {
             file.encoding = known->second;
             continue;
         }
+        const std::optional<KWEncodingRecord> stored = ReadEntryEncoding(file.dsid, absolute);
+        if (!stored)
+            continue; // nothing chosen yet: detected on first use
         file.encoding = int32_t(encodings.records.size());
-        encodings.records.push_back({absolute, number, Db().GetStr(file.dsid, u"BOM").View() == u"1", Db().GetStr(file.dsid, u"CRLF")});
+        encodings.records.push_back(*stored);
         encodings.byPath.emplace(absolute.Text(), file.encoding);
     }
+    // An entry without a choice that names a file another entry chose for shares that choice.
+    if (encodings.byPath.empty())
+        return;
+    for (KWSourceFile& file : m_record.sourceFiles.files)
+        if (file.encoding < 0)
+            if (const auto known = encodings.byPath.find(AbsoluteOf(file).Text()); known != encodings.byPath.end()) {
+                file.encoding = known->second;
+                WriteEntryEncoding(file.dsid, encodings.records[std::size_t(known->second)]);
+            }
 }
 
 void CKWSourceFiles::Reindex() {
@@ -203,7 +209,9 @@ void CKWSourceFiles::Index(std::size_t position, std::u16string absolute) {
         encodings.records[std::size_t(file.encoding)].path = CKWStr(absolute);
         encodings.byPath[absolute] = file.encoding;
     } else if (const auto known = encodings.byPath.find(absolute); known != encodings.byPath.end()) {
+        // A file whose encoding was chosen before it joined the project keeps the choice in its entry.
         file.encoding = known->second;
+        WriteEntryEncoding(file.dsid, encodings.records[std::size_t(known->second)]);
     }
     list.byPsid[file.psid] = position;
     list.byDsid[file.dsid] = position;
@@ -313,6 +321,15 @@ void CKWSourceFiles::Rename(int32_t psid, const CKWStr& stored, std::u16string_v
     if (found == m_record.sourceFiles.byPsid.end())
         return;
     KWSourceFile& file = m_record.sourceFiles.files[found->second];
+    // Another entry still naming the old file keeps its record; this one takes a copy to the new name.
+    if (file.encoding >= 0)
+        for (const KWSourceFile& other : m_record.sourceFiles.files)
+            if (&other != &file && other.encoding == file.encoding) {
+                KWEncodingRecords& encodings = m_record.encodings;
+                encodings.records.push_back(encodings.records[std::size_t(file.encoding)]);
+                file.encoding = int32_t(encodings.records.size() - 1);
+                break;
+            }
     const auto [folder, name] = Split(stored);
     file.folder = folder;
     file.name = name;

@@ -98,11 +98,10 @@ std::u16string Convert(UConverter* converter, std::span<const uint8_t> bytes) {
 }
 
 std::u16string Utf16(std::span<const uint8_t> bytes, bool bigEndian) {
-    std::u16string text(bytes.size() / 2, u'\0');
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const uint8_t first = bytes[2 * i], second = bytes[2 * i + 1];
-        text[i] = bigEndian ? char16_t(first << 8 | second) : char16_t(second << 8 | first);
-    }
+    std::u16string text = Utf16LeToText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (bigEndian)
+        for (char16_t& unit : text)
+            unit = char16_t(unit << 8 | unit >> 8);
     if (bytes.size() % 2 != 0)
         text.push_back(u'\uFFFD');
     return text;

@@ -20,6 +20,14 @@ std::string ShiftJisWithHalfWidthKana() {
     return text;
 }
 
+// Forty lines of EUC-JP hiragana and one stray 0x80: not valid as a whole, EUC in its windows.
+std::string EucJapanWithAStrayByte() {
+    std::string text;
+    for (int line = 0; line < 40; ++line)
+        text += std::string("/* \xA4\xA2\xA4\xA4\xA4\xA6 */") + (line == 20 ? "\x80" : "") + "\n";
+    return text;
+}
+
 TEST(EncodingDetect, FixturesGiveTheirEncoding) {
     using namespace std::string_literals;
     const struct {
@@ -45,6 +53,7 @@ TEST(EncodingDetect, FixturesGiveTheirEncoding) {
         {"a single-byte hint is taken", "caf\xE9", 1252, {1252, false}},
         {"Shift-JIS decided by its windows", ShiftJisWithHalfWidthKana(), 65001, {932, false}},
         {"an empty file takes the hint", "", 51949, {51949, false}},
+        {"EUC-JP with a stray byte, decided by its windows", EucJapanWithAStrayByte(), 65001, {51932, false}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -106,6 +106,7 @@ TEST_F(FileEncode, DefaultRecordsItsWordsAndRefusesUnknownEncodings) {
     EXPECT_EQ(Encode(u"/Set", file + u", EUC_V").code, -10);
     EXPECT_EQ(Encode(u"/GetNumber", file).text, u"949");
     EXPECT_EQ(Encode(u"/GetNumber", Utf8ToUtf16((files / "missing.c").string())).code, -10);
+    EXPECT_EQ(Encode(u"/Set", Utf8ToUtf16((files / "missing.c").string()) + u", SJIS").code, -10);
     EXPECT_EQ(Run(u"KWFileEncode /GetNumber,/Psid=99").code, -10);
 }
 
@@ -137,8 +138,13 @@ TEST_F(FileEncode, HexDumpIsWrittenWholeAndNeverOverItsInput) {
     const bool writable = ::access(files.c_str(), W_OK) == 0; // root writes anyway
     EXPECT_EQ(Encode(u"/GetHexFile", input + u", " + output).code, writable ? 0 : -10);
     fs::permissions(files, fs::perms::owner_all);
-    if (!writable)
+    if (!writable) {
         EXPECT_EQ(ReadBytes(files / "dump.txt"), "F0 F1 F2 F3 F4 F5 F6 F7 F8 F9 FA FB FC FD FE FF\r\nF0 ");
+    }
+    // Nor over its input through a link.
+    fs::create_symlink(files / "in.bin", files / "link.hex");
+    EXPECT_EQ(Encode(u"/GetHexFile", input + u", " + Utf8ToUtf16((files / "link.hex").string())).code, -10);
+    EXPECT_EQ(ReadBytes(files / "in.bin"), "changed");
 }
 
 TEST_F(FileEncode, TheCacheReadsAFileOnlyWhenItChanged) {
@@ -245,9 +251,21 @@ TEST_F(FileEncode, ProjectRecordsAreKeptInTheEntries) {
     EXPECT_EQ(Run((u"KWFileEncode /GetLF, /Psid=" + psid).c_str()).text, u"CRLF");
     EXPECT_EQ(CKWProjectManager::Instance().Find(0)->encodings.records.size(), 1u);
 
-    // The record follows its entry (and the file, which moves) to a new name.
+    // A file chosen for before it joins the project keeps the choice in its entry.
+    std::ofstream(folder + "/k.c") << "int k;";
+    ASSERT_EQ(Run(u"KWFileEncode /Set, k.c, EUC_KR").code, 0);
+    ASSERT_EQ(Run(u"KWPrjSrcFile /Add, ./k.c").code, 0);
+    ASSERT_EQ(Run(u"KWProject /Save").code, 0);
+    ASSERT_EQ(Run(u"KWProject /Close").code, 0);
+    ASSERT_EQ(Run((u"KWProject /Open," + FileOf(u"Demo")).c_str()).code, 0);
+    EXPECT_EQ(Run(u"KWFileEncode /GetName, k.c").text, u"EUC_KR");
+
+    // The record follows its entry (and the file, which moves) to a new name; the twin entry still
+    // naming the old file keeps a record of its own.
     ASSERT_EQ(Run((u"KWPrjSrcFile /Rename, /Psid=" + psid + u", ./app.c").c_str()).code, 0);
     EXPECT_EQ(Run(u"KWFileEncode /GetName, app.c").text, u"SJIS");
+    ASSERT_EQ(Run(u"KWFileEncode /Set, app.c, EUC_KR").code, 0);
+    EXPECT_EQ(Run(u"KWFileEncode /GetName, main.c").text, u"SJIS");
 }
 
 } // namespace
