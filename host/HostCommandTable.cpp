@@ -142,8 +142,17 @@ const std::vector<KWHostCommand>& HostCommands() {
          u"KWEditorKeyword /GetAll => "
          u"<type>:<word>,<word>,....;<type>:<word>,<word>,...;<type>:<word>,...\n/Get,<type> => "
          u"<word>,<word>,....\n/SetAll, <type>:<word>,...;...\n/Set,<type>:<word>,<word>,...."},
-        {u"KWSetMainTitle", 1, &KWNotBuiltCommand, 0, u"KWSetMainTitle"},
-        {u"KWStatusBar", 1, &KWNotBuiltCommand, 0, u"KWStatusBar"},
+        {u"KWSetMainTitle", 1, &KWSetMainTitleCommand, 0,
+         u"KWSetMainTitle /Project, <project name>\nKWSetMainTitle /Series, <series name>\nKWSetMainTitle /ProjectSeries, "
+         u"<project name>, <series name>\nKWSetMainTitle <string>\nKWSetMainTitle /Rewrite"},
+        {u"KWStatusBar", 1, &KWStatusBarCommand, 0,
+         u"KWStatusBar {/Error | /Warning | /Information | /Status}, <text>\nKWStatusBar /SetText [,/TC=<colour>] "
+         u"[,/BC=<colour>] [,<pane>], <text>\nKWStatusBar /GetText [,<pane>] => <text>\nKWStatusBar /Clear [,<pane>]\n"
+         u"KWStatusBar /SetTempText [,/TC=<colour>] [,/BC=<colour>] [,/TM=<seconds>] [,<pane>], <text>\nKWStatusBar "
+         u"/ClearTempText [,<pane>]\nKWStatusBar /ShowProgressBar, /Pos=<n> [,<pane>]\nKWStatusBar /ClearProgressBar "
+         u"[,<pane>]\nKWStatusBar /SetColorTime, {Error | Warning | Information | Status | ProgressBar}, <text colour>, "
+         u"<background colour>, <time>\nKWStatusBar /GetColorTime, {Error | Warning | Information | Status | "
+         u"ProgressBar} => 0x<text colour>,0x<background colour>,<time>"},
         {u"KWExit", 1, &KWExitCommand, 0, u"KWExit\nKWExit /Silent"},
         {u"KWToolBar", 1, &KWToolBarCommand, 0, u"KWToolBar"},
         {u"KWToolBarImage", 1, &KWToolBarImageCommand, 0, u"KWToolBarImage"},

@@ -11,8 +11,10 @@
 #include "core/KWText.h"
 #include "frameworks/KWGuiDefinitions.h"
 #include "mainwnd/KWCustomizationFile.h"
+#include "mainwnd/KWMainTitle.h"
 #include "mainwnd/KWMenuModel.h"
 #include "mainwnd/KWRecentFileMenus.h"
+#include "mainwnd/KWStatusBar.h"
 #include "project/KWFileEncodings.h"
 #include "project/KWFileHistory.h"
 #include "project/KWProjectGroup.h"
@@ -135,6 +137,14 @@ int DefaultEncoding(CKWMainApp& app) {
     return 0;
 }
 
+int StatusBar(CKWMainApp& app) {
+    std::vector<std::pair<CKWStr, CKWStr>> lines;
+    for (const KWStartupEntry& entry : app.StartupFile()->Entries())
+        lines.emplace_back(entry.key, entry.value);
+    CKWStatusBar::Instance().Configure(lines);
+    return 0;
+}
+
 int MessageLog(CKWMainApp& app) {
     if (app.Arguments().messageLog || !app.StartupFile()->Value(u"MsgLogFileOut").IsEmpty())
         SendAsHost(u"KWMsgLog", u"/Start");
@@ -193,6 +203,12 @@ int MainFrame(CKWMainApp& app) {
     app.FrontEnd().CreateMainFrame();
     AddComponentLibraries(app.Host());
     app.CreateListWindows();
+    return 0;
+}
+
+int MainTitle(CKWMainApp&) {
+    CKWMainTitle::Instance().Reset();
+    CKWMainTitle::Instance().Show();
     return 0;
 }
 
@@ -420,10 +436,12 @@ constexpr KWAppStage kStartup[] = {
     {"start-up file", &StartupFile},
     {"standard file extensions", &StandardFileExtensions},
     {"default encoding", &DefaultEncoding},
+    {"status bar", &StatusBar},
     {"message log", &MessageLog},
     {"window definitions", &Always<&kwguidef::LoadStartupDefinitions>},
     {"menus", &Menus},
     {"main frame", &MainFrame},
+    {"main title", &MainTitle},
     {"project file attributes", &ProjectFileAttributes},
     {"default group", &DefaultGroup},
     {"application notifications", &ApplicationNotifications},

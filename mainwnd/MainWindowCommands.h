@@ -6,3 +6,5 @@
 KWCmdHandlerFn KWMainMenuCommand;
 KWCmdHandlerFn KWToolBarCommand;
 KWCmdHandlerFn KWToolBarImageCommand;
+KWCmdHandlerFn KWSetMainTitleCommand;
+KWCmdHandlerFn KWStatusBarCommand;

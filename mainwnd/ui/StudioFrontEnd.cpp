@@ -5,8 +5,11 @@
 #include "KWQtPrompt.h"
 #include "MultiMainFrame.h"
 #include "StartDialog.h"
+#include "StatusBarView.h"
+
 #include "frameworks/ListViewControl.h"
 #include "frameworks/ui/ViewList.h"
+#include "mainwnd/KWMainTitle.h"
 #include "services/KWHandleRegistry.h"
 #include "services/KWQtText.h"
 
@@ -40,6 +43,8 @@ void CStudioFrontEnd::CreateMainFrame() {
     });
     CKWHandleRegistry::Instance().SetRole(KWHandleRole::MainWindow, m_frame.get());
     CKWHandleRegistry::Instance().SetRole(KWHandleRole::Instance, QCoreApplication::instance());
+    m_frame->setStatusBar(new CStatusBarView(m_frame.get()));
+    CKWMainTitle::Instance().SetDisplay([frame = m_frame.get()](const CKWStr& title) { frame->setWindowTitle(ToQString(title)); });
 }
 
 void CStudioFrontEnd::ShowMainFrame(bool outOfSight) {
@@ -63,6 +68,7 @@ void CStudioFrontEnd::SaveMainFramePlacement() {
 }
 
 void CStudioFrontEnd::DestroyMainFrame() {
+    CKWMainTitle::Instance().SetDisplay(nullptr);
     CKWProjectGroup::Instance().SetLayout(nullptr);
     m_groupLayout.reset();
     m_frame.reset();

@@ -7,6 +7,7 @@
 #include "frameworks/ListViewControl.h"
 #include "frameworks/ui/ViewList.h"
 #include "mainwnd/ui/MultiMainFrame.h"
+#include "mainwnd/ui/StatusBarView.h"
 #include "mainwnd/ui/StudioFrontEnd.h"
 #include "services/KWDBAccess.h"
 #include "services/KWHostSock.h"
@@ -18,6 +19,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QLabel>
+#include <QProgressBar>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -346,6 +349,27 @@ TEST_F(MainFrame, ListWindowViewFollowsTheUser) {
     EXPECT_FALSE(window->IsShown());
     dock->toggleViewAction()->trigger(); // shown again from the frame's menu
     EXPECT_TRUE(window->IsShown());
+}
+
+// The status bar of the staged start-up file in the frame: its panes, a message in its kind's colours,
+// a progress bar of the kind's length; and the title the start-up set.
+TEST_F(MainFrame, StatusBarAndTitleShowInTheFrame) {
+    EXPECT_EQ(frontEnd.Frame()->windowTitle(), QStringLiteral("Kilnworks Studio "));
+    auto* bar = dynamic_cast<CStatusBarView*>(frontEnd.Frame()->statusBar());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(SendLineAsHost(u"KWStatusBar /Error,Build failed, 3 errors"), 0);
+    ASSERT_EQ(SendLineAsHost(u"KWStatusBar /SetText,line,Ln 12, Col 4"), 0);
+    ASSERT_EQ(SendLineAsHost(u"KWStatusBar /ShowProgressBar,/Pos=40,target"), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->PaneLabel(0)->text(), QStringLiteral("Build failed, 3 errors"));
+    EXPECT_EQ(bar->PaneLabel(0)->palette().color(QPalette::Window), QColor(0xC0, 0, 0));
+    EXPECT_EQ(bar->PaneLabel(3)->text(), QStringLiteral("Ln 12, Col 4"));
+    QProgressBar* progress = bar->PaneProgress(2);
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(progress->value(), 40);
+    EXPECT_EQ(progress->width(), std::min(160, bar->PaneLabel(2)->width()));
+    EXPECT_TRUE(frontEnd.Frame()->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/status-bar.png")));
 }
 
 } // namespace
