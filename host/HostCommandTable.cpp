@@ -81,7 +81,13 @@ const std::vector<KWHostCommand>& HostCommands() {
          u"KWGui /OpenDialog,<xml name>,<dialog "
          u"name>\n/ShowView,<name>\n/HideView,<name>\n/CheckPhase,<valid phase>,<valid "
          u"phase>,...\n/CancelLastDockWin"},
-        {u"KWWinPerspective", 1, &KWNotBuiltCommand, 0, u"KWWinPerspective"},
+        {u"KWWinPerspective", 1, &KWWinPerspectiveCommand, 0,
+         u"KWWinPerspective => the layouts, one per line\nKWWinPerspective /Reset, <phase name>\nKWWinPerspective "
+         u"/Restore, <phase name>\nKWWinPerspective /Save, <layout name>\nKWWinPerspective /Load, <layout name>\n"
+         u"KWWinPerspective /Export, <layout file name>\nKWWinPerspective /Import, <layout file name>\nKWWinPerspective "
+         u"/Delete, <layout name>\nKWWinPerspective /AllDelete\nKWWinPerspective /ChangePhase, <new phase name>\n"
+         u"KWWinPerspective /GetPerspective\nKWWinPerspective /GetPhase\nKWWinPerspective /CheckPhase, <phase name>\n"
+         u"KWWinPerspective /DelayedToolBarShow"},
         {u"KWDebug", 1, &KWDoNothingCommand, 0, u"KWDebug"},
         {u"KWShortcut", 1, &KWNotBuiltCommand, 0, u"KWShortcut"},
         {u"KWFont", 1, &KWNotBuiltCommand, 0, u"KWFont"},

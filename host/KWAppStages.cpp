@@ -13,6 +13,7 @@
 #include "mainwnd/KWCustomizationFile.h"
 #include "mainwnd/KWMainTitle.h"
 #include "mainwnd/KWMenuModel.h"
+#include "mainwnd/KWPerspectives.h"
 #include "mainwnd/KWRecentFileMenus.h"
 #include "mainwnd/KWStatusBar.h"
 #include "project/KWFileEncodings.h"
@@ -203,6 +204,32 @@ int MainFrame(CKWMainApp& app) {
     app.FrontEnd().CreateMainFrame();
     AddComponentLibraries(app.Host());
     app.CreateListWindows();
+    return 0;
+}
+
+// The perspectives tell the menus, the components and the status bar of each phase change; "/I"
+// switches their layouts off.
+int Perspectives(CKWMainApp& app) {
+    CKWPerspectives& perspectives = CKWPerspectives::Instance();
+    perspectives.Clear();
+    perspectives.SetSwitchedOff(app.Arguments().outOfSight);
+    perspectives.SetToolBarShow([](const CKWStr& toolBar, bool shown) { CKWMenuModel::Instance().SetToolBarVisible(toolBar, shown); });
+    perspectives.SetPostDelayedToolBarShow([] { Post(KWHostSock(), u"KWWinPerspective", u"/DelayedToolBarShow"); });
+    perspectives.SetPhaseChanged([](const CKWStr& phase) {
+        CKWMenuModel::Instance().RecomputePhases();
+        CKWStatusBar::Instance().SetText(u"phase", phase, {});
+        SendAsHost(u"KWNotifyChangePhase", phase.c_str());
+    });
+    return 0;
+}
+
+// Each phase's default arrangement, then the start-up phase entered.
+int StartupPhase(CKWMainApp& app) {
+    std::vector<std::pair<CKWStr, CKWStr>> lines;
+    for (const KWStartupEntry& entry : app.StartupFile()->Entries())
+        lines.emplace_back(entry.key, entry.value);
+    CKWPerspectives::Instance().MakeDefaults(lines);
+    CKWPerspectives::Instance().ChangePhase(KWDatabase().GetAppStr(u"StartupPhase"));
     return 0;
 }
 
@@ -440,12 +467,14 @@ constexpr KWAppStage kStartup[] = {
     {"message log", &MessageLog},
     {"window definitions", &Always<&kwguidef::LoadStartupDefinitions>},
     {"menus", &Menus},
+    {"perspectives", &Perspectives},
     {"main frame", &MainFrame},
     {"main title", &MainTitle},
     {"project file attributes", &ProjectFileAttributes},
     {"default group", &DefaultGroup},
     {"application notifications", &ApplicationNotifications},
     {"main window shown", &ShowMainWindow},
+    {"start-up phase", &StartupPhase},
     {"command line files", &OpenCommandLineFiles},
     {"product lines", &ProductLines},
     {"remote run", &RemoteRun},

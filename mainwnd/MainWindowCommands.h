@@ -8,3 +8,4 @@ KWCmdHandlerFn KWToolBarCommand;
 KWCmdHandlerFn KWToolBarImageCommand;
 KWCmdHandlerFn KWSetMainTitleCommand;
 KWCmdHandlerFn KWStatusBarCommand;
+KWCmdHandlerFn KWWinPerspectiveCommand;

@@ -1,6 +1,7 @@
 #include "StudioFrontEnd.h"
 
 #include "FrameGroupLayout.h"
+#include "FrameLayoutAdapter.h"
 #include "GuardedDialog.h"
 #include "KWQtPrompt.h"
 #include "MultiMainFrame.h"
@@ -10,6 +11,7 @@
 #include "frameworks/ListViewControl.h"
 #include "frameworks/ui/ViewList.h"
 #include "mainwnd/KWMainTitle.h"
+#include "mainwnd/KWPerspectives.h"
 #include "services/KWHandleRegistry.h"
 #include "services/KWQtText.h"
 
@@ -44,6 +46,8 @@ void CStudioFrontEnd::CreateMainFrame() {
     CKWHandleRegistry::Instance().SetRole(KWHandleRole::MainWindow, m_frame.get());
     CKWHandleRegistry::Instance().SetRole(KWHandleRole::Instance, QCoreApplication::instance());
     m_frame->setStatusBar(new CStatusBarView(m_frame.get()));
+    m_layoutFrame = std::make_unique<CFrameLayoutAdapter>(m_frame.get());
+    CKWPerspectives::Instance().SetFrame(m_layoutFrame.get());
     CKWMainTitle::Instance().SetDisplay([frame = m_frame.get()](const CKWStr& title) { frame->setWindowTitle(ToQString(title)); });
 }
 
@@ -69,6 +73,8 @@ void CStudioFrontEnd::SaveMainFramePlacement() {
 
 void CStudioFrontEnd::DestroyMainFrame() {
     CKWMainTitle::Instance().SetDisplay(nullptr);
+    CKWPerspectives::Instance().SetFrame(nullptr);
+    m_layoutFrame.reset();
     CKWProjectGroup::Instance().SetLayout(nullptr);
     m_groupLayout.reset();
     m_frame.reset();

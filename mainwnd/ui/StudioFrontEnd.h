@@ -12,6 +12,7 @@
 class CViewList;
 
 class CFrameGroupLayout;
+class IKWLayoutFrame;
 class CMultiMainFrame;
 
 class CStudioFrontEnd : public IKWFrontEnd {
@@ -38,6 +39,8 @@ private:
     std::unique_ptr<CMultiMainFrame> m_frame;
     // The frame's place in the group's per-user file, once the frame is in sight.
     std::unique_ptr<CFrameGroupLayout> m_groupLayout;
+    // The frame as the perspectives record and restore it.
+    std::unique_ptr<IKWLayoutFrame> m_layoutFrame;
     // The docked view of each list window shown so far (the frame owns them).
     std::unordered_map<const CListViewControl*, QPointer<CViewList>> m_listViews;
 };

@@ -185,12 +185,12 @@ TEST_F(MainFrame, MenusAndToolbarsComeFromTheMenuFile) {
     loads->actions()[0]->trigger();
     ASSERT_EQ(target.records.size(), 1u);
     EXPECT_EQ(target.records[0].arguments, u"/Load,/Ex");
-    EXPECT_FALSE(debugBar->isHidden());
+    EXPECT_TRUE(debugBar->isHidden()); // the Design phase's layout leaves the Debug toolbar out
     SendLineAsHost(u"KWToolBar /ONOFF,ToolBar_Debug");
-    EXPECT_TRUE(debugBar->isHidden());
+    EXPECT_FALSE(debugBar->isHidden());
     CKWStr mark;
     SendLineAsHost(u"KWMainMenu /CheckMark,ViewToolbar_ToolBar_Debug", &mark);
-    EXPECT_EQ(mark.Text(), u"OFF");
+    EXPECT_EQ(mark.Text(), u"ON");
 }
 
 // The item is looked up when it is picked: the menu bar is rebuilt whenever its menus change (the

@@ -1,0 +1,271 @@
+#include "KWPerspectives.h"
+
+#include "core/KWNoCase.h"
+#include "core/KWText.h"
+#include "services/KWDBAccess.h"
+#include "services/KWRegistry.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr NoCaseEqual SameName{};
+constexpr char16_t kInfoKey[] = u"Software\\Corvane\\Kilnworks\\Studio5\\WinData\\KWMainApp\\Workspace\\KWInfo";
+
+const CKWDBAccess& Db() { return KWDatabase(); }
+CKWStr App(const char16_t* name) { return Db().GetAppStr(name); }
+void SetApp(const char16_t* name, const CKWStr& value) { Db().SetValue(Db().Root(KWRoot::App), name, value.c_str()); }
+
+CKWStr Joined(const std::vector<CKWStr>& names) {
+    CKWStr text;
+    for (const CKWStr& name : names) {
+        if (!text.IsEmpty())
+            text += u",";
+        text += name.View();
+    }
+    return text;
+}
+
+// The entry of a comma-separated list that is name (ignoring case), as the list writes it.
+std::optional<std::u16string_view> InList(std::u16string_view list, std::u16string_view name) {
+    while (!list.empty()) {
+        const std::size_t comma = std::min(list.find(u','), list.size());
+        if (const std::u16string_view entry = TrimBlanks(list.substr(0, comma)); SameName(entry, name))
+            return entry;
+        list.remove_prefix(std::min(comma + 1, list.size()));
+    }
+    return std::nullopt;
+}
+
+bool Listed(std::u16string_view list, std::u16string_view name) { return InList(list, name).has_value(); }
+
+// A setting is on when set and neither "false" nor "0".
+bool SettingOn(const char16_t* keyPath, const char16_t* name) {
+    const CKWStr value = Db().GetStr(Db().GetKeyId(keyPath), name);
+    return !value.IsEmpty() && !EqualsNoCase(value.c_str(), u"false") && value.View() != u"0";
+}
+
+} // namespace
+
+CKWStr KWLayoutRecord::FullName() const {
+    CKWStr full = name;
+    full += u".";
+    full += phase.View();
+    return full;
+}
+
+CKWPerspectives& CKWPerspectives::Instance() {
+    static CKWPerspectives perspectives;
+    return perspectives;
+}
+
+const KWLayoutRecord* CKWPerspectives::Find(const CKWStr& name, const CKWStr& phase) const {
+    for (const KWLayoutRecord& record : m_records)
+        if (SameName(record.name.View(), name.View()) && SameName(record.phase.View(), phase.View()))
+            return &record;
+    return nullptr;
+}
+
+// The docking state, the separator and the hidden panes; the pane and toolbar lists go to the
+// registry as they are now.
+CKWStr CKWPerspectives::Arrangement() const {
+    std::vector<CKWStr> hidden, floating, hiddenBars, floatingBars;
+    const std::vector<CKWStr> panes = m_frame->PaneNames();
+    for (const CKWStr& pane : panes) {
+        if (!m_frame->PaneShown(pane))
+            hidden.push_back(pane);
+        if (m_frame->PaneFloating(pane))
+            floating.push_back(pane);
+    }
+    for (const CKWStr& toolBar : m_frame->ToolBarNames()) {
+        if (!m_frame->ToolBarShown(toolBar))
+            hiddenBars.push_back(toolBar);
+        if (m_frame->ToolBarFloating(toolBar))
+            floatingBars.push_back(toolBar);
+    }
+    const CKWStr hiddenText = Joined(hidden);
+    CKWRegistry::SetString(kInfoKey, u"KWPaneHide", hiddenText.c_str());
+    CKWRegistry::SetString(kInfoKey, u"KWPaneNames", Joined(panes).c_str());
+    CKWRegistry::SetString(kInfoKey, u"KWToolBarHide", Joined(hiddenBars).c_str());
+    CKWRegistry::SetString(kInfoKey, u"KWToolBarFloating", Joined(floatingBars).c_str());
+    CKWRegistry::SetString(kInfoKey, u"KWWinFloating", Joined(floating).c_str());
+    CKWStr text = m_frame->DockingState();
+    text += kSeparator;
+    text += hiddenText.View();
+    return text;
+}
+
+void CKWPerspectives::Record(const CKWStr& name, const CKWStr& phase) {
+    if (!LayoutsOn() || name.IsEmpty() || phase.IsEmpty())
+        return;
+    const CKWStr data = Arrangement();
+    if (auto* known = const_cast<KWLayoutRecord*>(Find(name, phase)))
+        known->data = data;
+    else
+        m_records.push_back({name, phase, data});
+}
+
+void CKWPerspectives::RecordCurrent() { Record(CKWStr(kAnon), App(u"CurPhase")); }
+
+// The docking state back, each pane shown or hidden as recorded; the toolbars follow once the frame
+// has settled (DelayedToolBarShow).
+bool CKWPerspectives::Apply(const KWLayoutRecord& record) {
+    if (!LayoutsOn())
+        return false;
+    const std::u16string_view data = record.data.View();
+    const std::size_t separator = data.find(kSeparator);
+    const std::u16string_view state = data.substr(0, separator);
+    const std::u16string_view hidden =
+        separator == std::u16string_view::npos ? std::u16string_view() : data.substr(separator + std::char_traits<char16_t>::length(kSeparator));
+    CKWRegistry::SetString(kInfoKey, u"KWPaneHide", CKWStr(hidden).c_str());
+    const bool restored = m_frame->RestoreDockingState(CKWStr(state));
+    for (const CKWStr& pane : m_frame->PaneNames())
+        m_frame->ShowPane(pane, !Listed(hidden, pane.View()));
+    SetApp(u"CurPerspective", record.name);
+    m_restoredToolBars.clear();
+    if (restored)
+        for (const CKWStr& toolBar : m_frame->ToolBarNames())
+            m_restoredToolBars.emplace_back(toolBar, m_frame->ToolBarShown(toolBar));
+    m_toolBarsPending = true;
+    if (m_postToolBarShow)
+        m_postToolBarShow();
+    return true;
+}
+
+void CKWPerspectives::DelayedToolBarShow() {
+    if (!std::exchange(m_toolBarsPending, false))
+        return;
+    // With no toolbar state recorded with the layout the toolbars stay as they are.
+    for (const auto& [toolBar, shown] : m_restoredToolBars)
+        if (m_toolBarShow)
+            m_toolBarShow(toolBar, shown);
+}
+
+CKWStr CKWPerspectives::List() const {
+    const CKWStr phase = App(u"CurPhase"), current = App(u"CurPerspective");
+    if (m_records.empty()) {
+        CKWStr text = phase;
+        text += u",";
+        text += current.View();
+        return text;
+    }
+    CKWStr text;
+    for (const KWLayoutRecord& record : m_records) {
+        if (!text.IsEmpty())
+            text += u"\n";
+        const bool marked = SameName(record.name.View(), current.View()) && SameName(record.phase.View(), phase.View());
+        text += marked ? u"* " : u"  ";
+        text += record.phase.View();
+        text += u", ";
+        text += record.name.View();
+    }
+    return text;
+}
+
+bool CKWPerspectives::Save(const CKWStr& name) {
+    if (TrimBlanks(name.View()).empty())
+        return false;
+    Record(CKWStr(TrimBlanks(name.View())), App(u"CurPhase"));
+    return true;
+}
+
+bool CKWPerspectives::Load(const CKWStr& name) {
+    const KWLayoutRecord* record = Find(CKWStr(TrimBlanks(name.View())), App(u"CurPhase"));
+    return record != nullptr && Apply(*record);
+}
+
+bool CKWPerspectives::Reset(const CKWStr& phase) {
+    const CKWStr target = phase.IsEmpty() ? App(u"CurPhase") : phase;
+    const KWLayoutRecord* defaults = Find(CKWStr(kDefault), target);
+    if (defaults == nullptr)
+        return false;
+    if (SameName(target.View(), App(u"CurPhase").View()))
+        return Apply(*defaults);
+    // Another phase: entering it shows its default.
+    CKWStr anon(kAnon);
+    anon += u".";
+    anon += target.View();
+    Take(anon, CKWStr(defaults->data));
+    return true;
+}
+
+bool CKWPerspectives::Restore(const CKWStr& phase) {
+    const CKWStr target = phase.IsEmpty() ? App(u"CurPhase") : phase;
+    const KWLayoutRecord* anon = Find(CKWStr(kAnon), target);
+    if (anon == nullptr)
+        return false;
+    return !SameName(target.View(), App(u"CurPhase").View()) || Apply(*anon); // only the current phase rearranges
+}
+
+bool CKWPerspectives::Delete(const CKWStr& name) {
+    const std::u16string_view plain = TrimBlanks(name.View());
+    if (plain.empty() || SameName(plain, kDefault) || SameName(plain, kAnon))
+        return false;
+    std::erase_if(m_records, [&](const KWLayoutRecord& record) { return SameName(record.name.View(), plain); });
+    return true;
+}
+
+void CKWPerspectives::DeleteAll() {
+    std::erase_if(m_records, [](const KWLayoutRecord& record) {
+        return !SameName(record.name.View(), kDefault) && !SameName(record.name.View(), kAnon);
+    });
+}
+
+void CKWPerspectives::Take(const CKWStr& fullName, const CKWStr& data) {
+    const std::u16string_view full = fullName.View();
+    const std::size_t dot = full.rfind(u'.');
+    if (dot == std::u16string_view::npos || dot == 0 || dot + 1 == full.size())
+        return;
+    const CKWStr name(full.substr(0, dot)), phase(full.substr(dot + 1));
+    if (auto* known = const_cast<KWLayoutRecord*>(Find(name, phase)))
+        known->data = data;
+    else
+        m_records.push_back({name, phase, data});
+}
+
+void CKWPerspectives::ChangePhase(const CKWStr& phase) {
+    CKWStr next(TrimBlanks(phase.View()));
+    if (next.IsEmpty())
+        return;
+    // A phase of the list is written as the list writes it.
+    const CKWStr list = App(u"PhaseList");
+    if (const auto known = InList(list.View(), next.View()))
+        next = CKWStr(*known);
+    Db().SetInt(Db().Root(KWRoot::App), u"WinInitState", 2);
+    const CKWStr current = App(u"CurPhase");
+    Record(CKWStr(kAnon), current);
+    if (!SameName(next.View(), current.View())) {
+        SetApp(u"CurPhase", next);
+        // Debug keeps the arrangement as it is unless its positions are to be kept.
+        const bool keep = SameName(next.View(), u"Debug") && !SettingOn(u"\\DB_Customize\\Customize\\General", u"SaveDebugPosition");
+        if (!keep)
+            if (const KWLayoutRecord* anon = Find(CKWStr(kAnon), next))
+                Apply(KWLayoutRecord(*anon));
+    }
+    if (m_phaseChanged)
+        m_phaseChanged(next);
+    Db().SetInt(Db().Root(KWRoot::App), u"WinInitState", 0);
+}
+
+void CKWPerspectives::MakeDefaults(const std::vector<std::pair<CKWStr, CKWStr>>& startupLines) {
+    if (!LayoutsOn())
+        return;
+    const CKWStr phases = App(u"PhaseList");
+    for (const auto& [key, value] : startupLines) {
+        if (!SameName(key.View(), u"PhaseLayout"))
+            continue;
+        const std::u16string_view line = value.View();
+        const std::size_t comma = std::min(line.find(u','), line.size());
+        const CKWStr phase(TrimBlanks(line.substr(0, comma)));
+        if (phase.IsEmpty() || !Listed(phases.View(), phase.View()) || Find(CKWStr(kDefault), phase) != nullptr)
+            continue;
+        const std::u16string_view shown = comma < line.size() ? line.substr(comma + 1) : std::u16string_view();
+        for (const CKWStr& toolBar : m_frame->ToolBarNames())
+            if (m_toolBarShow)
+                m_toolBarShow(toolBar, Listed(shown, toolBar.View()));
+        for (const CKWStr& pane : m_frame->PaneNames())
+            m_frame->ShowPane(pane, Listed(shown, pane.View()));
+        Record(CKWStr(kDefault), phase);
+    }
+    Reset({});
+}

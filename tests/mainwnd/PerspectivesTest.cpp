@@ -1,0 +1,169 @@
+// KWWinPerspective through the bus over a frame of the test's own (four panes, two toolbars, its
+// docking state a text of what shows): phase changes record and restore the phases' layouts in order,
+// named layouts, the reserved names, listing, and "/I".
+#include "support/HostFixture.h"
+
+#include "core/KWUnicode.h"
+#include "mainwnd/KWPerspectives.h"
+#include "services/KWHostSock.h"
+
+#include <map>
+
+namespace {
+
+// A frame whose docking state is "state:" and the panes and toolbars shown.
+class FakeFrame : public IKWLayoutFrame {
+public:
+    std::map<std::u16string, bool> panes{{u"P1", true}, {u"P2", true}, {u"P3", true}, {u"P4", false}};
+    std::map<std::u16string, bool> toolBars{{u"T1", true}, {u"T2", true}};
+    int restores = 0;
+
+    CKWStr DockingState() const override {
+        std::u16string text = u"state:";
+        for (const auto& [name, shown] : panes)
+            text += shown ? name : u"";
+        for (const auto& [name, shown] : toolBars)
+            text += shown ? name : u"";
+        return CKWStr(text);
+    }
+    bool RestoreDockingState(const CKWStr& state) override {
+        if (!state.View().starts_with(u"state:"))
+            return false;
+        ++restores;
+        for (auto& [name, shown] : toolBars)
+            shown = state.View().find(name) != std::u16string_view::npos;
+        return true;
+    }
+    std::vector<CKWStr> PaneNames() const override { return Names(panes); }
+    bool PaneShown(const CKWStr& pane) const override { return panes.at(pane.Text()); }
+    bool PaneFloating(const CKWStr&) const override { return false; }
+    bool ShowPane(const CKWStr& pane, bool shown) override {
+        const auto found = panes.find(pane.Text());
+        if (found == panes.end())
+            return false;
+        found->second = shown;
+        return true;
+    }
+    std::vector<CKWStr> ToolBarNames() const override { return Names(toolBars); }
+    bool ToolBarShown(const CKWStr& toolBar) const override { return toolBars.at(toolBar.Text()); }
+    bool ToolBarFloating(const CKWStr&) const override { return false; }
+
+private:
+    static std::vector<CKWStr> Names(const std::map<std::u16string, bool>& table) {
+        std::vector<CKWStr> names;
+        for (const auto& [name, shown] : table)
+            names.emplace_back(name);
+        return names;
+    }
+};
+
+class Perspectives : public HostFixture {
+protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        ASSERT_TRUE(recorder->Subscribe(u"KWNotifyChangePhase"));
+        SetApp(u"PhaseList", u"Design,Debug");
+        SetApp(u"CurPhase", u"Design");
+        CKWPerspectives& perspectives = CKWPerspectives::Instance();
+        perspectives.Clear();
+        perspectives.SetSwitchedOff(false);
+        perspectives.SetFrame(&frame);
+        perspectives.SetToolBarShow([this](const CKWStr& toolBar, bool shown) { toolBarsShown.emplace_back(toolBar.Text(), shown); });
+        perspectives.SetPostDelayedToolBarShow([this] { ++posts; });
+        perspectives.SetPhaseChanged([this](const CKWStr& phase) {
+            journal.push_back(u"phase " + phase.Text() + u" after " + Utf8ToUtf16(std::to_string(frame.restores)) + u" restores");
+            SendAsHost(u"KWNotifyChangePhase", phase.c_str());
+        });
+    }
+    void TearDown() override {
+        CKWPerspectives::Instance().SetFrame(nullptr);
+        CKWPerspectives::Instance().SetPhaseChanged(nullptr);
+        CKWPerspectives::Instance().SetToolBarShow(nullptr);
+        CKWPerspectives::Instance().SetPostDelayedToolBarShow(nullptr);
+        CKWPerspectives::Instance().Clear();
+        HostFixture::TearDown();
+    }
+    std::vector<std::u16string> Notified() const {
+        std::vector<std::u16string> phases;
+        for (const auto& record : recorder->records)
+            if (record.command == u"KWNotifyChangePhase")
+                phases.push_back(record.arguments);
+        return phases;
+    }
+    std::u16string Full() const {
+        std::u16string names;
+        for (const KWLayoutRecord& record : CKWPerspectives::Instance().Records())
+            names += record.FullName().Text() + u";";
+        return names;
+    }
+
+    FakeFrame frame;
+    std::vector<std::pair<std::u16string, bool>> toolBarsShown;
+    std::vector<std::u16string> journal;
+    int posts = 0;
+};
+
+TEST_F(Perspectives, PhaseChangesRecordRestoreAndBroadcast) {
+    EXPECT_EQ(Run(u"KWWinPerspective").text, u"Design,");
+    // SaveDebugPosition is not set: entering Debug leaves the arrangement alone.
+    ASSERT_EQ(Run(u"KWWinPerspective /ChangePhase,Debug").code, 0);
+    EXPECT_EQ(Full(), u"_Anon.Design;");
+    EXPECT_EQ(frame.restores, 0);
+    EXPECT_EQ(db.GetAppStr(u"CurPhase").Text(), u"Debug");
+    EXPECT_EQ(db.GetAppStr(u"WinInitState").Text(), u"0");
+
+    frame.panes[u"P2"] = false;
+    ASSERT_EQ(Run(u"KWWinPerspective /ChangePhase,design").code, 0); // names ignore case
+    EXPECT_EQ(Full(), u"_Anon.Design;_Anon.Debug;");
+    EXPECT_EQ(frame.restores, 1);
+    EXPECT_TRUE(frame.panes[u"P2"]); // Design's arrangement is back
+    EXPECT_EQ(posts, 1);
+
+    ASSERT_EQ(Run(u"KWWinPerspective /ChangePhase,Design").code, 0); // the same phase: records, restores nothing
+    EXPECT_EQ(frame.restores, 1);
+    ASSERT_EQ(Run(u"KWWinPerspective /ChangePhase,").code, 0); // no name: nothing
+    EXPECT_EQ(Notified(), (std::vector<std::u16string>{u"Debug", u"Design", u"Design"})); // as PhaseList writes it
+    EXPECT_EQ(journal.back(), u"phase Design after 1 restores"); // the broadcast comes after the restore
+    EXPECT_EQ(Run(u"KWWinPerspective /GetPhase").text, u"Design");
+    EXPECT_EQ(Run(u"KWWinPerspective /CheckPhase,DESIGN").text, u"1");
+    EXPECT_EQ(Run(u"KWWinPerspective /CheckPhase,Debug").text, u"0");
+}
+
+TEST_F(Perspectives, NamedLayoutsAndTheReservedOnes) {
+    frame.panes[u"P3"] = false;
+    frame.toolBars[u"T2"] = false;
+    ASSERT_EQ(Run(u"KWWinPerspective /Save,A").code, 0);
+    frame.panes[u"P3"] = true;
+    frame.toolBars[u"T2"] = true;
+    ASSERT_EQ(Run(u"KWWinPerspective /Load,a").code, 0);
+    EXPECT_FALSE(frame.panes[u"P3"]);
+    EXPECT_EQ(Run(u"KWWinPerspective /GetPerspective").text, u"A");
+    ASSERT_EQ(Run(u"KWWinPerspective /DelayedToolBarShow").code, 0);
+    EXPECT_EQ(toolBarsShown, (std::vector<std::pair<std::u16string, bool>>{{u"T1", true}, {u"T2", false}}));
+    toolBarsShown.clear();
+    Run(u"KWWinPerspective /DelayedToolBarShow"); // once per restore
+    EXPECT_TRUE(toolBarsShown.empty());
+
+    EXPECT_EQ(Run(u"KWWinPerspective /Load,Missing").code, -10);
+    EXPECT_EQ(Run(u"KWWinPerspective /Save,").code, -10);
+    CKWPerspectives::Instance().Take(CKWStr(u"_Default.Design"), CKWStr(u"state:P1T1--DataSeparator--P2,P3,P4"));
+    CKWPerspectives::Instance().Take(CKWStr(u"_Default.Debug"), CKWStr(u"state:P1P2T1T2--DataSeparator--P3,P4"));
+    ASSERT_EQ(Run(u"KWWinPerspective /ChangePhase,Debug").code, 0);
+    EXPECT_EQ(Run(u"KWWinPerspective /Delete,_Default").code, -10);
+    ASSERT_EQ(Run(u"KWWinPerspective /Reset,Design").code, 0); // another phase: its default becomes its _Anon
+    ASSERT_EQ(Run(u"KWWinPerspective /AllDelete").code, 0);
+    EXPECT_EQ(Full(), u"_Default.Design;_Default.Debug;_Anon.Design;");
+    ASSERT_EQ(Run(u"KWWinPerspective /ChangePhase,Design").code, 0);
+    EXPECT_FALSE(frame.panes[u"P2"]); // the default arrangement
+    EXPECT_EQ(Run(u"KWWinPerspective").text, u"  Design, _Default\n  Debug, _Default\n* Design, _Anon\n  Debug, _Anon");
+}
+
+TEST_F(Perspectives, SwitchedOffLayoutsStillChangePhases) {
+    CKWPerspectives::Instance().SetSwitchedOff(true);
+    ASSERT_EQ(Run(u"KWWinPerspective /ChangePhase,Debug").code, 0);
+    EXPECT_EQ(db.GetAppStr(u"CurPhase").Text(), u"Debug");
+    EXPECT_TRUE(CKWPerspectives::Instance().Records().empty());
+    EXPECT_EQ(Notified(), std::vector<std::u16string>{u"Debug"});
+}
+
+} // namespace
