@@ -3,6 +3,7 @@
 
 #include "core/KWText.h"
 #include "frameworks/ListSocket.h"
+#include "mainwnd/KWPerspectives.h"
 #include "services/KWCommandKit.h"
 #include "services/KWDBAccess.h"
 
@@ -20,15 +21,24 @@ int32_t CheckPhase(const KWCommandCall& call) {
 // Panel dialogs, views and docked windows arrive with their windows; until then they fail.
 int32_t NotYet(const KWCommandCall&) { return kKWUnknown; }
 
-// "/ShowView,<name>" and "/HideView,<name>": the list windows are offered the name first; the other
-// views arrive with their windows.
+// "/ShowView,<name>" and "/HideView,<name>": the list windows are offered the name first, then the
+// frame's docked panes; a name neither has answers -10.
 template <bool shown>
 int32_t View(const KWCommandCall& call) {
     CListSocket* lists = CListSocket::Instance();
-    const std::u16string_view name = TrimBlanks(call.Count() > 1 ? call.Token(1) : u"");
-    if (lists != nullptr && lists->Show(WithoutQuotes(name), shown, &call.result))
+    const std::u16string_view name = WithoutQuotes(TrimBlanks(call.Count() > 1 ? call.Token(1) : u""));
+    if (lists != nullptr && lists->Window(name) != nullptr)
+        return lists->Show(name, shown, &call.result) ? kKWDone : kKWRefused;
+    if (CKWPerspectives::Instance().ShowPane(CKWStr(name), shown))
         return kKWDone;
-    return kKWUnknown;
+    if (lists != nullptr && lists->Show(name, shown, &call.result)) // a definition loaded since start-up
+        return kKWDone;
+    return kKWRefused;
+}
+
+int32_t CancelLastDockWin(const KWCommandCall&) {
+    CKWPerspectives::Instance().ForgetLastDockedPane();
+    return kKWDone;
 }
 
 constexpr KWSubCommand kForms[] = {
@@ -36,7 +46,7 @@ constexpr KWSubCommand kForms[] = {
     {u"/OpenDialog", KWWhere::First, &NotYet},
     {u"/ShowView", KWWhere::First, &View<true>},
     {u"/HideView", KWWhere::First, &View<false>},
-    {u"/CancelLastDockWin", KWWhere::First, &NotYet},
+    {u"/CancelLastDockWin", KWWhere::First, &CancelLastDockWin},
 };
 constexpr KWCommandTable kTable{kForms, &KWIgnored};
 

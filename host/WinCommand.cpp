@@ -3,14 +3,20 @@
 #include "KWActivatedWindow.h"
 #include "KWMemoryFigures.h"
 
+#include "mainwnd/KWPerspectives.h"
 #include "services/KWCommandKit.h"
 #include "services/KWHandleRegistry.h"
 #include "services/KWShell.h"
 
 namespace {
 
-// Docking panes arrive with the window layouts.
-int32_t ShowOrHidePane(const KWCommandCall&) { return kKWDone; }
+// "/Show,<name>" and "/Hide,<name>": a docked pane of the main frame; one it does not have answers -10,
+// the empty name does nothing.
+template <bool shown>
+int32_t ShowOrHidePane(const KWCommandCall& call) {
+    const CKWStr pane(TrimBlanks(call.Token(1)));
+    return pane.IsEmpty() || CKWPerspectives::Instance().ShowPane(pane, shown) ? kKWDone : kKWRefused;
+}
 
 template <KWHandleRole role>
 int32_t Handle(const KWCommandCall& call) {
@@ -44,8 +50,8 @@ int32_t OpenExplorerSelect(const KWCommandCall& call) {
 }
 
 constexpr KWSubCommand kForms[] = {
-    {u"/Show", KWWhere::First, &ShowOrHidePane},
-    {u"/Hide", KWWhere::First, &ShowOrHidePane},
+    {u"/Show", KWWhere::First, &ShowOrHidePane<true>},
+    {u"/Hide", KWWhere::First, &ShowOrHidePane<false>},
     {u"/GetMainHandle", KWWhere::First, &Handle<KWHandleRole::MainWindow>},
     {u"/GetInstance", KWWhere::First, &Handle<KWHandleRole::Instance>},
     {u"/GetAppIcon", KWWhere::First, &Handle<KWHandleRole::AppIcon>},

@@ -269,3 +269,11 @@ void CKWPerspectives::MakeDefaults(const std::vector<std::pair<CKWStr, CKWStr>>&
     }
     Reset({});
 }
+
+bool CKWPerspectives::ShowPane(const CKWStr& pane, bool shown) {
+    if (m_frame == nullptr || !m_frame->ShowPane(pane, shown))
+        return false;
+    if (shown)
+        m_lastDocked = pane;
+    return true;
+}

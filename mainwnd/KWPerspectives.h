@@ -63,6 +63,12 @@ public:
 
     // The arrangement recorded as the layout name of phase (replacing a record of that name and phase).
     void Record(const CKWStr& name, const CKWStr& phase);
+    // The docked pane of that name shown or hidden (the last one shown is remembered); false for a pane
+    // the frame does not have.
+    bool ShowPane(const CKWStr& pane, bool shown);
+    const CKWStr& LastDockedPane() const { return m_lastDocked; }
+    void ForgetLastDockedPane() { m_lastDocked.Clear(); }
+
     // The record of that name and phase (ignoring case).
     const KWLayoutRecord* Find(const CKWStr& name, const CKWStr& phase) const;
     // Takes a record as read from a settings text ("<name>.<phase>" split at the last ".").
@@ -83,6 +89,7 @@ private:
     IKWLayoutFrame* m_frame = nullptr;
     bool m_switchedOff = false;
     bool m_toolBarsPending = false;
+    CKWStr m_lastDocked;
     std::vector<std::pair<CKWStr, bool>> m_restoredToolBars;
     std::function<void()> m_postToolBarShow;
     std::function<void(const CKWStr&, bool)> m_toolBarShow;

@@ -158,6 +158,21 @@ TEST_F(Perspectives, NamedLayoutsAndTheReservedOnes) {
     EXPECT_EQ(Run(u"KWWinPerspective").text, u"  Design, _Default\n  Debug, _Default\n* Design, _Anon\n  Debug, _Anon");
 }
 
+// The frame's panes by name through KWWin and KWGui; a name the frame does not have answers -10.
+TEST_F(Perspectives, PanesAreShownAndHiddenByName) {
+    ASSERT_EQ(Run(u"KWWin /Show,P4").code, 0);
+    EXPECT_TRUE(frame.panes[u"P4"]);
+    EXPECT_EQ(CKWPerspectives::Instance().LastDockedPane().Text(), u"P4");
+    ASSERT_EQ(Run(u"KWGui /HideView,P4").code, 0);
+    EXPECT_FALSE(frame.panes[u"P4"]);
+    ASSERT_EQ(Run(u"KWGui /ShowView,\"P1\"").code, 0);
+    EXPECT_EQ(Run(u"KWWin /Hide,Nope").code, -10);
+    EXPECT_EQ(Run(u"KWGui /ShowView,Nope").code, -10);
+    EXPECT_EQ(Run(u"KWWin /Show").code, 0); // the empty name does nothing
+    ASSERT_EQ(Run(u"KWGui /CancelLastDockWin").code, 0);
+    EXPECT_TRUE(CKWPerspectives::Instance().LastDockedPane().IsEmpty());
+}
+
 TEST_F(Perspectives, SwitchedOffLayoutsStillChangePhases) {
     CKWPerspectives::Instance().SetSwitchedOff(true);
     ASSERT_EQ(Run(u"KWWinPerspective /ChangePhase,Debug").code, 0);
