@@ -72,3 +72,16 @@ inline int DigitValue(char16_t c) {
     return 36;
 }
 inline char16_t FoldAsciiCase(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 0x20) : c; }
+
+// Whether a setting or switch value is on: set, and neither "false" (any case) nor "0".
+inline bool IsSwitchOn(std::u16string_view value) {
+    constexpr std::u16string_view kFalse = u"FALSE";
+    if (value.empty() || value == u"0")
+        return false;
+    if (value.size() != kFalse.size())
+        return true;
+    for (std::size_t i = 0; i < value.size(); ++i)
+        if (FoldAsciiCase(value[i]) != kFalse[i])
+            return true;
+    return false;
+}

@@ -90,7 +90,7 @@ CKWStr Value(int32_t key, std::u16string_view name) {
     return {};
 }
 
-bool IsOn(const CKWStr& value) { return !value.IsEmpty() && !EqualsNoCase(value.c_str(), u"false") && value.View() != u"0"; }
+bool IsOn(const CKWStr& value) { return IsSwitchOn(value.View()); }
 
 std::vector<int32_t> Rows(int32_t table) { return table != 0 ? Db().GetKeyIdList(table) : std::vector<int32_t>{}; }
 

@@ -213,6 +213,12 @@ int Perspectives(CKWMainApp& app) {
     CKWPerspectives& perspectives = CKWPerspectives::Instance();
     perspectives.Clear();
     perspectives.SetSwitchedOff(app.Arguments().outOfSight);
+    // "/D", or the customisation's Reset, asks once for the layouts to start afresh.
+    const CKWDBAccess& db = KWDatabase();
+    const int32_t general = db.GetKeyId(u"\\DB_Customize\\Customize\\General");
+    perspectives.SetResetRequest(app.Arguments().resetLayout || IsSwitchOn(db.GetStr(general, u"Reset").View()));
+    if (general != 0)
+        db.SetValue(general, u"Reset", u"");
     perspectives.SetToolBarShow([](const CKWStr& toolBar, bool shown) { CKWMenuModel::Instance().SetToolBarVisible(toolBar, shown); });
     perspectives.SetPostDelayedToolBarShow([] { Post(KWHostSock(), u"KWWinPerspective", u"/DelayedToolBarShow"); });
     perspectives.SetPhaseChanged([](const CKWStr& phase) {

@@ -3,9 +3,13 @@
 #include "core/KWNoCase.h"
 #include "core/KWText.h"
 #include "services/KWDBAccess.h"
+#include "services/KWInstallFolder.h"
 #include "services/KWRegistry.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -39,11 +43,7 @@ std::optional<std::u16string_view> InList(std::u16string_view list, std::u16stri
 
 bool Listed(std::u16string_view list, std::u16string_view name) { return InList(list, name).has_value(); }
 
-// A setting is on when set and neither "false" nor "0".
-bool SettingOn(const char16_t* keyPath, const char16_t* name) {
-    const CKWStr value = Db().GetStr(Db().GetKeyId(keyPath), name);
-    return !value.IsEmpty() && !EqualsNoCase(value.c_str(), u"false") && value.View() != u"0";
-}
+bool SettingOn(const char16_t* keyPath, const char16_t* name) { return IsSwitchOn(Db().GetStr(Db().GetKeyId(keyPath), name).View()); }
 
 } // namespace
 
@@ -276,4 +276,49 @@ bool CKWPerspectives::ShowPane(const CKWStr& pane, bool shown) {
     if (shown)
         m_lastDocked = pane;
     return true;
+}
+
+CKWStr CKWPerspectives::ConfStamp(const char16_t* file) {
+    CKWStr path = InstallFolder();
+    path += u"conf/";
+    path += file;
+    struct stat info {};
+    if (::stat(path.ToUtf8().c_str(), &info) != 0)
+        return {};
+    CKWStr stamp;
+    stamp.Format(u"%lld,%lld", static_cast<long long>(info.st_mtim.tv_sec), static_cast<long long>(info.st_size));
+    return stamp;
+}
+
+void CKWPerspectives::WriteSettings(KWGroupSettings& settings) {
+    if (!LayoutsOn())
+        return; // what was read stays as it was
+    RecordCurrent();
+    const bool withoutDesign = SettingOn(u"\\DB_ProjGrp\\Customize\\General", u"NotSaveDesignPosition");
+    const bool withoutDebugDefault = SettingOn(u"\\DB_ProjGrp\\Customize\\General", u"NotSaveDebugPosition");
+    settings.dockingState = withoutDesign ? CKWStr() : m_frame->DockingState();
+    settings.perspectives.clear();
+    for (const KWLayoutRecord& record : m_records) {
+        const bool design = SameName(record.phase.View(), u"Design") &&
+                            (SameName(record.name.View(), kDefault) || SameName(record.name.View(), kAnon));
+        const bool debugDefault = SameName(record.phase.View(), u"Debug") && SameName(record.name.View(), kDefault);
+        if ((withoutDesign && design) || (withoutDebugDefault && debugDefault))
+            continue; // kept in memory, not written
+        settings.perspectives.emplace_back(record.FullName(), record.data);
+    }
+    settings.dockStamp = ConfStamp(u"KWStartup.ini");
+    settings.menuStamp = ConfStamp(u"KWMenu.ini");
+}
+
+void CKWPerspectives::ReadSettings(const KWGroupSettings& settings) {
+    if (!LayoutsOn())
+        return;
+    if (std::exchange(m_resetRequested, false))
+        return; // asked once: the window is placed, the layouts are not taken
+    if (!LayoutIsCurrent(settings, ConfStamp(u"KWStartup.ini"), ConfStamp(u"KWMenu.ini")))
+        return;
+    for (const auto& [fullName, data] : settings.perspectives)
+        Take(fullName, data);
+    if (!settings.dockingState.IsEmpty())
+        m_frame->RestoreDockingState(settings.dockingState);
 }

@@ -7,6 +7,8 @@
 
 #include "KWLayoutFrame.h"
 
+#include "project/KWGroupSettings.h"
+
 #include "core/KWStr.h"
 
 #include <functional>
@@ -80,6 +82,21 @@ public:
     // The current phase's _Anon recorded (before a settings text is written).
     void RecordCurrent();
 
+    // --- The layouts in a group's per-user settings text ---
+    // The layout reset request ("/D" at start-up, or the customisation's Reset): the next settings
+    // text read gives no docking state and no layouts.
+    void SetResetRequest(bool requested) { m_resetRequested = requested; }
+    bool ResetRequested() const { return m_resetRequested; }
+    // The docking state, the layouts and the stamps of the start-up and menu files, for writing.
+    // NotSaveDesignPosition leaves out the Design layouts and the docking state, NotSaveDebugPosition
+    // the Debug default; both stay in memory.
+    void WriteSettings(KWGroupSettings& settings);
+    // The layouts of a settings text taken, its docking state restored; nothing when the text was
+    // written for other start-up or menu files, or once after a reset request.
+    void ReadSettings(const KWGroupSettings& settings);
+    // "<modification time>,<size>" of a file of the installation's conf folder; empty when missing.
+    static CKWStr ConfStamp(const char16_t* file);
+
 private:
     CKWStr Arrangement() const;
     bool Apply(const KWLayoutRecord& record);
@@ -90,6 +107,7 @@ private:
     bool m_switchedOff = false;
     bool m_toolBarsPending = false;
     CKWStr m_lastDocked;
+    bool m_resetRequested = false;
     std::vector<std::pair<CKWStr, bool>> m_restoredToolBars;
     std::function<void()> m_postToolBarShow;
     std::function<void(const CKWStr&, bool)> m_toolBarShow;

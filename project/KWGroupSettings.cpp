@@ -101,6 +101,8 @@ bool LayoutIsCurrent(const KWGroupSettings& stored, const CKWStr& dockStamp, con
 std::u16string FormatGroupSettings(const KWGroupSettings& settings) {
     std::u16string out;
     AppendLine(out, kSetting);
+    if (!settings.dockingState.IsEmpty())
+        AppendEscaped(out, settings.dockingState.View());
     for (const auto& [name, layout] : settings.perspectives) {
         out += u'\n';
         AppendLine(out, kPerspective, name.View());
@@ -152,6 +154,8 @@ KWGroupSettings ParseGroupSettings(std::u16string_view text) {
         const auto value = [&](std::u16string_view prefix) { return CKWStr(head.substr(prefix.size())); };
         if (HasPrefixNoCase(head, kPerspective))
             settings.perspectives.emplace_back(value(kPerspective), SectionText(lines, i + 1, end));
+        else if (head.size() == kSetting.size() && HasPrefixNoCase(head, kSetting))
+            settings.dockingState = SectionText(lines, i + 1, end);
         else if (HasPrefixNoCase(head, kInformation))
             settings.information.emplace_back(value(kInformation), SectionText(lines, i + 1, end));
         else if (HasPrefixNoCase(head, kDockStamp))

@@ -24,6 +24,7 @@ struct KWWindowPlace {
 struct KWGroupSettings {
     using Named = std::pair<CKWStr, CKWStr>; // name, text
 
+    CKWStr dockingState;             // "#Setting": the main frame's docking state
     std::vector<Named> perspectives; // layout texts by perspective name
     CKWStr dockStamp;                // "#DockWin_Startupini="
     CKWStr menuStamp;                // "#Menuini_Time="

@@ -1,5 +1,7 @@
 #include "FrameGroupLayout.h"
 
+#include "mainwnd/KWPerspectives.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -28,12 +30,14 @@ QRect OnAScreen(QRect rect) {
 } // namespace
 
 void CFrameGroupLayout::Record(KWGroupSettings& settings) {
+    CKWPerspectives::Instance().WriteSettings(settings);
     const QRect place = m_frame->isMaximized() || m_frame->isFullScreen() ? m_frame->normalGeometry() : m_frame->geometry();
     if (place.isValid())
         settings.mainWindowLine = WindowPlaceText({place.x(), place.y(), place.width(), place.height()});
 }
 
 void CFrameGroupLayout::Apply(const KWGroupSettings& settings) {
+    CKWPerspectives::Instance().ReadSettings(settings);
     if (settings.mainWindowLine.IsEmpty())
         return;
     const KWWindowPlace place = ParseWindowPlace(settings.mainWindowLine.View());

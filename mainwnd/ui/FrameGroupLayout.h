@@ -1,6 +1,6 @@
 // The main frame's part of a group's per-user file: its place ("#MainWinPos="), recorded when the
-// group is saved and applied when a group opens, kept on a screen. The other sections belong to the
-// perspectives and stay as read until they fill them.
+// group is saved and applied when a group opens, kept on a screen; and the perspectives' sections
+// (the docking state, the layouts and the stamps), which the perspectives write and read.
 #pragma once
 
 #include "project/KWProjectGroup.h"

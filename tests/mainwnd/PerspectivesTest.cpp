@@ -173,6 +173,43 @@ TEST_F(Perspectives, PanesAreShownAndHiddenByName) {
     EXPECT_TRUE(CKWPerspectives::Instance().LastDockedPane().IsEmpty());
 }
 
+// The layouts in a group's per-user settings text: what NotSaveDebugPosition leaves out stays in
+// memory; a reset request drops the first reading only; stale stamps apply nothing; the text is stable
+// across a write, a read and a write.
+TEST_F(Perspectives, LayoutsInTheGroupSettingsText) {
+    CKWPerspectives& perspectives = CKWPerspectives::Instance();
+    perspectives.Take(CKWStr(u"_Default.Debug"), CKWStr(u"state:P1T1--DataSeparator--P2,P3,P4"));
+    ASSERT_EQ(Run(u"KWWinPerspective /ChangePhase,Debug").code, 0);
+    db.SetValue(db.GetKeyId(u"\\DB_ProjGrp\\Customize\\General", true), u"NotSaveDebugPosition", u"1");
+    KWGroupSettings written;
+    perspectives.WriteSettings(written);
+    std::vector<std::u16string> names;
+    for (const auto& [name, data] : written.perspectives)
+        names.push_back(name.Text());
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"_Anon.Design", u"_Anon.Debug"}));
+    EXPECT_NE(perspectives.Find(CKWStr(u"_Default"), CKWStr(u"Debug")), nullptr); // kept in memory
+    EXPECT_TRUE(written.dockingState.View().starts_with(u"state:"));
+
+    const std::u16string text = FormatGroupSettings(written);
+    EXPECT_EQ(FormatGroupSettings(ParseGroupSettings(text)), text);
+
+    perspectives.Clear();
+    perspectives.SetResetRequest(true);
+    const int restores = frame.restores;
+    perspectives.ReadSettings(ParseGroupSettings(text));
+    EXPECT_TRUE(perspectives.Records().empty());
+    EXPECT_EQ(frame.restores, restores);
+    perspectives.ReadSettings(ParseGroupSettings(text)); // a second reading applies everything
+    EXPECT_EQ(perspectives.Records().size(), 2u);
+    EXPECT_EQ(frame.restores, restores + 1);
+
+    perspectives.Clear();
+    KWGroupSettings stale = ParseGroupSettings(text);
+    stale.menuStamp = CKWStr(u"1,1");
+    perspectives.ReadSettings(stale);
+    EXPECT_TRUE(perspectives.Records().empty());
+}
+
 TEST_F(Perspectives, SwitchedOffLayoutsStillChangePhases) {
     CKWPerspectives::Instance().SetSwitchedOff(true);
     ASSERT_EQ(Run(u"KWWinPerspective /ChangePhase,Debug").code, 0);
