@@ -1,9 +1,11 @@
 #include "KWPerspectives.h"
 
 #include "core/KWNoCase.h"
+#include "core/KWSettingsFile.h"
 #include "core/KWText.h"
 #include "services/KWDBAccess.h"
 #include "services/KWInstallFolder.h"
+#include "services/KWPath.h"
 #include "services/KWRegistry.h"
 
 #include <sys/stat.h>
@@ -321,4 +323,52 @@ void CKWPerspectives::ReadSettings(const KWGroupSettings& settings) {
         Take(fullName, data);
     if (!settings.dockingState.IsEmpty())
         m_frame->RestoreDockingState(settings.dockingState);
+}
+
+namespace {
+
+// A name relative to the current project's folder, else the user folder.
+CKWStr LayoutFile(const CKWStr& file) {
+    const CKWStr name = kwpath::WithSlashes(TrimBlanks(WithoutQuotes(TrimBlanks(file.View()))));
+    if (name.IsEmpty() || kwpath::IsAbsolute(name.View()))
+        return name;
+    CKWStr folder = Db().GetStr(Db().Root(KWRoot::Proj), u"CurProjDir");
+    if (folder.IsEmpty())
+        folder = App(u"UserDir");
+    return kwpath::Combine(folder.View(), name.View()).value_or(CKWStr());
+}
+
+} // namespace
+
+bool CKWPerspectives::Export(const CKWStr& file) const {
+    const CKWStr path = LayoutFile(file);
+    if (path.IsEmpty() || m_frame == nullptr)
+        return false;
+    std::u16string text = u"#Setting\n";
+    text += m_frame->DockingState().View();
+    for (const KWLayoutRecord& record : m_records) {
+        text += u"\n#Perspective=";
+        text += record.FullName().View();
+        text += u"\n";
+        text += record.data.View();
+    }
+    text += u"\n";
+    return WriteSettingsFile(path.ToUtf8(), text, KWLineEnd::CrLf);
+}
+
+bool CKWPerspectives::Import(const CKWStr& file) {
+    const CKWStr path = LayoutFile(file);
+    const std::optional<std::u16string> text = path.IsEmpty() ? std::nullopt : ReadSettingsFile(path.ToUtf8());
+    if (!text)
+        return false;
+    const KWGroupSettings settings = ParseGroupSettings(*text);
+    if (settings.perspectives.empty() && settings.dockingState.IsEmpty() && settings.mainWindowLine.IsEmpty())
+        return false;
+    for (const auto& [fullName, data] : settings.perspectives)
+        Take(fullName, data);
+    if (LayoutsOn() && !settings.dockingState.IsEmpty())
+        m_frame->RestoreDockingState(settings.dockingState);
+    if (!settings.mainWindowLine.IsEmpty() && m_placeWindow)
+        m_placeWindow(settings.mainWindowLine);
+    return true;
 }

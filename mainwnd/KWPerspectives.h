@@ -94,6 +94,16 @@ public:
     // The layouts of a settings text taken, its docking state restored; nothing when the text was
     // written for other start-up or menu files, or once after a reset request.
     void ReadSettings(const KWGroupSettings& settings);
+    // /Export: "#Setting", the docking state and every layout, UTF-16LE with a BOM and CR LF, written
+    // whole (a failure leaves the old file). A relative name is taken against the current project's
+    // folder, else the user folder. False when it cannot be written.
+    bool Export(const CKWStr& file) const;
+    // /Import: the layouts of a file in the same form (or a group's per-user file), its docking state
+    // and, through what SetPlaceWindow gave, its "#MainWinPos=". False when the file does not read or
+    // holds nothing of a layout.
+    bool Import(const CKWStr& file);
+    // What places the main window from a "#MainWinPos=" line.
+    void SetPlaceWindow(std::function<void(const CKWStr& place)> place) { m_placeWindow = std::move(place); }
     // "<modification time>,<size>" of a file of the installation's conf folder; empty when missing.
     static CKWStr ConfStamp(const char16_t* file);
 
@@ -111,5 +121,6 @@ private:
     std::vector<std::pair<CKWStr, bool>> m_restoredToolBars;
     std::function<void()> m_postToolBarShow;
     std::function<void(const CKWStr&, bool)> m_toolBarShow;
+    std::function<void(const CKWStr&)> m_placeWindow;
     std::function<void(const CKWStr&)> m_phaseChanged;
 };

@@ -24,6 +24,9 @@ int32_t Save(const KWCommandCall& call) { return Answer(Perspectives().Save(Word
 int32_t Load(const KWCommandCall& call) { return Answer(Perspectives().Load(Word(call))); }
 int32_t Delete(const KWCommandCall& call) { return Answer(Perspectives().Delete(Word(call))); }
 
+int32_t Export(const KWCommandCall& call) { return Answer(Perspectives().Export(Word(call))); }
+int32_t Import(const KWCommandCall& call) { return Answer(Perspectives().Import(Word(call))); }
+
 int32_t DeleteAll(const KWCommandCall&) {
     Perspectives().DeleteAll();
     return kKWDone;
@@ -58,6 +61,8 @@ constexpr KWSubCommand kForms[] = {
     {u"/Restore", KWWhere::First, &Restore},
     {u"/Save", KWWhere::First, &Save},
     {u"/Load", KWWhere::First, &Load},
+    {u"/Export", KWWhere::First, &Export},
+    {u"/Import", KWWhere::First, &Import},
     {u"/Delete", KWWhere::First, &Delete},
     {u"/AllDelete", KWWhere::First, &DeleteAll},
     {u"/ChangePhase", KWWhere::First, &ChangePhase},

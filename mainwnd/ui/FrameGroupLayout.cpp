@@ -38,8 +38,12 @@ void CFrameGroupLayout::Record(KWGroupSettings& settings) {
 
 void CFrameGroupLayout::Apply(const KWGroupSettings& settings) {
     CKWPerspectives::Instance().ReadSettings(settings);
-    if (settings.mainWindowLine.IsEmpty())
+    Place(settings.mainWindowLine);
+}
+
+void CFrameGroupLayout::Place(const CKWStr& mainWindowLine) {
+    if (mainWindowLine.IsEmpty())
         return;
-    const KWWindowPlace place = ParseWindowPlace(settings.mainWindowLine.View());
+    const KWWindowPlace place = ParseWindowPlace(mainWindowLine.View());
     m_frame->setGeometry(OnAScreen(QRect(place.left, place.top, place.width, place.height)));
 }

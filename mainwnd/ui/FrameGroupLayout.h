@@ -12,6 +12,8 @@ public:
     explicit CFrameGroupLayout(QWidget* frame) : m_frame(frame) {}
     void Record(KWGroupSettings& settings) override;
     void Apply(const KWGroupSettings& settings) override;
+    // The frame placed as a "#MainWinPos=" line says, kept on a screen.
+    void Place(const CKWStr& mainWindowLine);
 
 private:
     QWidget* m_frame;

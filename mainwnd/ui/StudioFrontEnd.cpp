@@ -61,6 +61,7 @@ void CStudioFrontEnd::ShowMainFrame(bool outOfSight) {
         if (!m_console) {
             m_groupLayout = std::make_unique<CFrameGroupLayout>(m_frame.get());
             CKWProjectGroup::Instance().SetLayout(m_groupLayout.get());
+            CKWPerspectives::Instance().SetPlaceWindow([layout = m_groupLayout.get()](const CKWStr& place) { layout->Place(place); });
         }
     }
     m_frame->show();
@@ -74,6 +75,7 @@ void CStudioFrontEnd::SaveMainFramePlacement() {
 void CStudioFrontEnd::DestroyMainFrame() {
     CKWMainTitle::Instance().SetDisplay(nullptr);
     CKWPerspectives::Instance().SetFrame(nullptr);
+    CKWPerspectives::Instance().SetPlaceWindow(nullptr);
     m_layoutFrame.reset();
     CKWProjectGroup::Instance().SetLayout(nullptr);
     m_groupLayout.reset();

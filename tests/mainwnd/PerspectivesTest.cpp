@@ -3,10 +3,16 @@
 // named layouts, the reserved names, listing, and "/I".
 #include "support/HostFixture.h"
 
+#include "core/KWSettingsFile.h"
 #include "core/KWUnicode.h"
 #include "mainwnd/KWPerspectives.h"
 #include "services/KWHostSock.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -208,6 +214,47 @@ TEST_F(Perspectives, LayoutsInTheGroupSettingsText) {
     stale.menuStamp = CKWStr(u"1,1");
     perspectives.ReadSettings(stale);
     EXPECT_TRUE(perspectives.Records().empty());
+}
+
+// /Export and /Import: a round trip, "#MainWinPos=" placing the window, a folder that cannot be
+// written keeping the old file, and a file without layouts changing nothing.
+TEST_F(Perspectives, ExportAndImport) {
+    CKWStr placed;
+    CKWPerspectives::Instance().SetPlaceWindow([&](const CKWStr& place) { placed = place; });
+    const std::filesystem::path folder = home / "layouts";
+    std::filesystem::create_directories(folder);
+    const std::u16string file = Utf8ToUtf16((folder / "mine.kwlayout").string());
+    frame.panes[u"P2"] = false;
+    ASSERT_EQ(Run(u"KWWinPerspective /Save,mine").code, 0);
+    ASSERT_EQ(Run((u"KWWinPerspective /Export," + file).c_str()).code, 0);
+    CKWPerspectives::Instance().Clear();
+    ASSERT_EQ(Run((u"KWWinPerspective /Import," + file).c_str()).code, 0);
+    EXPECT_EQ(Full(), u"mine.Design;");
+    ASSERT_EQ(Run(u"KWWinPerspective /Load,mine").code, 0);
+    EXPECT_FALSE(frame.panes[u"P2"]);
+
+    ASSERT_TRUE(WriteSettingsFile((folder / "placed.txt").string(), u"#MainWinPos=10,20,800,600\n"));
+    ASSERT_EQ(Run((u"KWWinPerspective /Import," + Utf8ToUtf16((folder / "placed.txt").string())).c_str()).code, 0);
+    EXPECT_EQ(placed.Text(), u"10,20,800,600");
+
+    ASSERT_TRUE(WriteSettingsFile((folder / "nothing.txt").string(), u"no sections here\n"));
+    EXPECT_EQ(Run((u"KWWinPerspective /Import," + Utf8ToUtf16((folder / "nothing.txt").string())).c_str()).code, -10);
+    EXPECT_EQ(Full(), u"mine.Design;");
+
+    const std::string before = [&] {
+        std::ifstream in(folder / "mine.kwlayout", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const bool writable = ::access(folder.c_str(), W_OK) == 0; // root writes anyway
+    ASSERT_EQ(Run(u"KWWinPerspective /Save,other").code, 0);
+    EXPECT_EQ(Run((u"KWWinPerspective /Export," + file).c_str()).code, writable ? 0 : -10);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    if (!writable) {
+        std::ifstream in(folder / "mine.kwlayout", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+    }
+    CKWPerspectives::Instance().SetPlaceWindow(nullptr);
 }
 
 TEST_F(Perspectives, SwitchedOffLayoutsStillChangePhases) {
