@@ -184,10 +184,7 @@ bool CKWPerspectives::Reset(const CKWStr& phase) {
     if (SameName(target.View(), App(u"CurPhase").View()))
         return Apply(*defaults);
     // Another phase: entering it shows its default.
-    CKWStr anon(kAnon);
-    anon += u".";
-    anon += target.View();
-    Take(anon, CKWStr(defaults->data));
+    Take(KWLayoutRecord{CKWStr(kAnon), target, {}}.FullName(), CKWStr(defaults->data));
     return true;
 }
 
@@ -268,6 +265,9 @@ void CKWPerspectives::MakeDefaults(const std::vector<std::pair<CKWStr, CKWStr>>&
         for (const CKWStr& pane : m_frame->PaneNames())
             m_frame->ShowPane(pane, Listed(shown, pane.View()));
         Record(CKWStr(kDefault), phase);
+        // A phase not entered yet shows its default when it is.
+        if (Find(CKWStr(kAnon), phase) == nullptr)
+            Take(KWLayoutRecord{CKWStr(kAnon), phase, {}}.FullName(), CKWStr(Find(CKWStr(kDefault), phase)->data));
     }
     Reset({});
 }

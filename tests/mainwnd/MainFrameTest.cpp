@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QMainWindow>
+#include <QDockWidget>
 #include <QLabel>
 #include <QProgressBar>
 #include <QIcon>
@@ -370,6 +372,51 @@ TEST_F(MainFrame, StatusBarAndTitleShowInTheFrame) {
     EXPECT_EQ(progress->value(), 40);
     EXPECT_EQ(progress->width(), std::min(160, bar->PaneLabel(2)->width()));
     EXPECT_TRUE(frontEnd.Frame()->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/status-bar.png")));
+}
+
+// Phases in the real frame: each phase comes back as it was left (a docked window and the toolbars of
+// its start-up layout), and a named layout restores a hidden pane. Visibility and dock areas are
+// asserted, never pixels; a screenshot per phase.
+TEST_F(MainFrame, PhasesRestoreTheirArrangement) {
+    const CKWDBAccess& db = KWDatabase();
+    db.SetValue(db.GetKeyId(u"\\DB_Customize\\Customize\\General", true), u"SaveDebugPosition", u"1");
+    ASSERT_EQ(SendLineAsHost(u"KWGui /ShowView,DBKeyWin"), 0);
+    QMainWindow* frame = frontEnd.Frame();
+    auto* dock = frame->findChild<QDockWidget*>(QStringLiteral("DBKeyWin"));
+    auto* debugBar = frame->findChild<QToolBar*>(QStringLiteral("ToolBar_Debug"));
+    ASSERT_NE(dock, nullptr);
+    ASSERT_NE(debugBar, nullptr);
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents(); // the posted toolbar visibility
+    };
+    settle();
+    EXPECT_FALSE(dock->isHidden());
+    EXPECT_TRUE(debugBar->isHidden());
+
+    ASSERT_EQ(SendLineAsHost(u"KWWinPerspective /ChangePhase,Debug"), 0);
+    settle();
+    EXPECT_FALSE(debugBar->isHidden()); // Debug's start-up layout adds its toolbar
+    ASSERT_EQ(SendLineAsHost(u"KWGui /HideView,DBKeyWin"), 0);
+    EXPECT_TRUE(frame->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/phase-debug.png")));
+
+    ASSERT_EQ(SendLineAsHost(u"KWWinPerspective /ChangePhase,Design"), 0);
+    settle();
+    EXPECT_FALSE(dock->isHidden()); // as Design was left
+    EXPECT_EQ(frame->dockWidgetArea(dock), Qt::BottomDockWidgetArea);
+    EXPECT_TRUE(debugBar->isHidden());
+    EXPECT_TRUE(frame->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/phase-design.png")));
+
+    ASSERT_EQ(SendLineAsHost(u"KWWinPerspective /ChangePhase,Debug"), 0);
+    settle();
+    EXPECT_TRUE(dock->isHidden()); // as Debug was left
+    EXPECT_FALSE(debugBar->isHidden());
+
+    ASSERT_EQ(SendLineAsHost(u"KWWinPerspective /Save,A"), 0);
+    ASSERT_EQ(SendLineAsHost(u"KWGui /ShowView,DBKeyWin"), 0);
+    ASSERT_EQ(SendLineAsHost(u"KWWinPerspective /Load,A"), 0);
+    settle();
+    EXPECT_TRUE(dock->isHidden());
 }
 
 } // namespace
