@@ -2,17 +2,13 @@
 // toolbars (each change records the phase left and restores the one entered), beside QMainWindow's
 // saveState plus restoreState alone for the same frame; and 10,000 KWStatusBar /ShowProgressBar
 // commands beside 10,000 QProgressBar::setValue calls, in the same run.
+#include "support/BenchHost.h"
 #include "support/BenchMain.h"
 
-#include "core/KWBusClient.h"
-#include "host/MainSock.h"
-#include "host/TimerCallbacks.h"
 #include "mainwnd/KWPerspectives.h"
 #include "mainwnd/KWStatusBar.h"
 #include "mainwnd/ui/FrameLayoutAdapter.h"
 #include "mainwnd/ui/StatusBarView.h"
-#include "services/KWDBAccess.h"
-#include "services/KWEventLoop.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,22 +20,19 @@
 #include <QToolBar>
 
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 
 namespace {
 
-struct Host {
-    Host()
-        : application((setenv("QT_QPA_PLATFORM", "offscreen", 1), setenv("XDG_CONFIG_HOME", Scratch().c_str(), 1), argc), argv),
-          adapter(&frame) {
-        db.LoadLibrary();
-        db.CreateDatabase(u"KWX5Main");
-        host = std::make_unique<CMainSock>();
-        host->Attach();
-        ConnectBusToEventLoop();
-        RegisterTimerCallbacks();
+// Drawn offscreen; the registry of the perspectives' pane lists in the host's own folder.
+std::string Offscreen(std::string pattern) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return pattern;
+}
+
+struct Host : kwbench::BasicBenchHost<QApplication> {
+    Host() : BasicBenchHost(Offscreen("/tmp/kwbench-perspective-XXXXXX")), adapter(&frame) {
+        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
         db.SetValue(db.Root(KWRoot::App), u"PhaseList", u"Design,Debug");
         db.SetValue(db.Root(KWRoot::App), u"CurPhase", u"Design");
         db.SetValue(db.GetKeyId(u"\\DB_Customize\\Customize\\General", true), u"SaveDebugPosition", u"1");
@@ -72,25 +65,8 @@ struct Host {
         CKWPerspectives::Instance().SetFrame(nullptr);
         CKWPerspectives::Instance().SetToolBarShow(nullptr);
         CKWPerspectives::Instance().SetPostDelayedToolBarShow(nullptr);
-        host.reset();
-        db.FreeDatabase();
-        std::filesystem::remove_all(Scratch());
     }
-    static const std::string& Scratch() {
-        static const std::string folder = [] {
-            std::string pattern = "/tmp/kwbench-perspective-XXXXXX";
-            return std::string(mkdtemp(pattern.data()));
-        }();
-        return folder;
-    }
-    void Run(const char16_t* line) { SendCommandLine(host.get(), line, nullptr); }
 
-    int argc = 1;
-    char name[20] = "kwbench_perspective";
-    char* argv[2] = {name, nullptr};
-    QApplication application;
-    CKWDBAccess& db = CKWDBAccess::Instance();
-    std::unique_ptr<CMainSock> host;
     QMainWindow frame;
     CFrameLayoutAdapter adapter;
     CStatusBarView* statusBar = nullptr;
@@ -128,7 +104,7 @@ void ProgressBarCommands(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < 10000; ++i) {
             const std::u16string line = u"KWStatusBar /ShowProgressBar,/Pos=" + std::u16string(CKWStr(i % 101).View()) + u",progress";
-            h.Run(line.c_str());
+            h.Run(line);
         }
         QApplication::processEvents();
     }

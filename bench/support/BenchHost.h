@@ -21,10 +21,13 @@
 
 namespace kwbench {
 
-class BenchHost {
+// Application: QCoreApplication, or QApplication for benchmarks that draw windows.
+template <typename Application>
+class BasicBenchHost {
 public:
+    using BenchHost = BasicBenchHost; // what derived hosts name their base by
     // The folder is made from pattern, which ends in "XXXXXX".
-    explicit BenchHost(std::string pattern) : m_application(m_argc, m_argv) {
+    explicit BasicBenchHost(std::string pattern) : m_application(m_argc, m_argv) {
         folder = mkdtemp(pattern.data());
         db.LoadLibrary();
         db.CreateDatabase(u"KWX5Main");
@@ -34,13 +37,13 @@ public:
         RegisterTimerCallbacks();
         CKWProjectManager::RegisterCallbacks();
     }
-    ~BenchHost() {
+    ~BasicBenchHost() {
         host.reset();
         db.FreeDatabase();
         std::filesystem::remove_all(folder);
     }
-    BenchHost(const BenchHost&) = delete;
-    BenchHost& operator=(const BenchHost&) = delete;
+    BasicBenchHost(const BasicBenchHost&) = delete;
+    BasicBenchHost& operator=(const BasicBenchHost&) = delete;
 
     // Sends a command line as the host; its result text.
     CKWStr Run(const std::u16string& line) {
@@ -58,7 +61,9 @@ private:
     int m_argc = 1;
     char m_name[16] = "kwbench";
     char* m_argv[2] = {m_name, nullptr};
-    QCoreApplication m_application;
+    Application m_application;
 };
+
+using BenchHost = BasicBenchHost<QCoreApplication>;
 
 } // namespace kwbench
