@@ -100,11 +100,16 @@ CKWStr CKWPerspectives::Arrangement() const {
 void CKWPerspectives::Record(const CKWStr& name, const CKWStr& phase) {
     if (!LayoutsOn() || name.IsEmpty() || phase.IsEmpty())
         return;
-    const CKWStr data = Arrangement();
-    if (auto* known = const_cast<KWLayoutRecord*>(Find(name, phase)))
-        known->data = data;
-    else
-        m_records.push_back({name, phase, data});
+    Put(name, phase, Arrangement());
+}
+
+void CKWPerspectives::Put(const CKWStr& name, const CKWStr& phase, const CKWStr& data) {
+    for (KWLayoutRecord& record : m_records)
+        if (SameName(record.name.View(), name.View()) && SameName(record.phase.View(), phase.View())) {
+            record.data = data;
+            return;
+        }
+    m_records.push_back({name, phase, data});
 }
 
 void CKWPerspectives::RecordCurrent() { Record(CKWStr(kAnon), App(u"CurPhase")); }
@@ -215,11 +220,7 @@ void CKWPerspectives::Take(const CKWStr& fullName, const CKWStr& data) {
     const std::size_t dot = full.rfind(u'.');
     if (dot == std::u16string_view::npos || dot == 0 || dot + 1 == full.size())
         return;
-    const CKWStr name(full.substr(0, dot)), phase(full.substr(dot + 1));
-    if (auto* known = const_cast<KWLayoutRecord*>(Find(name, phase)))
-        known->data = data;
-    else
-        m_records.push_back({name, phase, data});
+    Put(CKWStr(full.substr(0, dot)), CKWStr(full.substr(dot + 1)), data);
 }
 
 void CKWPerspectives::ChangePhase(const CKWStr& phase) {

@@ -109,6 +109,8 @@ public:
 
 private:
     CKWStr Arrangement() const;
+    // The record of that name and phase takes data; a new one is made when there is none.
+    void Put(const CKWStr& name, const CKWStr& phase, const CKWStr& data);
     bool Apply(const KWLayoutRecord& record);
     bool LayoutsOn() const { return m_frame != nullptr && !m_switchedOff; }
 
