@@ -1,10 +1,17 @@
-// KWWinPerspective: the phases and their layouts. A layout that does not exist, an empty name and the
-// reserved names for /Delete answer -10 and change nothing.
+// KWWinPerspective: the phases and their layouts. /Save without a name asks for one in a box, /Export
+// and /Import without a file with the file dialog. A layout that does not exist, an empty name (the
+// question cancelled too) and the reserved names for /Delete answer -10 and change nothing.
 #include "KWPerspectives.h"
 #include "MainWindowCommands.h"
 
+#include "project/KWProjectFiles.h"
+#include "project/ProjectQuestions.h"
 #include "services/KWCommandKit.h"
 #include "services/KWDBAccess.h"
+#include "services/KWPrompt.h"
+#include "services/KWStrDic.h"
+
+#include <functional>
 
 namespace {
 
@@ -20,12 +27,40 @@ int32_t List(const KWCommandCall& call) {
 
 int32_t Reset(const KWCommandCall& call) { return Answer(Perspectives().Reset(Word(call))); }
 int32_t Restore(const KWCommandCall& call) { return Answer(Perspectives().Restore(Word(call))); }
-int32_t Save(const KWCommandCall& call) { return Answer(Perspectives().Save(Word(call))); }
+// The layout name the user types; empty when cancelled or no box can be shown.
+CKWStr AskLayoutName() {
+    IKWPrompt* prompt = KWPrompt();
+    if (prompt == nullptr)
+        return {};
+    KWMessageBoxRequest request;
+    request.message = CKWStrDic::Instance().Translate(u"Layout_Name_Question");
+    request.icon = KWMessageBoxRequest::Icon::Question;
+    request.buttons = {CKWStr(u"OK"), CKWStr(u"Cancel")};
+    request.fields.push_back({true, {}, false});
+    const std::optional<KWMessageBoxAnswer> answer = prompt->AskMessageBox(request);
+    if (!answer || answer->button != 0 || answer->values.empty())
+        return {};
+    return answer->values.front();
+}
+
+// The layout file the user chooses; empty when cancelled.
+CKWStr AskLayoutFile(bool save) {
+    return AskForProjectFile(save ? u"Layout_Export_Caption" : u"Layout_Import_Caption", u"File_Filter_Layout", u".kwlayout", save,
+                             kwproject::DefaultFolder(), {});
+}
+
+// The name the line gives, else the one asked for.
+CKWStr NameOrAsk(const KWCommandCall& call, const std::function<CKWStr()>& ask) {
+    const CKWStr given = Word(call);
+    return given.IsEmpty() ? ask() : given;
+}
+
+int32_t Save(const KWCommandCall& call) { return Answer(Perspectives().Save(NameOrAsk(call, &AskLayoutName))); }
 int32_t Load(const KWCommandCall& call) { return Answer(Perspectives().Load(Word(call))); }
 int32_t Delete(const KWCommandCall& call) { return Answer(Perspectives().Delete(Word(call))); }
 
-int32_t Export(const KWCommandCall& call) { return Answer(Perspectives().Export(Word(call))); }
-int32_t Import(const KWCommandCall& call) { return Answer(Perspectives().Import(Word(call))); }
+int32_t Export(const KWCommandCall& call) { return Answer(Perspectives().Export(NameOrAsk(call, [] { return AskLayoutFile(true); }))); }
+int32_t Import(const KWCommandCall& call) { return Answer(Perspectives().Import(NameOrAsk(call, [] { return AskLayoutFile(false); }))); }
 
 int32_t DeleteAll(const KWCommandCall&) {
     Perspectives().DeleteAll();

@@ -2,6 +2,7 @@
 // docking state a text of what shows): phase changes record and restore the phases' layouts in order,
 // named layouts, the reserved names, listing, and "/I".
 #include "support/HostFixture.h"
+#include "support/ScriptedPrompt.h"
 
 #include "core/KWSettingsFile.h"
 #include "core/KWUnicode.h"
@@ -255,6 +256,29 @@ TEST_F(Perspectives, ExportAndImport) {
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
     }
     CKWPerspectives::Instance().SetPlaceWindow(nullptr);
+}
+
+// Without a name /Save asks for one in a box and /Export for a file; a cancelled question changes
+// nothing and answers -10.
+TEST_F(Perspectives, NamesAreAskedForWhenNotGiven) {
+    auto prompt = std::make_unique<CScriptedPrompt>();
+    const auto script = prompt->script;
+    SetKWPrompt(std::move(prompt));
+    script->answers.push_back({CScriptedPrompt::Answer::How::Enter, u"", {u"boxed"}});
+    ASSERT_EQ(Run(u"KWWinPerspective /Save").code, 0);
+    EXPECT_EQ(Full(), u"boxed.Design;");
+    ASSERT_EQ(script->boxes.size(), 1u);
+    EXPECT_EQ(script->boxes[0].message.Text(), u"Name of the layout to save:");
+    script->answers.push_back({CScriptedPrompt::Answer::How::Escape, u"", {u"ignored"}});
+    EXPECT_EQ(Run(u"KWWinPerspective /Save").code, -10);
+    EXPECT_EQ(Full(), u"boxed.Design;");
+
+    const std::u16string file = Utf8ToUtf16((home / "asked.kwlayout").string());
+    script->files.push_back({CKWStr(file)});
+    ASSERT_EQ(Run(u"KWWinPerspective /Export").code, 0);
+    EXPECT_TRUE(std::filesystem::exists(home / "asked.kwlayout"));
+    EXPECT_EQ(Run(u"KWWinPerspective /Import").code, -10); // the dialog cancelled
+    SetKWPrompt(nullptr);
 }
 
 TEST_F(Perspectives, SwitchedOffLayoutsStillChangePhases) {
