@@ -14,6 +14,7 @@
 #include "mainwnd/KWMainTitle.h"
 #include "mainwnd/KWMenuModel.h"
 #include "mainwnd/KWPerspectives.h"
+#include "mainwnd/KWPopupItems.h"
 #include "mainwnd/KWRecentFileMenus.h"
 #include "mainwnd/KWStatusBar.h"
 #include "project/KWFileEncodings.h"
@@ -221,6 +222,7 @@ int Perspectives(CKWMainApp& app) {
         db.SetValue(general, u"Reset", u"");
     perspectives.SetToolBarShow([](const CKWStr& toolBar, bool shown) { CKWMenuModel::Instance().SetToolBarVisible(toolBar, shown); });
     perspectives.SetPostDelayedToolBarShow([] { Post(KWHostSock(), u"KWWinPerspective", u"/DelayedToolBarShow"); });
+    perspectives.SetRecordsChanged(&RefillLayoutMenu);
     perspectives.SetPhaseChanged([](const CKWStr& phase) {
         CKWMenuModel::Instance().RecomputePhases();
         CKWStatusBar::Instance().SetText(u"phase", phase, {});

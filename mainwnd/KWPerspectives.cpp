@@ -110,6 +110,17 @@ void CKWPerspectives::Put(const CKWStr& name, const CKWStr& phase, const CKWStr&
             return;
         }
     m_records.push_back({name, phase, data});
+    RecordsChanged();
+}
+
+std::vector<CKWStr> CKWPerspectives::NamedLayouts() const {
+    const CKWStr phase = App(u"CurPhase");
+    std::vector<CKWStr> names;
+    for (const KWLayoutRecord& record : m_records)
+        if (SameName(record.phase.View(), phase.View()) && !SameName(record.name.View(), kDefault) &&
+            !SameName(record.name.View(), kAnon))
+            names.push_back(record.name);
+    return names;
 }
 
 void CKWPerspectives::RecordCurrent() { Record(CKWStr(kAnon), App(u"CurPhase")); }
@@ -206,6 +217,7 @@ bool CKWPerspectives::Delete(const CKWStr& name) {
     if (plain.empty() || SameName(plain, kDefault) || SameName(plain, kAnon))
         return false;
     std::erase_if(m_records, [&](const KWLayoutRecord& record) { return SameName(record.name.View(), plain); });
+    RecordsChanged();
     return true;
 }
 
@@ -213,6 +225,7 @@ void CKWPerspectives::DeleteAll() {
     std::erase_if(m_records, [](const KWLayoutRecord& record) {
         return !SameName(record.name.View(), kDefault) && !SameName(record.name.View(), kAnon);
     });
+    RecordsChanged();
 }
 
 void CKWPerspectives::Take(const CKWStr& fullName, const CKWStr& data) {
@@ -244,6 +257,7 @@ void CKWPerspectives::ChangePhase(const CKWStr& phase) {
     }
     if (m_phaseChanged)
         m_phaseChanged(next);
+    RecordsChanged();
     Db().SetInt(Db().Root(KWRoot::App), u"WinInitState", 0);
 }
 

@@ -42,7 +42,11 @@ public:
     // KWNotifyChangePhase).
     void SetPhaseChanged(std::function<void(const CKWStr& phase)> changed) { m_phaseChanged = std::move(changed); }
 
+    // Told when records come, change or go, or the phase changes (the View menu lists the phase's).
+    void SetRecordsChanged(std::function<void()> changed) { m_recordsChanged = std::move(changed); }
     const std::vector<KWLayoutRecord>& Records() const { return m_records; }
+    // The named layouts of the current phase (not the reserved ones), in order.
+    std::vector<CKWStr> NamedLayouts() const;
     void Clear() { m_records.clear(); }
 
     // One line per record ("* " marks the current one); with none "<CurPhase>,<CurPerspective>".
@@ -124,5 +128,10 @@ private:
     std::function<void()> m_postToolBarShow;
     std::function<void(const CKWStr&, bool)> m_toolBarShow;
     std::function<void(const CKWStr&)> m_placeWindow;
+    std::function<void()> m_recordsChanged;
+    void RecordsChanged() const {
+        if (m_recordsChanged)
+            m_recordsChanged();
+    }
     std::function<void(const CKWStr&)> m_phaseChanged;
 };

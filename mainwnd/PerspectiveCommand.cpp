@@ -17,7 +17,7 @@ namespace {
 
 CKWPerspectives& Perspectives() { return CKWPerspectives::Instance(); }
 
-CKWStr Word(const KWCommandCall& call) { return CKWStr(TrimBlanks(call.Token(1))); }
+CKWStr Word(const KWCommandCall& call) { return CKWStr(TrimBlanks(WithoutQuotes(TrimBlanks(call.Token(1))))); }
 int32_t Answer(bool done) { return done ? kKWDone : kKWRefused; }
 
 int32_t List(const KWCommandCall& call) {

@@ -389,6 +389,7 @@ TEST_F(MainFrame, PhasesRestoreTheirArrangement) {
     const auto settle = [] {
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents(); // the posted toolbar visibility
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // menus rebuilt leave their old ones
     };
     settle();
     EXPECT_FALSE(dock->isHidden());
@@ -412,9 +413,15 @@ TEST_F(MainFrame, PhasesRestoreTheirArrangement) {
     EXPECT_TRUE(dock->isHidden()); // as Debug was left
     EXPECT_FALSE(debugBar->isHidden());
 
-    ASSERT_EQ(SendLineAsHost(u"KWWinPerspective /Save,A"), 0);
+    ASSERT_EQ(SendLineAsHost(u"KWWinPerspective /Save,A & B"), 0);
     ASSERT_EQ(SendLineAsHost(u"KWGui /ShowView,DBKeyWin"), 0);
-    ASSERT_EQ(SendLineAsHost(u"KWWinPerspective /Load,A"), 0);
+    settle();
+    // View > Layouts lists the phase's named layouts; picking one loads it.
+    auto* layouts = frame->menuBar()->findChild<QMenu*>(QStringLiteral("ViewLayouts"));
+    ASSERT_NE(layouts, nullptr);
+    ASSERT_EQ(layouts->actions().size(), 1);
+    EXPECT_EQ(layouts->actions().first()->text(), QStringLiteral("A && B"));
+    layouts->actions().first()->trigger();
     settle();
     EXPECT_TRUE(dock->isHidden());
 }
