@@ -43,6 +43,15 @@ void AddWindowToolBarDefaults() {
     }
 }
 
+// Debugging shows its own arrangement (the Debug toolbar of its start-up layout) unless the user says
+// otherwise.
+void AddGeneralDefaults() {
+    const CKWDBAccess& db = KWDatabase();
+    const int32_t general = db.GetKeyId(u"\\DB_Customize\\Customize\\General", true);
+    if (!db.HasValue(general, u"SaveDebugPosition"))
+        db.SetValue(general, u"SaveDebugPosition", u"1");
+}
+
 } // namespace
 
 CKWStr FilePath() { return FileIn(KWDatabase().GetAppStr(u"UserDir")); }
@@ -75,6 +84,7 @@ CKWStr Load() {
         message += u"; the studio starts with the default customization.";
     }
     AddWindowToolBarDefaults();
+    AddGeneralDefaults();
     db.SetModFlag(customize, false);
     return message;
 }

@@ -32,6 +32,7 @@ TEST_F(CustomizationFile, DefaultsFormerLocationAndAFailedSave) {
     EXPECT_TRUE(kwcustomize::Load().IsEmpty());
     EXPECT_EQ(db.GetStr(db.GetKeyId(u"\\DB_Customize\\WindowToolBar\\Project_Tree"), u"showtoolbar").Text(), u"true");
     EXPECT_EQ(db.GetKeyCount(db.GetKeyId(u"\\DB_Customize\\WindowToolBar")), 18);
+    EXPECT_EQ(db.GetStr(db.GetKeyId(u"\\DB_Customize\\Customize\\General"), u"SaveDebugPosition").Text(), u"1");
 
     // Ours missing: the former maker's file is read.
     const std::string former = kwcustomize::FormerFilePath().ToUtf8();
