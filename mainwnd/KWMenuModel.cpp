@@ -551,6 +551,10 @@ void CKWMenuModel::SetToolBarVisible(const CKWStr& name, bool visible) {
     m_toolBarVisible[std::u16string(name.View())] = visible;
     if (m_view != nullptr)
         m_view->ShowToolBar(name, visible);
+    // Its entry in View > Toolbars follows, whoever showed or hid it.
+    CKWStr entry(u"ViewToolbar_");
+    entry += name.View();
+    CheckMark(entry, CKWStr(visible ? u"ON" : u"OFF"));
 }
 
 void CKWMenuModel::Changed() {

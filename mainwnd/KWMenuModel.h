@@ -133,6 +133,7 @@ public:
     std::vector<CKWStr> ToolBarNames() const;
     bool HasToolBar(const CKWStr& name) const;
     bool ToolBarVisible(const CKWStr& name) const;
+    // Shown or hidden, its entry "ViewToolbar_<name>" in View > Toolbars ticked or unticked.
     void SetToolBarVisible(const CKWStr& name, bool visible);
 
     bool Refreshing() const { return m_refresh; }

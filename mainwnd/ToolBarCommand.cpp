@@ -1,10 +1,9 @@
-// KWToolBar: the toolbars' names, and each shown, hidden or switched; switching ticks or unticks its
-// entry in View > Toolbars.
+// KWToolBar: the toolbars' names, and each shown, hidden or switched; its entry in View > Toolbars is
+// ticked or unticked with it.
 #include "KWMenuModel.h"
 #include "MainWindowCommands.h"
 
 #include "services/KWCommandKit.h"
-#include "services/KWHostSock.h"
 
 namespace {
 
@@ -32,12 +31,7 @@ int32_t OnOff(const KWCommandCall& call) {
     const CKWStr name(call.Token(1));
     if (!Model().HasToolBar(name))
         return kKWRefused;
-    const bool visible = !Model().ToolBarVisible(name);
-    Model().SetToolBarVisible(name, visible);
-    CKWStr mark(u"/CheckMark,ViewToolbar_");
-    mark += name.View();
-    mark += visible ? u",ON" : u",OFF";
-    SendAsHost(u"KWMainMenu", mark.c_str());
+    Model().SetToolBarVisible(name, !Model().ToolBarVisible(name));
     return kKWDone;
 }
 

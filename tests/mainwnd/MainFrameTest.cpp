@@ -394,6 +394,10 @@ TEST_F(MainFrame, PhasesRestoreTheirArrangement) {
     settle();
     EXPECT_FALSE(dock->isHidden());
     EXPECT_TRUE(debugBar->isHidden());
+    // Each phase has the default of its start-up layout, which it shows until it is first left.
+    CKWStr list;
+    ASSERT_EQ(SendLineAsHost(u"KWWinPerspective", &list), 0);
+    EXPECT_EQ(list.Text(), u"* Design, _Default\n  Design, _Anon\n  Debug, _Default\n  Debug, _Anon");
 
     ASSERT_EQ(SendLineAsHost(u"KWWinPerspective /ChangePhase,Debug"), 0);
     settle();
