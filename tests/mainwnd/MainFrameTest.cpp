@@ -430,4 +430,35 @@ TEST_F(MainFrame, PhasesRestoreTheirArrangement) {
     EXPECT_TRUE(dock->isHidden());
 }
 
+// Four panes of the test's own: a named layout saved with one hidden and one floating comes back so.
+TEST_F(MainFrame, NamedLayoutKeepsHiddenAndFloatingPanes) {
+    QMainWindow* frame = frontEnd.Frame();
+    std::vector<QDockWidget*> panes;
+    for (int i = 1; i <= 4; ++i) {
+        auto* dock = new QDockWidget(QStringLiteral("Pane %1").arg(i), frame);
+        dock->setObjectName(QStringLiteral("TestPane%1").arg(i));
+        dock->setWidget(new QLabel(QStringLiteral("pane %1").arg(i)));
+        frame->addDockWidget(i <= 2 ? Qt::LeftDockWidgetArea : Qt::RightDockWidgetArea, dock);
+        panes.push_back(dock);
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(SendLineAsHost(u"KWWin /Hide,TestPane2"), 0);
+    panes[3]->setFloating(true);
+    QApplication::processEvents();
+    ASSERT_EQ(SendLineAsHost(u"KWWinPerspective /Save,A"), 0);
+
+    ASSERT_EQ(SendLineAsHost(u"KWWin /Show,TestPane2"), 0);
+    panes[3]->setFloating(false);
+    QApplication::processEvents();
+    ASSERT_EQ(SendLineAsHost(u"KWWinPerspective /Load,A"), 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(panes[1]->isHidden());
+    EXPECT_TRUE(panes[3]->isFloating());
+    EXPECT_FALSE(panes[0]->isHidden());
+    EXPECT_EQ(frame->dockWidgetArea(panes[2]), Qt::RightDockWidgetArea);
+    EXPECT_EQ(CKWRegistry::GetString(u"Software\\Corvane\\Kilnworks\\Studio5\\WinData\\KWMainApp\\Workspace\\KWInfo",
+                                     u"KWWinFloating").Text(),
+              u"TestPane4");
+}
+
 } // namespace
