@@ -139,11 +139,16 @@ int DefaultEncoding(CKWMainApp& app) {
     return 0;
 }
 
-int StatusBar(CKWMainApp& app) {
+// The start-up file's lines as key and value, for the models that read several kinds of them.
+std::vector<std::pair<CKWStr, CKWStr>> StartupLines(const CKWMainApp& app) {
     std::vector<std::pair<CKWStr, CKWStr>> lines;
     for (const KWStartupEntry& entry : app.StartupFile()->Entries())
         lines.emplace_back(entry.key, entry.value);
-    CKWStatusBar::Instance().Configure(lines);
+    return lines;
+}
+
+int StatusBar(CKWMainApp& app) {
+    CKWStatusBar::Instance().Configure(StartupLines(app));
     return 0;
 }
 
@@ -233,10 +238,7 @@ int Perspectives(CKWMainApp& app) {
 
 // Each phase's default arrangement, then the start-up phase entered.
 int StartupPhase(CKWMainApp& app) {
-    std::vector<std::pair<CKWStr, CKWStr>> lines;
-    for (const KWStartupEntry& entry : app.StartupFile()->Entries())
-        lines.emplace_back(entry.key, entry.value);
-    CKWPerspectives::Instance().MakeDefaults(lines);
+    CKWPerspectives::Instance().MakeDefaults(StartupLines(app));
     CKWPerspectives::Instance().ChangePhase(KWDatabase().GetAppStr(u"StartupPhase"));
     return 0;
 }

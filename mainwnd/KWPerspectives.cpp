@@ -86,11 +86,11 @@ CKWStr CKWPerspectives::Arrangement() const {
             floatingBars.push_back(toolBar);
     }
     const CKWStr hiddenText = Joined(hidden);
-    CKWRegistry::SetString(kInfoKey, u"KWPaneHide", hiddenText.c_str());
-    CKWRegistry::SetString(kInfoKey, u"KWPaneNames", Joined(panes).c_str());
-    CKWRegistry::SetString(kInfoKey, u"KWToolBarHide", Joined(hiddenBars).c_str());
-    CKWRegistry::SetString(kInfoKey, u"KWToolBarFloating", Joined(floatingBars).c_str());
-    CKWRegistry::SetString(kInfoKey, u"KWWinFloating", Joined(floating).c_str());
+    CKWRegistry::SetStrings(kInfoKey, {{u"KWPaneHide", hiddenText},
+                                       {u"KWPaneNames", Joined(panes)},
+                                       {u"KWToolBarHide", Joined(hiddenBars)},
+                                       {u"KWToolBarFloating", Joined(floatingBars)},
+                                       {u"KWWinFloating", Joined(floating)}});
     CKWStr text = m_frame->DockingState();
     text += kSeparator;
     text += hiddenText.View();

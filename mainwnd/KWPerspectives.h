@@ -90,7 +90,6 @@ public:
     // The layout reset request ("/D" at start-up, or the customisation's Reset): the next settings
     // text read gives no docking state and no layouts.
     void SetResetRequest(bool requested) { m_resetRequested = requested; }
-    bool ResetRequested() const { return m_resetRequested; }
     // The docking state, the layouts and the stamps of the start-up and menu files, for writing.
     // NotSaveDesignPosition leaves out the Design layouts and the docking state, NotSaveDebugPosition
     // the Debug default; both stay in memory.

@@ -20,10 +20,10 @@ struct KWStatusColours {
 struct KWStatusPane {
     CKWStr name;
     int32_t width = 0; // pixels; 0: what the others leave
-    CKWStr text;
-    KWStatusColours colours;
-    std::optional<CKWStr> temporary;
-    KWStatusColours temporaryColours;
+    CKWStr text{};
+    KWStatusColours colours{};
+    std::optional<CKWStr> temporary{};
+    KWStatusColours temporaryColours{};
     bool progress = false;
     int32_t position = 0; // 0..100
     int32_t progressColour = -1;
@@ -73,8 +73,6 @@ public:
     // A kind's values: read from \DB_APP StatusBarColor\<kind> on first use, then kept here.
     std::optional<KWMessageKind> Kind(std::u16string_view kind);
     bool SetKind(std::u16string_view kind, const KWMessageKind& values);
-    // Forgets the kinds read (the next use reads them again).
-    void ForgetKinds() { m_kinds.clear(); }
 
 private:
     KWStatusPane* Pane(std::u16string_view name);

@@ -113,11 +113,6 @@ std::u16string Utf8(std::span<const uint8_t> bytes) {
 
 } // namespace
 
-bool CanDecode(int32_t number) {
-    using namespace kwencoding;
-    return number == 0 || number == kUtf8 || number == kUtf16 || number == kUtf16BigEndian || ConverterName(number) != nullptr;
-}
-
 std::u16string DecodeText(std::span<const uint8_t> bytes, int32_t number) {
     using namespace kwencoding;
     const KWByteOrderMark mark = FindByteOrderMark(bytes);

@@ -10,6 +10,3 @@
 #include <string>
 
 std::u16string DecodeText(std::span<const uint8_t> bytes, int32_t number);
-
-// Whether the encoding number has a decoder here (the table's numbers and the XML table's).
-bool CanDecode(int32_t number);

@@ -35,10 +35,15 @@ CKWStr CKWRegistry::GetString(const char16_t* keyPath, const char16_t* name, con
 }
 
 bool CKWRegistry::SetString(const char16_t* keyPath, const char16_t* name, const char16_t* value) {
+    return SetStrings(keyPath, {{name, CKWStr(value)}});
+}
+
+bool CKWRegistry::SetStrings(const char16_t* keyPath, const std::vector<std::pair<const char16_t*, CKWStr>>& values) {
     QDir().mkpath(QFileInfo(FilePath()).absolutePath());
     QSettings settings(FilePath(), QSettings::IniFormat);
     settings.beginGroup(GroupOf(keyPath));
-    settings.setValue(ToQString(name), ToQString(value));
+    for (const auto& [name, value] : values)
+        settings.setValue(ToQString(name), ToQString(value));
     settings.endGroup();
     settings.sync();
     return settings.status() == QSettings::NoError;

@@ -7,11 +7,16 @@
 
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 class CKWRegistry {
 public:
     static QString FilePath();
     static CKWStr GetString(const char16_t* keyPath, const char16_t* name, const char16_t* fallback = u"");
     static bool SetString(const char16_t* keyPath, const char16_t* name, const char16_t* value);
+    // Several values of one key, the file read and written once.
+    static bool SetStrings(const char16_t* keyPath, const std::vector<std::pair<const char16_t*, CKWStr>>& values);
     // Removes the key with every value and key below it.
     static void DeleteKey(const char16_t* keyPath);
 };

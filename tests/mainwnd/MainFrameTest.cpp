@@ -403,6 +403,7 @@ TEST_F(MainFrame, PhasesRestoreTheirArrangement) {
     settle();
     EXPECT_FALSE(debugBar->isHidden()); // Debug's start-up layout adds its toolbar
     ASSERT_EQ(SendLineAsHost(u"KWGui /HideView,DBKeyWin"), 0);
+    settle(); // the frame lays itself out without the pane before the picture
     EXPECT_TRUE(frame->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/phase-debug.png")));
 
     ASSERT_EQ(SendLineAsHost(u"KWWinPerspective /ChangePhase,Design"), 0);
