@@ -136,18 +136,23 @@ bool CKWPerspectives::Apply(const KWLayoutRecord& record) {
     const std::u16string_view hidden =
         separator == std::u16string_view::npos ? std::u16string_view() : data.substr(separator + std::char_traits<char16_t>::length(kSeparator));
     CKWRegistry::SetString(kInfoKey, u"KWPaneHide", CKWStr(hidden).c_str());
-    const bool restored = m_frame->RestoreDockingState(CKWStr(state));
+    RestoreDockingState(CKWStr(state));
     for (const CKWStr& pane : m_frame->PaneNames())
         m_frame->ShowPane(pane, !Listed(hidden, pane.View()));
     SetApp(u"CurPerspective", record.name);
+    return true;
+}
+
+// The toolbars shown by a restored state are handed on after the frame has settled, so the menus'
+// own record of them (and View > Toolbars) follows.
+void CKWPerspectives::RestoreDockingState(const CKWStr& state) {
     m_restoredToolBars.clear();
-    if (restored)
+    if (m_frame->RestoreDockingState(state))
         for (const CKWStr& toolBar : m_frame->ToolBarNames())
             m_restoredToolBars.emplace_back(toolBar, m_frame->ToolBarShown(toolBar));
     m_toolBarsPending = true;
     if (m_postToolBarShow)
         m_postToolBarShow();
-    return true;
 }
 
 void CKWPerspectives::DelayedToolBarShow() {
@@ -337,7 +342,7 @@ void CKWPerspectives::ReadSettings(const KWGroupSettings& settings) {
     for (const auto& [fullName, data] : settings.perspectives)
         Take(fullName, data);
     if (!settings.dockingState.IsEmpty())
-        m_frame->RestoreDockingState(settings.dockingState);
+        RestoreDockingState(settings.dockingState);
 }
 
 namespace {
@@ -382,7 +387,7 @@ bool CKWPerspectives::Import(const CKWStr& file) {
     for (const auto& [fullName, data] : settings.perspectives)
         Take(fullName, data);
     if (LayoutsOn() && !settings.dockingState.IsEmpty())
-        m_frame->RestoreDockingState(settings.dockingState);
+        RestoreDockingState(settings.dockingState);
     if (!settings.mainWindowLine.IsEmpty() && m_placeWindow)
         m_placeWindow(settings.mainWindowLine);
     return true;

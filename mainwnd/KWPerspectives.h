@@ -115,6 +115,7 @@ private:
     // The record of that name and phase takes data; a new one is made when there is none.
     void Put(const CKWStr& name, const CKWStr& phase, const CKWStr& data);
     bool Apply(const KWLayoutRecord& record);
+    void RestoreDockingState(const CKWStr& state);
     bool LayoutsOn() const { return m_frame != nullptr && !m_switchedOff; }
 
     std::vector<KWLayoutRecord> m_records;

@@ -1,7 +1,9 @@
 // The main frame on the offscreen platform: it comes up with the studio, and its close request runs
 // the closing order to the end of the application.
 #include "support/RecorderSock.h"
+#include "support/ScriptedPrompt.h"
 
+#include "core/KWUnicode.h"
 #include "host/KWMainApp.h"
 #include "frameworks/ListSocket.h"
 #include "frameworks/ListViewControl.h"
@@ -38,6 +40,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -460,6 +463,39 @@ TEST_F(MainFrame, NamedLayoutKeepsHiddenAndFloatingPanes) {
     EXPECT_EQ(CKWRegistry::GetString(u"Software\\Corvane\\Kilnworks\\Studio5\\WinData\\KWMainApp\\Workspace\\KWInfo",
                                      u"KWWinFloating").Text(),
               u"TestPane4");
+}
+
+// A group saved with a pane hidden and the Debug toolbar shown brings both back when it is opened
+// again, through the settings file beside it.
+TEST_F(MainFrame, GroupSettingsKeepTheArrangement) {
+    auto prompt = std::make_unique<CScriptedPrompt>();
+    const auto script = prompt->script;
+    SetKWPrompt(std::move(prompt));
+    const std::u16string folder = Utf8ToUtf16(std::getenv("HOME")) + u"/projects";
+    QMainWindow* frame = frontEnd.Frame();
+    ASSERT_EQ(SendLineAsHost((u"KWProject /Create,One,/Path=" + folder + u",/Series=KM32").c_str()), 0);
+    ASSERT_EQ(SendLineAsHost(u"KWProjectGroup /SaveAs,Kept.kwgrp5"), 0);
+    ASSERT_EQ(SendLineAsHost(u"KWGui /ShowView,DBKeyWin"), 0);
+    ASSERT_EQ(SendLineAsHost(u"KWGui /HideView,DBKeyWin"), 0);
+    auto* debugBar = frame->findChild<QToolBar*>(QStringLiteral("ToolBar_Debug"));
+    auto* dock = frame->findChild<QDockWidget*>(QStringLiteral("DBKeyWin"));
+    ASSERT_NE(debugBar, nullptr);
+    ASSERT_NE(dock, nullptr);
+    ASSERT_EQ(SendLineAsHost(u"KWToolBar /Show,ToolBar_Debug"), 0);
+    ASSERT_EQ(SendLineAsHost(u"KWProjectGroup /Save"), 0);
+    ASSERT_EQ(SendLineAsHost(u"KWProjectGroup /Close"), 0);
+
+    ASSERT_EQ(SendLineAsHost(u"KWGui /ShowView,DBKeyWin"), 0);
+    ASSERT_EQ(SendLineAsHost(u"KWToolBar /Hide,ToolBar_Debug"), 0);
+    ASSERT_EQ(SendLineAsHost((u"KWProjectGroup /Open," + folder + u"/Kept.kwgrp5").c_str()), 0);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents(); // the posted toolbar visibility
+    EXPECT_TRUE(dock->isHidden());
+    EXPECT_FALSE(debugBar->isHidden());
+    CKWStr mark;
+    SendLineAsHost(u"KWMainMenu /CheckMark,ViewToolbar_ToolBar_Debug", &mark);
+    EXPECT_EQ(mark.Text(), u"ON");
+    SetKWPrompt(nullptr);
 }
 
 } // namespace
