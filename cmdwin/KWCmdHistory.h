@@ -7,6 +7,7 @@
 #include "core/KWStr.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -40,4 +41,8 @@ public:
     std::optional<CKWStr> Newer(std::u16string_view prefix);
     // The cursor after the newest line.
     void ResetCursor();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
 };
