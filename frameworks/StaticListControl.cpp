@@ -27,3 +27,16 @@ void CStaticListControl::Clear() {
     m_lines.clear();
     SetTop(0);
 }
+
+void CStaticListControl::AppendToLastLine(const CKWStr& text) {
+    if (m_lines.empty())
+        AddLine({text});
+    else
+        m_lines.back().content += text.View();
+}
+
+void CStaticListControl::DropFirstLines(int32_t count) {
+    count = std::clamp(count, 0, LineCount());
+    m_lines.erase(m_lines.begin(), m_lines.begin() + count);
+    SetTop(Top() - count);
+}

@@ -19,6 +19,9 @@ public:
     void ScrollTo(int32_t position, int32_t) override { ScrollBy(position - Top()); }
 
     void AddLine(KWListLine line) { m_lines.push_back(std::move(line)); }
+    void AppendToLastLine(const CKWStr& text);
+    // The oldest count lines go; the top moves with the lines it showed.
+    void DropFirstLines(int32_t count);
     // Each part of text between CR LF pairs becomes a line.
     void AddText(const CKWStr& text);
     void Clear();

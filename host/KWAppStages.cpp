@@ -210,6 +210,7 @@ int MainFrame(CKWMainApp& app) {
     app.FrontEnd().CreateMainFrame();
     AddComponentLibraries(app.Host());
     app.CreateListWindows();
+    app.CreateCommandWindow();
     return 0;
 }
 
@@ -227,6 +228,11 @@ int Perspectives(CKWMainApp& app) {
         db.SetValue(general, u"Reset", u"");
     perspectives.SetToolBarShow([](const CKWStr& toolBar, bool shown) { CKWMenuModel::Instance().SetToolBarVisible(toolBar, shown); });
     perspectives.SetPostDelayedToolBarShow([] { Post(KWHostSock(), u"KWWinPerspective", u"/DelayedToolBarShow"); });
+    perspectives.SetPostShowPane([](const CKWStr& pane) {
+        CKWStr line(u"/ShowView,");
+        line += pane.View();
+        Post(KWHostSock(), u"KWGui", line.c_str());
+    });
     perspectives.SetRecordsChanged(&RefillLayoutMenu);
     perspectives.SetPhaseChanged([](const CKWStr& phase) {
         CKWMenuModel::Instance().RecomputePhases();

@@ -6,6 +6,7 @@
 #include "core/KWStr.h"
 #include "project/KWStartChoices.h"
 
+class CCommandProcessor;
 class CListViewControl;
 
 class IKWFrontEnd {
@@ -23,6 +24,8 @@ public:
     virtual void ShowListWindow(CListViewControl&, bool) {}
     // The list windows' views go before their controllers do.
     virtual void DropListWindows() {}
+    // The command window is made: its dock with the input line shows in the frame.
+    virtual void ShowCommandWindow(CCommandProcessor&) {}
     // Leaves the event loop with the program's exit status.
     virtual void Quit(int status) = 0;
 };

@@ -1,6 +1,8 @@
 #include "KWMainApp.h"
 
+#include "cmdwin/CommandProcessor.h"
 #include "frameworks/ListSocket.h"
+#include "frameworks/StaticListControl.h"
 
 #include "KWAppStages.h"
 #include "KWRemoteRunReceiver.h"
@@ -51,7 +53,16 @@ void CKWMainApp::CreateListWindows() {
 
 void CKWMainApp::DestroyListWindows() {
     m_frontEnd.DropListWindows();
+    m_commandWindow.reset();
     m_listWindows.reset();
+}
+
+void CKWMainApp::CreateCommandWindow() {
+    auto* pane = dynamic_cast<CStaticListControl*>(m_listWindows != nullptr ? m_listWindows->Window(u"CommandWin") : nullptr);
+    m_commandWindow = std::make_unique<CCommandProcessor>(pane);
+    if (pane != nullptr)
+        m_listWindows->Show(u"CommandWin");
+    m_frontEnd.ShowCommandWindow(*m_commandWindow);
 }
 
 void CKWMainApp::ListenForRemoteRuns() {

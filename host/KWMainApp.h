@@ -18,6 +18,7 @@ class CMainSock;
 class CKWRemoteRunReceiver;
 
 class CListSocket;
+class CCommandProcessor;
 
 class CKWMainApp : public IKWMainWindow {
 public:
@@ -54,6 +55,9 @@ public:
     CListSocket* ListWindows() const { return m_listWindows.get(); }
     void CreateListWindows();
     void DestroyListWindows();
+    // The command window's interpreter, on the list window "CommandWin"; it goes before the list windows.
+    CCommandProcessor* CommandWindow() const { return m_commandWindow.get(); }
+    void CreateCommandWindow();
 
 private:
     // Whether the host component still serves its commands (a typed KWCloseSock takes them away).
@@ -63,6 +67,7 @@ private:
     std::unique_ptr<CMainSock> m_host;
     std::unique_ptr<CKWRemoteRunReceiver> m_receiver;
     std::unique_ptr<CListSocket> m_listWindows;
+    std::unique_ptr<CCommandProcessor> m_commandWindow;
     std::vector<CKWStr> m_programArguments;
     KWStartupArguments m_arguments;
     std::optional<CKWStartupFile> m_startupFile;

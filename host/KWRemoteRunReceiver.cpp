@@ -18,8 +18,10 @@ namespace {
 
 CKWRemoteRunReceiver* g_receiver = nullptr;
 
-// Until the command window runs its own lines, a command-window text is run as a command line.
 int32_t RunCommandLine(const CKWStr& line, CKWStr& result) { return SendLineAsHost(line.c_str(), &result); }
+
+// A line for the command window, run there as if typed; its result is what the window printed for it.
+int32_t RunInCommandWindow(const CKWStr& line, CKWStr& result) { return SendAsHost(u"KWSCW", line.c_str(), &result); }
 
 // A request line: its two-character prefix ("/c", "/m", "/s", "/l", any case) and the rest without the
 // blanks around it. A line too short for a prefix has none.
@@ -183,10 +185,13 @@ void CKWRemoteRunReceiver::RunLine(const CKWStr& line) {
     const QPointer<QLocalSocket> client = m_client;
     CKWStr result;
     switch (request.kind) {
-    case u'M': RunCommandLine(request.rest, result); break;
+    case u'M': RunInCommandWindow(request.rest, result); break;
     case u'C':
     case u'S':
-        RunCommandLine(request.rest, result);
+        if (request.kind == u'C')
+            RunCommandLine(request.rest, result);
+        else
+            RunInCommandWindow(request.rest, result);
         // A client that connected while the line ran ended the line's client: the answer is not theirs.
         if (!result.IsEmpty() && m_client == client)
             Reply(result);

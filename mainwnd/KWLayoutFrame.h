@@ -14,6 +14,8 @@ public:
     virtual CKWStr DockingState() const = 0;
     // False (nothing changed) for a text this frame did not write or cannot read.
     virtual bool RestoreDockingState(const CKWStr& state) = 0;
+    // Whether RestoreDockingState would take the text (a layout read from a file is checked first).
+    virtual bool CanRestore(const CKWStr& state) const = 0;
 
     virtual std::vector<CKWStr> PaneNames() const = 0;
     virtual bool PaneShown(const CKWStr& pane) const = 0;

@@ -68,6 +68,12 @@ const KWLayoutRecord* CKWPerspectives::Find(const CKWStr& name, const CKWStr& ph
     return nullptr;
 }
 
+// The docking state part of a layout's data.
+std::u16string_view CKWPerspectives::StatePart(const CKWStr& data) {
+    const std::u16string_view text = data.View();
+    return text.substr(0, text.find(kSeparator));
+}
+
 // The docking state, the separator and the hidden panes; the pane and toolbar lists go to the
 // registry as they are now.
 CKWStr CKWPerspectives::Arrangement() const {
@@ -86,8 +92,18 @@ CKWStr CKWPerspectives::Arrangement() const {
             floatingBars.push_back(toolBar);
     }
     const CKWStr hiddenText = Joined(hidden);
+    // Panes of earlier runs stay known: a list window's pane exists only once it was first shown.
+    std::vector<CKWStr> known = panes;
+    const CKWStr before = CKWRegistry::GetString(kInfoKey, u"KWPaneNames");
+    for (std::u16string_view rest = before.View(); !rest.empty();) {
+        const std::size_t comma = std::min(rest.find(u','), rest.size());
+        const CKWStr name(TrimBlanks(rest.substr(0, comma)));
+        rest.remove_prefix(std::min(comma + 1, rest.size()));
+        if (!name.IsEmpty() && std::none_of(known.begin(), known.end(), [&](const CKWStr& pane) { return SameName(pane.View(), name.View()); }))
+            known.push_back(name);
+    }
     CKWRegistry::SetStrings(kInfoKey, {{u"KWPaneHide", hiddenText},
-                                       {u"KWPaneNames", Joined(panes)},
+                                       {u"KWPaneNames", Joined(known)},
                                        {u"KWToolBarHide", Joined(hiddenBars)},
                                        {u"KWToolBarFloating", Joined(floatingBars)},
                                        {u"KWWinFloating", Joined(floating)}});
@@ -104,11 +120,10 @@ void CKWPerspectives::Record(const CKWStr& name, const CKWStr& phase) {
 }
 
 void CKWPerspectives::Put(const CKWStr& name, const CKWStr& phase, const CKWStr& data) {
-    for (KWLayoutRecord& record : m_records)
-        if (SameName(record.name.View(), name.View()) && SameName(record.phase.View(), phase.View())) {
-            record.data = data;
-            return;
-        }
+    if (const KWLayoutRecord* record = Find(name, phase)) {
+        const_cast<KWLayoutRecord*>(record)->data = data;
+        return;
+    }
     m_records.push_back({name, phase, data});
     RecordsChanged();
 }
@@ -135,10 +150,23 @@ bool CKWPerspectives::Apply(const KWLayoutRecord& record) {
     const std::u16string_view state = data.substr(0, separator);
     const std::u16string_view hidden =
         separator == std::u16string_view::npos ? std::u16string_view() : data.substr(separator + std::char_traits<char16_t>::length(kSeparator));
+    if (!m_frame->CanRestore(CKWStr(state)))
+        return false; // a layout this frame cannot read changes nothing
     CKWRegistry::SetString(kInfoKey, u"KWPaneHide", CKWStr(hidden).c_str());
     RestoreDockingState(CKWStr(state));
-    for (const CKWStr& pane : m_frame->PaneNames())
+    const std::vector<CKWStr> panes = m_frame->PaneNames();
+    for (const CKWStr& pane : panes)
         m_frame->ShowPane(pane, !Listed(hidden, pane.View()));
+    // A pane the frame does not have yet (a list window not shown in this run) is asked for.
+    const CKWStr known = CKWRegistry::GetString(kInfoKey, u"KWPaneNames");
+    for (std::u16string_view rest = known.View(); !rest.empty();) {
+        const std::size_t comma = std::min(rest.find(u','), rest.size());
+        const std::u16string_view name = TrimBlanks(rest.substr(0, comma));
+        rest.remove_prefix(std::min(comma + 1, rest.size()));
+        if (!name.empty() && !Listed(hidden, name) &&
+            std::none_of(panes.begin(), panes.end(), [&](const CKWStr& pane) { return SameName(pane.View(), name); }) && m_postShowPane)
+            m_postShowPane(CKWStr(name));
+    }
     SetApp(u"CurPerspective", record.name);
     return true;
 }
@@ -186,7 +214,7 @@ CKWStr CKWPerspectives::List() const {
 }
 
 bool CKWPerspectives::Save(const CKWStr& name) {
-    if (TrimBlanks(name.View()).empty())
+    if (!LayoutsOn() || TrimBlanks(name.View()).empty())
         return false;
     Record(CKWStr(TrimBlanks(name.View())), App(u"CurPhase"));
     return true;
@@ -198,6 +226,8 @@ bool CKWPerspectives::Load(const CKWStr& name) {
 }
 
 bool CKWPerspectives::Reset(const CKWStr& phase) {
+    if (!LayoutsOn())
+        return false;
     const CKWStr target = phase.IsEmpty() ? App(u"CurPhase") : phase;
     const KWLayoutRecord* defaults = Find(CKWStr(kDefault), target);
     if (defaults == nullptr)
@@ -210,6 +240,8 @@ bool CKWPerspectives::Reset(const CKWStr& phase) {
 }
 
 bool CKWPerspectives::Restore(const CKWStr& phase) {
+    if (!LayoutsOn())
+        return false;
     const CKWStr target = phase.IsEmpty() ? App(u"CurPhase") : phase;
     const KWLayoutRecord* anon = Find(CKWStr(kAnon), target);
     if (anon == nullptr)
@@ -233,12 +265,17 @@ void CKWPerspectives::DeleteAll() {
     RecordsChanged();
 }
 
-void CKWPerspectives::Take(const CKWStr& fullName, const CKWStr& data) {
+bool CKWPerspectives::Take(const CKWStr& fullName, const CKWStr& data) {
     const std::u16string_view full = fullName.View();
     const std::size_t dot = full.rfind(u'.');
-    if (dot == std::u16string_view::npos || dot == 0 || dot + 1 == full.size())
-        return;
+    if (dot == std::u16string_view::npos || dot == 0 || dot + 1 == full.size() || !CanTake(data))
+        return false;
     Put(CKWStr(full.substr(0, dot)), CKWStr(full.substr(dot + 1)), data);
+    return true;
+}
+
+bool CKWPerspectives::CanTake(const CKWStr& data) const {
+    return m_frame != nullptr && m_frame->CanRestore(CKWStr(StatePart(data)));
 }
 
 void CKWPerspectives::ChangePhase(const CKWStr& phase) {
@@ -289,7 +326,9 @@ void CKWPerspectives::MakeDefaults(const std::vector<std::pair<CKWStr, CKWStr>>&
         if (Find(CKWStr(kAnon), phase) == nullptr)
             Take(KWLayoutRecord{CKWStr(kAnon), phase, {}}.FullName(), CKWStr(Find(CKWStr(kDefault), phase)->data));
     }
-    Reset({});
+    // The current phase as it was last seen (a group's settings read before), else its default.
+    if (const KWLayoutRecord* anon = Find(CKWStr(kAnon), App(u"CurPhase")); anon == nullptr || !Apply(KWLayoutRecord(*anon)))
+        Reset({});
 }
 
 bool CKWPerspectives::ShowPane(const CKWStr& pane, bool shown) {
@@ -362,7 +401,7 @@ CKWStr LayoutFile(const CKWStr& file) {
 
 bool CKWPerspectives::Export(const CKWStr& file) const {
     const CKWStr path = LayoutFile(file);
-    if (path.IsEmpty() || m_frame == nullptr)
+    if (path.IsEmpty() || !LayoutsOn())
         return false;
     std::u16string text = u"#Setting\n";
     text += m_frame->DockingState().View();
@@ -382,11 +421,17 @@ bool CKWPerspectives::Import(const CKWStr& file) {
     if (!text)
         return false;
     const KWGroupSettings settings = ParseGroupSettings(*text);
-    if (settings.perspectives.empty() && settings.dockingState.IsEmpty() && settings.mainWindowLine.IsEmpty())
+    if (!LayoutsOn() || (settings.perspectives.empty() && settings.dockingState.IsEmpty() && settings.mainWindowLine.IsEmpty()))
+        return false;
+    // A file with any layout this frame cannot read is not taken at all.
+    if (!settings.dockingState.IsEmpty() && !m_frame->CanRestore(settings.dockingState))
         return false;
     for (const auto& [fullName, data] : settings.perspectives)
+        if (!CanTake(data))
+            return false;
+    for (const auto& [fullName, data] : settings.perspectives)
         Take(fullName, data);
-    if (LayoutsOn() && !settings.dockingState.IsEmpty())
+    if (!settings.dockingState.IsEmpty())
         RestoreDockingState(settings.dockingState);
     if (!settings.mainWindowLine.IsEmpty() && m_placeWindow)
         m_placeWindow(settings.mainWindowLine);

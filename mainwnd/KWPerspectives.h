@@ -36,6 +36,8 @@ public:
     void SetSwitchedOff(bool off) { m_switchedOff = off; }
     // What posts "KWWinPerspective /DelayedToolBarShow" after a restore (tests run it themselves).
     void SetPostDelayedToolBarShow(std::function<void()> post) { m_postToolBarShow = std::move(post); }
+    // What asks for a pane the frame does not have yet ("KWGui /ShowView,<pane>", posted).
+    void SetPostShowPane(std::function<void(const CKWStr& pane)> post) { m_postShowPane = std::move(post); }
     // What shows or hides a toolbar as the user's choice (the menu model, whose View menu follows).
     void SetToolBarShow(std::function<void(const CKWStr& toolBar, bool shown)> show) { m_toolBarShow = std::move(show); }
     // What tells the menus and the components of a phase change (the menus' phase pass and
@@ -77,8 +79,9 @@ public:
 
     // The record of that name and phase (ignoring case).
     const KWLayoutRecord* Find(const CKWStr& name, const CKWStr& phase) const;
-    // Takes a record as read from a settings text ("<name>.<phase>" split at the last ".").
-    void Take(const CKWStr& fullName, const CKWStr& data);
+    // Takes a record as read from a settings text ("<name>.<phase>" split at the last "."); false for
+    // a name without a phase or data the frame cannot restore.
+    bool Take(const CKWStr& fullName, const CKWStr& data);
     // Start-up: each phase without a _Default layout arranged as the start-up file's
     // "PhaseLayout:<phase>,<toolbar or pane>,..." line says (what it names shown, the rest hidden) and
     // recorded as its _Default; then the current phase's _Default restored.
@@ -116,6 +119,8 @@ private:
     void Put(const CKWStr& name, const CKWStr& phase, const CKWStr& data);
     bool Apply(const KWLayoutRecord& record);
     void RestoreDockingState(const CKWStr& state);
+    bool CanTake(const CKWStr& data) const;
+    static std::u16string_view StatePart(const CKWStr& data);
     bool LayoutsOn() const { return m_frame != nullptr && !m_switchedOff; }
 
     std::vector<KWLayoutRecord> m_records;
@@ -126,6 +131,7 @@ private:
     bool m_resetRequested = false;
     std::vector<std::pair<CKWStr, bool>> m_restoredToolBars;
     std::function<void()> m_postToolBarShow;
+    std::function<void(const CKWStr&)> m_postShowPane;
     std::function<void(const CKWStr&, bool)> m_toolBarShow;
     std::function<void(const CKWStr&)> m_placeWindow;
     std::function<void()> m_recordsChanged;

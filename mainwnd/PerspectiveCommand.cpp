@@ -18,15 +18,14 @@ namespace {
 CKWPerspectives& Perspectives() { return CKWPerspectives::Instance(); }
 
 CKWStr Word(const KWCommandCall& call) { return CKWStr(TrimBlanks(WithoutQuotes(TrimBlanks(call.Token(1))))); }
-int32_t Answer(bool done) { return done ? kKWDone : kKWRefused; }
 
 int32_t List(const KWCommandCall& call) {
     call.result = Perspectives().List();
     return kKWDone;
 }
 
-int32_t Reset(const KWCommandCall& call) { return Answer(Perspectives().Reset(Word(call))); }
-int32_t Restore(const KWCommandCall& call) { return Answer(Perspectives().Restore(Word(call))); }
+int32_t Reset(const KWCommandCall& call) { return KWDoneOrRefused(Perspectives().Reset(Word(call))); }
+int32_t Restore(const KWCommandCall& call) { return KWDoneOrRefused(Perspectives().Restore(Word(call))); }
 // The layout name the user types; empty when cancelled or no box can be shown.
 CKWStr AskLayoutName() {
     IKWPrompt* prompt = KWPrompt();
@@ -55,12 +54,12 @@ CKWStr NameOrAsk(const KWCommandCall& call, const std::function<CKWStr()>& ask) 
     return given.IsEmpty() ? ask() : given;
 }
 
-int32_t Save(const KWCommandCall& call) { return Answer(Perspectives().Save(NameOrAsk(call, &AskLayoutName))); }
-int32_t Load(const KWCommandCall& call) { return Answer(Perspectives().Load(Word(call))); }
-int32_t Delete(const KWCommandCall& call) { return Answer(Perspectives().Delete(Word(call))); }
+int32_t Save(const KWCommandCall& call) { return KWDoneOrRefused(Perspectives().Save(NameOrAsk(call, &AskLayoutName))); }
+int32_t Load(const KWCommandCall& call) { return KWDoneOrRefused(Perspectives().Load(Word(call))); }
+int32_t Delete(const KWCommandCall& call) { return KWDoneOrRefused(Perspectives().Delete(Word(call))); }
 
-int32_t Export(const KWCommandCall& call) { return Answer(Perspectives().Export(NameOrAsk(call, [] { return AskLayoutFile(true); }))); }
-int32_t Import(const KWCommandCall& call) { return Answer(Perspectives().Import(NameOrAsk(call, [] { return AskLayoutFile(false); }))); }
+int32_t Export(const KWCommandCall& call) { return KWDoneOrRefused(Perspectives().Export(NameOrAsk(call, [] { return AskLayoutFile(true); }))); }
+int32_t Import(const KWCommandCall& call) { return KWDoneOrRefused(Perspectives().Import(NameOrAsk(call, [] { return AskLayoutFile(false); }))); }
 
 int32_t DeleteAll(const KWCommandCall&) {
     Perspectives().DeleteAll();

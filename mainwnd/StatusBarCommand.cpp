@@ -15,14 +15,20 @@ namespace {
 
 CKWStatusBar& Bar() { return CKWStatusBar::Instance(); }
 
-// The words of a line after its form word and options, as written (commas kept).
+// The options a line may carry before its words.
+constexpr const char16_t* kOptions[] = {u"/TC=", u"/BC=", u"/TM=", u"/Pos="};
+
+// The words of a line after its form word and options, as written (commas kept). Only the first word
+// and the known options are taken away, so a text that begins with "/" (a path) stays whole.
 std::u16string_view Rest(const KWCommandCall& call) {
     std::u16string_view rest = call.arguments;
-    while (!rest.empty()) {
-        const std::u16string_view word = TrimBlanks(rest.substr(0, rest.find(u',')));
-        if (!word.starts_with(u'/'))
-            break;
+    for (bool first = true; !rest.empty(); first = false) {
         const std::size_t comma = rest.find(u',');
+        const CKWStr word(TrimBlanks(rest.substr(0, comma)));
+        const bool option = std::any_of(std::begin(kOptions), std::end(kOptions),
+                                        [&](const char16_t* name) { return StartsWithNoCase(word.c_str(), name); });
+        if (!option && !(first && word.View().starts_with(u'/')))
+            break;
         rest = comma == std::u16string_view::npos ? std::u16string_view() : rest.substr(comma + 1);
     }
     return TrimBlanks(rest);
@@ -50,23 +56,22 @@ int32_t Option(const KWCommandCall& call, const char16_t* prefix, int32_t fallba
 
 KWStatusColours Colours(const KWCommandCall& call) { return {Option(call, u"/TC=", -1), Option(call, u"/BC=", -1)}; }
 
-int32_t Answer(bool done) { return done ? kKWDone : kKWRefused; }
 
 // /Error, /Warning, /Information: a temporary text of the first pane in the kind's colours and time.
 template <const char16_t* kind>
 int32_t Message(const KWCommandCall& call) {
     const KWMessageKind values = *Bar().Kind(kind);
-    return Answer(Bar().ShowTemporary({}, CKWStr(Rest(call)), {values.text, values.background}, values.time));
+    return KWDoneOrRefused(Bar().ShowTemporary({}, CKWStr(Rest(call)), {values.text, values.background}, values.time));
 }
 
 int32_t Status(const KWCommandCall& call) {
     const KWMessageKind values = *Bar().Kind(u"Status");
-    return Answer(Bar().SetText({}, CKWStr(Rest(call)), {values.text, values.background}));
+    return KWDoneOrRefused(Bar().SetText({}, CKWStr(Rest(call)), {values.text, values.background}));
 }
 
 int32_t SetText(const KWCommandCall& call) {
     const auto [pane, text] = PaneAndText(call);
-    return Answer(Bar().SetText(pane, text, Colours(call)));
+    return KWDoneOrRefused(Bar().SetText(pane, text, Colours(call)));
 }
 
 int32_t GetText(const KWCommandCall& call) {
@@ -77,20 +82,20 @@ int32_t GetText(const KWCommandCall& call) {
     return kKWDone;
 }
 
-int32_t Clear(const KWCommandCall& call) { return Answer(Bar().Clear(Rest(call))); }
+int32_t Clear(const KWCommandCall& call) { return KWDoneOrRefused(Bar().Clear(Rest(call))); }
 
 int32_t SetTempText(const KWCommandCall& call) {
     const auto [pane, text] = PaneAndText(call);
-    return Answer(Bar().ShowTemporary(pane, text, Colours(call), Option(call, u"/TM=", 0)));
+    return KWDoneOrRefused(Bar().ShowTemporary(pane, text, Colours(call), Option(call, u"/TM=", 0)));
 }
 
-int32_t ClearTempText(const KWCommandCall& call) { return Answer(Bar().ClearTemporary(Rest(call))); }
+int32_t ClearTempText(const KWCommandCall& call) { return KWDoneOrRefused(Bar().ClearTemporary(Rest(call))); }
 
 int32_t ShowProgressBar(const KWCommandCall& call) {
-    return Answer(Bar().ShowProgress(Rest(call), std::clamp(Option(call, u"/Pos=", 0), 0, 100)));
+    return KWDoneOrRefused(Bar().ShowProgress(Rest(call), std::clamp(Option(call, u"/Pos=", 0), 0, 100)));
 }
 
-int32_t ClearProgressBar(const KWCommandCall& call) { return Answer(Bar().ClearProgress(Rest(call))); }
+int32_t ClearProgressBar(const KWCommandCall& call) { return KWDoneOrRefused(Bar().ClearProgress(Rest(call))); }
 
 // "<kind>, <text colour>, <background>, <time>": the missing ones keep their values; nothing is stored.
 int32_t SetColorTime(const KWCommandCall& call) {
@@ -100,7 +105,7 @@ int32_t SetColorTime(const KWCommandCall& call) {
     int32_t* fields[] = {&values->text, &values->background, &values->time};
     for (int i = 0; i < 3; ++i)
         *fields[i] = ParseWholeNumber(CKWStr(TrimBlanks(call.Token(2 + i))).c_str(), 0, *fields[i]);
-    return Answer(Bar().SetKind(TrimBlanks(call.Token(1)), *values));
+    return KWDoneOrRefused(Bar().SetKind(TrimBlanks(call.Token(1)), *values));
 }
 
 int32_t GetColorTime(const KWCommandCall& call) {

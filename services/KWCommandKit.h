@@ -65,6 +65,8 @@ struct KWCommandTable {
 
 // For tables whose unknown words are ignored: done, with an empty result.
 inline int32_t KWIgnored(const KWCommandCall&) { return kKWDone; }
+// Done, or refused when the form could not do what it was asked.
+inline int32_t KWDoneOrRefused(bool done) { return done ? kKWDone : kKWRefused; }
 
 inline bool KWFindsWord(const CKWTokenList& tokens, const KWSubCommand& form) {
     switch (form.where) {

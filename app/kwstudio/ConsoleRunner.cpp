@@ -1,11 +1,9 @@
 #include "ConsoleRunner.h"
 
-#include "core/KWBusClient.h"
-#include "core/KWCommandLine.h"
-#include "core/KWReturnCodes.h"
+#include "cmdwin/CommandProcessor.h"
 #include "core/KWTerminalText.h"
+#include "frameworks/StaticListControl.h"
 #include "host/KWMainApp.h"
-#include "host/MainSock.h"
 #include "services/KWMessagePump.h"
 #include "services/KWTerminalPrompt.h"
 
@@ -37,13 +35,6 @@ void Show(const std::string& utf8) {
     std::fflush(stdout);
 }
 
-void Print(const CKWStr& text) {
-    std::string line = text.ToUtf8();
-    if (!line.empty() && line.back() != '\n')
-        line += '\n';
-    Show(line);
-}
-
 // Reads what has arrived; answers false at the end of input.
 bool ReadMore(QByteArray& pending) {
     char buffer[4096];
@@ -60,7 +51,7 @@ bool ReadMore(QByteArray& pending) {
 
 } // namespace
 
-CConsoleRunner::CConsoleRunner(CKWMainApp& application) : m_application(application) {
+CConsoleRunner::CConsoleRunner(CKWMainApp& application) : m_application(application), m_terminal(isatty(STDIN_FILENO) != 0) {
     m_input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
     connect(m_input, &QSocketNotifier::activated, this, [this] { ReadInput(); });
     SetKWPrompt(std::make_unique<CKWTerminalPrompt>([this] { return NextLine(); }, &Show));
@@ -76,8 +67,64 @@ CConsoleRunner::CConsoleRunner(CKWMainApp& application) : m_application(applicat
 }
 
 CConsoleRunner::~CConsoleRunner() {
+    if (CCommandProcessor* processor = CCommandProcessor::Instance(); processor != nullptr && &processor->Ctrl() == this)
+        processor->SetCtrl(nullptr);
     signal(SIGINT, SIG_DFL);
     SetKWPrompt(nullptr);
+}
+
+void CConsoleRunner::Attach() {
+    CCommandProcessor* processor = CCommandProcessor::Instance();
+    if (processor == nullptr)
+        return;
+    if (m_terminal)
+        if (const CStaticListControl* pane = processor->Pane().Pane())
+            for (int32_t n = 0; n < pane->LineCount(); ++n)
+                AddPaneLine(kCmdWinOutput, pane->TextOf(n));
+    processor->SetCtrl(this);
+    m_attached = true;
+    Ready();
+}
+
+void CConsoleRunner::AddPaneLine(const char16_t* type, const CKWStr& text) {
+    if (type != kCmdWinOutput && !m_echoToSkip.IsEmpty() && text == m_echoToSkip) {
+        m_echoToSkip = CKWStr();
+        return;
+    }
+    EndOpenLine();
+    Show(text.ToUtf8());
+    m_lineOpen = true;
+    ++m_printedLines;
+}
+
+void CConsoleRunner::AppendText(const CKWStr& text) {
+    Show(text.ToUtf8());
+    m_lineOpen = true;
+}
+
+void CConsoleRunner::EndOpenLine() {
+    if (std::exchange(m_lineOpen, false))
+        Show("\n");
+}
+
+void CConsoleRunner::Clear() {
+    EndOpenLine();
+    if (m_terminal && isatty(STDOUT_FILENO) != 0) {
+        std::fputs("\033[H\033[2J", stdout); // the terminal's own clear, never text from a command
+        std::fflush(stdout);
+    }
+}
+
+// The prompt waits for the next line at a terminal; piped input gets the answers alone.
+void CConsoleRunner::Ready() {
+    EndOpenLine();
+    if (m_terminal && m_attached)
+        Show(GetPrompt().ToUtf8());
+}
+
+void CConsoleRunner::Beep() {
+    if (m_terminal)
+        std::fputs("\a", stdout);
 }
 
 // Input is only read here; the lines run later, at the outermost level, even when it arrives while a
@@ -140,21 +187,15 @@ std::optional<std::string> CConsoleRunner::NextLine() {
 }
 
 void CConsoleRunner::RunLine(const QByteArray& raw) {
-    const QByteArray line = raw.trimmed();
-    CMainSock* host = m_application.Host();
-    if (line.isEmpty() || host == nullptr)
+    CCommandProcessor* processor = CCommandProcessor::Instance();
+    if (processor == nullptr)
         return;
-    const CKWStr text = CKWStr::FromUtf8(line.toStdString());
-    CKWStr result;
-    const int32_t code = SendCommandLine(host, text.c_str(), &result);
-    Print(result);
-    if (code >= 0)
-        return;
-    const CKWStr name = SplitCommandLine(text.c_str()).name;
-    std::string error = "error " + std::to_string(code);
-    if (code == kKWUnknown && !IsCommandServed(name.c_str()))
-        error += ": no command " + name.ToUtf8() + " (KWListCmd lists the commands)";
-    Show(error + "\n");
+    const CKWStr text = CKWStr::FromUtf8(raw.trimmed().toStdString());
+    // What was typed is on the screen already (or was piped): its echo is not printed again.
+    m_echoToSkip = GetPrompt();
+    m_echoToSkip += text.View();
+    processor->RunLine(text, KWLineSource::Typed);
+    m_echoToSkip = CKWStr();
 }
 
 int CConsoleRunner::TakeInterrupts(bool fireEscEvents) {

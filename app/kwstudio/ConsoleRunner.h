@@ -1,11 +1,15 @@
-// Console mode's line runner: each line of standard input is a command line, sent on the bus as the host
-// component; its result text is printed, and a failure prints its return code (an unknown command says
-// how to list the commands). Lines run one at a time, each when no command is left on the stack, so
-// answers come in input order whatever the commands do (a command that pumps messages included).
+// Console mode's command window: each line of standard input is a line typed into the command window,
+// and the window's lines are printed as they are added, except the echo of the line just read. The
+// prompt, and the lines the window held before the first line was read (the start-up's), show only when
+// standard input is a terminal, so piped input gets exactly the answers. Lines run one at a time, each
+// when no command is left on the stack, so answers come in input order whatever the commands do (a
+// command that pumps messages included).
 // Questions (KWMsgBox, the start-up pause) are asked on the terminal and answered from the same input.
 // The end of input closes the studio quietly; Ctrl+C counts as Esc (at a question it cancels it), and a
 // second one within a second closes the studio too, also at a question.
 #pragma once
+
+#include "cmdwin/CmdWinCtrl.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -16,11 +20,23 @@
 class CKWMainApp;
 class QSocketNotifier;
 
-class CConsoleRunner : public QObject {
+class CConsoleRunner : public QObject, public CCmdWinCtrlState {
 public:
     // Made before the application starts, so that its questions are asked on the terminal.
     explicit CConsoleRunner(CKWMainApp& application);
     ~CConsoleRunner() override;
+    // Once the studio is up: the command window prints here from now on.
+    void Attach();
+
+    void AppendText(const CKWStr& text) override;
+    void Clear() override;
+    int32_t GetDisplayLineCount() const override { return m_printedLines; }
+    void Ready() override;
+    void Beep() override;
+    bool EditsInput() const override { return false; }
+
+protected:
+    void AddPaneLine(const char16_t* type, const CKWStr& text) override;
 
 private:
     void ReadInput();
@@ -35,7 +51,15 @@ private:
     // within a second of the one before closes the studio. Answers how many there were.
     int TakeInterrupts(bool fireEscEvents);
 
+    // Ends the line being printed, if one is open.
+    void EndOpenLine();
+
     CKWMainApp& m_application;
+    const bool m_terminal;
+    bool m_attached = false;
+    bool m_lineOpen = false;
+    CKWStr m_echoToSkip; // the echo of the line just read
+    int32_t m_printedLines = 0;
     QSocketNotifier* m_input = nullptr;
     QSocketNotifier* m_interrupt = nullptr;
     QByteArray m_pending;

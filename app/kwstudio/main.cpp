@@ -111,6 +111,8 @@ int main(int argc, char** argv) {
         runner = std::make_unique<CConsoleRunner>(studio);
     if (const int status = studio.Start(arguments); status != 0)
         return status;
+    if (runner != nullptr)
+        runner->Attach();
     const int status = application.exec();
     runner.reset();
     studio.End();

@@ -146,6 +146,9 @@ CViewList::CViewList(CListViewControl& control, QWidget* parent)
     m_table->setItemDelegate(new TextRunsDelegate(m_table));
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // the lines are scrolled by the controller
     m_table->verticalHeader()->hide();
+    // Rows as tall as a line of text, as in an editor, not the style's roomy default.
+    m_table->verticalHeader()->setMinimumSectionSize(1);
+    m_table->verticalHeader()->setDefaultSectionSize(QFontMetrics(QFont(QStringLiteral("Monospace"), 10)).height() + 4);
     m_table->setShowGrid(false);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->horizontalHeader()->setStretchLastSection(true);
@@ -195,6 +198,7 @@ CViewList::CViewList(CListViewControl& control, QWidget* parent)
     row->addWidget(m_table);
     row->addWidget(m_scrollBar);
     column->addLayout(row);
+    m_column = column;
     setWidget(body);
     m_table->viewport()->installEventFilter(this);
     m_table->installEventFilter(this);
@@ -520,6 +524,8 @@ void CViewList::FillMenu(QMenu& menu) {
 }
 
 // The menu items' shortcuts, taken by the table while it has the focus (see eventFilter).
+void CViewList::AddFooter(QWidget* footer) { m_column->addWidget(footer); }
+
 void CViewList::AddShortcuts() {
     for (const KWListMenuItem& item : m_control.Menu().Items())
         if (item.id != 0 && !item.shortcut.IsEmpty())

@@ -21,6 +21,7 @@ class QKeyEvent;
 class QMouseEvent;
 class QScrollBar;
 class QTableView;
+class QVBoxLayout;
 class QToolBar;
 
 class CViewList : public QDockWidget {
@@ -35,6 +36,8 @@ public:
     void Reload();
     // The pop-up menu as it would show now: items shown, enabled and ticked by their scripts.
     void FillMenu(QMenu& menu);
+    // A widget under the lines (the command window's input line), owned by the view.
+    void AddFooter(QWidget* footer);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -64,6 +67,7 @@ private:
     CListViewControl& m_control;
     CKWListWindowModel* m_model;
     QTableView* m_table;
+    QVBoxLayout* m_column = nullptr;
     QScrollBar* m_scrollBar;
     // The toolbar's buttons with what says whether each is enabled, asked again at each reload.
     std::vector<std::pair<QAction*, std::function<bool()>>> m_toolButtons;

@@ -2,6 +2,7 @@
 
 #include "services/KWQtText.h"
 
+#include <QDataStream>
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QToolBar>
@@ -27,8 +28,22 @@ CKWStr CFrameLayoutAdapter::DockingState() const {
 }
 
 bool CFrameLayoutAdapter::RestoreDockingState(const CKWStr& state) {
-    const QByteArray bytes = QByteArray::fromBase64(ToQString(state).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    return !bytes.isEmpty() && m_frame->restoreState(bytes, kStateVersion);
+    return CanRestore(state) && m_frame->restoreState(Decoded(state), kStateVersion);
+}
+
+QByteArray CFrameLayoutAdapter::Decoded(const CKWStr& state) {
+    const QByteArray::FromBase64Result decoded =
+        QByteArray::fromBase64Encoding(ToQString(state).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    return decoded ? *decoded : QByteArray();
+}
+
+// The frame's state begins with its marker and the version it was saved with.
+bool CFrameLayoutAdapter::CanRestore(const CKWStr& state) const {
+    const QByteArray bytes = Decoded(state);
+    QDataStream stream(bytes);
+    qint32 marker = 0, version = -1;
+    stream >> marker >> version;
+    return stream.status() == QDataStream::Ok && marker == 0xff && version == kStateVersion;
 }
 
 QDockWidget* CFrameLayoutAdapter::Pane(const CKWStr& name) const {

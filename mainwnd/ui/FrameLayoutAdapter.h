@@ -5,6 +5,8 @@
 
 #include "mainwnd/KWLayoutFrame.h"
 
+#include <QByteArray>
+
 class QDockWidget;
 class QMainWindow;
 class QToolBar;
@@ -17,6 +19,7 @@ public:
 
     CKWStr DockingState() const override;
     bool RestoreDockingState(const CKWStr& state) override;
+    bool CanRestore(const CKWStr& state) const override;
     std::vector<CKWStr> PaneNames() const override;
     bool PaneShown(const CKWStr& pane) const override;
     bool PaneFloating(const CKWStr& pane) const override;
@@ -26,6 +29,8 @@ public:
     bool ToolBarFloating(const CKWStr& toolBar) const override;
 
 private:
+    // The bytes of a state text; empty for one that is not base64.
+    static QByteArray Decoded(const CKWStr& state);
     QDockWidget* Pane(const CKWStr& name) const;
     QToolBar* ToolBar(const CKWStr& name) const;
 

@@ -35,6 +35,7 @@ void CStatusBarView::MakePanes() {
     m_bars.clear();
     for (const KWStatusPane& pane : CKWStatusBar::Instance().Panes()) {
         auto* label = new QLabel(this);
+        label->setTextFormat(Qt::PlainText); // texts are the user's and the tools', never markup
         label->setObjectName(ToQString(pane.name));
         label->setAutoFillBackground(true);
         label->setContentsMargins(4, 0, 4, 0);

@@ -9,12 +9,16 @@
 #include "StatusBarView.h"
 
 #include "frameworks/ListViewControl.h"
+#include "cmdwin/CommandProcessor.h"
+#include "cmdwin/ui/CommandEdit.h"
+#include "frameworks/StaticListControl.h"
 #include "frameworks/ui/ViewList.h"
 #include "mainwnd/KWMainTitle.h"
 #include "mainwnd/KWPerspectives.h"
 #include "services/KWHandleRegistry.h"
 #include "services/KWQtText.h"
 
+#include <QLineEdit>
 #include <QApplication>
 #include <QMessageBox>
 
@@ -97,13 +101,30 @@ void CStudioFrontEnd::ShowListWindow(CListViewControl& window, bool shown) {
         if (!shown)
             return;
         dock = new CViewList(window, m_frame.get());
-        m_frame->addDockWidget(Qt::BottomDockWidgetArea, dock);
+        // Where a restored arrangement put it, else at the bottom.
+        if (!m_frame->restoreDockWidget(dock))
+            m_frame->addDockWidget(Qt::BottomDockWidgetArea, dock);
     }
     dock->setVisible(shown);
     if (shown) {
         dock->raise();
         dock->Reload();
     }
+}
+
+// The command window is its pane's list view with the input line under it, docked at the bottom.
+void CStudioFrontEnd::ShowCommandWindow(CCommandProcessor& processor) {
+    CListViewControl* pane = processor.Pane().Pane();
+    if (m_frame == nullptr || m_console || pane == nullptr)
+        return;
+    const auto found = m_listViews.find(pane);
+    if (found == m_listViews.end() || found->second == nullptr)
+        return;
+    CViewList* dock = found->second;
+    auto* edit = new CCommandEdit(processor);
+    dock->AddFooter(edit);
+    dock->setFocusProxy(edit->Line());
+    processor.SetCtrl(edit);
 }
 
 void CStudioFrontEnd::DropListWindows() {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <unordered_map>
 
+class CCommandProcessor;
 class CViewList;
 
 class CFrameGroupLayout;
@@ -32,6 +33,7 @@ public:
     // The window's dock in the main frame, made when first shown.
     void ShowListWindow(CListViewControl& window, bool shown) override;
     void DropListWindows() override;
+    void ShowCommandWindow(CCommandProcessor& processor) override;
 
 private:
     bool m_console;

@@ -84,7 +84,7 @@ TEST_F(StudioProcess, ConsoleRunsStandardInputAndEndsAtItsEnd) {
     EXPECT_EQ(studio.exitCode(), 0);
     const std::string install = ProgramFolder().substr(0, ProgramFolder().rfind('/') + 1);
     EXPECT_EQ(out, "Eng\n" + install +
-                       "\nerror -1: no command KWNoSuchCommand (KWListCmd lists the commands)\n"
+                       "\nNo command KWNoSuchCommand (KWListCmd lists the commands).\n"
                        "Kilnworks Studio Version 5.0.0\n"
                        "Copyright (C) 2026 Corvane. All rights reserved.\n");
     EXPECT_EQ(studio.readAllStandardError().toStdString(), "");
@@ -120,7 +120,7 @@ TEST_F(StudioProcess, ConsoleWritesOutTheControlCharactersOfWhatItShows) {
     EXPECT_EQ(studio.readAllStandardOutput().toStdString(),
               "a\\x1B[2Jb\tc\\x9BH\n"
               "[Kilnworks Studio] x\\x1B]0;title\\x07y\n  1) OK\nPress Enter: "
-              "error -1: no command KW\\x1B[2J (KWListCmd lists the commands)\n");
+              "No command KW\\x1B[2J (KWListCmd lists the commands).\n");
     EXPECT_EQ(studio.exitCode(), 0);
 }
 
@@ -182,8 +182,8 @@ TEST_F(StudioProcess, ConsoleAnswersInInputOrderWhenCommandsPump) {
     EXPECT_EQ(studio.readAllStandardOutput(), expected);
 }
 
-// KWCloseSock and KWCloseAllSock take the host's commands off the bus; the end of input and a double
-// Ctrl+C still end the studio.
+// KWCloseAllSock takes every command off the bus, KWCloseSock the command window's component; the end of
+// input and a double Ctrl+C still end the studio.
 TEST_F(StudioProcess, ConsoleEndsAfterTheHostLeftTheBus) {
     for (const char* line : {"KWCloseAllSock\n", "KWCloseSock\n"}) {
         SCOPED_TRACE(line);
@@ -196,7 +196,9 @@ TEST_F(StudioProcess, ConsoleEndsAfterTheHostLeftTheBus) {
         console.closeWriteChannel();
         ASSERT_TRUE(console.waitForFinished(60000));
         EXPECT_EQ(console.exitCode(), 0);
-        EXPECT_TRUE(console.readAllStandardOutput().startsWith("error -1: no command KWGetVersion"));
+        // KWCloseAllSock takes the host's commands away; KWCloseSock only the command window's own.
+        if (std::string_view(line) == "KWCloseAllSock\n")
+            EXPECT_TRUE(console.readAllStandardOutput().startsWith("No command KWGetVersion"));
     }
     studio.setProcessEnvironment(environment);
     studio.start(Program("kwstudio"), {"--console"});
@@ -229,7 +231,7 @@ TEST_F(StudioProcess, DoubleCtrlCEndsTheStudioAtAQuestion) {
     }
     ASSERT_TRUE(studio.waitForFinished(60000)); // input stays open
     EXPECT_EQ(studio.exitCode(), 0);
-    EXPECT_TRUE(studio.readAllStandardOutput().startsWith("\nerror -1")) << "the question was cancelled";
+    EXPECT_TRUE(studio.readAllStandardOutput().startsWith("\nThe command failed.")) << "the question was cancelled";
 }
 
 TEST_F(StudioProcess, StartupPauseWaitsForALineOnTheConsole) {

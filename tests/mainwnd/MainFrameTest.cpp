@@ -3,6 +3,8 @@
 #include "support/RecorderSock.h"
 #include "support/ScriptedPrompt.h"
 
+#include "cmdwin/CommandProcessor.h"
+#include "cmdwin/ui/CommandEdit.h"
 #include "core/KWUnicode.h"
 #include "host/KWMainApp.h"
 #include "frameworks/ListSocket.h"
@@ -24,6 +26,9 @@
 #include <QMainWindow>
 #include <QDockWidget>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScreen>
 #include <QProgressBar>
 #include <QIcon>
 #include <QKeyEvent>
@@ -38,6 +43,7 @@
 #include <QTableView>
 #include <QHeaderView>
 #include <QTimer>
+#include <QPainter>
 #include <QToolBar>
 
 #include <cstdlib>
@@ -400,7 +406,7 @@ TEST_F(MainFrame, PhasesRestoreTheirArrangement) {
     // Each phase has the default of its start-up layout, which it shows until it is first left.
     CKWStr list;
     ASSERT_EQ(SendLineAsHost(u"KWWinPerspective", &list), 0);
-    EXPECT_EQ(list.Text(), u"* Design, _Default\n  Design, _Anon\n  Debug, _Default\n  Debug, _Anon");
+    EXPECT_EQ(list.Text(), u"  Design, _Default\n* Design, _Anon\n  Debug, _Default\n  Debug, _Anon");
 
     ASSERT_EQ(SendLineAsHost(u"KWWinPerspective /ChangePhase,Debug"), 0);
     settle();
@@ -496,6 +502,85 @@ TEST_F(MainFrame, GroupSettingsKeepTheArrangement) {
     SendLineAsHost(u"KWMainMenu /CheckMark,ViewToolbar_ToolBar_Debug", &mark);
     EXPECT_EQ(mark.Text(), u"ON");
     SetKWPrompt(nullptr);
+}
+
+// The command window docks at the start with its input line under its lines: typed lines run and print,
+// and typing offers the commands that begin with the word, with the help of the chosen one beside.
+TEST_F(MainFrame, CommandWindowTakesTypedLines) {
+    QMainWindow* frame = frontEnd.Frame();
+    frame->resize(900, 600);
+    frame->show();
+    auto* dock = frame->findChild<QDockWidget*>(QStringLiteral("CommandWin"));
+    ASSERT_NE(dock, nullptr);
+    EXPECT_FALSE(dock->isHidden());
+    auto* edit = dynamic_cast<CCommandEdit*>(dock->findChild<QWidget*>(QStringLiteral("CommandEdit")));
+    ASSERT_NE(edit, nullptr);
+    QLineEdit* line = edit->Line();
+    const auto press = [&](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+        QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(line, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+        QApplication::sendEvent(line, &up);
+    };
+    const auto typeText = [&](const QString& text) {
+        for (const QChar c : text)
+            press(c.toUpper().unicode(), Qt::NoModifier, QString(c));
+    };
+    const auto type = [&](const QString& text) {
+        typeText(text);
+        press(Qt::Key_Return);
+    };
+    type(QStringLiteral("KWDB /VALUE,\\DB_APP,Lang"));
+    type(QStringLiteral("KWNoSuch"));
+    type(QStringLiteral("PRMPT KW>"));
+    QApplication::processEvents();
+    auto* table = dock->findChild<QTableView*>();
+    ASSERT_NE(table, nullptr);
+    const QAbstractItemModel* rows = table->model();
+    QStringList shown;
+    for (int row = 0; row < rows->rowCount(); ++row)
+        shown << rows->index(row, 0).data().toString();
+    // The last page follows the output.
+    EXPECT_EQ(shown.mid(shown.size() - 4), (QStringList{QStringLiteral("Eng"), QStringLiteral(">KWNoSuch"),
+                                                        QStringLiteral("No command KWNoSuch (KWListCmd lists the commands)."),
+                                                        QStringLiteral(">PRMPT KW>")}))
+        << shown.join(u'|').toStdString();
+    EXPECT_EQ(edit->PromptLabel()->text(), QStringLiteral("KW>"));
+
+    // Shift+Up brings back the lines that begin with what is left of the caret.
+    typeText(QStringLiteral("KWD"));
+    press(Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(line->text(), QStringLiteral("KWDB /VALUE,\\DB_APP,Lang"));
+    line->clear();
+
+    typeText(QStringLiteral("KWD"));
+    edit->OfferCompletions(); // what the timer does after the pause in typing
+    QListWidget* popup = edit->Popup();
+    ASSERT_TRUE(popup->isVisible());
+    ASSERT_GT(popup->count(), 0);
+    EXPECT_EQ(popup->item(0)->text(), QStringLiteral("KWDB"));
+    EXPECT_TRUE(edit->Tip()->isVisible());
+    EXPECT_FALSE(edit->Tip()->text().isEmpty());
+    const QRect screen = line->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(popup->geometry())) << popup->geometry().x() << "," << popup->geometry().y();
+    // Laid out as a console: the prompt left of the line, both under the lines.
+    const QRect prompt(edit->PromptLabel()->mapTo(dock, QPoint()), edit->PromptLabel()->size());
+    const QRect input(line->mapTo(dock, QPoint()), line->size());
+    const QRect lines(table->mapTo(dock, QPoint()), table->size());
+    EXPECT_LE(prompt.right(), input.left());
+    EXPECT_GE(input.top(), lines.bottom());
+    EXPECT_GE(prompt.top(), lines.bottom());
+    QPixmap picture = frame->grab();
+    {
+        // The pop-up and its tip are windows of their own: drawn into the picture where they are.
+        QPainter painter(&picture);
+        painter.drawPixmap(frame->mapFromGlobal(popup->pos()), popup->grab());
+        painter.drawPixmap(frame->mapFromGlobal(edit->Tip()->pos()), edit->Tip()->grab());
+    }
+    EXPECT_TRUE(picture.save(QStringLiteral(KW_SCREENSHOT_DIR "/command-window.png")));
+    press(Qt::Key_Return); // takes the chosen word
+    EXPECT_EQ(line->text(), QStringLiteral("KWDB"));
+    EXPECT_FALSE(popup->isVisible());
 }
 
 } // namespace

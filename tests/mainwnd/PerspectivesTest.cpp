@@ -8,6 +8,7 @@
 #include "core/KWUnicode.h"
 #include "mainwnd/KWPerspectives.h"
 #include "services/KWHostSock.h"
+#include "services/KWRegistry.h"
 
 #include <unistd.h>
 
@@ -33,8 +34,9 @@ public:
             text += shown ? name : u"";
         return CKWStr(text);
     }
+    bool CanRestore(const CKWStr& state) const override { return state.View().starts_with(u"state:"); }
     bool RestoreDockingState(const CKWStr& state) override {
-        if (!state.View().starts_with(u"state:"))
+        if (!CanRestore(state))
             return false;
         ++restores;
         for (auto& [name, shown] : toolBars)
@@ -77,6 +79,7 @@ protected:
         perspectives.SetFrame(&frame);
         perspectives.SetToolBarShow([this](const CKWStr& toolBar, bool shown) { toolBarsShown.emplace_back(toolBar.Text(), shown); });
         perspectives.SetPostDelayedToolBarShow([this] { ++posts; });
+        perspectives.SetPostShowPane([this](const CKWStr& pane) { panesAskedFor.push_back(pane.Text()); });
         perspectives.SetPhaseChanged([this](const CKWStr& phase) {
             journal.push_back(u"phase " + phase.Text() + u" after " + Utf8ToUtf16(std::to_string(frame.restores)) + u" restores");
             SendAsHost(u"KWNotifyChangePhase", phase.c_str());
@@ -87,6 +90,7 @@ protected:
         CKWPerspectives::Instance().SetPhaseChanged(nullptr);
         CKWPerspectives::Instance().SetToolBarShow(nullptr);
         CKWPerspectives::Instance().SetPostDelayedToolBarShow(nullptr);
+        CKWPerspectives::Instance().SetPostShowPane(nullptr);
         CKWPerspectives::Instance().Clear();
         HostFixture::TearDown();
     }
@@ -107,6 +111,7 @@ protected:
     FakeFrame frame;
     std::vector<std::pair<std::u16string, bool>> toolBarsShown;
     std::vector<std::u16string> journal;
+    std::vector<std::u16string> panesAskedFor;
     int posts = 0;
 };
 
@@ -178,6 +183,34 @@ TEST_F(Perspectives, PanesAreShownAndHiddenByName) {
     EXPECT_EQ(Run(u"KWWin /Show").code, 0); // the empty name does nothing
     ASSERT_EQ(Run(u"KWGui /CancelLastDockWin").code, 0);
     EXPECT_TRUE(CKWPerspectives::Instance().LastDockedPane().IsEmpty());
+
+    // A pane of an earlier run that the frame does not have yet is asked for when a layout shows it.
+    CKWRegistry::SetString(u"Software\\Corvane\\Kilnworks\\Studio5\\WinData\\KWMainApp\\Workspace\\KWInfo", u"KWPaneNames",
+                           u"P1,Later,Hidden");
+    frame.panes[u"P4"] = true;
+    ASSERT_EQ(Run(u"KWWinPerspective /Save,A").code, 0);
+    CKWPerspectives::Instance().Take(CKWStr(u"B.Design"), CKWStr(u"state:P1--DataSeparator--Hidden,P2"));
+    ASSERT_EQ(Run(u"KWWinPerspective /Load,B").code, 0);
+    EXPECT_EQ(panesAskedFor, std::vector<std::u16string>{u"Later"});
+}
+
+// The settings of a group opened before the start-up arranges each phase's default: the current
+// phase comes back as the user left it, not as its default.
+TEST_F(Perspectives, StartupKeepsTheArrangementReadBefore) {
+    KWGroupSettings read;
+    read.perspectives = {{CKWStr(u"_Default.Design"), CKWStr(u"state:P1P2P3T1T2--DataSeparator--P4")},
+                         {CKWStr(u"_Anon.Design"), CKWStr(u"state:P1T1--DataSeparator--P2,P3,P4")}};
+    read.dockStamp = CKWPerspectives::ConfStamp(u"KWStartup.ini");
+    read.menuStamp = CKWPerspectives::ConfStamp(u"KWMenu.ini");
+    CKWPerspectives& perspectives = CKWPerspectives::Instance();
+    perspectives.ReadSettings(read);
+    perspectives.MakeDefaults({{CKWStr(u"PhaseLayout"), CKWStr(u"Design,T1,T2,P1,P2,P3")},
+                               {CKWStr(u"PhaseLayout"), CKWStr(u"Debug,T1,P1")}});
+    perspectives.ChangePhase(CKWStr(u"Design"));
+    EXPECT_FALSE(frame.panes[u"P2"]);
+    EXPECT_FALSE(frame.toolBars[u"T2"]);
+    EXPECT_EQ(perspectives.Find(CKWStr(u"_Anon"), CKWStr(u"Design"))->data.Text(), u"state:P1T1--DataSeparator--P2,P3,P4");
+    EXPECT_NE(perspectives.Find(CKWStr(u"_Default"), CKWStr(u"Debug")), nullptr); // made, as it was missing
 }
 
 // The layouts in a group's per-user settings text: what NotSaveDebugPosition leaves out stays in
@@ -238,6 +271,10 @@ TEST_F(Perspectives, ExportAndImport) {
     ASSERT_EQ(Run((u"KWWinPerspective /Import," + Utf8ToUtf16((folder / "placed.txt").string())).c_str()).code, 0);
     EXPECT_EQ(placed.Text(), u"10,20,800,600");
 
+    ASSERT_TRUE(WriteSettingsFile((folder / "broken.txt").string(),
+                                  u"#Setting\nstate:P1\n#Perspective=broken.Design\n@@@--DataSeparator--P2\n"));
+    EXPECT_EQ(Run((u"KWWinPerspective /Import," + Utf8ToUtf16((folder / "broken.txt").string())).c_str()).code, -10);
+    EXPECT_EQ(Full(), u"mine.Design;");
     ASSERT_TRUE(WriteSettingsFile((folder / "nothing.txt").string(), u"no sections here\n"));
     EXPECT_EQ(Run((u"KWWinPerspective /Import," + Utf8ToUtf16((folder / "nothing.txt").string())).c_str()).code, -10);
     EXPECT_EQ(Full(), u"mine.Design;");
@@ -283,6 +320,9 @@ TEST_F(Perspectives, NamesAreAskedForWhenNotGiven) {
 
 TEST_F(Perspectives, SwitchedOffLayoutsStillChangePhases) {
     CKWPerspectives::Instance().SetSwitchedOff(true);
+    EXPECT_EQ(Run(u"KWWinPerspective /Save,mine").code, -10); // nothing is recorded, and it says so
+    EXPECT_EQ(Run((u"KWWinPerspective /Export," + Utf8ToUtf16((home / "off.kwlayout").string())).c_str()).code, -10);
+    EXPECT_FALSE(std::filesystem::exists(home / "off.kwlayout"));
     ASSERT_EQ(Run(u"KWWinPerspective /ChangePhase,Debug").code, 0);
     EXPECT_EQ(db.GetAppStr(u"CurPhase").Text(), u"Debug");
     EXPECT_TRUE(CKWPerspectives::Instance().Records().empty());

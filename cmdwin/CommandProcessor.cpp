@@ -1,0 +1,351 @@
+#include "CommandProcessor.h"
+
+#include "KWCmdHistoryFile.h"
+#include "KWScriptSocket.h"
+
+#include "core/KWBusClient.h"
+#include "core/KWReturnCodes.h"
+#include "core/KWText.h"
+#include "core/KWTokenList.h"
+#include "services/KWDBAccess.h"
+#include "services/KWMessagePump.h"
+#include "services/KWPath.h"
+#include "services/KWQtText.h"
+#include "services/KWStrDic.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <string>
+
+namespace {
+
+CCommandProcessor* g_processor = nullptr;
+
+// The memory dump commands that another component serves; successive ones read as one listing.
+constexpr const char16_t* kDumpKeywords[] = {u"D", u"DB", u"DW", u"DD", u"DS", u"DL", u"DA", u"DI", u"DN"};
+
+bool IsDumpKeyword(const CKWStr& name) {
+    for (const char16_t* keyword : kDumpKeywords)
+        if (EqualsNoCase(name.c_str(), keyword))
+            return true;
+    return false;
+}
+
+bool IsNameUnit(char16_t c) { return c == u'_' || (c >= u'0' && c <= u'9') || (FoldAsciiCase(c) >= u'A' && FoldAsciiCase(c) <= u'Z'); }
+
+// "name = value": an assignment rather than a command.
+bool IsAssignment(std::u16string_view line) {
+    std::size_t end = 0;
+    while (end < line.size() && IsNameUnit(line[end]))
+        ++end;
+    if (end == 0)
+        return false;
+    const std::u16string_view rest = TrimBlanks(line.substr(end));
+    return rest.starts_with(u'=') && !rest.starts_with(u"==");
+}
+
+// A switch of the history settings: on unless the value is "True".
+bool SwitchOn(const CKWStr& value) { return !EqualsNoCase(value.c_str(), u"True"); }
+
+// The dictionary's text for a code the window itself answers, then for any code, then the general one.
+CKWStr ErrorText(int32_t code) {
+    const CKWStrDic& dictionary = CKWStrDic::Instance();
+    if (const CKWStrDic::Entry* entry = dictionary.FindById(code); entry != nullptr && !entry->err.IsEmpty())
+        return entry->err;
+    const std::u16string name = u"CMDWIN_ERR_" + CKWStr::FromUtf8(std::to_string(-int64_t(code))).Text();
+    if (const CKWStrDic::Entry* entry = dictionary.FindByName(name); entry != nullptr)
+        return CKWStr(CKWStrDic::Instance().Lookup(name).value_or(entry->err.View()));
+    return CKWStr(dictionary.Lookup(u"ERROR_COMMAND").value_or(u"ERROR_COMMAND"));
+}
+
+} // namespace
+
+CCommandProcessor::CCommandProcessor(CStaticListControl* pane)
+    : m_pane(pane), m_ctrl(&m_pane), m_socket(std::make_unique<CKWScriptSocket>(*this)),
+      m_currentDir(ToKWStr(QDir::currentPath())) {
+    g_processor = this;
+    m_socket->Attach();
+    OfferMenuScript();
+    ReadSettings();
+}
+
+CCommandProcessor::~CCommandProcessor() {
+    m_socket.reset();
+    if (g_processor == this)
+        g_processor = nullptr;
+}
+
+CCommandProcessor* CCommandProcessor::Instance() { return g_processor; }
+
+void CCommandProcessor::SetCtrl(ICmdWinCtrl* ctrl) {
+    const CKWStr prompt = m_ctrl->GetPrompt();
+    m_ctrl = ctrl != nullptr ? ctrl : &m_pane;
+    m_ctrl->SetPrompt(prompt);
+}
+
+int32_t CCommandProcessor::TypeLine() {
+    const CKWStr text = m_ctrl->GetInputText();
+    m_ctrl->SetInputText({});
+    CKWMessagePump::Instance().CheckEscKey(); // an Esc typed before this line does not stop it
+    return RunLine(text, KWLineSource::Typed);
+}
+
+KWCmdLine CCommandProcessor::Parse(const CKWStr& text, KWLineSource source) const {
+    KWCmdLine line;
+    line.source = source;
+    line.raw = CKWStr(TrimBlanks(text.View()));
+    const std::u16string_view raw = line.raw.View();
+    std::size_t nameEnd = 0;
+    while (nameEnd < raw.size() && raw[nameEnd] != u' ' && raw[nameEnd] != u'\t')
+        ++nameEnd;
+    std::u16string_view name = raw.substr(0, nameEnd);
+    // Comments and "!<prefix>" need no blank after their mark.
+    for (const char16_t* mark : {u"//", u"*", u"!!", u"!"})
+        if (name.starts_with(mark) && name.size() > std::char_traits<char16_t>::length(mark) &&
+            !(std::u16string_view(mark) == u"!" && name.starts_with(u"!!"))) {
+            nameEnd = std::char_traits<char16_t>::length(mark);
+            name = raw.substr(0, nameEnd);
+            break;
+        }
+    line.name = CKWStr(name);
+    line.arguments = CKWStr(TrimBlanks(raw.substr(nameEnd)));
+    if (const KWCmdEntry* entry = m_table.Find(name)) {
+        line.id = entry->id;
+        line.statement = entry->statement;
+        line.record = entry->record;
+        return line;
+    }
+    // Misses are always recorded.
+    line.record = true;
+    line.id = IsAssignment(raw) ? kCmdAssign : kCmdBusCommand;
+    return line;
+}
+
+int32_t CCommandProcessor::RunLine(const CKWStr& text, KWLineSource source, CKWStr* result) {
+    KWCmdLine line = Parse(text, source);
+    if (line.raw.IsEmpty()) {
+        if (source == KWLineSource::Typed)
+            m_ctrl->EchoLine({}, m_ctrl->GetPrompt());
+        m_ctrl->Ready();
+        return kKWDone;
+    }
+    ++m_depth;
+    const bool dump = line.id == kCmdBusCommand && source != KWLineSource::Macro && IsDumpKeyword(line.name);
+    const bool continuesListing = dump && m_dumpListing;
+    m_dumpListing = false;
+    if (!continuesListing)
+        Echo(line);
+    const int32_t code = Dispatch(line);
+    m_dumpListing = dump;
+    if (!continuesListing)
+        Record(line, code);
+    if (code < 0 && line.result.IsEmpty())
+        line.result = ErrorText(code);
+    if (!line.printed)
+        Print(line.result);
+    --m_depth;
+    if (m_depth == 0)
+        m_ctrl->Ready();
+    if (result != nullptr)
+        *result = line.result;
+    return code;
+}
+
+void CCommandProcessor::Echo(KWCmdLine& line) {
+    if (line.echoed)
+        return;
+    line.echoed = true;
+    m_ctrl->EchoLine(line.raw, m_ctrl->GetPrompt());
+}
+
+int32_t CCommandProcessor::Dispatch(KWCmdLine& line) {
+    switch (line.id) {
+    case kCmdBel: return Bel(line);
+    case kCmdDir: return Dir(line);
+    case kCmdHelp: return Help(line);
+    case kCmdVer: return Ver(line);
+    case kCmdRepeatPrefix:
+    case kCmdRepeatLast: return Repeat(line);
+    case kCmdTime: return Time(line);
+    case kCmdPrompt: return Prompt(line);
+    case kCmdCd:
+    case kCmdChDir: return ChangeDir(line);
+    case kCmdCls: return Cls(line);
+    case kCmdComment:
+    case kCmdSlashComment: return Comment(line);
+    case kCmdQuit: return Quit(line);
+    case kCmdBusCommand: return RunBusCommand(line);
+    default: return kCmdNoHandler; // the statements of macros
+    }
+}
+
+// A command that nobody serves says so, and how to find the right one.
+int32_t CCommandProcessor::RunBusCommand(KWCmdLine& line) {
+    const int32_t code = SendForResult(m_socket.get(), line.name.c_str(), line.arguments.c_str(), &line.result);
+    if (code == kKWUnknown && line.result.IsEmpty() && !IsCommandServed(line.name.c_str())) {
+        line.result = u"No command ";
+        line.result += line.name.View();
+        line.result += u" (KWListCmd lists the commands).";
+    }
+    return code;
+}
+
+void CCommandProcessor::Record(const KWCmdLine& line, int32_t code) {
+    if (!line.record)
+        return;
+    bool keep = true;
+    if (line.id == kCmdComment || line.id == kCmdSlashComment)
+        keep = m_saveComments;
+    else if (line.source == KWLineSource::Macro)
+        keep = m_saveMacroLines;
+    else if (code < 0)
+        keep = m_saveFailed;
+    if (keep)
+        m_history.Add(line.raw);
+    if (!(line.id == kCmdMacroCall && code == 0))
+        m_lastError = code;
+}
+
+void CCommandProcessor::Print(const CKWStr& text) {
+    if (text.IsEmpty())
+        return;
+    m_ctrl->BeginUpdate();
+    const std::u16string_view all = text.View();
+    std::size_t start = 0;
+    while (start < all.size()) {
+        std::size_t end = all.find(u'\n', start);
+        if (end == std::u16string_view::npos)
+            end = all.size();
+        std::u16string line(all.substr(start, end - start));
+        std::erase(line, u'\r');
+        m_ctrl->AddLine(CKWStr(line));
+        start = end + 1;
+    }
+    m_ctrl->EndUpdate();
+}
+
+void CCommandProcessor::ReadSettings() {
+    const CKWDBAccess& db = KWDatabase();
+    const int32_t key = db.GetKeyId(u"\\DB_Customize\\Customize\\CommandWindow");
+    if (key == 0)
+        return;
+    // A value that is not there leaves the setting as it was.
+    const auto value = [&](const char16_t* name) -> std::optional<CKWStr> {
+        if (!db.HasValue(key, name))
+            return std::nullopt;
+        return db.GetStr(key, name);
+    };
+    if (const auto autoShow = value(u"CmdHistoryAutoShow"))
+        m_ctrl->SetOption(CKWStr(u"CmdHistoryAutoShow"), *autoShow);
+    if (const auto comments = value(u"NotSaveCommentInHistory"))
+        m_saveComments = SwitchOn(*comments);
+    if (const auto macroLines = value(u"NotSaveMacroExeInHistory"))
+        m_saveMacroLines = SwitchOn(*macroLines);
+    if (const auto failed = value(u"NotSaveErrorInHistory"))
+        m_saveFailed = SwitchOn(*failed);
+    if (const auto limit = value(u"MaxCmdHistoryNumber"))
+        m_history.SetLimit(ParseWholeNumber(limit->c_str(), 10, 0));
+}
+
+void CCommandProcessor::LoadHistory() {
+    const CKWStr documents = ToKWStr(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    m_historyFile = kwcmdhistory::FindFile(KWDatabase().GetAppStr(u"UserDir"), documents);
+    if (!m_historyFile.IsEmpty())
+        kwcmdhistory::Load(m_historyFile, m_history);
+}
+
+bool CCommandProcessor::SaveHistory() const {
+    return !m_historyFile.IsEmpty() && kwcmdhistory::Save(m_historyFile, m_history);
+}
+
+bool CCommandProcessor::SetCurrentDir(const CKWStr& folder, bool broadcast) {
+    const CKWStr name = kwpath::WithSlashes(WithoutQuotes(TrimBlanks(folder.View())));
+    const std::optional<CKWStr> path = kwpath::Combine(m_currentDir.View(), name.View());
+    if (name.IsEmpty() || !path || !kwpath::IsAbsolute(path->View()) || !QFileInfo(ToQString(*path)).isDir())
+        return false;
+    const CKWStr normalized = kwpath::Normalized(path->View());
+    if (normalized == m_currentDir)
+        return true;
+    m_currentDir = normalized;
+    if (broadcast)
+        Send(m_socket.get(), u"KWNotifyChangeDir", m_currentDir.c_str());
+    return true;
+}
+
+void CCommandProcessor::FollowProject() {
+    const CKWDBAccess& db = KWDatabase();
+    const CKWStr folder = db.GetStr(db.Root(KWRoot::Proj), u"CurProjDir");
+    if (!folder.IsEmpty())
+        SetCurrentDir(folder, false);
+}
+
+void CCommandProcessor::LoadHelp() {
+    const CKWDBAccess& db = KWDatabase();
+    const CKWStr series = db.GetStr(db.Root(KWRoot::Proj), u"CurProjSeries");
+    const char16_t* part = CKWCommandHelp::SeriesPart(series.View());
+    if (m_help.Series().IsEmpty() || !EqualsNoCase(m_help.Series().c_str(), part))
+        m_help.Load(db.GetAppStr(u"InstallPath"), series.View());
+}
+
+CKWStr CCommandProcessor::HelpText(std::u16string_view keyword) {
+    LoadHelp();
+    return m_help.Text(keyword);
+}
+
+std::vector<KWCompletion> CCommandProcessor::Candidates(std::u16string_view word) {
+    std::vector<KWCompletion> candidates;
+    if (word.empty())
+        return candidates;
+    LoadHelp();
+    for (const CKWStr& name : m_table.Names())
+        if (StartsWithNoCase(name.c_str(), CKWStr(word).c_str()))
+            candidates.push_back({name, m_help.Text(name.View())});
+    CKWStr listing;
+    if (SendForResult(m_socket.get(), u"KWListCmd", CKWStr(word).c_str(), &listing) < 0)
+        return candidates;
+    const std::u16string_view lines = listing.View();
+    for (std::size_t start = 0; start < lines.size();) {
+        std::size_t end = lines.find(u'\n', start);
+        if (end == std::u16string_view::npos)
+            end = lines.size();
+        const CKWTokenList fields(CKWStr(lines.substr(start, end - start)).c_str(), u'\t', false, false, false);
+        start = end + 1;
+        const CKWStr name(fields.GetToken(0));
+        if (name.IsEmpty() || m_table.Find(name.View()) != nullptr)
+            continue;
+        CKWStr tip = m_help.Text(name.View());
+        if (tip.IsEmpty())
+            tip = fields.GetToken(3);
+        candidates.push_back({name, tip});
+    }
+    return candidates;
+}
+
+void CCommandProcessor::StartProgress() {
+    if (!m_progressStarted)
+        m_ctrl->BeginUpdate();
+    m_progressStarted = true;
+    m_progressLinePending = true;
+}
+
+bool CCommandProcessor::EndProgress() {
+    if (!m_progressStarted)
+        return false;
+    m_progressStarted = false;
+    m_progressLinePending = false;
+    m_ctrl->EndUpdate();
+    return true;
+}
+
+bool CCommandProcessor::AppendProgress(const CKWStr& text) {
+    if (!m_progressStarted)
+        return false;
+    if (std::exchange(m_progressLinePending, false))
+        m_ctrl->AddLine({});
+    m_ctrl->AppendText(text);
+    return true;
+}
+
+void CCommandProcessor::SetPromptText(const CKWStr& prompt) { m_ctrl->SetPrompt(prompt); }
