@@ -4,9 +4,9 @@
 
 namespace {
 
-// Lines beyond the limit are dropped a tenth of it at a time, so that a long output moves the kept
-// lines once per ten thousand lines, not once per line.
-constexpr int32_t kDropSlack = CCmdWinPane::kMaxLines / 10;
+// Lines beyond the limit are dropped half of it at a time, so that a long output moves the kept lines
+// once per fifty thousand lines, not once per line.
+constexpr int32_t kDropSlack = CCmdWinPane::kMaxLines / 2;
 
 } // namespace
 

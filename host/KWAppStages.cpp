@@ -1,6 +1,7 @@
 // The stage tables of the application and the host's own stages. Stages of the lower folders are
 // plain functions there, listed here with Always<>.
 #include "KWAppStages.h"
+#include "KWVersionText.h"
 
 #include "AppFolders.h"
 #include "KWMainApp.h"
@@ -279,18 +280,10 @@ int ShowMainWindow(CKWMainApp& app) {
     return 0;
 }
 
-// "<ProductName> Version <Ver> (<BuildTime>)" and the rights notice in the command window's log.
+// The version text and the rights notice in the command window, as KWGetVersion gives them.
 int ProductLines(CKWMainApp&) {
     SetAppInt(u"WinInitState", 1);
-    const CKWDBAccess& db = KWDatabase();
-    CKWStr product = db.GetAppStr(u"ProductName");
-    product += u" Version ";
-    product += db.GetAppStr(u"Ver").View();
-    product += u" (";
-    product += db.GetAppStr(u"BuildTime").View();
-    product += u")";
-    SendAsHost(u"KWAddCmdLog", product.c_str());
-    SendAsHost(u"KWAddCmdLog", db.GetAppStr(u"Copyright").c_str());
+    SendAsHost(u"KWAddCmdLog", VersionText(ProductInfoOfDatabase()).c_str());
     return 0;
 }
 

@@ -136,9 +136,13 @@ TEST_F(StudioProcess, KWExitEndsTheConsoleWithStatusZero) {
 TEST_F(StudioProcess, XRunRunsLinesInTheRunningStudio) {
     StartStudio();
     const auto [code, out, errors] =
-        XRun({"/c KWStr /GetLang", "/l missing.mcr", "/c KWXRun puts,hello", "/c KWXRun puts,a\x1B[2Jb\tc"});
+        XRun({"/c KWStr /GetLang", "/l missing.mcr", "/c KWXRun puts,hello", "/c KWXRun puts,a\x1B[2Jb\tc",
+              "/s VER", "/m KWStr /GetLang", "/s KWNoSuch"});
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(out, "Eng\nFile does not exist. ( missing.mcr )\nhello\na\\x1B[2Jb\tc\n");
+    // "/s" runs in the command window and replies what it printed; "/m" replies nothing.
+    EXPECT_EQ(out, "Eng\nFile does not exist. ( missing.mcr )\nhello\na\\x1B[2Jb\tc\n"
+                   "Kilnworks Studio Version 5.0.0\nCopyright (C) 2026 Corvane. All rights reserved.\n"
+                   "No command KWNoSuch (KWListCmd lists the commands).\n");
     EXPECT_EQ(XRun({"/c KWXRun exit,7"}).code, 7);
 }
 

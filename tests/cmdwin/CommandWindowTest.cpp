@@ -5,6 +5,7 @@
 #include "support/RecordingCmdWin.h"
 
 #include "cmdwin/CommandProcessor.h"
+#include "core/KWModuleFolder.h"
 #include "core/KWUnicode.h"
 #include "services/KWHostSock.h"
 
@@ -237,6 +238,38 @@ TEST_F(CommandWindow, CommandsOfOtherComponents) {
     EXPECT_EQ(Run(u"KWSCW VER").text, u"Kilnworks Studio 5.0");
     EXPECT_EQ(Run(u"KWSETCURRENTDIR /no/such/folder").code, -10);
     EXPECT_EQ(Run(u"KWCHECKMACROEXEC").text, u"False");
+}
+
+// Completion offers the statements and the bus's commands with their help texts; the pane's menu
+// actions run as lines of the window.
+TEST_F(CommandWindow, CompletionAndMenuActions) {
+    SetApp(u"InstallPath", Utf8ToUtf16(ProgramFolder() + "/../").c_str());
+    std::vector<std::u16string> words;
+    CKWStr dbTip;
+    for (const KWCompletion& candidate : processor->Candidates(u"kwd")) {
+        words.push_back(candidate.word.Text());
+        if (candidate.word == CKWStr(u"KWDB"))
+            dbTip = candidate.tip;
+    }
+    EXPECT_NE(std::find(words.begin(), words.end(), u"KWDB"), words.end());
+    EXPECT_FALSE(dbTip.IsEmpty());
+    words.clear();
+    for (const KWCompletion& candidate : processor->Candidates(u"d"))
+        words.push_back(candidate.word.Text());
+    EXPECT_NE(std::find(words.begin(), words.end(), u"DIR"), words.end());
+    EXPECT_NE(std::find(words.begin(), words.end(), u"D"), words.end()); // the recorder's dump command
+
+    CKWStr answer;
+    ASSERT_EQ(processor->MenuScript(u"MenuEnable", u"StopMacro", answer), 1);
+    EXPECT_EQ(answer.Text(), u"0"); // no macro runs
+    ASSERT_EQ(processor->MenuScript(u"MenuEnable", u"Symbol", answer), 1);
+    EXPECT_EQ(answer.Text(), u"0"); // no debugger to ask: the design phase
+    window.Take();
+    ASSERT_EQ(processor->MenuScript(u"Display", u"", answer), 1);
+    EXPECT_EQ(window.Take().front(), u"T >Dir");
+    processor->MenuScript(u"GoToEditor", u"", answer);
+    EXPECT_EQ(Received(u"KWEditor"), Lines{u"/SetFocus"});
+    EXPECT_EQ(processor->MenuScript(u"Copy", u"", answer), 0); // the framework's own
 }
 
 // The history's file is read when the studio starts and written when it closes.
