@@ -15,7 +15,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <stdlib.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -88,6 +90,47 @@ TEST_F(StudioProcess, ConsoleRunsStandardInputAndEndsAtItsEnd) {
                        "Kilnworks Studio Version 5.0.0\n"
                        "Copyright (C) 2026 Corvane. All rights reserved.\n");
     EXPECT_EQ(studio.readAllStandardError().toStdString(), "");
+}
+
+// Each input line is a line typed into the command window: statements and commands answer alike, and
+// piped input gets the answers alone.
+TEST_F(StudioProcess, ConsoleTypesLinesIntoTheCommandWindow) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("work")));
+    studio.setWorkingDirectory(folder.path() + "/work");
+    studio.setProcessEnvironment(environment);
+    studio.start(Program("kwstudio"), {"--console"});
+    ASSERT_TRUE(studio.waitForStarted());
+    studio.write("VER\nKWDB /VALUE,\\DB_APP,Ver\nKWNoSuch\nCD ..\nCD\n");
+    studio.closeWriteChannel();
+    ASSERT_TRUE(studio.waitForFinished(60000));
+    EXPECT_EQ(studio.exitCode(), 0);
+    EXPECT_EQ(studio.readAllStandardOutput().toStdString(),
+              "Kilnworks Studio Version 5.0.0\nCopyright (C) 2026 Corvane. All rights reserved.\n5.0.0\n"
+              "No command KWNoSuch (KWListCmd lists the commands).\n" +
+                  QDir(folder.path()).canonicalPath().toStdString() + "\n");
+}
+
+// At a terminal the window's lines from the start, and a prompt before each line, show too.
+TEST_F(StudioProcess, ConsoleAtATerminalShowsTheBannerAndThePrompt) {
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(grantpt(terminal), 0);
+    ASSERT_EQ(unlockpt(terminal), 0);
+    studio.setStandardInputFile(QString::fromLocal8Bit(ptsname(terminal)));
+    studio.setProcessEnvironment(environment);
+    studio.start(Program("kwstudio"), {"--console"});
+    ASSERT_TRUE(studio.waitForStarted());
+    QByteArray shown;
+    while (!shown.endsWith(">")) {
+        ASSERT_TRUE(studio.waitForReadyRead(60000)) << shown.toStdString();
+        shown += studio.readAllStandardOutput();
+    }
+    EXPECT_EQ(shown.toStdString(), "Kilnworks Studio Version 5.0.0\nCopyright (C) 2026 Corvane. All rights reserved.\n>");
+    ASSERT_EQ(write(terminal, "Q!\n", 3), 3);
+    ASSERT_TRUE(studio.waitForFinished(60000));
+    EXPECT_EQ(studio.exitCode(), 0);
+    close(terminal);
 }
 
 TEST_F(StudioProcess, ConsoleAsksMessageBoxesOnTheTerminal) {
