@@ -208,7 +208,7 @@ int Menus(CKWMainApp& app) {
 // The main frame; the component libraries are added while it is created, and the list windows are made
 // (hidden) with it.
 int MainFrame(CKWMainApp& app) {
-    app.FrontEnd().CreateMainFrame();
+    app.FrontEnd().CreateMainFrame(app.Arguments().outOfSight);
     AddComponentLibraries(app.Host());
     app.CreateListWindows();
     app.CreateCommandWindow();

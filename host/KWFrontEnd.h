@@ -14,7 +14,8 @@ public:
     virtual ~IKWFrontEnd() = default;
     // A message with an OK button, waiting for the user (or written to the terminal).
     virtual void ShowMessage(const CKWStr& caption, const CKWStr& text) = 0;
-    virtual void CreateMainFrame() = 0;
+    // Out of sight ("/I"), the frame is never placed and a group's file keeps the place it had.
+    virtual void CreateMainFrame(bool outOfSight) = 0;
     virtual void ShowMainFrame(bool outOfSight) = 0;
     virtual void SaveMainFramePlacement() = 0;
     virtual void DestroyMainFrame() = 0;

@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 
 // The least of the window that must lie on a screen for it to stay where it was put.
@@ -29,7 +31,10 @@ QRect OnAScreen(QRect rect) {
 
 } // namespace
 
+// Before the frame shows it holds no arrangement of the user's: what was read is written back.
 void CFrameGroupLayout::Record(KWGroupSettings& settings) {
+    if (!m_frame->isVisible())
+        return;
     CKWPerspectives::Instance().WriteSettings(settings);
     const QRect place = m_frame->isMaximized() || m_frame->isFullScreen() ? m_frame->normalGeometry() : m_frame->geometry();
     if (place.isValid())
@@ -44,6 +49,15 @@ void CFrameGroupLayout::Apply(const KWGroupSettings& settings) {
 void CFrameGroupLayout::Place(const CKWStr& mainWindowLine) {
     if (mainWindowLine.IsEmpty())
         return;
+    if (!m_frame->isVisible()) {
+        m_pendingPlace = mainWindowLine; // the frame's own placement comes first when it shows
+        return;
+    }
     const KWWindowPlace place = ParseWindowPlace(mainWindowLine.View());
     m_frame->setGeometry(OnAScreen(QRect(place.left, place.top, place.width, place.height)));
+}
+
+void CFrameGroupLayout::FrameShown() {
+    if (!m_pendingPlace.IsEmpty())
+        Place(std::exchange(m_pendingPlace, CKWStr()));
 }

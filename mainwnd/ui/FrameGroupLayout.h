@@ -12,9 +12,12 @@ public:
     explicit CFrameGroupLayout(QWidget* frame) : m_frame(frame) {}
     void Record(KWGroupSettings& settings) override;
     void Apply(const KWGroupSettings& settings) override;
-    // The frame placed as a "#MainWinPos=" line says, kept on a screen.
+    // The frame placed as a "#MainWinPos=" line says, kept on a screen; before the frame shows, once it
+    // does (FrameShown).
     void Place(const CKWStr& mainWindowLine);
+    void FrameShown();
 
 private:
     QWidget* m_frame;
+    CKWStr m_pendingPlace;
 };

@@ -42,7 +42,7 @@ void CStudioFrontEnd::ShowMessage(const CKWStr& caption, const CKWStr& text) {
                 [](QMessageBox&, int) { return 0; });
 }
 
-void CStudioFrontEnd::CreateMainFrame() {
+void CStudioFrontEnd::CreateMainFrame(bool outOfSight) {
     m_frame = std::make_unique<CMultiMainFrame>([this] {
         if (m_application != nullptr)
             m_application->CloseRequested();
@@ -53,6 +53,13 @@ void CStudioFrontEnd::CreateMainFrame() {
     m_layoutFrame = std::make_unique<CFrameLayoutAdapter>(m_frame.get());
     CKWPerspectives::Instance().SetFrame(m_layoutFrame.get());
     CKWMainTitle::Instance().SetDisplay([frame = m_frame.get()](const CKWStr& title) { frame->setWindowTitle(ToQString(title)); });
+    // A group opened before the frame shows (the default group) brings its layouts too; its place
+    // waits for the frame to show.
+    if (!m_console && !outOfSight) {
+        m_groupLayout = std::make_unique<CFrameGroupLayout>(m_frame.get());
+        CKWProjectGroup::Instance().SetLayout(m_groupLayout.get());
+        CKWPerspectives::Instance().SetPlaceWindow([layout = m_groupLayout.get()](const CKWStr& place) { layout->Place(place); });
+    }
 }
 
 void CStudioFrontEnd::ShowMainFrame(bool outOfSight) {
@@ -62,13 +69,10 @@ void CStudioFrontEnd::ShowMainFrame(bool outOfSight) {
         m_frame->move(10000, 10000); // out of sight, size unchanged; no layout is restored
     } else {
         m_frame->RestorePlacement();
-        if (!m_console) {
-            m_groupLayout = std::make_unique<CFrameGroupLayout>(m_frame.get());
-            CKWProjectGroup::Instance().SetLayout(m_groupLayout.get());
-            CKWPerspectives::Instance().SetPlaceWindow([layout = m_groupLayout.get()](const CKWStr& place) { layout->Place(place); });
-        }
     }
     m_frame->show();
+    if (m_groupLayout != nullptr)
+        m_groupLayout->FrameShown();
 }
 
 void CStudioFrontEnd::SaveMainFramePlacement() {

@@ -24,7 +24,7 @@ public:
     CMultiMainFrame* Frame() const { return m_frame.get(); }
 
     void ShowMessage(const CKWStr& caption, const CKWStr& text) override;
-    void CreateMainFrame() override;
+    void CreateMainFrame(bool outOfSight) override;
     void ShowMainFrame(bool outOfSight) override;
     void SaveMainFramePlacement() override;
     void DestroyMainFrame() override;

@@ -30,7 +30,7 @@ namespace {
 class RecordingFrontEnd : public IKWFrontEnd {
 public:
     void ShowMessage(const CKWStr&, const CKWStr& text) override { messages.push_back(text.Text()); }
-    void CreateMainFrame() override { frame = true; }
+    void CreateMainFrame(bool) override { frame = true; }
     void ShowMainFrame(bool) override {}
     void SaveMainFramePlacement() override {}
     void DestroyMainFrame() override { frame = false; }

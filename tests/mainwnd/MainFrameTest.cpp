@@ -583,4 +583,26 @@ TEST_F(MainFrame, CommandWindowTakesTypedLines) {
     EXPECT_FALSE(popup->isVisible());
 }
 
+// The default group opens before the frame shows: the arrangement it was saved with comes back when
+// the studio starts again.
+TEST_F(MainFrame, DefaultGroupArrangementSurvivesARestart) {
+    ASSERT_EQ(SendLineAsHost(u"KWToolBar /Hide,ToolBar_Standard"), 0);
+    ASSERT_EQ(SendLineAsHost(u"KWProjectGroup /Save"), 0);
+    studio.End();
+
+    CStudioFrontEnd again{false};
+    CKWMainApp restarted{again};
+    again.SetApplication(&restarted);
+    ASSERT_EQ(restarted.Start({CKWStr(u"/C")}), 0);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents(); // the posted toolbar visibility
+    auto* standard = again.Frame()->findChild<QToolBar*>(QStringLiteral("ToolBar_Standard"));
+    ASSERT_NE(standard, nullptr);
+    EXPECT_TRUE(standard->isHidden());
+    CKWStr mark;
+    SendLineAsHost(u"KWMainMenu /CheckMark,ViewToolbar_ToolBar_Standard", &mark);
+    EXPECT_EQ(mark.Text(), u"OFF");
+    restarted.End();
+}
+
 } // namespace
