@@ -60,13 +60,14 @@ int32_t CCommandProcessor::Help(KWCmdLine& line) {
 
 int32_t CCommandProcessor::Ver(KWCmdLine& line) {
     const int32_t code = SendForResult(m_socket.get(), u"KWGetVersion", u"", &line.result);
-    if (EqualsNoCase(line.arguments.c_str(), u"/T") || EqualsNoCase(line.arguments.c_str(), u"/Target")) {
-        CKWStr target;
-        SendForResult(m_socket.get(), u"KWGETBIOSVER", u"", &target);
-        line.result += u"\n----------Target Information----------\n";
-        line.result += target.View();
-    }
-    return code;
+    if (!EqualsNoCase(line.arguments.c_str(), u"/T") && !EqualsNoCase(line.arguments.c_str(), u"/Target"))
+        return code;
+    CKWStr target;
+    const int32_t targetCode = SendForResult(m_socket.get(), u"KWGETBIOSVER", u"", &target);
+    line.result += u"\n----------Target Information----------\n";
+    // Without a target to answer, the line says so and fails.
+    line.result += targetCode < 0 && target.IsEmpty() ? std::u16string_view(u"No target answers.") : target.View();
+    return targetCode < 0 ? targetCode : code;
 }
 
 // "!<prefix>" and "!!": the newest line of the history (beginning with the prefix). Typed, it is put
@@ -84,8 +85,7 @@ int32_t CCommandProcessor::Repeat(KWCmdLine& line) {
         m_ctrl->SetInputText(*entry);
         return kKWDone;
     }
-    line.printed = true;
-    return RunLine(*entry, line.source, &line.result);
+    return RunLine(*entry, line.source, &line.result, false);
 }
 
 // The local time with the lap since the last TIME; CLR starts the lap again, DATE prints the date.

@@ -49,14 +49,16 @@ bool IsAssignment(std::u16string_view line) {
 // A switch of the history settings: on unless the value is "True".
 bool SwitchOn(const CKWStr& value) { return !EqualsNoCase(value.c_str(), u"True"); }
 
-// The dictionary's text for a code the window itself answers, then for any code, then the general one.
+// The dictionary's text of the code (in the current language, else its error text), else the general
+// one.
 CKWStr ErrorText(int32_t code) {
     const CKWStrDic& dictionary = CKWStrDic::Instance();
-    if (const CKWStrDic::Entry* entry = dictionary.FindById(code); entry != nullptr && !entry->err.IsEmpty())
-        return entry->err;
-    const std::u16string name = u"CMDWIN_ERR_" + CKWStr::FromUtf8(std::to_string(-int64_t(code))).Text();
-    if (const CKWStrDic::Entry* entry = dictionary.FindByName(name); entry != nullptr)
-        return CKWStr(CKWStrDic::Instance().Lookup(name).value_or(entry->err.View()));
+    if (const CKWStrDic::Entry* entry = dictionary.FindById(code); entry != nullptr && entry->isError) {
+        if (const std::optional<std::u16string_view> text = dictionary.Lookup(entry->name.View()); text && !text->empty())
+            return CKWStr(*text);
+        if (!entry->err.IsEmpty())
+            return entry->err;
+    }
     return CKWStr(dictionary.Lookup(u"ERROR_COMMAND").value_or(u"ERROR_COMMAND"));
 }
 
@@ -72,6 +74,8 @@ CCommandProcessor::CCommandProcessor(CStaticListControl* pane)
 }
 
 CCommandProcessor::~CCommandProcessor() {
+    if (m_historyChanged)
+        SaveHistory();
     m_socket.reset();
     if (g_processor == this)
         g_processor = nullptr;
@@ -123,13 +127,18 @@ KWCmdLine CCommandProcessor::Parse(const CKWStr& text, KWLineSource source) cons
     return line;
 }
 
-int32_t CCommandProcessor::RunLine(const CKWStr& text, KWLineSource source, CKWStr* result) {
+int32_t CCommandProcessor::RunLine(const CKWStr& text, KWLineSource source, CKWStr* result, bool printResult) {
     KWCmdLine line = Parse(text, source);
     if (line.raw.IsEmpty()) {
         if (source == KWLineSource::Typed)
             m_ctrl->EchoLine({}, m_ctrl->GetPrompt());
         m_ctrl->Ready();
         return kKWDone;
+    }
+    if (m_depth >= kMaxNesting) {
+        if (result != nullptr)
+            *result = ErrorText(kCmdNestedTooDeep);
+        return kCmdNestedTooDeep;
     }
     ++m_depth;
     const bool dump = line.id == kCmdBusCommand && source != KWLineSource::Macro && IsDumpKeyword(line.name);
@@ -143,7 +152,7 @@ int32_t CCommandProcessor::RunLine(const CKWStr& text, KWLineSource source, CKWS
         Record(line, code);
     if (code < 0 && line.result.IsEmpty())
         line.result = ErrorText(code);
-    if (!line.printed)
+    if (printResult)
         Print(line.result);
     --m_depth;
     if (m_depth == 0)
@@ -202,8 +211,10 @@ void CCommandProcessor::Record(const KWCmdLine& line, int32_t code) {
         keep = m_saveMacroLines;
     else if (code < 0)
         keep = m_saveFailed;
-    if (keep)
+    if (keep) {
         m_history.Add(line.raw);
+        m_historyChanged = true;
+    }
     if (!(line.id == kCmdMacroCall && code == 0))
         m_lastError = code;
 }
@@ -212,17 +223,11 @@ void CCommandProcessor::Print(const CKWStr& text) {
     if (text.IsEmpty())
         return;
     m_ctrl->BeginUpdate();
-    const std::u16string_view all = text.View();
-    std::size_t start = 0;
-    while (start < all.size()) {
-        std::size_t end = all.find(u'\n', start);
-        if (end == std::u16string_view::npos)
-            end = all.size();
-        std::u16string line(all.substr(start, end - start));
+    ForEachLine(text.View(), [&](std::u16string_view read) {
+        std::u16string line(read);
         std::erase(line, u'\r');
         m_ctrl->AddLine(CKWStr(line));
-        start = end + 1;
-    }
+    });
     m_ctrl->EndUpdate();
 }
 
@@ -256,8 +261,11 @@ void CCommandProcessor::LoadHistory() {
         kwcmdhistory::Load(m_historyFile, m_history);
 }
 
-bool CCommandProcessor::SaveHistory() const {
-    return !m_historyFile.IsEmpty() && kwcmdhistory::Save(m_historyFile, m_history);
+bool CCommandProcessor::SaveHistory() {
+    if (m_historyFile.IsEmpty() || !kwcmdhistory::Save(m_historyFile, m_history))
+        return false;
+    m_historyChanged = false;
+    return true;
 }
 
 bool CCommandProcessor::SetCurrentDir(const CKWStr& folder, bool broadcast) {
@@ -305,21 +313,16 @@ std::vector<KWCompletion> CCommandProcessor::Candidates(std::u16string_view word
     CKWStr listing;
     if (SendForResult(m_socket.get(), u"KWListCmd", CKWStr(word).c_str(), &listing) < 0)
         return candidates;
-    const std::u16string_view lines = listing.View();
-    for (std::size_t start = 0; start < lines.size();) {
-        std::size_t end = lines.find(u'\n', start);
-        if (end == std::u16string_view::npos)
-            end = lines.size();
-        const CKWTokenList fields(CKWStr(lines.substr(start, end - start)).c_str(), u'\t', false, false, false);
-        start = end + 1;
+    ForEachLine(listing.View(), [&](std::u16string_view line) {
+        const CKWTokenList fields(CKWStr(line).c_str(), u'\t', false, false, false);
         const CKWStr name(fields.GetToken(0));
         if (name.IsEmpty() || m_table.Find(name.View()) != nullptr)
-            continue;
+            return;
         CKWStr tip = m_help.Text(name.View());
         if (tip.IsEmpty())
             tip = fields.GetToken(3);
         candidates.push_back({name, tip});
-    }
+    });
     return candidates;
 }
 

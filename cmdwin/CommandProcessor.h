@@ -34,7 +34,6 @@ struct KWCmdLine {
     bool statement = false;
     bool record = false;
     bool echoed = false;
-    bool printed = false; // the result is in the pane already (a line run again by "!")
     KWLineSource source = KWLineSource::Typed;
     CKWStr result;
 };
@@ -64,8 +63,14 @@ public:
 
     // Enter in the input line: the text is taken from it and run.
     int32_t TypeLine();
-    // Runs one line; answers its code, with its result text in *result.
-    int32_t RunLine(const CKWStr& line, KWLineSource source, CKWStr* result = nullptr);
+    // Lines run inside each other at most this deep (a line that brings itself back stops there).
+    static constexpr int kMaxNesting = 256;
+
+    // Runs one line; answers its code, with its result text in *result. Without printResult the
+    // result is left to the line that ran this one (it prints it as its own).
+    int32_t RunLine(const CKWStr& line, KWLineSource source, CKWStr* result = nullptr, bool printResult = true);
+    // Whether a line of the window is running now.
+    bool Running() const { return m_depth > 0; }
     // Output lines, split at line feeds (carriage returns dropped), painted once.
     void Print(const CKWStr& text);
     // A key typed into the input line ends a dump listing.
@@ -77,7 +82,9 @@ public:
     void ReadSettings();
     // The history file found and read (start), written back (close).
     void LoadHistory();
-    bool SaveHistory() const;
+    // Also when the processor goes, if the history changed since it was last written (the window may
+    // have left the bus before the close was announced).
+    bool SaveHistory();
     const CKWStr& HistoryFile() const { return m_historyFile; }
 
     const CKWStr& CurrentDir() const { return m_currentDir; }
@@ -135,6 +142,7 @@ private:
     CKWCommandHelp m_help;
     CKWStr m_currentDir;
     int32_t m_lastError = 0;
+    bool m_historyChanged = false;
     bool m_saveComments = true;
     bool m_saveMacroLines = true;
     bool m_saveFailed = true;

@@ -3,6 +3,7 @@
 #include "KWCmdHistory.h"
 
 #include "core/KWFile.h"
+#include "core/KWText.h"
 #include "core/KWUnicode.h"
 #include "project/KWProjectFiles.h"
 #include "services/KWPath.h"
@@ -54,13 +55,11 @@ bool Load(const CKWStr& file, CKWCmdHistory& history) {
     if (text.starts_with(kByteOrderMark))
         text.remove_prefix(kByteOrderMark.size());
     // Add drops the oldest at the limit, so the newest lines of a long file are those kept.
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string line(text.substr(0, end));
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    ForEachLine(text, [&](std::string_view read) {
+        std::string line(read);
         std::erase(line, '\r');
         history.Add(CKWStr(Utf8ToUtf16(line)));
-    }
+    });
     return true;
 }
 

@@ -79,5 +79,3 @@ const KWCmdEntry* CKWCmdTable::Find(std::u16string_view name) const {
             return &entry;
     return nullptr;
 }
-
-std::vector<CKWStr> CKWCmdTable::Names() const { return m_names; }

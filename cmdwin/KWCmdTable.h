@@ -75,7 +75,7 @@ public:
     // The entry of name, case ignored; null for a miss.
     const KWCmdEntry* Find(std::u16string_view name) const;
     // Every name, in the order of the statements' table.
-    std::vector<CKWStr> Names() const;
+    const std::vector<CKWStr>& Names() const { return m_names; }
 
 private:
     static std::size_t Bucket(std::u16string_view name);

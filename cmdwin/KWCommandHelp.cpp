@@ -47,18 +47,12 @@ bool CKWCommandHelp::Load(const CKWStr& installPath, std::u16string_view series)
     std::u16string_view text = whole;
     if (!text.empty() && text.front() == u'\uFEFF')
         text.remove_prefix(1);
-    while (!text.empty()) {
-        const std::size_t end = text.find(u'\n');
-        std::u16string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::u16string_view::npos ? text.size() : end + 1);
-        if (!line.empty() && line.back() == u'\r')
-            line.remove_suffix(1);
+    ForEachLine(text, [&](std::u16string_view line) {
         const std::vector<std::u16string_view> fields = FieldsOf(line);
-        if (fields.size() < 2)
-            continue;
-        m_help.try_emplace(std::u16string(fields[0]),
-                           Help{CKWStr(fields[1]), fields.size() > 2 ? CKWStr(fields[2]) : CKWStr()});
-    }
+        if (fields.size() >= 2)
+            m_help.try_emplace(std::u16string(fields[0]),
+                               Help{CKWStr(fields[1]), fields.size() > 2 ? CKWStr(fields[2]) : CKWStr()});
+    });
     return true;
 }
 

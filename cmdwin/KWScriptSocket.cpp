@@ -83,7 +83,7 @@ CKWScriptSocket::CKWScriptSocket(CCommandProcessor& processor) : CKWSock(u"KWScr
 void CKWScriptSocket::Attach() {
     for (const auto& command : kCommands)
         RegisterCommand(this, command.name, command.help, Number(command.number), 2, u"KWScript");
-    const std::vector<CKWStr> statements = m_processor.Table().Names();
+    const std::vector<CKWStr>& statements = m_processor.Table().Names();
     for (std::size_t i = 0; i < statements.size(); ++i)
         RegisterCommand(this, statements[i].c_str(), statements[i].c_str(), Number(kFirstStatement + int32_t(i)), 2, u"KWScript");
     OfferNotification(this, u"KWNotifyChangeDir", u"KWNotifyChangeDir <folder>", uint32_t(kChangeDir), u"KWScript");
@@ -93,7 +93,7 @@ void CKWScriptSocket::Attach() {
 
 int32_t CKWScriptSocket::Receive(int32_t number, const char16_t* arguments, CKWStr& result, int32_t, int32_t) {
     if (number >= kFirstStatement) {
-        const std::vector<CKWStr> statements = m_processor.Table().Names();
+        const std::vector<CKWStr>& statements = m_processor.Table().Names();
         const std::size_t index = std::size_t(number - kFirstStatement);
         if (index >= statements.size())
             return kKWUnknown;
@@ -140,8 +140,10 @@ int32_t CKWScriptSocket::RunCommand(int32_t number, const char16_t* arguments, C
     case kSetPrompt: m_processor.SetPromptText(CKWStr(arguments)); return kKWDone;
     case kGetPrompt: result = ctrl.GetPrompt(); return kKWDone;
     case kGetLineCount: result = CKWStr::FromUtf8(std::to_string(ctrl.GetDisplayLineCount())); return kKWDone;
+    // As if typed, though not into the input line; a line of the window that sends one prints its
+    // result as its own.
     case kMacroExec:
-    case kScw: return m_processor.RunLine(CKWStr(arguments), KWLineSource::Typed, &result);
+    case kScw: return m_processor.RunLine(CKWStr(arguments), KWLineSource::Bus, &result, !m_processor.Running());
     case kGetCurrentDir: result = m_processor.CurrentDir(); return kKWDone;
     case kSetCurrentDir: return m_processor.SetCurrentDir(CKWStr(text), true) ? kKWDone : kKWRefused;
     case kGetLastError: result = CKWStr::FromUtf8(std::to_string(m_processor.LastError())); return kKWDone;

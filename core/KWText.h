@@ -85,3 +85,17 @@ inline bool IsSwitchOn(std::u16string_view value) {
             return true;
     return false;
 }
+
+// Calls each(line) for every line of text split at line feeds, a carriage return before one dropped;
+// a last line without a line feed counts, an empty text has no line.
+template <typename Char, typename Each>
+void ForEachLine(std::basic_string_view<Char> text, Each&& each) {
+    while (!text.empty()) {
+        const std::size_t end = text.find(Char('\n'));
+        std::basic_string_view<Char> line = text.substr(0, end);
+        text.remove_prefix(end == std::basic_string_view<Char>::npos ? text.size() : end + 1);
+        if (!line.empty() && line.back() == Char('\r'))
+            line.remove_suffix(1);
+        each(line);
+    }
+}

@@ -40,6 +40,18 @@ std::optional<int32_t> OffsetOf(const CKWStr& name) {
     return ParseWholeNumber(parts.GetToken(1), 0, 0);
 }
 
+// A name "#<number>" (as "#-3671") is its entry's own id, apart from the lines and the offset: result
+// codes, which are negative, have their texts so.
+std::optional<int32_t> OwnIdOf(const CKWStr& name) {
+    const std::u16string_view text = name.View();
+    if (text.size() < 2 || text[0] != u'#')
+        return std::nullopt;
+    const CKWStr number(text.substr(1));
+    constexpr int32_t kNotANumber = INT32_MIN;
+    const int32_t id = ParseWholeNumber(number.c_str(), 10, kNotANumber);
+    return id == kNotANumber ? std::nullopt : std::optional<int32_t>(id);
+}
+
 } // namespace
 
 CKWStrDic& CKWStrDic::Instance() {
@@ -109,14 +121,19 @@ bool CKWStrDic::Load(std::u16string_view text, std::u16string_view language) {
             offset = *lineOffset;
             offsetSet = true;
         }
+        if (const auto own = OwnIdOf(entry.name)) {
+            entry.id = *own;
+            entry.ownId = true;
+        }
         m_entries.push_back(std::move(entry));
     }
-    // Ids grow with the lines, so the last one tells whether every id fits.
-    if (offsetSet && !m_entries.empty() && int64_t(m_entries.back().id) + offset > INT32_MAX)
+    // Ids grow with the lines, so the last line tells whether every id fits.
+    if (offsetSet && !m_entries.empty() && int64_t(line) + offset > INT32_MAX)
         offset = 0;
     if (offsetSet)
         for (Entry& entry : m_entries)
-            entry.id += offset;
+            if (!entry.ownId)
+                entry.id += offset;
     return true;
 }
 

@@ -24,6 +24,7 @@ public:
     struct Entry {
         int32_t id = 0; // line number (the header is line 1) plus the file's offset
         bool isError = false;
+        bool ownId = false; // named "#<id>": the id is the name's, not the line's
         CKWStr name, text, eng, jpn, chn, common, err;
     };
 

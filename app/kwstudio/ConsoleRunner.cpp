@@ -109,22 +109,28 @@ void CConsoleRunner::EndOpenLine() {
 
 void CConsoleRunner::Clear() {
     EndOpenLine();
+    m_printedLines = 0;
     if (m_terminal && isatty(STDOUT_FILENO) != 0) {
         std::fputs("\033[H\033[2J", stdout); // the terminal's own clear, never text from a command
         std::fflush(stdout);
     }
 }
 
-// The prompt waits for the next line at a terminal; piped input gets the answers alone.
+// The prompt waits for the next line at a terminal; piped input gets the answers alone. While the
+// window is frozen (progress output) the line being written stays open.
 void CConsoleRunner::Ready() {
+    if (Frozen())
+        return;
     EndOpenLine();
     if (m_terminal && m_attached)
         Show(GetPrompt().ToUtf8());
 }
 
 void CConsoleRunner::Beep() {
-    if (m_terminal)
+    if (m_terminal && isatty(STDOUT_FILENO) != 0) {
         std::fputs("\a", stdout);
+        std::fflush(stdout);
+    }
 }
 
 // Input is only read here; the lines run later, at the outermost level, even when it arrives while a

@@ -117,7 +117,6 @@ bool CCommandEdit::KeyPressed(QKeyEvent& key) {
             return true;
         }
         HidePopup();
-        m_completion->stop();
         m_processor.TypeLine();
         return true;
     case Qt::Key_Tab: CompleteNow(); return true;
@@ -152,7 +151,10 @@ bool CCommandEdit::KeyPressed(QKeyEvent& key) {
     }
     if (!key.text().isEmpty() && key.text().at(0).isPrint()) {
         m_processor.KeyTyped();
-        if (m_autoShow || m_popup->isVisible())
+        // What the pop-up offers no longer fits the word: it goes until the typing rests.
+        const bool offered = m_popup->isVisible();
+        HidePopup();
+        if (m_autoShow || offered)
             m_completion->start();
     }
     return false;
@@ -248,7 +250,9 @@ void CCommandEdit::CompleteNow() {
         OfferCompletions();
 }
 
+// Also a pending offer goes: a word just completed is not offered again.
 void CCommandEdit::HidePopup() {
+    m_completion->stop();
     m_popup->hide();
     m_tip->hide();
 }

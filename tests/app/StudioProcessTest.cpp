@@ -101,14 +101,16 @@ TEST_F(StudioProcess, ConsoleTypesLinesIntoTheCommandWindow) {
     studio.setProcessEnvironment(environment);
     studio.start(Program("kwstudio"), {"--console"});
     ASSERT_TRUE(studio.waitForStarted());
-    studio.write("VER\nKWDB /VALUE,\\DB_APP,Ver\nKWNoSuch\nCD ..\nCD\n");
+    studio.write("VER\nKWDB /VALUE,\\DB_APP,Ver\nKWNoSuch\nCD ..\nCD\n"
+                 "KWSTARTENDCMDPROGRESS /START\nKWAPPENDCMDPROGRESSSTR abc\nKWAPPENDCMDPROGRESSSTR def\n"
+                 "KWSTARTENDCMDPROGRESS /END\nCLS\nKWGETDISPLINECOUNT\n");
     studio.closeWriteChannel();
     ASSERT_TRUE(studio.waitForFinished(60000));
     EXPECT_EQ(studio.exitCode(), 0);
     EXPECT_EQ(studio.readAllStandardOutput().toStdString(),
               "Kilnworks Studio Version 5.0.0\nCopyright (C) 2026 Corvane. All rights reserved.\n5.0.0\n"
               "No command KWNoSuch (KWListCmd lists the commands).\n" +
-                  QDir(folder.path()).canonicalPath().toStdString() + "\n");
+                  QDir(folder.path()).canonicalPath().toStdString() + "\nabcdef\n0\n");
 }
 
 // At a terminal the window's lines from the start, and a prompt before each line, show too.

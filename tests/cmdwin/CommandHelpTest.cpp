@@ -124,8 +124,7 @@ TEST(CommandWindowTexts, StagedDictionaryHasEachTextInEveryLanguage) {
         u"CmdWin_Symbol",     u"CMDWIN_BANNER",
     };
     const char16_t* const errors[] = {
-        u"CMDWIN_ERR_3671", u"CMDWIN_ERR_3784", u"CMDWIN_ERR_3777", u"CMDWIN_ERR_3783",
-        u"CMDWIN_ERR_1985", u"CMDWIN_ERR_1986", u"CMDWIN_ERR_1980",
+        u"#-3671", u"#-3784", u"#-3777", u"#-3783", u"#-1985", u"#-1986", u"#-1980",
     };
     CKWStrDic dictionary;
     ASSERT_TRUE(dictionary.LoadFile(ProgramFolder() + "/../conf/KWStrDic.tsv", u"Eng"));

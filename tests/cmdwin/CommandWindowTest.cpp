@@ -77,6 +77,7 @@ TEST_F(CommandWindow, TypedLinesPrintAnswerAndAreRecorded) {
         {u"x = 5", {u"T >x = 5", u"L This statement is not available yet."}, -3671},
         {u"* a note, kept", {u"T >* a note, kept"}, 0},
         {u"//note", {u"T >//note"}, 0},
+        {u"KWSCW VER", {u"T >KWSCW VER", u"T >VER", u"L Kilnworks Studio 5.0"}, 0}, // printed once
         {u"KWSTARTENDCMDPROGRESS /END", {u"T >KWSTARTENDCMDPROGRESS /END", u"L The command failed."}, -1},
         {u"", {u"T >"}, 0},
     };
@@ -87,8 +88,8 @@ TEST_F(CommandWindow, TypedLinesPrintAnswerAndAreRecorded) {
         EXPECT_TRUE(window.GetInputText().IsEmpty());
     }
     // PRMPT and the blocks are not recorded; misses and comments are.
-    EXPECT_EQ(History(), (Lines{u"VER", u"ver /T", u"KWNoSuch 1,2", u"KWDB /VALUE,\\DB_APP,Lang", u"x = 5", u"* a note, kept",
-                                u"//note", u"KWSTARTENDCMDPROGRESS /END"}));
+    EXPECT_EQ(History(), (Lines{u"ver /T", u"KWNoSuch 1,2", u"KWDB /VALUE,\\DB_APP,Lang", u"x = 5", u"* a note, kept",
+                                u"//note", u"VER", u"KWSCW VER", u"KWSTARTENDCMDPROGRESS /END"}));
     EXPECT_EQ(processor->LastError(), -1);
     EXPECT_EQ(Run(u"KWGETCMDWINLASTERROR").text, u"-1");
 
@@ -117,6 +118,11 @@ TEST_F(CommandWindow, HistorySettingsDecideWhatIsKept) {
     window.Take();
     EXPECT_EQ(Run(u"! KWDB").text, u"Eng");
     EXPECT_EQ(window.Take(), (Lines{u"T >! KWDB", u"T >KWDB /VALUE,\\DB_APP,Lang", u"L Eng"}));
+
+    // A line that brings itself back stops at the nesting limit instead of running out of stack.
+    ASSERT_EQ(Run(u"KWSCW KWSCW !!").code, 0);
+    EXPECT_EQ(Run(u"KWSCW !!").code, kCmdNestedTooDeep);
+    window.Take();
 
     for (int i = 0; i < 8; ++i)
         Type((u"* " + Utf8ToUtf16(std::to_string(i))).c_str());
@@ -282,8 +288,15 @@ TEST_F(CommandWindow, HistoryFileFollowsTheStudio) {
     EXPECT_EQ(History(), (Lines{u"VER", u"CD .."}));
     Type(u"KWNoSuch");
     SendAsHost(u"KWNotifyCloseApp", u"");
-    std::ifstream in(conf / "CommandLog.txt", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "\xEF\xBB\xBFVER\nCD ..\nKWNoSuch\n");
+    const auto written = [&] {
+        std::ifstream in(conf / "CommandLog.txt", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(written(), "\xEF\xBB\xBFVER\nCD ..\nKWNoSuch\n");
+    // A window that left the bus before the close was announced still keeps its lines.
+    Type(u"CLS");
+    processor.reset();
+    EXPECT_EQ(written(), "\xEF\xBB\xBFVER\nCD ..\nKWNoSuch\nCLS\n");
 }
 
 } // namespace

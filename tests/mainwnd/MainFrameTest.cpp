@@ -44,6 +44,7 @@
 #include <QHeaderView>
 #include <QTimer>
 #include <QPainter>
+#include <QEventLoop>
 #include <QToolBar>
 
 #include <cstdlib>
@@ -578,9 +579,24 @@ TEST_F(MainFrame, CommandWindowTakesTypedLines) {
         painter.drawPixmap(frame->mapFromGlobal(edit->Tip()->pos()), edit->Tip()->grab());
     }
     EXPECT_TRUE(picture.save(QStringLiteral(KW_SCREENSHOT_DIR "/command-window.png")));
+    const QPoint caret = line->mapToGlobal(line->inputMethodQuery(Qt::ImCursorRectangle).toRect().bottomLeft());
+    EXPECT_LE(std::abs(popup->x() - caret.x()), 4); // at the caret
     press(Qt::Key_Return); // takes the chosen word
     EXPECT_EQ(line->text(), QStringLiteral("KWDB"));
     EXPECT_FALSE(popup->isVisible());
+    const auto rest = [] {
+        QEventLoop waiting;
+        QTimer::singleShot(3 * CCommandEdit::kCompletionDelayMs, &waiting, &QEventLoop::quit);
+        waiting.exec();
+    };
+    rest();
+    EXPECT_FALSE(popup->isVisible()); // the completed word is not offered again
+    // Typing on hides what no longer fits; Enter then runs the line.
+    typeText(QStringLiteral(" /VALUE,\\DB_APP,Lang"));
+    EXPECT_FALSE(popup->isVisible());
+    press(Qt::Key_Return);
+    EXPECT_TRUE(line->text().isEmpty());
+    EXPECT_EQ(table->model()->index(table->model()->rowCount() - 1, 0).data().toString(), QStringLiteral("Eng"));
 }
 
 // The default group opens before the frame shows: the arrangement it was saved with comes back when
