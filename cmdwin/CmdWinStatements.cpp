@@ -66,7 +66,7 @@ int32_t CCommandProcessor::Ver(KWCmdLine& line) {
     const int32_t targetCode = SendForResult(m_socket.get(), u"KWGETBIOSVER", u"", &target);
     line.result += u"\n----------Target Information----------\n";
     // Without a target to answer, the line says so and fails.
-    line.result += targetCode < 0 && target.IsEmpty() ? std::u16string_view(u"No target answers.") : target.View();
+    line.result += targetCode < 0 && target.IsEmpty() ? WindowText(u"CmdWin_NoTarget").View() : target.View();
     return targetCode < 0 ? targetCode : code;
 }
 
@@ -78,7 +78,7 @@ int32_t CCommandProcessor::Repeat(KWCmdLine& line) {
     const std::optional<CKWStr> entry =
         m_history.Newest(line.id == kCmdRepeatLast ? std::u16string_view() : line.arguments.View());
     if (!entry) {
-        line.result = u"No line of the history begins so.";
+        line.result = WindowText(u"CmdWin_NoHistoryLine");
         return kKWRefused;
     }
     if (line.source == KWLineSource::Typed && m_ctrl->EditsInput()) {
@@ -125,8 +125,7 @@ int32_t CCommandProcessor::ChangeDir(KWCmdLine& line) {
     }
     if (SetCurrentDir(line.arguments, true))
         return kKWDone;
-    line.result = u"The folder does not exist: ";
-    line.result += line.arguments.View();
+    line.result = WindowText(u"CmdWin_NoFolder", line.arguments.View());
     return kKWRefused;
 }
 

@@ -64,6 +64,13 @@ CKWStr ErrorText(int32_t code) {
 
 } // namespace
 
+CKWStr CCommandProcessor::WindowText(const char16_t* name, std::u16string_view argument) {
+    std::u16string text(CKWStrDic::Instance().Lookup(name).value_or(name));
+    if (const std::size_t at = text.find(u"%s"); at != std::u16string::npos)
+        text.replace(at, 2, argument);
+    return CKWStr(text);
+}
+
 CCommandProcessor::CCommandProcessor(CStaticListControl* pane)
     : m_pane(pane), m_ctrl(&m_pane), m_socket(std::make_unique<CKWScriptSocket>(*this)),
       m_currentDir(ToKWStr(QDir::currentPath())) {
@@ -192,12 +199,13 @@ int32_t CCommandProcessor::Dispatch(KWCmdLine& line) {
 
 // A command that nobody serves says so, and how to find the right one.
 int32_t CCommandProcessor::RunBusCommand(KWCmdLine& line) {
+    // A line this window sends itself prints its result as this line's.
+    const bool toItself = EqualsNoCase(line.name.c_str(), u"KWSCW") || EqualsNoCase(line.name.c_str(), u"KWMACROEXEC");
+    const bool sentBefore = std::exchange(m_sendingToItself, toItself);
     const int32_t code = SendForResult(m_socket.get(), line.name.c_str(), line.arguments.c_str(), &line.result);
-    if (code == kKWUnknown && line.result.IsEmpty() && !IsCommandServed(line.name.c_str())) {
-        line.result = u"No command ";
-        line.result += line.name.View();
-        line.result += u" (KWListCmd lists the commands).";
-    }
+    m_sendingToItself = sentBefore;
+    if (code == kKWUnknown && line.result.IsEmpty() && !IsCommandServed(line.name.c_str()))
+        line.result = WindowText(u"CmdWin_NoCommand", line.name.View());
     return code;
 }
 

@@ -69,8 +69,11 @@ public:
     // Runs one line; answers its code, with its result text in *result. Without printResult the
     // result is left to the line that ran this one (it prints it as its own).
     int32_t RunLine(const CKWStr& line, KWLineSource source, CKWStr* result = nullptr, bool printResult = true);
-    // Whether a line of the window is running now.
-    bool Running() const { return m_depth > 0; }
+    // Whether the line running now sends a line to the window itself (KWSCW, KWMACROEXEC): that line
+    // leaves its result to the one that sent it.
+    bool SendingToItself() const { return m_sendingToItself; }
+    // The dictionary's text of name with its "%s" replaced by argument; name itself when missing.
+    static CKWStr WindowText(const char16_t* name, std::u16string_view argument = {});
     // Output lines, split at line feeds (carriage returns dropped), painted once.
     void Print(const CKWStr& text);
     // A key typed into the input line ends a dump listing.
@@ -143,6 +146,7 @@ private:
     CKWStr m_currentDir;
     int32_t m_lastError = 0;
     bool m_historyChanged = false;
+    bool m_sendingToItself = false;
     bool m_saveComments = true;
     bool m_saveMacroLines = true;
     bool m_saveFailed = true;

@@ -143,7 +143,7 @@ int32_t CKWScriptSocket::RunCommand(int32_t number, const char16_t* arguments, C
     // As if typed, though not into the input line; a line of the window that sends one prints its
     // result as its own.
     case kMacroExec:
-    case kScw: return m_processor.RunLine(CKWStr(arguments), KWLineSource::Bus, &result, !m_processor.Running());
+    case kScw: return m_processor.RunLine(CKWStr(arguments), KWLineSource::Bus, &result, !m_processor.SendingToItself());
     case kGetCurrentDir: result = m_processor.CurrentDir(); return kKWDone;
     case kSetCurrentDir: return m_processor.SetCurrentDir(CKWStr(text), true) ? kKWDone : kKWRefused;
     case kGetLastError: result = CKWStr::FromUtf8(std::to_string(m_processor.LastError())); return kKWDone;

@@ -7,6 +7,7 @@
 #include "core/KWText.h"
 #include "core/KWTokenList.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -40,16 +41,21 @@ std::optional<int32_t> OffsetOf(const CKWStr& name) {
     return ParseWholeNumber(parts.GetToken(1), 0, 0);
 }
 
-// A name "#<number>" (as "#-3671") is its entry's own id, apart from the lines and the offset: result
-// codes, which are negative, have their texts so.
+// A name "#-<digits>" (as "#-3671") is its entry's own id, apart from the lines and the offset: result
+// codes, which are negative, have their texts so, and never meet the ids of lines.
 std::optional<int32_t> OwnIdOf(const CKWStr& name) {
     const std::u16string_view text = name.View();
-    if (text.size() < 2 || text[0] != u'#')
+    if (text.size() < 3 || text.size() > 12 || !text.starts_with(u"#-"))
         return std::nullopt;
-    const CKWStr number(text.substr(1));
-    constexpr int32_t kNotANumber = INT32_MIN;
-    const int32_t id = ParseWholeNumber(number.c_str(), 10, kNotANumber);
-    return id == kNotANumber ? std::nullopt : std::optional<int32_t>(id);
+    int64_t id = 0;
+    for (const char16_t c : text.substr(2)) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        id = id * 10 + (c - u'0');
+    }
+    if (id == 0 || -id < INT32_MIN)
+        return std::nullopt;
+    return int32_t(-id);
 }
 
 } // namespace
@@ -127,8 +133,9 @@ bool CKWStrDic::Load(std::u16string_view text, std::u16string_view language) {
         }
         m_entries.push_back(std::move(entry));
     }
-    // Ids grow with the lines, so the last line tells whether every id fits.
-    if (offsetSet && !m_entries.empty() && int64_t(line) + offset > INT32_MAX)
+    // Ids grow with the lines, so the last entry of a line tells whether every id fits.
+    const auto lastOfALine = std::find_if(m_entries.rbegin(), m_entries.rend(), [](const Entry& entry) { return !entry.ownId; });
+    if (offsetSet && lastOfALine != m_entries.rend() && int64_t(lastOfALine->id) + offset > INT32_MAX)
         offset = 0;
     if (offsetSet)
         for (Entry& entry : m_entries)

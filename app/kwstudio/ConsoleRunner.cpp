@@ -67,6 +67,7 @@ CConsoleRunner::CConsoleRunner(CKWMainApp& application) : m_application(applicat
 }
 
 CConsoleRunner::~CConsoleRunner() {
+    EndOpenLine();
     if (CCommandProcessor* processor = CCommandProcessor::Instance(); processor != nullptr && &processor->Ctrl() == this)
         processor->SetCtrl(nullptr);
     signal(SIGINT, SIG_DFL);
@@ -116,10 +117,10 @@ void CConsoleRunner::Clear() {
     }
 }
 
-// The prompt waits for the next line at a terminal; piped input gets the answers alone. While the
-// window is frozen (progress output) the line being written stays open.
+// The prompt waits for the next line at a terminal; piped input gets the answers alone, and there a
+// line being written while the window is frozen (progress output) stays open for what follows.
 void CConsoleRunner::Ready() {
-    if (Frozen())
+    if (Frozen() && !m_terminal)
         return;
     EndOpenLine();
     if (m_terminal && m_attached)

@@ -49,6 +49,11 @@ CCommandEdit::CCommandEdit(CCommandProcessor& processor, QWidget* parent)
     m_tip->setWordWrap(true);
     m_tip->setMaximumWidth(420);
     m_tip->setMargin(4);
+    // A click or a paste moves the caret too: an offer for another word goes.
+    connect(m_line, &QLineEdit::cursorPositionChanged, this, [this] {
+        m_popup->hide();
+        m_tip->hide();
+    });
     m_completion->setSingleShot(true);
     m_completion->setInterval(kCompletionDelayMs);
     connect(m_completion, &QTimer::timeout, this, [this] { OfferCompletions(); });
@@ -149,14 +154,17 @@ bool CCommandEdit::KeyPressed(QKeyEvent& key) {
     case Qt::Key_F1: m_processor.ShowWindowHelp(); return true;
     default: break;
     }
-    if (!key.text().isEmpty() && key.text().at(0).isPrint()) {
+    if (key.key() == Qt::Key_Shift || key.key() == Qt::Key_Control || key.key() == Qt::Key_Alt || key.key() == Qt::Key_Meta)
+        return false;
+    // Any other key changes the word or the caret: what the pop-up offers no longer fits, so it goes
+    // until the typing rests.
+    const bool offered = m_popup->isVisible();
+    const bool typed = !key.text().isEmpty() && key.text().at(0).isPrint();
+    HidePopup();
+    if (typed)
         m_processor.KeyTyped();
-        // What the pop-up offers no longer fits the word: it goes until the typing rests.
-        const bool offered = m_popup->isVisible();
-        HidePopup();
-        if (m_autoShow || offered)
-            m_completion->start();
-    }
+    if ((typed && m_autoShow) || offered)
+        m_completion->start();
     return false;
 }
 

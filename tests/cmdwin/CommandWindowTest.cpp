@@ -119,9 +119,13 @@ TEST_F(CommandWindow, HistorySettingsDecideWhatIsKept) {
     EXPECT_EQ(Run(u"! KWDB").text, u"Eng");
     EXPECT_EQ(window.Take(), (Lines{u"T >! KWDB", u"T >KWDB /VALUE,\\DB_APP,Lang", u"L Eng"}));
 
-    // A line that brings itself back stops at the nesting limit instead of running out of stack.
+    // A line that brings itself back stops at the nesting limit instead of running out of stack, and
+    // what the user is typing stays.
+    window.SetInputText(CKWStr(u"half typed"));
     ASSERT_EQ(Run(u"KWSCW KWSCW !!").code, 0);
     EXPECT_EQ(Run(u"KWSCW !!").code, kCmdNestedTooDeep);
+    EXPECT_EQ(window.GetInputText().Text(), u"half typed");
+    window.SetInputText({});
     window.Take();
 
     for (int i = 0; i < 8; ++i)
@@ -172,6 +176,10 @@ TEST_F(CommandWindow, StatementsOfTheWindow) {
     EXPECT_TRUE(std::regex_match(Utf16ToUtf8(window.Take().back()), std::regex(R"(L \d\d:\d\d:\d\d\.\d{3}  \(LapTime= 0\.000 sec\))")));
     ASSERT_EQ(Type(u"TIME"), 0);
     EXPECT_TRUE(std::regex_match(Utf16ToUtf8(window.Take().back()), std::regex(R"(L \d\d:\d\d:\d\d\.\d{3}  \(LapTime= \d+\.\d{3} sec\))")));
+
+    recorder->Answer(u"KWGETBIOSVER", -1);
+    EXPECT_EQ(Type(u"VER /T"), -1); // no target answers: said, and failed
+    EXPECT_EQ(window.Take().back(), u"L No target answers.");
 
     Type(u"CLS");
     EXPECT_TRUE(window.lines.empty());

@@ -597,6 +597,15 @@ TEST_F(MainFrame, CommandWindowTakesTypedLines) {
     press(Qt::Key_Return);
     EXPECT_TRUE(line->text().isEmpty());
     EXPECT_EQ(table->model()->index(table->model()->rowCount() - 1, 0).data().toString(), QStringLiteral("Eng"));
+    // Any key that changes the word or the caret takes the offer away, so Enter never replaces the line.
+    for (const int key : {int(Qt::Key_Backspace), int(Qt::Key_Home), int(Qt::Key_Left)}) {
+        typeText(QStringLiteral("VER KWD"));
+        edit->OfferCompletions();
+        ASSERT_TRUE(popup->isVisible());
+        press(key);
+        EXPECT_FALSE(popup->isVisible()) << key;
+        line->clear();
+    }
 }
 
 // The default group opens before the frame shows: the arrangement it was saved with comes back when

@@ -68,6 +68,34 @@ TEST_F(StrDic, AnOffsetThatWouldOverflowAnIdIsRefused) {
         ASSERT_NE(last, nullptr);
         EXPECT_EQ(last->text.Text(), u"L");
     }
+    // A last line without a name is counted but holds no id: it does not make the offset too large.
+    Load(u"Type\tName\tEng\nmsg\toffset=2147483643\nmsg\tMiddle\tM\nmsg\tLast\tL\nx\n");
+    ASSERT_EQ(dic.Entries().size(), 3u);
+    EXPECT_EQ(dic.Entries()[2].id, 2147483647);
+}
+
+// An entry named "#-<digits>" keeps that (negative) id whatever its line and the offset: the texts of
+// result codes. Other names that begin with "#" are plain names.
+TEST_F(StrDic, ResultCodeEntriesKeepTheirOwnIds) {
+    Load(u"Name\tType\tEng\tJpn\tChn\tCommon\tErr\n"
+         u"#-3671\terr\tNot yet.\t\t\t\tNot yet.\n"
+         u"offset=100\tmsg\n"
+         u"#2\tmsg\tTwo\n"
+         u"# -5\tmsg\tBlank\n"
+         u"#-99999999999\tmsg\tHuge\n"
+         u"After\tmsg\tA\n");
+    const struct {
+        const char16_t* name;
+        int32_t id;
+    } cases[] = {{u"#-3671", -3671}, {u"offset=100", 103}, {u"#2", 104}, {u"# -5", 105}, {u"#-99999999999", 106}, {u"After", 107}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CKWStr(c.name).ToUtf8());
+        const CKWStrDic::Entry* entry = dic.FindByName(c.name);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->id, c.id);
+    }
+    EXPECT_EQ(dic.GetErrorCode(-3671).Text(), u"Not yet.");
+    EXPECT_TRUE(dic.IsErrorCode(-3671));
 }
 
 TEST_F(StrDic, HeaderWithoutTheNeededColumnsLoadsNothing) {
