@@ -20,7 +20,7 @@ struct KWTreeNode {
     CKWStr image;                         // image name from imageid
     bool bold = false;                    // visual "bold"
     std::optional<bool> mark;             // check box: none, checked or not
-    CKWStr groupValue;                    // a "|Value=*" group node: the value its children share
+    CKWStr group;                         // a "|Value=*" group node: the value its children share
     int32_t index = 0;                    // position among the visible siblings ($index)
     bool expanded = false;
     bool built = false;                   // children built

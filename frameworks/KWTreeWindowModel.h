@@ -9,6 +9,8 @@
 #include <QAbstractItemModel>
 #include <QMimeData>
 
+#include <functional>
+
 class CTreeViewControl;
 
 class CKWTreeWindowModel : public QAbstractItemModel {
@@ -18,6 +20,7 @@ public:
     static constexpr int SerialRole = Qt::UserRole + 3; // uint
     static constexpr int KeyRole = Qt::UserRole + 4;    // int
     static constexpr int TypeRole = Qt::UserRole + 5;   // the node type's id (QString)
+    static constexpr int ExpandedRole = Qt::UserRole + 6; // bool: the view opens the node when true
     static inline const char* const kNodeMime = "application/x-kilnworks-tree-node";
 
     explicit CKWTreeWindowModel(CTreeViewControl& control, QObject* parent = nullptr);
@@ -50,11 +53,13 @@ public:
     // Called by the controller around changes of its nodes.
     void BeginReset() { beginResetModel(); }
     void EndReset() { endResetModel(); }
-    void BeginReplaceChildren(KWTreeNode& parent, int oldCount);
-    void EndReplaceChildren(KWTreeNode& parent);
+    // build gives the node its children; they become rows.
+    void InsertBuiltChildren(KWTreeNode& node, const std::function<void()>& build);
+    // release takes the node's children; their rows go.
+    void RemoveChildren(KWTreeNode& node, const std::function<void()>& release);
     void NodeChanged(KWTreeNode& node);
 
 private:
     CTreeViewControl& m_control;
-    int m_insertCount = 0;
+    const KWTreeNode* m_hidden = nullptr; // children being built: no rows yet
 };

@@ -127,6 +127,13 @@ public:
     void MouseMoved(KWTreeNode* node) override;
 
     bool IsShown() const { return m_shown; }
+    // The engine's message when the last script did not compile or failed; empty after one that ran.
+    const CKWStr& LastFailure() const { return m_lastFailure; }
+    // A view option of the window: the value of its customizedb key (TreeTable), and storing it.
+    CKWStr CustomValue(const char16_t* name) const;
+    void SetCustomValue(const char16_t* name, const CKWStr& value) const;
+    // Hides or shows again the nodes of a key ($SetVisiual); redraws.
+    void SetKeyVisible(int32_t key, bool visible);
     // A message row's script (messageTable), with $param and $ProjectId.
     CKWStr RunMessageScript(const CKWStr& text, const char16_t* place, const CKWStr& param, int32_t projectId);
     // The project key a request's project id stands for (0 when none).
@@ -136,6 +143,12 @@ public:
     class Busy;
 
 private:
+    bool Evaluate(KWTreeNode& node);
+    int32_t CountChildren(KWTreeNode& node);
+    void RebuildAll();
+    bool RebuildProject(int32_t projectKey);
+    bool RunKeyRow(std::u16string_view key, KWTreeNode* node);
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     CKWStr m_name;
@@ -146,5 +159,6 @@ private:
     std::vector<std::unique_ptr<CMSFunc>> m_functions;
     std::vector<KWListToolButton> m_toolButtons;
     std::function<void()> m_redraw;
+    CKWStr m_lastFailure;
     bool m_shown = false;
 };
