@@ -3,6 +3,7 @@
 
 #include "core/KWText.h"
 #include "frameworks/ListSocket.h"
+#include "frameworks/TreeSocket.h"
 #include "mainwnd/KWPerspectives.h"
 #include "services/KWCommandKit.h"
 #include "services/KWDBAccess.h"
@@ -21,14 +22,16 @@ int32_t CheckPhase(const KWCommandCall& call) {
 // Panel dialogs, views and docked windows arrive with their windows; until then they fail.
 int32_t NotYet(const KWCommandCall&) { return kKWUnknown; }
 
-// "/ShowView,<name>" and "/HideView,<name>": the list windows are offered the name first, then the
-// frame's docked panes; a name neither has answers -10.
+// "/ShowView,<name>" and "/HideView,<name>": the list windows are offered the name first, then the tree
+// windows, then the frame's docked panes; a name none has answers -10.
 template <bool shown>
 int32_t View(const KWCommandCall& call) {
     CListSocket* lists = CListSocket::Instance();
     const std::u16string_view name = WithoutQuotes(TrimBlanks(call.Count() > 1 ? call.Token(1) : u""));
     if (lists != nullptr && lists->Window(name) != nullptr)
         return lists->Show(name, shown, &call.result) ? kKWDone : kKWRefused;
+    if (CTreeSocket* trees = CTreeSocket::Instance(); trees != nullptr && trees->Window(name) != nullptr)
+        return trees->Show(name, shown, &call.result) ? kKWDone : kKWRefused;
     if (CKWPerspectives::Instance().ShowPane(CKWStr(name), shown))
         return kKWDone;
     if (lists != nullptr && lists->Show(name, shown, &call.result)) // a definition loaded since start-up

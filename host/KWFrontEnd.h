@@ -8,6 +8,7 @@
 
 class CCommandProcessor;
 class CListViewControl;
+class CTreeViewControl;
 
 class IKWFrontEnd {
 public:
@@ -23,7 +24,9 @@ public:
     virtual KWStartAnswer AskStartChoice(const KWStartOffer& offer) = 0;
     // A list window shown or hidden on the screen (nothing without one).
     virtual void ShowListWindow(CListViewControl&, bool) {}
-    // The list windows' views go before their controllers do.
+    // A tree window shown or hidden on the screen (nothing without one).
+    virtual void ShowTreeWindow(CTreeViewControl&, bool) {}
+    // The list and tree windows' views go before their controllers do.
     virtual void DropListWindows() {}
     // The command window is made: its dock with the input line shows in the frame.
     virtual void ShowCommandWindow(CCommandProcessor&) {}

@@ -18,6 +18,7 @@ class CMainSock;
 class CKWRemoteRunReceiver;
 
 class CListSocket;
+class CTreeSocket;
 class CCommandProcessor;
 
 class CKWMainApp : public IKWMainWindow {
@@ -51,8 +52,9 @@ public:
     void DestroyHostComponent();
     void ListenForRemoteRuns();
     void StopRemoteRuns();
-    // The list windows' component, with a controller for each window definition.
+    // The list and tree windows' components, with a controller for each window definition.
     CListSocket* ListWindows() const { return m_listWindows.get(); }
+    CTreeSocket* TreeWindows() const { return m_treeWindows.get(); }
     void CreateListWindows();
     void DestroyListWindows();
     // The command window's interpreter, on the list window "CommandWin"; it goes before the list windows.
@@ -67,6 +69,7 @@ private:
     std::unique_ptr<CMainSock> m_host;
     std::unique_ptr<CKWRemoteRunReceiver> m_receiver;
     std::unique_ptr<CListSocket> m_listWindows;
+    std::unique_ptr<CTreeSocket> m_treeWindows;
     std::unique_ptr<CCommandProcessor> m_commandWindow;
     std::vector<CKWStr> m_programArguments;
     KWStartupArguments m_arguments;

@@ -101,12 +101,13 @@ void CKWStartupFile::Apply(const CKWStr& installFolder) const {
             }
         } else if (EqualsNoCase(key, u"UnPlugin")) {
             RemoveListEntry(u"\\DB_Startup\\PluginList", entry.value);
-        } else if (EqualsNoCase(key, u"SList") || EqualsNoCase(key, u"DList")) {
+        } else if (EqualsNoCase(key, u"SList") || EqualsNoCase(key, u"DList") || EqualsNoCase(key, u"Tree")) {
             // Window definition files, relative to the installation's conf folder.
             CKWStr file(installFolder);
             file += u"conf/";
             file += entry.value.View();
-            AddListEntry(u"\\DB_Startup\\GuiList", EqualsNoCase(key, u"SList") ? u"SList" : u"DList", file);
+            const char16_t* kind = EqualsNoCase(key, u"SList") ? u"SList" : EqualsNoCase(key, u"DList") ? u"DList" : u"Tree";
+            AddListEntry(u"\\DB_Startup\\GuiList", kind, file);
         } else if (EqualsNoCase(key, u"XML")) {
             AddListEntry(u"\\DB_Startup\\XMLList", u"XML", entry.value);
         } else if (EqualsNoCase(key, u"Ver") || EqualsNoCase(key, u"ProductName") ||

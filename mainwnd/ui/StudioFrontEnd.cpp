@@ -12,6 +12,7 @@
 #include "cmdwin/CommandProcessor.h"
 #include "cmdwin/ui/CommandEdit.h"
 #include "frameworks/StaticListControl.h"
+#include "frameworks/ui/DBTreeView.h"
 #include "frameworks/ui/ViewList.h"
 #include "mainwnd/KWMainTitle.h"
 #include "mainwnd/KWPerspectives.h"
@@ -131,10 +132,30 @@ void CStudioFrontEnd::ShowCommandWindow(CCommandProcessor& processor) {
     processor.SetCtrl(edit);
 }
 
+// A tree window docks at the left, or where a restored arrangement put it.
+void CStudioFrontEnd::ShowTreeWindow(CTreeViewControl& window, bool shown) {
+    if (m_frame == nullptr || m_console)
+        return;
+    QPointer<CDBTreeView>& dock = m_treeViews[&window];
+    if (dock == nullptr) {
+        if (!shown)
+            return;
+        dock = new CDBTreeView(window, m_frame.get());
+        if (!m_frame->restoreDockWidget(dock))
+            m_frame->addDockWidget(Qt::LeftDockWidgetArea, dock);
+    }
+    dock->setVisible(shown);
+    if (shown)
+        dock->raise();
+}
+
 void CStudioFrontEnd::DropListWindows() {
     for (auto& [window, dock] : m_listViews)
         delete dock.data();
     m_listViews.clear();
+    for (auto& [window, dock] : m_treeViews)
+        delete dock.data();
+    m_treeViews.clear();
 }
 
 void CStudioFrontEnd::Quit(int status) { QCoreApplication::exit(status); }

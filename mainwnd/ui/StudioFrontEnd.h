@@ -11,6 +11,7 @@
 
 class CCommandProcessor;
 class CViewList;
+class CDBTreeView;
 
 class CFrameGroupLayout;
 class IKWLayoutFrame;
@@ -34,6 +35,7 @@ public:
     void ShowListWindow(CListViewControl& window, bool shown) override;
     void DropListWindows() override;
     void ShowCommandWindow(CCommandProcessor& processor) override;
+    void ShowTreeWindow(CTreeViewControl& window, bool shown) override;
 
 private:
     bool m_console;
@@ -45,4 +47,5 @@ private:
     std::unique_ptr<IKWLayoutFrame> m_layoutFrame;
     // The docked view of each list window shown so far (the frame owns them).
     std::unordered_map<const CListViewControl*, QPointer<CViewList>> m_listViews;
+    std::unordered_map<const CTreeViewControl*, QPointer<CDBTreeView>> m_treeViews;
 };
