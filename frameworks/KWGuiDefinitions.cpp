@@ -5,6 +5,7 @@
 #include "core/KWText.h"
 #include "services/KWDBAccess.h"
 #include "services/KWHostSock.h"
+#include "services/KWStrDic.h"
 
 namespace kwguidef {
 
@@ -95,3 +96,33 @@ bool IsOn(const CKWStr& value) { return IsSwitchOn(value.View()); }
 std::vector<int32_t> Rows(int32_t table) { return table != 0 ? Db().GetKeyIdList(table) : std::vector<int32_t>{}; }
 
 } // namespace kwguidef
+
+void kwguidef::RegisterFonts(const CKWStr& window, const CKWStr& caption, int32_t fontColorTable) {
+    const std::vector<int32_t> targets = Rows(fontColorTable);
+    if (targets.empty())
+        return;
+    CKWStrDic& dictionary = CKWStrDic::Instance();
+    CKWStr lines;
+    for (const int32_t target : targets) {
+        const CKWStr name = Value(target, u"SetTargetID");
+        const CKWStr fields[] = {window,
+                                 caption,
+                                 name,
+                                 dictionary.Translate(name.View()),
+                                 Value(target, u"fontname"),
+                                 Value(target, u"fontsize"),
+                                 Value(target, u"style"),
+                                 Value(target, u"color"),
+                                 Value(target, u"background"),
+                                 Value(target, u"fixedPitch"),
+                                 Value(target, u"styleOption")};
+        if (!lines.IsEmpty())
+            lines += u"\n";
+        for (std::size_t i = 0; i < std::size(fields); ++i) {
+            if (i > 0)
+                lines += u",";
+            lines += fields[i].View();
+        }
+    }
+    SendAsHost(u"KWFont", (CKWStr(u"/AddList,") += lines.View()).c_str());
+}

@@ -39,4 +39,8 @@ bool IsOn(const CKWStr& value);
 // The rows of a table: its sub-keys, in order.
 std::vector<int32_t> Rows(int32_t table);
 
+// One KWFont /AddList for the targets of a window's FontColorTable (window name, caption, target,
+// translated target, font name, size, style, colour, background, fixedPitch, styleOption).
+void RegisterFonts(const CKWStr& window, const CKWStr& caption, int32_t fontColorTable);
+
 } // namespace kwguidef

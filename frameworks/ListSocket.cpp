@@ -64,7 +64,8 @@ void CListSocket::Detach() {
 int32_t CListSocket::CreateWindows() {
     int32_t made = 0;
     for (const auto& [name, definition] : kwguidef::Windows()) {
-        if (Window(name.View()) != nullptr)
+        // Tree windows (a TreeTable) are TreeSock's.
+        if (Window(name.View()) != nullptr || kwguidef::FindTable(definition, u"TreeTable") != 0)
             continue;
         const bool dynamic = !kwguidef::Value(kwguidef::FindTable(definition, u"ListViewTable"), u"GetLine").IsEmpty();
         std::unique_ptr<CListViewControl> control;
