@@ -263,6 +263,8 @@ std::u16string CProjectTreeActions::Canonical(std::u16string_view action) {
 CKWStr CProjectTreeActions::Run(std::u16string_view actionName, const KWProjectNode& node) {
     m_sent = false;
     const std::u16string action = Canonical(actionName);
+    if (action == u"delete")
+        return DeleteNode(node);
     if (CommandOf(action) == nullptr || !Applies(action, node))
         return {};
     const CKWStr id = ProjId(node);
@@ -375,7 +377,7 @@ CKWStr CProjectTreeActions::Run(std::u16string_view actionName, const KWProjectN
         Send(line({u"KWMakeFile /Delete,", Quoted(node.makeFileName.View()).View(), u",", id.View()}), true);
         Redraw(node);
     } else if (action == u"addsrc" || action == u"otherfile") {
-        return AddSources(node, {}, action == u"otherfile");
+        return AddSources(node, {}, action == u"otherfile" || node.other);
     } else if (const char16_t* type = NewFileType(action)) {
         CKWStr answer;
         const CKWStr newLine = line({u"KWPrjSrcFile /New,/Type=", type, u",/Folderid=", Number(TargetFolderId(node, node.other)).View(), u",",

@@ -26,6 +26,7 @@ public:
 
     // --- Pop-up actions ---
     // Runs the action on the node: the last command's code as text, empty when nothing was sent.
+    // "delete" is what the Delete key does (DeleteNode).
     CKWStr Run(std::u16string_view action, const KWProjectNode& node);
     // Whether the menu item of the action is enabled for the node ("make" for "build" and the other
     // menu names accepted too).
