@@ -127,12 +127,17 @@ struct CTreeViewControl::Impl {
 // While the window's own scripts or menus run, refreshes wait.
 class CTreeViewControl::Busy {
 public:
-    explicit Busy(CTreeViewSpecData& spec) : m_spec(spec) { ++m_spec.scriptDepth; }
-    ~Busy() { --m_spec.scriptDepth; }
+    explicit Busy(CTreeViewSpecData& spec) : m_control(nullptr), m_spec(spec) { ++m_spec.scriptDepth; }
+    explicit Busy(CTreeViewControl& control) : m_control(&control), m_spec(control.m_spec) { ++m_spec.scriptDepth; }
+    ~Busy() {
+        if (--m_spec.scriptDepth == 0 && m_control != nullptr)
+            m_control->PostPendingRefresh();
+    }
     Busy(const Busy&) = delete;
     Busy& operator=(const Busy&) = delete;
 
 private:
+    CTreeViewControl* m_control;
     CTreeViewSpecData& m_spec;
 };
 
@@ -317,7 +322,7 @@ CKWStr CTreeViewControl::RunNodeScript(const CKWStr& text, KWTreeNode* node, con
         m_lastFailure = m_impl->compileFailures[text.Text()];
         return {};
     }
-    Busy busy(m_spec);
+    Busy busy(*this);
     SetNodeVariables(m_scope, node);
     for (const auto& [name, value] : variables)
         m_scope.SetVar(name.c_str(), value.c_str());
@@ -434,7 +439,7 @@ void CTreeViewControl::BuildChildren(KWTreeNode& parent) {
         parent.childCount = 0;
         return;
     }
-    Busy busy(m_spec);
+    Busy busy(*this);
     ++m_impl->building;
     const bool scripts = m_scope.Handle() >= 0;
     for (const KWTreeNodeType& type : m_definition->Types()) {
@@ -643,26 +648,38 @@ void CTreeViewControl::Refresh(int32_t projectKey) {
         m_spec.refreshProjects.insert(projectKey);
     if (m_spec.scriptDepth > 0 || m_impl->building > 0) {
         // Not while nodes may be in use: after the outermost script or menu, through the event loop.
-        if (!m_spec.refreshPosted) {
-            m_spec.refreshPosted = true;
-            std::weak_ptr<bool> alive = m_impl->alive;
-            KWEventLoop().PostTask([this, alive] {
-                if (!alive.expired())
-                    RunPendingRefresh();
-            });
-        }
+        PostPendingRefresh();
         return;
     }
     RunPendingRefresh();
 }
 
-void CTreeViewControl::RunPendingRefresh() {
-    if (m_spec.scriptDepth > 0 || m_impl->building > 0) {
-        m_spec.refreshPosted = false;
-        Refresh(m_spec.refreshAll ? 0 : (m_spec.refreshProjects.empty() ? 0 : *m_spec.refreshProjects.begin()));
-        return;
+void CTreeViewControl::HoldRefreshes(bool hold) {
+    if (hold) {
+        ++m_spec.scriptDepth;
+    } else if (m_spec.scriptDepth > 0 && --m_spec.scriptDepth == 0) {
+        PostPendingRefresh();
     }
-    m_spec.refreshPosted = false;
+}
+
+void CTreeViewControl::PostPendingRefresh() {
+    if (m_spec.refreshPosted || !RefreshPending())
+        return;
+    m_spec.refreshPosted = true;
+    std::weak_ptr<bool> alive = m_impl->alive;
+    KWEventLoop().PostTask([this, alive] {
+        if (alive.expired())
+            return;
+        m_spec.refreshPosted = false;
+        // Still busy: the outermost script or menu posts it again when it ends.
+        if (m_spec.scriptDepth == 0 && m_impl->building == 0)
+            RunPendingRefresh();
+    });
+}
+
+void CTreeViewControl::RunPendingRefresh() {
+    if (!RefreshPending())
+        return;
     const bool all = m_spec.refreshAll;
     const std::set<int32_t> projects = std::exchange(m_spec.refreshProjects, {});
     m_spec.refreshAll = false;
@@ -856,7 +873,7 @@ bool CTreeViewControl::MenuCommand(int32_t commandId) {
     const KWListMenuItem* item = menu != nullptr ? menu->ItemOf(commandId) : nullptr;
     if (item == nullptr)
         return false;
-    Busy busy(m_spec);
+    Busy busy(*this);
     const KWListMenuItem chosen = *item;
     const uint32_t serial = node->serial;
     if (chosen.Is(u"Check") || chosen.Is(u"Radio")) {
@@ -876,7 +893,7 @@ bool CTreeViewControl::EndEdit(KWTreeNode& node, const CKWStr& text) {
     const KWTreeFieldScript& field = node.type->Field(KWTreeField::WriteDb);
     if (field.bare)
         return false;
-    Busy busy(m_spec);
+    Busy busy(*this);
     SetNodeVariables(m_scope, &node);
     m_scope.SetVar(u"$ItemCaption", text.c_str());
     m_scope.RunForText(field.script);
@@ -921,7 +938,7 @@ bool CTreeViewControl::DropFiles(KWTreeNode* target, const std::vector<CKWStr>& 
         return false;
     for (const auto& function : m_functions)
         if (EqualsNoCase(function->Name().c_str(), functionName.c_str())) {
-            Busy busy(m_spec);
+            Busy busy(*this);
             SetHitNode(target);
             std::vector<CKWStr> arguments{target != nullptr && target->key != 0 ? CKWStr(target->key) : CKWStr()};
             arguments.insert(arguments.end(), files.begin(), files.end());
@@ -939,7 +956,7 @@ void CTreeViewControl::CheckToggled(KWTreeNode& node, bool checked) {
     const KWTreeFieldScript& field = node.type->Field(KWTreeField::SetValue);
     if (field.bare)
         return;
-    Busy busy(m_spec);
+    Busy busy(*this);
     SetNodeVariables(m_scope, &node);
     m_scope.SetVar(u"$CheckValue", checked ? u"check" : u"uncheck");
     m_scope.RunForText(field.script);

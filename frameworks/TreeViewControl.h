@@ -71,6 +71,8 @@ public:
     void Refresh(int32_t projectKey = 0);
     // Runs the pending refreshes now (tests; the event loop's task).
     void RunPendingRefresh();
+    // While held (a view's menu is open), refreshes wait as they do for the window's scripts.
+    void HoldRefreshes(bool hold);
     bool RefreshPending() const { return m_spec.refreshAll || !m_spec.refreshProjects.empty(); }
 
     // --- Scripts and functions ---
@@ -148,6 +150,7 @@ private:
     void RebuildAll();
     bool RebuildProject(int32_t projectKey);
     bool RunKeyRow(std::u16string_view key, KWTreeNode* node);
+    void PostPendingRefresh();
 
     struct Impl;
     std::unique_ptr<Impl> m_impl;

@@ -5,7 +5,10 @@
 #include "support/HostFixture.h"
 
 #include "TestWindowDefinition.h"
+#include "frameworks/CommonTreeService.h"
 #include "frameworks/KWTreeWindowModel.h"
+#include "frameworks/ListSocket.h"
+#include "frameworks/TreeSocket.h"
 #include "frameworks/TreeViewControl.h"
 #include "services/KWScriptEngine.h"
 
@@ -52,7 +55,7 @@ protected:
         return key;
     }
     // project -> folder groups by "Folder" -> files of that folder; and an info node per project.
-    void Define(const char16_t* fileSort = u"ascend") {
+    KWTestWindowDefinition Define(const char16_t* fileSort = u"ascend") {
         KWTestWindowDefinition definition(u"TestTree");
         definition.Table(u"TreeTable", {{u"treeid", u"TestTree"}, {u"captionid", u"Test_Tree"}});
         const int32_t nodes = definition.Table(u"TreeNodeTable");
@@ -68,6 +71,7 @@ protected:
                                {u"writedb", u"$renamed = $KeyID . \":\" . $ItemCaption"}});
         definition.Row(nodes, {{u"id", u"info"}, {u"parenttype", u"proj"}, {u"vtfolder", u"true"},
                                {u"caption", u"\"info \" . $NodeType . \" \" . $index . \" [\" . $KeyID . \"] \" . $ParentKeyID"}});
+        return definition;
     }
     std::vector<std::u16string> Captions(const KWTreeNode& node) const {
         std::vector<std::u16string> captions;
@@ -273,6 +277,47 @@ TEST_F(TreeFramework, NestingStopsAtTheDepthLimit) {
     const auto logs = Logs();
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_NE(logs[0].find(u"deeper than 32"), std::u16string::npos) << Narrow(logs[0]);
+}
+
+TEST_F(TreeFramework, TreeSockMakesTreeWindowsAndServesTheirMessages) {
+    const KWTestWindowDefinition tree = Define();
+    const int32_t messages = tree.Table(u"messageTable");
+    tree.Row(messages, {{u"MessageName", u"KWTestTreeAsk"}, {u"Type", u"Send"}, {u"Script", u"\"tree:\" . $param . \":\" . $ProjectId"}});
+    tree.Row(messages, {{u"MessageName", u"KWNotifyChangeProject"}, {u"Type", u"Notify"}, {u"Script", u"$heard = $param"}});
+    tree.Row(messages, {{u"MessageName", u"Delete/Return"}, {u"Type", u"Key"}, {u"Script", u"$key = $ItemCaption"}});
+    tree.Row(messages, {{u"MessageName", u"KWTestTreeFail"}, {u"Type", u"Send"}, {u"Script", u"$x = (1 +"}});
+    KWTestWindowDefinition(u"AList").Table(u"ListViewTable");
+    CCommonTreeService::Register(u"ServedTree", std::make_unique<CCommonTreeService>());
+
+    CListSocket lists;
+    lists.CreateWindows();
+    EXPECT_EQ(lists.Window(u"TestTree"), nullptr); // not a list
+    EXPECT_NE(lists.Window(u"AList"), nullptr);
+    CTreeSocket trees;
+    trees.Attach();
+    EXPECT_EQ(trees.CreateWindows(), 2); // TestTree, and ServedTree without a definition
+    EXPECT_EQ(trees.Window(u"AList"), nullptr);
+    ASSERT_NE(trees.Window(u"servedtree"), nullptr);
+    EXPECT_TRUE(trees.Window(u"ServedTree")->Roots().empty());
+    CCommonTreeService::Unregister(u"ServedTree");
+
+    const KWRunResult asked = Run(u"KWTestTreeAsk hello", 0);
+    EXPECT_EQ(asked.code, 0);
+    EXPECT_EQ(asked.text, u"tree:hello:");
+    EXPECT_EQ(Run(u"KWTestTreeFail x").code, -10);
+    Run(u"KWNotifyChangeProject One,1,2");
+    CTreeViewControl& window = *trees.Window(u"TestTree");
+    EXPECT_EQ(window.Scope().GetVar(u"$heard").Text(), u"One,1,2");
+    EXPECT_EQ(Run(u"KWShowTreeView TestTree").code, 0);
+    EXPECT_TRUE(window.IsShown());
+    const KWRunResult missing = Run(u"KWShowTreeView NoTree");
+    EXPECT_EQ(missing.code, -10);
+    EXPECT_NE(missing.text.find(u"NoTree"), std::u16string::npos);
+    // Key rows run with the node's variables.
+    KWTreeNode& two = *window.Roots()[1];
+    EXPECT_TRUE(window.KeyPressed(&two, Qt::Key_Delete, {}));
+    EXPECT_EQ(window.Scope().GetVar(u"$key").Text(), u"Two");
+    EXPECT_FALSE(window.KeyPressed(&two, Qt::Key_Insert, {}));
 }
 
 } // namespace
