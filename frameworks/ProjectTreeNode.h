@@ -34,7 +34,7 @@ struct KWProjectNode {
     // Make file entries: "MakeFileName".
     CKWStr makeFileName;
 
-    bool IsFileEntry() const { return kind == KWProjectNodeKind::File && psid > 0; }
+    bool IsFileEntry() const { return kind == KWProjectNodeKind::File && psid > 0 && !absolute.IsEmpty(); }
     bool IsFolderNode() const { return kind == KWProjectNodeKind::Root || kind == KWProjectNodeKind::Folder; }
     bool InProject() const { return project != nullptr; }
 };

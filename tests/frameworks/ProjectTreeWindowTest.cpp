@@ -150,6 +150,10 @@ TEST_F(ProjectTreeWindow, BuildsTheGroupProjectsAndFiles) {
         EXPECT_EQ(Captions(shown.begin() + 4, shown.end()), view.files);
     }
     EXPECT_EQ(CaptionsOf(At({u"Project Tree", u"a, b", u"./"})), (Captions{u"a, b.c", u"b.c", u"c.h"}));
+    // An open group shows its name.
+    db.SetValue(db.Root(KWRoot::ProjGrp), u"Name", u"Board");
+    SetView(u"logical", u"");
+    EXPECT_EQ(control->Roots()[0]->caption, u"Board");
     EXPECT_EQ(Logs(), Lines{});
 }
 
