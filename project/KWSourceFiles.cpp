@@ -349,6 +349,27 @@ void CKWSourceFiles::MoveToFolder(int32_t psid, int32_t folderId) {
     Db().SetInt(file.dsid, u"FolderID", folderId);
 }
 
+bool CKWSourceFiles::MoveBefore(int32_t psid, int32_t beforePsid) {
+    std::lock_guard lock(CKWProjectManager::Instance().Lock());
+    KWSourceFileList& list = m_record.sourceFiles;
+    const auto moved = list.byPsid.find(psid), next = list.byPsid.find(beforePsid);
+    if (moved == list.byPsid.end() || next == list.byPsid.end())
+        return false;
+    if (psid == beforePsid)
+        return true;
+    if (!Db().MoveKey(list.files[moved->second].dsid, m_record.srcFileListKey, list.files[next->second].dsid))
+        return false;
+    const std::size_t from = moved->second;
+    std::size_t to = next->second;
+    KWSourceFile file = std::move(list.files[from]);
+    list.files.erase(list.files.begin() + std::ptrdiff_t(from));
+    if (from < to)
+        --to;
+    list.files.insert(list.files.begin() + std::ptrdiff_t(to), std::move(file));
+    Reindex();
+    return true;
+}
+
 std::vector<int32_t> CKWSourceFiles::PsidsIn(const std::vector<int32_t>& folderIds) const {
     std::vector<int32_t> psids;
     for (const KWSourceFile& file : Files())

@@ -58,6 +58,9 @@ public:
     // The entry takes a new stored name and is classified again.
     void Rename(int32_t psid, const CKWStr& stored, std::u16string_view givenType);
     void MoveToFolder(int32_t psid, int32_t folderId);
+    // The entry goes just before another one (the order a folder shows unsorted); false when either is
+    // missing.
+    bool MoveBefore(int32_t psid, int32_t beforePsid);
     // Every entry, or those of the given folders.
     std::vector<int32_t> PsidsIn(const std::vector<int32_t>& folderIds) const;
     // Relative folder parts taken from oldFolder to newFolder (macro and absolute ones stay).

@@ -153,7 +153,8 @@ int32_t MoveLogicalFolder(const KWCommandCall& call) {
     return Db().MoveKey(key, parent, before) ? kKWDone : kKWRefused;
 }
 
-// The file (/Psid=, /Dsid= or its name) goes to the folder of /Folderid= or /Logical=.
+// The file (/Psid=, /Dsid= or its name) goes to the folder of /Folderid= or /Logical=; with /Before=<psid>
+// it takes the place just before that file, which must lie in the destination folder.
 int32_t ChangeLogicalFolder(const KWCommandCall& call) {
     const auto [source, destination] = Between(call);
     if (source == nullptr || destination == nullptr)
@@ -168,11 +169,28 @@ int32_t ChangeLogicalFolder(const KWCommandCall& call) {
         folderKey = to.FolderNamed(logical.View());
     if (file == nullptr || folderKey == 0)
         return kKWRefused;
+    const int32_t folderId = to.FolderIdOf(folderKey);
+    std::optional<int32_t> before;
+    if (call.tokens.FindPrefix(u"/Before=") >= 0) {
+        before = NumberOption(call, u"/Before=");
+        const KWSourceFile* next = before ? to.ByPsid(*before) : nullptr;
+        if (next == nullptr || next->folderId != folderId)
+            return kKWRefused;
+    }
+    const int32_t psid = file->psid;
     if (source == destination) {
-        to.MoveToFolder(file->psid, to.FolderIdOf(folderKey));
+        to.MoveToFolder(psid, folderId);
+        if (before && !to.MoveBefore(psid, *before))
+            return kKWRefused;
         return kKWDone;
     }
-    return TransferFile(*source, file->psid, *destination, to.FolderIdOf(folderKey)) ? kKWDone : kKWRefused;
+    const CKWStr absolute = CKWSourceFiles(*source).AbsoluteOf(*file);
+    if (!TransferFile(*source, psid, *destination, folderId))
+        return kKWRefused;
+    if (before)
+        if (const KWSourceFile* added = to.ByName(absolute.View()); added == nullptr || !to.MoveBefore(added->psid, *before))
+            return kKWRefused;
+    return kKWDone;
 }
 
 int32_t GetLogicalFolderName(const KWCommandCall& call) {

@@ -33,7 +33,7 @@ std::span<const KWSubCommand> Forms();
 constexpr const char16_t* kOptionWords[] = {u"/NoCheck", u"/F", u"/Other", u"/Win", u"/Refresh"};
 constexpr const char16_t* kValuePrefixes[] = {u"/Logical=", u"/Type=",      u"/Folderid=",   u"/ProjId=",
                                               u"/Psid=",    u"/Dsid=",      u"/DB=",         u"/ProjName=",
-                                              u"/SrcProjId=", u"/DestProjId="};
+                                              u"/SrcProjId=", u"/DestProjId=", u"/Before="};
 
 } // namespace
 

@@ -245,6 +245,41 @@ TEST_F(SourceFiles, FileMovesToAnotherProject) {
     EXPECT_EQ(Run((u"KWPrjSrcFile /List,/ProjId=" + demo).c_str()).text, u"./other/own.c");
 }
 
+// A file dropped before another one of its folder takes that place, which the project keeps when it is
+// opened again; a place in another folder, or a file that is gone, moves nothing.
+TEST_F(SourceFiles, FileTakesThePlaceBeforeAnotherInItsFolder) {
+    const std::u16string drivers = Run(u"KWPrjSrcFile /AddLogicalFolder,Drivers").text;
+    const std::u16string id = drivers.substr(0, drivers.find(u','));
+    Run(u"KWPrjSrcFile /Add,a.c,b.c,c.c"); // 4, 5, 6 in the source root
+    Run((u"KWPrjSrcFile /Add,/Folderid=" + id + u",d.c").c_str()); // 7
+    const struct {
+        std::u16string line;
+        int32_t code;
+        const char16_t* order;
+    } cases[] = {
+        {u"/ChangeLogicalFolder,/Psid=6,/Folderid=1,/Before=4", 0, u"6,./c.c\n4,./a.c\n5,./b.c\n7,./d.c"},
+        {u"/ChangeLogicalFolder,/Psid=4,/Folderid=1,/Before=5", 0, u"6,./c.c\n4,./a.c\n5,./b.c\n7,./d.c"},
+        {u"/ChangeLogicalFolder,/Psid=6,/Folderid=1,/Before=7", -10, u"6,./c.c\n4,./a.c\n5,./b.c\n7,./d.c"},
+        {u"/ChangeLogicalFolder,/Psid=6,/Folderid=1,/Before=99", -10, u"6,./c.c\n4,./a.c\n5,./b.c\n7,./d.c"},
+        {u"/ChangeLogicalFolder,/Psid=6,/Folderid=1,/Before=x", -10, u"6,./c.c\n4,./a.c\n5,./b.c\n7,./d.c"},
+        // Into another folder, before its file.
+        {u"/ChangeLogicalFolder,/Psid=6,/Folderid=" + id + u",/Before=7", 0, u"4,./a.c\n5,./b.c\n6,./c.c\n7,./d.c"},
+        {u"/ChangeLogicalFolder,/Psid=5,/Folderid=1,/Before=4", 0, u"5,./b.c\n4,./a.c\n6,./c.c\n7,./d.c"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.line));
+        EXPECT_EQ(Run((u"KWPrjSrcFile " + c.line).c_str()).code, c.code);
+        EXPECT_EQ(Run(u"KWPrjSrcFile /ListPsid").text, c.order);
+    }
+    EXPECT_EQ(Entry(u"6", u"FolderID"), id);
+    EXPECT_EQ(Entry(u"5", u"FolderID"), u"1");
+    // The order is the database's: a project read again has it.
+    ASSERT_EQ(Run(u"KWProject /Save").code, 0);
+    ASSERT_EQ(Run(u"KWProject /Close").code, 0);
+    ASSERT_EQ(Run((u"KWProject /Open," + FileOf(u"Demo")).c_str()).code, 0);
+    EXPECT_EQ(Run(u"KWPrjSrcFile /ListPsid").text, u"5,./b.c\n4,./a.c\n6,./c.c\n7,./d.c");
+}
+
 TEST_F(SourceFiles, BadInputChangesNothing) {
     Run(u"KWPrjSrcFile /Add,a.c");
     const std::u16string before = Run(u"KWDB /KEYS, \\DB_Proj\\Demo\\MakeEnv").text;
