@@ -3,6 +3,7 @@
 #include "cmdwin/CommandProcessor.h"
 #include "frameworks/ListSocket.h"
 #include "frameworks/StaticListControl.h"
+#include "frameworks/ProjectTreeService.h"
 #include "frameworks/TreeSocket.h"
 
 #include "KWAppStages.h"
@@ -50,6 +51,7 @@ void CKWMainApp::CreateListWindows() {
     m_listWindows->SetShowView([this](CListViewControl& window, bool shown) { m_frontEnd.ShowListWindow(window, shown); });
     m_listWindows->Attach();
     m_listWindows->CreateWindows();
+    RegisterProjectTreeService();
     m_treeWindows = std::make_unique<CTreeSocket>();
     m_treeWindows->SetShowView([this](CTreeViewControl& window, bool shown) { m_frontEnd.ShowTreeWindow(window, shown); });
     m_treeWindows->Attach();

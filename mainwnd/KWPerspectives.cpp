@@ -45,6 +45,18 @@ std::optional<std::u16string_view> InList(std::u16string_view list, std::u16stri
 
 bool Listed(std::u16string_view list, std::u16string_view name) { return InList(list, name).has_value(); }
 
+// names with the entries of a comma-separated list it does not hold yet (ignoring case) added.
+std::vector<CKWStr> Merged(std::vector<CKWStr> names, std::u16string_view list) {
+    while (!list.empty()) {
+        const std::size_t comma = std::min(list.find(u','), list.size());
+        const CKWStr name(TrimBlanks(list.substr(0, comma)));
+        list.remove_prefix(std::min(comma + 1, list.size()));
+        if (!name.IsEmpty() && std::none_of(names.begin(), names.end(), [&](const CKWStr& known) { return SameName(known.View(), name.View()); }))
+            names.push_back(name);
+    }
+    return names;
+}
+
 bool SettingOn(const char16_t* keyPath, const char16_t* name) { return IsSwitchOn(Db().GetStr(Db().GetKeyId(keyPath), name).View()); }
 
 } // namespace
@@ -92,16 +104,8 @@ CKWStr CKWPerspectives::Arrangement() const {
             floatingBars.push_back(toolBar);
     }
     const CKWStr hiddenText = Joined(hidden);
-    // Panes of earlier runs stay known: a list window's pane exists only once it was first shown.
-    std::vector<CKWStr> known = panes;
-    const CKWStr before = CKWRegistry::GetString(kInfoKey, u"KWPaneNames");
-    for (std::u16string_view rest = before.View(); !rest.empty();) {
-        const std::size_t comma = std::min(rest.find(u','), rest.size());
-        const CKWStr name(TrimBlanks(rest.substr(0, comma)));
-        rest.remove_prefix(std::min(comma + 1, rest.size()));
-        if (!name.IsEmpty() && std::none_of(known.begin(), known.end(), [&](const CKWStr& pane) { return SameName(pane.View(), name.View()); }))
-            known.push_back(name);
-    }
+    // Panes of earlier runs stay known: a list or tree window's pane exists only once it was first shown.
+    const std::vector<CKWStr> known = Merged(panes, CKWRegistry::GetString(kInfoKey, u"KWPaneNames").View());
     CKWRegistry::SetStrings(kInfoKey, {{u"KWPaneHide", hiddenText},
                                        {u"KWPaneNames", Joined(known)},
                                        {u"KWToolBarHide", Joined(hiddenBars)},
@@ -316,6 +320,14 @@ void CKWPerspectives::MakeDefaults(const std::vector<std::pair<CKWStr, CKWStr>>&
         if (phase.IsEmpty() || !Listed(phases.View(), phase.View()) || Find(CKWStr(kDefault), phase) != nullptr)
             continue;
         const std::u16string_view shown = comma < line.size() ? line.substr(comma + 1) : std::u16string_view();
+        // A named pane the frame does not have yet (a window made when first shown) becomes known, so
+        // that showing the layout asks for it.
+        const CKWStr inFrame = Joined(Merged(m_frame->PaneNames(), Joined(m_frame->ToolBarNames()).View()));
+        std::vector<CKWStr> known = Merged({}, CKWRegistry::GetString(kInfoKey, u"KWPaneNames").View());
+        for (const CKWStr& name : Merged({}, shown))
+            if (!Listed(inFrame.View(), name.View()))
+                known = Merged(std::move(known), name.View());
+        CKWRegistry::SetString(kInfoKey, u"KWPaneNames", Joined(known).c_str());
         for (const CKWStr& toolBar : m_frame->ToolBarNames())
             if (m_toolBarShow)
                 m_toolBarShow(toolBar, Listed(shown, toolBar.View()));

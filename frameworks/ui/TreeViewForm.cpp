@@ -10,6 +10,8 @@
 #include <QFont>
 #include <QHash>
 #include <QHeaderView>
+#include "services/ui/KeyedBitmap.h"
+
 #include <QIcon>
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
@@ -18,13 +20,16 @@
 
 namespace {
 
-// The picture of an image name: Image/Tree/<name>.png of the installation, else the theme's icon.
+// The picture of an image name: Image/Tree/<name>.png or .bmp (its key colour transparent) of the
+// installation, else the theme's icon.
 QIcon TreeIcon(const QString& name) {
     static QHash<QString, QIcon> found;
     if (const auto known = found.constFind(name); known != found.constEnd())
         return *known;
-    const QString file = ToQString(InstallFolder()) + QStringLiteral("Image/Tree/") + name + QStringLiteral(".png");
-    QIcon icon = QFileInfo(file).isFile() ? QIcon(file) : QIcon::fromTheme(name);
+    const QString file = ToQString(InstallFolder()) + QStringLiteral("Image/Tree/") + name;
+    QIcon icon = QFileInfo(file + QStringLiteral(".png")).isFile()   ? QIcon(file + QStringLiteral(".png"))
+                 : QFileInfo(file + QStringLiteral(".bmp")).isFile() ? QIcon(KeyedBitmap(file + QStringLiteral(".bmp")))
+                                                                      : QIcon::fromTheme(name);
     found.insert(name, icon);
     return icon;
 }

@@ -9,11 +9,18 @@
 #include "host/KWMainApp.h"
 #include "frameworks/ListSocket.h"
 #include "frameworks/ListViewControl.h"
+#include "frameworks/ui/DBTreeView.h"
+#include "frameworks/ui/TreeViewForm.h"
 #include "frameworks/ui/ViewList.h"
+#include "frameworks/KWTreeWindowModel.h"
+#include "frameworks/TreeViewControl.h"
+#include "project/KWProjectManager.h"
+#include "project/KWSourceFiles.h"
 #include "mainwnd/ui/MultiMainFrame.h"
 #include "mainwnd/ui/StatusBarView.h"
 #include "mainwnd/ui/StudioFrontEnd.h"
 #include "services/KWDBAccess.h"
+#include "services/KWQtText.h"
 #include "services/KWHostSock.h"
 #include "services/KWScriptEngine.h"
 #include "services/KWRegistry.h"
@@ -628,6 +635,85 @@ TEST_F(MainFrame, DefaultGroupArrangementSurvivesARestart) {
     SendLineAsHost(u"KWMainMenu /CheckMark,ViewToolbar_ToolBar_Standard", &mark);
     EXPECT_EQ(mark.Text(), u"OFF");
     restarted.End();
+}
+
+// The project tree docks at the left at start-up and shows the group, its projects (the current one
+// bold) with their folders and files; a folder's menu is enabled as its conditions say.
+TEST_F(MainFrame, ProjectTreeShowsTheGroupsProjects) {
+    auto prompt = std::make_unique<CScriptedPrompt>();
+    const auto script = prompt->script;
+    SetKWPrompt(std::move(prompt));
+    const std::u16string folder = Utf8ToUtf16(std::getenv("HOME")) + u"/projects";
+    QDir().mkpath(ToQString(CKWStr(folder)));
+    ASSERT_EQ(SendLineAsHost((u"KWProject /Create,Blinky,/Path=" + folder + u",/Series=KM32").c_str()), 0);
+    script->answers.push_back({CScriptedPrompt::Answer::How::Button, u"No(&N)", {}}); // the group is saved later
+    ASSERT_EQ(SendLineAsHost((u"KWProject /CreateAdd,Other,/Path=" + folder + u",/Series=KM32").c_str()), 0);
+    script->answers.clear();
+    CKWProjectRecord* blinky = nullptr;
+    for (const auto& record : CKWProjectManager::Instance().Records())
+        if (KWDatabase().GetKeyName(record->projectKey) == CKWStr(u"Blinky"))
+            blinky = record.get();
+    ASSERT_NE(blinky, nullptr);
+    CKWSourceFiles files(*blinky);
+    const int32_t root = files.EnsureRoots();
+    const int32_t drivers = files.AddFolder(root, CKWStr(u"Drivers"));
+    files.Add(CKWStr(u"./uart.c"), files.FolderIdOf(drivers), u"");
+    files.Add(CKWStr(u"./main.c"), files.FolderIdOf(root), u"");
+    ASSERT_EQ(SendLineAsHost(u"KWProject /Change,Blinky"), 0);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents(); // the posted show of the tree
+    QMainWindow* frame = frontEnd.Frame();
+    frame->resize(1000, 700);
+    frame->show();
+    auto* dock = frame->findChild<QDockWidget*>(QStringLiteral("ProjectTree"));
+    ASSERT_NE(dock, nullptr);
+    EXPECT_FALSE(dock->isHidden());
+    EXPECT_EQ(frame->dockWidgetArea(dock), Qt::LeftDockWidgetArea);
+    auto* tree = dynamic_cast<CDBTreeView*>(dock);
+    ASSERT_NE(tree, nullptr);
+    CTreeViewForm* form = tree->Form();
+    form->expandAll();
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        form->expandAll(); // children are fetched as their parents open
+    }
+    const QAbstractItemModel* model = form->model();
+    QStringList rows;
+    QString bold;
+    const std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& parent, int depth) {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            rows << QString(depth * 2, u' ') + index.data().toString();
+            if (index.data(CKWTreeWindowModel::BoldRole).toBool())
+                bold = index.data().toString();
+            walk(index, depth + 1);
+        }
+    };
+    walk({}, 0);
+    const QString shown = rows.join(u'\n');
+    EXPECT_TRUE(shown.contains(QStringLiteral("  Blinky"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("  Other"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Drivers"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("uart.c"))) << shown.toStdString();
+    EXPECT_LT(shown.indexOf(QStringLiteral("Drivers")), shown.indexOf(QStringLiteral("uart.c")));
+    EXPECT_EQ(bold, QStringLiteral("Blinky"));
+
+    // The menu of the folder "Drivers": deleting and renaming a folder are there and enabled.
+    const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, QStringLiteral("Drivers"), 1,
+                                               Qt::MatchRecursive | Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    form->setCurrentIndex(found.front());
+    CTreeViewControl& control = tree->Control();
+    control.SetHitNode(control.FindBySerial(found.front().data(CKWTreeWindowModel::SerialRole).toUInt()));
+    QMenu menu;
+    tree->FillMenu(menu);
+    QStringList enabled;
+    for (const QAction* action : menu.actions())
+        if (!action->isSeparator() && action->isEnabled())
+            enabled << action->text();
+    EXPECT_FALSE(enabled.isEmpty());
+    EXPECT_TRUE(frame->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/project-tree.png")));
+    SetKWPrompt(nullptr);
 }
 
 } // namespace

@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "kwtoolbtn: no icon for \"%s\"\n", qPrintable(line));
             return 1;
         }
-        const QString source = output + QStringLiteral("/source/") + fields.value(1) + QStringLiteral(".svg");
+        // An icon may be named with its folder below the icon folder ("places/16/folder").
+        const QString source = output + QStringLiteral("/source/") + QFileInfo(fields.value(1)).fileName() + QStringLiteral(".svg");
         QFile::remove(source);
         if (!Write(output + u'/' + fields[0] + QStringLiteral(".bmp"), Bitmap(image)) ||
             !Write(output + u'/' + fields[0] + QStringLiteral("_d.bmp"), Bitmap(Greyed(image))) ||
