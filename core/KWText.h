@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // True when a and b hold the same text ignoring ASCII case; an absent text equals nothing.
@@ -72,6 +73,15 @@ inline int DigitValue(char16_t c) {
     return 36;
 }
 inline char16_t FoldAsciiCase(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 0x20) : c; }
+
+// text with ASCII letters in lower case (keys of tables that ignore case).
+inline std::u16string ToLowerAscii(std::u16string_view text) {
+    std::u16string lower(text);
+    for (char16_t& c : lower)
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c + 0x20);
+    return lower;
+}
 
 // Whether a setting or switch value is on: set, and neither "false" (any case) nor "0".
 inline bool IsSwitchOn(std::u16string_view value) {

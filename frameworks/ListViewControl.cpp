@@ -101,7 +101,8 @@ CListViewControl::CListViewControl(const CKWStr& windowName, int32_t definition)
     m_menu = std::make_unique<CKWListWindowMenu>(kwguidef::FindTable(definition, u"ListGUIMenuTable"), Property(u"MenuID"),
                                                  ParseWholeNumber(Property(u"MenuComIDStart").c_str(), 0, 0),
                                                  ParseWholeNumber(Property(u"MenuComIDEnd").c_str(), 0, 0));
-    RegisterFonts(definition);
+    kwguidef::RegisterFonts(m_name, CKWStrDic::Instance().Translate(Property(u"Caption").View()),
+                            kwguidef::FindTable(definition, u"FontColorTable"));
     m_timers = std::make_unique<CKWListWindowTimers>(
         kwguidef::FindTable(definition, u"TimerTable"), [this](const CKWStr& script, int32_t rowId) {
             CKWStr place(u"TimerTable ");
@@ -236,38 +237,6 @@ void CListViewControl::Shown(bool shown) {
 
 void CListViewControl::RunInit(const CKWStr& param) {
     RunScript(Property(u"Init"), u"ListViewTable Init", {{u"$param", param}});
-}
-
-void CListViewControl::RegisterFonts(int32_t definition) {
-    const std::vector<int32_t> targets = kwguidef::Rows(kwguidef::FindTable(definition, u"FontColorTable"));
-    if (targets.empty())
-        return;
-    CKWStrDic& dictionary = CKWStrDic::Instance();
-    const CKWStr caption = dictionary.Translate(Property(u"Caption").View());
-    CKWStr lines;
-    for (const int32_t target : targets) {
-        using kwguidef::Value;
-        const CKWStr name = Value(target, u"SetTargetID");
-        const CKWStr fields[] = {m_name,
-                                 caption,
-                                 name,
-                                 dictionary.Translate(name.View()),
-                                 Value(target, u"fontname"),
-                                 Value(target, u"fontsize"),
-                                 Value(target, u"style"),
-                                 Value(target, u"color"),
-                                 Value(target, u"background"),
-                                 Value(target, u"fixedPitch"),
-                                 Value(target, u"styleOption")};
-        if (!lines.IsEmpty())
-            lines += u"\n";
-        for (std::size_t i = 0; i < std::size(fields); ++i) {
-            if (i > 0)
-                lines += u",";
-            lines += fields[i].View();
-        }
-    }
-    SendAsHost(u"KWFont", (CKWStr(u"/AddList,") += lines.View()).c_str());
 }
 
 CKWStr CListViewControl::ColumnScript(int32_t column, const char16_t* event) const {

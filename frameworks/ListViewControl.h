@@ -170,8 +170,6 @@ protected:
     std::span<const KWListLine> KeptLines() const { return const_cast<CListViewControl*>(this)->KeptLines(); }
 
 private:
-    // One KWFont /AddList for the window's FontColorTable targets.
-    void RegisterFonts(int32_t definition);
     CKWStr ColumnScript(int32_t column, const char16_t* event) const;
     bool Truth(const CKWStr& script, const char16_t* place, bool empty);
 

@@ -19,15 +19,8 @@ namespace {
 
 const CKWDBAccess& Db() { return KWDatabase(); }
 
-std::u16string Lower(std::u16string_view text) {
-    std::u16string lower(text);
-    for (char16_t& c : lower)
-        if (c >= u'A' && c <= u'Z')
-            c = char16_t(c + 0x20);
-    return lower;
-}
 
-bool Is(std::u16string_view text, std::u16string_view word) { return Lower(text) == Lower(word); }
+bool Is(std::u16string_view text, std::u16string_view word) { return ToLowerAscii(text) == ToLowerAscii(word); }
 
 CKWStr Quoted(std::u16string_view text) {
     CKWStr quoted(u"\"");
@@ -248,7 +241,7 @@ std::optional<CKWStr> CProjectTreeActions::AskName(const char16_t* question, con
 // --- Actions ---
 
 std::u16string CProjectTreeActions::Canonical(std::u16string_view action) {
-    std::u16string name = Lower(action);
+    std::u16string name = ToLowerAscii(action);
     if (name == u"make")
         return u"build";
     if (name == u"remake")
@@ -436,7 +429,7 @@ CKWStr CProjectTreeActions::Rename(const KWProjectNode& node, const CKWStr& name
     switch (node.kind) {
     case KWProjectNodeKind::Group: {
         CKWStr file = name;
-        if (!Lower(file.View()).ends_with(kGroupExtension))
+        if (!ToLowerAscii(file.View()).ends_with(kGroupExtension))
             file += kGroupExtension;
         text = u"KWProjectGroup /SaveAs,";
         text += Quoted(file.View()).View();

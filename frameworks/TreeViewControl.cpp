@@ -42,17 +42,7 @@ bool IsBareWord(std::u16string_view text) {
     return !text.empty();
 }
 
-bool IsTrueText(const CKWStr& text) {
-    return !(text.IsEmpty() || Equals(text.c_str(), u"0") || EqualsNoCase(text.c_str(), u"false"));
-}
 
-std::u16string Lower(std::u16string_view text) {
-    std::u16string lower(text);
-    for (char16_t& c : lower)
-        if (c >= u'A' && c <= u'Z')
-            c = char16_t(c + 0x20);
-    return lower;
-}
 
 // The key a readdb result names: "<path>" or "<key id>[\<relative path>]".
 int32_t KeyOfReadDb(std::u16string_view text) {
@@ -108,7 +98,7 @@ struct CTreeViewControl::Impl {
     int32_t building = 0;
 
     KWTreeFilterCache& Filter(int32_t key, std::u16string_view valueName) {
-        auto [it, fresh] = filters.try_emplace({key, Lower(valueName)});
+        auto [it, fresh] = filters.try_emplace({key, ToLowerAscii(valueName)});
         if (fresh) {
             const CKWDBAccess& db = KWDatabase();
             const CKWStr name(valueName);
@@ -148,7 +138,7 @@ void Log(const CKWStr& line) { SendAsHost(u"KWAddCmdLog", line.c_str()); }
 // Who a node is across a rebuild: its type and key, or for a keyless node its type, the key above it
 // and its caption.
 std::u16string Identity(const KWTreeNode& node) {
-    std::u16string id = Lower(node.TypeId().View());
+    std::u16string id = ToLowerAscii(node.TypeId().View());
     id += u':';
     if (node.key != 0) {
         id += CKWStr(node.key).Text();
@@ -159,7 +149,7 @@ std::u16string Identity(const KWTreeNode& node) {
         above = above->parent;
     id += u"~";
     if (above != nullptr)
-        id += CKWStr(above->key).Text() + u"~" + Lower(above->TypeId().View());
+        id += CKWStr(above->key).Text() + u"~" + ToLowerAscii(above->TypeId().View());
     id += u"~";
     id += node.group.IsEmpty() ? node.caption.Text() : node.group.Text();
     return id;
@@ -227,7 +217,7 @@ CTreeViewControl::CTreeViewControl(const CKWStr& windowName)
     for (const KWTreeNodeType& type : m_definition->Types()) {
         if (type.popupMenu.IsEmpty())
             continue;
-        auto [it, fresh] = m_impl->menus.try_emplace(Lower(type.popupMenu.View()));
+        auto [it, fresh] = m_impl->menus.try_emplace(ToLowerAscii(type.popupMenu.View()));
         if (fresh)
             it->second = std::make_unique<CKWListWindowMenu>(m_definition->MenuTable(), type.popupMenu, 0, 0);
     }
@@ -334,7 +324,7 @@ CKWStr CTreeViewControl::RunNodeScript(const CKWStr& text, KWTreeNode* node, con
 bool CTreeViewControl::Truth(const CKWStr& text, KWTreeNode* node, const char16_t* place, bool empty) {
     if (text.IsEmpty() || m_scope.Handle() < 0)
         return empty;
-    return IsTrueText(RunNodeScript(text, node, place));
+    return IsSwitchOn(RunNodeScript(text, node, place).View());
 }
 
 // A field's value with the variables already set: its text when it is a bare word.
@@ -448,7 +438,7 @@ void CTreeViewControl::BuildChildren(KWTreeNode& parent) {
         // viewchg, readdb, sort: with the parent's variables.
         if (scripts)
             SetNodeVariables(m_scope, &parent);
-        if (type.HasField(KWTreeField::ViewChg) && !IsTrueText(RunField(m_scope, type, KWTreeField::ViewChg)))
+        if (type.HasField(KWTreeField::ViewChg) && !IsSwitchOn(RunField(m_scope, type, KWTreeField::ViewChg).View()))
             continue;
         std::vector<Candidate> candidates;
         if (kwguidef::IsOn(RunField(m_scope, type, KWTreeField::VtFolder))) {
@@ -496,7 +486,7 @@ void CTreeViewControl::BuildChildren(KWTreeNode& parent) {
             std::vector<std::pair<int32_t, std::u16string>> names; // key name as a number, lower caption
             auto begin = parent.children.begin() + std::ptrdiff_t(first);
             std::stable_sort(begin, parent.children.end(), [&](const auto& a, const auto& b) {
-                const std::u16string ca = Lower(a->caption.View()), cb = Lower(b->caption.View());
+                const std::u16string ca = ToLowerAscii(a->caption.View()), cb = ToLowerAscii(b->caption.View());
                 if (ca != cb)
                     return ascend ? ca < cb : cb < ca;
                 const int32_t na = ParseWholeNumber(db.GetKeyName(a->key).c_str(), 10, 0);
@@ -540,11 +530,11 @@ bool CTreeViewControl::Evaluate(KWTreeNode& node) {
     if (mark.IsEmpty())
         node.mark.reset();
     else
-        node.mark = IsTrueText(mark);
+        node.mark = IsSwitchOn(mark.View());
     node.bold = EqualsNoCase(RunField(m_scope, type, KWTreeField::Visual).c_str(), u"bold");
-    if (type.HasField(KWTreeField::DispCond) && !IsTrueText(RunField(m_scope, type, KWTreeField::DispCond)))
+    if (type.HasField(KWTreeField::DispCond) && !IsSwitchOn(RunField(m_scope, type, KWTreeField::DispCond).View()))
         return false;
-    node.expanded = type.HasField(KWTreeField::Expand) && IsTrueText(RunField(m_scope, type, KWTreeField::Expand));
+    node.expanded = type.HasField(KWTreeField::Expand) && IsSwitchOn(RunField(m_scope, type, KWTreeField::Expand).View());
     if (!m_impl->keptExpansion.empty())
         if (const auto kept = m_impl->keptExpansion.find(Identity(node)); kept != m_impl->keptExpansion.end())
             node.expanded = kept->second;
@@ -564,7 +554,7 @@ int32_t CTreeViewControl::CountChildren(KWTreeNode& node) {
             SetNodeVariables(m_scope, &node);
             variablesSet = true;
         }
-        if (type.HasField(KWTreeField::ViewChg) && !IsTrueText(RunField(m_scope, type, KWTreeField::ViewChg)))
+        if (type.HasField(KWTreeField::ViewChg) && !IsSwitchOn(RunField(m_scope, type, KWTreeField::ViewChg).View()))
             continue;
         if (type.HasField(KWTreeField::Count)) {
             const CKWStr count = RunField(m_scope, type, KWTreeField::Count);
@@ -793,7 +783,7 @@ bool CTreeViewControl::RebuildProject(int32_t projectKey) {
 const CKWListWindowMenu* CTreeViewControl::Menu(const KWTreeNode* node) const {
     if (node == nullptr || node->type == nullptr || node->type->popupMenu.IsEmpty())
         return nullptr;
-    const auto found = m_impl->menus.find(Lower(node->type->popupMenu.View()));
+    const auto found = m_impl->menus.find(ToLowerAscii(node->type->popupMenu.View()));
     return found != m_impl->menus.end() ? found->second.get() : nullptr;
 }
 

@@ -15,18 +15,11 @@ namespace {
 
 const CKWDBAccess& Db() { return KWDatabase(); }
 
-std::u16string LowerAscii(std::u16string_view text) {
-    std::u16string lower(text);
-    for (char16_t& c : lower)
-        if (c >= u'A' && c <= u'Z')
-            c = char16_t(c + 0x20);
-    return lower;
-}
 
 // ".c" of "main.C": the extension with its dot, lower case; empty when none.
 std::u16string ExtensionOf(std::u16string_view name) {
     const std::size_t dot = name.rfind(u'.');
-    return dot == std::u16string_view::npos ? std::u16string() : LowerAscii(name.substr(dot));
+    return dot == std::u16string_view::npos ? std::u16string() : ToLowerAscii(name.substr(dot));
 }
 
 bool InList(std::u16string_view extension, std::u16string_view list) {
@@ -79,7 +72,7 @@ CKWStr Decimal(int32_t value) {
 
 KWFileClass ClassifyFile(std::u16string_view name, std::u16string_view givenType) {
     if (!givenType.empty()) {
-        const std::u16string type = LowerAscii(givenType);
+        const std::u16string type = ToLowerAscii(givenType);
         const bool notBuilt = type == u"other" || InList(type, u"txt,h,hpp");
         return {CKWStr(givenType), CKWStr(notBuilt ? u"false" : u"true")};
     }
