@@ -87,6 +87,8 @@ struct CTreeViewControl::Impl {
     std::map<std::u16string, CKWStr> compileFailures;
     std::map<std::pair<int32_t, std::u16string>, KWTreeFilterCache> filters;
     std::unordered_map<uint32_t, KWTreeNode*> bySerial;
+    // The nodes of each key: those in the tree, and the one being evaluated (its fields may ask for it).
+    std::unordered_multimap<int32_t, KWTreeNode*> byKey;
     std::map<std::u16string, std::unique_ptr<CKWListWindowMenu>> menus; // by Pop_ (lower case)
     std::vector<std::pair<CKWStr, CKWStr>> keyRows;                       // messageTable "Key" rows: names, script
     std::unique_ptr<CKWTreeWindowModel> model;
@@ -96,6 +98,23 @@ struct CTreeViewControl::Impl {
     uint32_t nextSerial = 0;
     bool depthLogged = false;
     int32_t building = 0;
+
+    void Know(KWTreeNode& node) {
+        if (node.key == 0)
+            return;
+        const auto [first, last] = byKey.equal_range(node.key);
+        if (std::none_of(first, last, [&](const auto& entry) { return entry.second == &node; }))
+            byKey.emplace(node.key, &node);
+    }
+    void Forget(KWTreeNode& node) {
+        bySerial.erase(node.serial);
+        const auto [first, last] = byKey.equal_range(node.key);
+        for (auto it = first; it != last; ++it)
+            if (it->second == &node) {
+                byKey.erase(it);
+                break;
+            }
+    }
 
     KWTreeFilterCache& Filter(int32_t key, std::u16string_view valueName) {
         auto [it, fresh] = filters.try_emplace({key, ToLowerAscii(valueName)});
@@ -378,33 +397,27 @@ KWTreeNode* CTreeViewControl::FindBySerial(uint32_t serial) const {
     return found != m_impl->bySerial.end() ? found->second : nullptr;
 }
 
+// Found through the index of keys, so that a field asking for a node costs the same in a tree of ten
+// nodes or a hundred thousand.
 KWTreeNode* CTreeViewControl::FindByKey(int32_t key, std::u16string_view typeId) const {
     if (key == 0)
         return nullptr;
-    std::vector<KWTreeNode*> pending{m_root.get()};
-    while (!pending.empty()) {
-        KWTreeNode* node = pending.back();
-        pending.pop_back();
-        if (node->key == key && (typeId.empty() || node->IsType(typeId)))
-            return node;
-        for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
-            pending.push_back(it->get());
-    }
-    return nullptr;
+    const auto [first, last] = m_impl->byKey.equal_range(key);
+    KWTreeNode* found = nullptr;
+    for (auto it = first; it != last; ++it)
+        if ((typeId.empty() || it->second->IsType(typeId)) && (found == nullptr || it->second->serial < found->serial))
+            found = it->second; // the oldest, as a walk from the top finds it first
+    return found;
 }
 
-namespace {
-
-void Release(std::unordered_map<uint32_t, KWTreeNode*>& bySerial, KWTreeNode& node) {
+void CTreeViewControl::Release(KWTreeNode& node) {
     for (auto& child : node.children) {
-        Release(bySerial, *child);
-        bySerial.erase(child->serial);
+        Release(*child);
+        m_impl->Forget(*child);
     }
     node.children.clear();
     node.built = false;
 }
-
-} // namespace
 
 // The children rows of a parent: each row whose parenttype names the parent's type (top rows have
 // none), in table order.
@@ -500,6 +513,7 @@ void CTreeViewControl::BuildChildren(KWTreeNode& parent) {
         child.index = int32_t(i);
         child.serial = ++m_impl->nextSerial;
         m_impl->bySerial[child.serial] = &child;
+        m_impl->Know(child);
     }
     for (auto& child : parent.children)
         if (child->expanded)
@@ -511,6 +525,17 @@ void CTreeViewControl::BuildChildren(KWTreeNode& parent) {
 // caption ($ItemCaption for the rest), imageid, mark, visual, dispcond, expand; then what the node's
 // children would be (count, or a look at their candidates). False when the node is not shown.
 bool CTreeViewControl::Evaluate(KWTreeNode& node) {
+    // Known while its fields run, so that they find it (as "$GetParentID($KeyID, ...)" does); a node
+    // not shown is forgotten again.
+    const bool known = node.serial != 0;
+    m_impl->Know(node);
+    const bool shown = EvaluateFields(node);
+    if (!shown && !known)
+        m_impl->Forget(node);
+    return shown;
+}
+
+bool CTreeViewControl::EvaluateFields(KWTreeNode& node) {
     const KWTreeNodeType& type = *node.type;
     const CKWDBAccess& db = KWDatabase();
     if (node.key != 0 && m_impl->hiddenKeys.count(node.key) != 0)
@@ -705,7 +730,7 @@ void CTreeViewControl::RebuildAll() {
     if (m_impl->model)
         m_impl->model->BeginReset();
     const bool wasBuilt = m_root->built;
-    Release(m_impl->bySerial, *m_root);
+    Release(*m_root);
     if (wasBuilt)
         BuildChildren(*m_root);
     m_impl->keptExpansion.clear();
@@ -745,7 +770,7 @@ bool CTreeViewControl::RebuildProject(int32_t projectKey) {
     for (KWTreeNode* node : nodes) {
         m_impl->keptExpansion[Identity(*node)] = node->expanded;
         KeepExpansion(m_impl->keptExpansion, *node);
-        const auto release = [&] { Release(m_impl->bySerial, *node); };
+        const auto release = [&] { Release(*node); };
         if (m_impl->model)
             m_impl->model->RemoveChildren(*node, release);
         else

@@ -146,6 +146,9 @@ public:
 
 private:
     bool Evaluate(KWTreeNode& node);
+    bool EvaluateFields(KWTreeNode& node);
+    // The node's children go, and their entries in the indexes.
+    void Release(KWTreeNode& node);
     int32_t CountChildren(KWTreeNode& node);
     void RebuildAll();
     bool RebuildProject(int32_t projectKey);

@@ -159,6 +159,23 @@ TEST_F(ProjectTreeWindow, BuildsTheGroupProjectsAndFiles) {
 
 // Menus enable as the rules say, and their items, an edit, a drop, the Delete key and a make file's
 // check box send the tree's lines; options are stored and the tree drawn again.
+// A folder of files alone shows that it has children before it is first opened (its files' readdb
+// asks for the project through the folder's own node).
+TEST_F(ProjectTreeWindow, FolderOfFilesHasChildrenBeforeItOpens) {
+    CKWSourceFiles files(*first);
+    const int32_t onlyFiles = files.AddFolder(files.EnsureRoots(), CKWStr(u"Only Files"));
+    files.Add(CKWStr(u"./d.c"), files.FolderIdOf(onlyFiles), u"");
+    Make();
+    const KWTreeNode& sources = At({u"Project Tree", u"a, b", u"Source Files"});
+    const KWTreeNode* folder = nullptr;
+    for (const auto& child : sources.children)
+        if (child->caption == CKWStr(u"Only Files"))
+            folder = child.get();
+    ASSERT_NE(folder, nullptr);
+    EXPECT_FALSE(folder->built);
+    EXPECT_EQ(folder->childCount, 1);
+}
+
 TEST_F(ProjectTreeWindow, MenusEditsDropsKeysAndCheckBoxes) {
     Make();
     const std::u16string psidA = db.GetKeyName(fileA).Text(), psidC = db.GetKeyName(fileC).Text();
