@@ -40,7 +40,7 @@ int32_t kwtree::KeyOfArgument(const CKWStr& argument) {
     const CKWDBAccess& db = KWDatabase();
     if (IsNumber(argument.View())) {
         const int32_t key = ParseWholeNumber(CKWStr(TrimBlanks(argument.View())).c_str(), 10, 0);
-        return key > 0 && !db.GetFullKeyName(key).IsEmpty() ? key : 0;
+        return key > 0 && !db.GetKeyName(key).IsEmpty() ? key : 0; // a key that is gone has no name
     }
     return argument.IsEmpty() ? 0 : db.GetKeyId(argument.c_str());
 }
