@@ -440,6 +440,24 @@ TEST_F(StudioProcess, ProjectFileOnTheCommandLineOpens) {
     EXPECT_EQ(second.readAllStandardError().toStdString(), "kwstudio: modified projects were not saved: Blinky\n");
 }
 
+// The project tree is there in console mode too: showing it answers 0, which prints nothing; a name no
+// window has fails.
+TEST_F(StudioProcess, ConsoleShowsTheProjectTreeAndNamesAMissingView) {
+    studio.setProcessEnvironment(environment);
+    studio.start(Program("kwstudio"), {"--console"});
+    ASSERT_TRUE(studio.waitForStarted());
+    studio.write("KWGui /ShowView,ProjectTree\nKWGui /ShowView,NoSuchTree\nKWGetVersion\n");
+    studio.closeWriteChannel();
+    ASSERT_TRUE(studio.waitForFinished(60000));
+    EXPECT_EQ(studio.exitCode(), 0);
+    const std::string out = studio.readAllStandardOutput().toStdString();
+    const std::string version = "Kilnworks Studio Version 5.0.0\n";
+    ASSERT_NE(out.find(version), std::string::npos) << out;
+    const std::string failure = out.substr(0, out.find(version));
+    EXPECT_EQ(failure, "The command failed.\n") << out; // the tree's answer printed nothing
+    EXPECT_EQ(studio.readAllStandardError().toStdString(), "");
+}
+
 // The user's customisation outlives the session; a file that does not load is kept as ".bad", and the
 // studio starts with the defaults.
 TEST_F(StudioProcess, CustomizationOutlivesTheSessionAndABadFileIsKept) {
