@@ -55,14 +55,14 @@ std::optional<CKWStr> Ask(const char16_t* command, const CKWStr& arguments, int3
     return rc >= 0 ? std::optional(result) : std::nullopt;
 }
 
-// The id of a root of the project's logical folders; 0 when it has none.
+// The id of a root of the project's logical folders, the roots made first when a new project has none
+// yet (its first file or folder goes into them); 0 without a project.
 int32_t RootFolderId(const KWProjectNode& node, bool other) {
     if (node.project == nullptr)
         return 0;
-    const int32_t view = Db().GetKeyIdByName(node.project->makeEnvKey, u"View");
-    const int32_t custom = view != 0 ? Db().GetKeyIdByName(view, u"CustomView") : 0;
-    const int32_t root = custom != 0 ? Db().GetKeyIdByName(custom, other ? CKWSourceFiles::kOtherRoot : CKWSourceFiles::kSourceRoot) : 0;
-    return root != 0 ? Db().GetInt(root, u"ID", 0) : 0;
+    CKWSourceFiles files(*node.project);
+    files.EnsureRoots();
+    return files.FolderIdOf(files.RootKey(other));
 }
 
 // The folder files and folders go into from the node: its own, else the root.

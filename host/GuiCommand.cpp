@@ -7,6 +7,7 @@
 #include "mainwnd/KWPerspectives.h"
 #include "services/KWCommandKit.h"
 #include "services/KWDBAccess.h"
+#include "services/KWStrDic.h"
 
 namespace {
 
@@ -36,6 +37,9 @@ int32_t View(const KWCommandCall& call) {
         return kKWDone;
     if (lists != nullptr && lists->Show(name, shown, &call.result)) // a definition loaded since start-up
         return kKWDone;
+    call.result = CKWStrDic::Instance().Translate(u"View_Not_Found");
+    call.result += u" ";
+    call.result += name;
     return kKWRefused;
 }
 
@@ -51,7 +55,7 @@ constexpr KWSubCommand kForms[] = {
     {u"/HideView", KWWhere::First, &View<false>},
     {u"/CancelLastDockWin", KWWhere::First, &CancelLastDockWin},
 };
-constexpr KWCommandTable kTable{kForms, &KWIgnored};
+constexpr KWCommandTable kTable{kForms, &KWIgnored, 0, true}; // a view that cannot show says why
 
 } // namespace
 

@@ -454,7 +454,7 @@ TEST_F(StudioProcess, ConsoleShowsTheProjectTreeAndNamesAMissingView) {
     const std::string version = "Kilnworks Studio Version 5.0.0\n";
     ASSERT_NE(out.find(version), std::string::npos) << out;
     const std::string failure = out.substr(0, out.find(version));
-    EXPECT_EQ(failure, "The command failed.\n") << out; // the tree's answer printed nothing
+    EXPECT_EQ(failure, "There is no window named NoSuchTree\n") << out; // the tree's answer printed nothing
     EXPECT_EQ(studio.readAllStandardError().toStdString(), "");
 }
 
