@@ -2,6 +2,8 @@
 
 #include "TreeViewControl.h"
 
+#include <utility>
+
 #include <QUrl>
 
 namespace {
@@ -86,9 +88,12 @@ void CKWTreeWindowModel::InsertBuiltChildren(KWTreeNode& node, const std::functi
 void CKWTreeWindowModel::RemoveChildren(KWTreeNode& node, const std::function<void()>& release) {
     const int count = rowCount(IndexOf(&node));
     if (count > 0) {
+        // An edit in place that the removal closes is dropped, never committed: its row is going.
+        const bool removingBefore = std::exchange(m_removing, true);
         beginRemoveRows(IndexOf(&node), 0, count - 1);
         release();
         endRemoveRows();
+        m_removing = removingBefore;
     } else {
         release();
     }
@@ -139,7 +144,7 @@ Qt::ItemFlags CKWTreeWindowModel::flags(const QModelIndex& index) const {
 }
 
 bool CKWTreeWindowModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid())
+    if (!index.isValid() || m_removing)
         return false;
     KWTreeNode& node = *NodeOf(index);
     if (role == Qt::EditRole)

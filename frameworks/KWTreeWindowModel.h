@@ -62,4 +62,5 @@ public:
 private:
     CTreeViewControl& m_control;
     const KWTreeNode* m_hidden = nullptr; // children being built: no rows yet
+    bool m_removing = false; // rows are going: an edit committed now is dropped
 };

@@ -506,6 +506,14 @@ CKWStr CProjectTreeActions::AddSources(const KWProjectNode& node, const std::vec
     const int32_t folder = TargetFolderId(node, other);
     for (const CKWStr& file : files) {
         struct stat info {};
+        // A name with a double quote cannot be written into the line: it is refused, as typed names are.
+        if (file.View().find(u'"') != std::u16string_view::npos) {
+            CKWStr message = Translated(u"Invalid_Name");
+            message += u"\n";
+            message += file.View();
+            ShowBox(message, true);
+            continue;
+        }
         if (stat(file.ToUtf8().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
             CKWStr message = Translated(u"File_does_not_exist");
             message += u"\n";
@@ -521,7 +529,7 @@ CKWStr CProjectTreeActions::AddSources(const KWProjectNode& node, const std::vec
         text += ProjId(node).View();
         if (other)
             text += u",/Type=other";
-        Send(text, false);
+        Send(text, false, true); // the command shows its own box (an already registered file)
     }
     if (m_sent) {
         SendLineAsHost(u"KWMainMenu /Update");

@@ -5,6 +5,7 @@
 
 #include "frameworks/KWGuiDefinitions.h"
 #include "frameworks/ProjectTreeService.h"
+#include "frameworks/KWTreeWindowModel.h"
 #include "frameworks/TreeViewControl.h"
 #include "services/KWInstallFolder.h"
 #include "services/KWScriptEngine.h"
@@ -174,6 +175,20 @@ TEST_F(ProjectTreeWindow, FolderOfFilesHasChildrenBeforeItOpens) {
     ASSERT_NE(folder, nullptr);
     EXPECT_FALSE(folder->built);
     EXPECT_EQ(folder->childCount, 1);
+}
+
+// An edit in place that a refresh closes (its row going) is dropped: the half-typed name renames nothing.
+TEST_F(ProjectTreeWindow, AnEditClosedByARefreshIsDropped) {
+    Make();
+    KWTreeNode& folder = At({u"Project Tree", u"a, b", u"Source Files", u"My Folder"});
+    CKWTreeWindowModel& model = control->Model();
+    const QModelIndex file = model.index(int(folder.children.size()) - 1, 0, model.IndexOf(&folder));
+    ASSERT_TRUE(file.isValid());
+    Received();
+    bool committed = true;
+    model.RemoveChildren(folder, [&] { committed = model.setData(file, QStringLiteral("par"), Qt::EditRole); });
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(Sent(), Lines{});
 }
 
 TEST_F(ProjectTreeWindow, MenusEditsDropsKeysAndCheckBoxes) {

@@ -707,11 +707,15 @@ TEST_F(MainFrame, ProjectTreeShowsTheGroupsProjects) {
     control.SetHitNode(control.FindBySerial(found.front().data(CKWTreeWindowModel::SerialRole).toUInt()));
     QMenu menu;
     tree->FillMenu(menu);
-    QStringList enabled;
+    QStringList enabled, greyed;
     for (const QAction* action : menu.actions())
-        if (!action->isSeparator() && action->isEnabled())
-            enabled << action->text();
-    EXPECT_FALSE(enabled.isEmpty());
+        if (!action->isSeparator())
+            (action->isEnabled() ? enabled : greyed) << action->text();
+    // A folder below a root may be renamed and deleted and takes files and folders; building waits
+    // for a build component, which does not serve yet.
+    for (const char* item : {"Add Folder...", "Rename Folder...", "Delete Folder"})
+        EXPECT_TRUE(enabled.contains(QString::fromLatin1(item))) << item << ": " << enabled.join(u'|').toStdString();
+    QDir().mkpath(QStringLiteral(KW_SCREENSHOT_DIR));
     EXPECT_TRUE(frame->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/project-tree.png")));
     SetKWPrompt(nullptr);
 }
