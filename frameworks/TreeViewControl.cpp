@@ -404,9 +404,12 @@ KWTreeNode* CTreeViewControl::FindByKey(int32_t key, std::u16string_view typeId)
         return nullptr;
     const auto [first, last] = m_impl->byKey.equal_range(key);
     KWTreeNode* found = nullptr;
+    // The oldest node in the tree, as a walk from the top finds it first; one still being evaluated
+    // (no serial yet) only when the tree has none.
+    const auto age = [](const KWTreeNode* node) { return node->serial != 0 ? node->serial : UINT32_MAX; };
     for (auto it = first; it != last; ++it)
-        if ((typeId.empty() || it->second->IsType(typeId)) && (found == nullptr || it->second->serial < found->serial))
-            found = it->second; // the oldest, as a walk from the top finds it first
+        if ((typeId.empty() || it->second->IsType(typeId)) && (found == nullptr || age(it->second) < age(found)))
+            found = it->second;
     return found;
 }
 

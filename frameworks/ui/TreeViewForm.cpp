@@ -61,7 +61,8 @@ CTreeViewForm::CTreeViewForm(CTreeViewControl& control, QWidget* parent)
     setHeaderHidden(true);
     setUniformRowHeights(true);
     setIconSize(QSize(16, 16));
-    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    // F2 alone edits: a click on the selected row would start an edit that the next Delete key types into.
+    setEditTriggers(QAbstractItemView::EditKeyPressed);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setDragEnabled(true);
     setAcceptDrops(true);
