@@ -136,10 +136,10 @@ struct CTreeViewControl::Impl {
 // While the window's own scripts or menus run, refreshes wait.
 class CTreeViewControl::Busy {
 public:
-    explicit Busy(CTreeViewSpecData& spec) : m_control(nullptr), m_spec(spec) { ++m_spec.scriptDepth; }
-    explicit Busy(CTreeViewControl& control) : m_control(&control), m_spec(control.m_spec) { ++m_spec.scriptDepth; }
+    explicit Busy(CTreeViewSpecData& state) : m_control(nullptr), m_state(state) { ++m_state.scriptDepth; }
+    explicit Busy(CTreeViewControl& control) : m_control(&control), m_state(control.m_state) { ++m_state.scriptDepth; }
     ~Busy() {
-        if (--m_spec.scriptDepth == 0 && m_control != nullptr)
+        if (--m_state.scriptDepth == 0 && m_control != nullptr)
             m_control->PostPendingRefresh();
     }
     Busy(const Busy&) = delete;
@@ -147,7 +147,7 @@ public:
 
 private:
     CTreeViewControl* m_control;
-    CTreeViewSpecData& m_spec;
+    CTreeViewSpecData& m_state;
 };
 
 namespace {
@@ -661,10 +661,10 @@ int32_t CTreeViewControl::ProjectKeyOf(int32_t projectId) {
 
 void CTreeViewControl::Refresh(int32_t projectKey) {
     if (projectKey == 0)
-        m_spec.refreshAll = true;
+        m_state.refreshAll = true;
     else
-        m_spec.refreshProjects.insert(projectKey);
-    if (m_spec.scriptDepth > 0 || m_impl->building > 0) {
+        m_state.refreshProjects.insert(projectKey);
+    if (m_state.scriptDepth > 0 || m_impl->building > 0) {
         // Not while nodes may be in use: after the outermost script or menu, through the event loop.
         PostPendingRefresh();
         return;
@@ -674,23 +674,23 @@ void CTreeViewControl::Refresh(int32_t projectKey) {
 
 void CTreeViewControl::HoldRefreshes(bool hold) {
     if (hold) {
-        ++m_spec.scriptDepth;
-    } else if (m_spec.scriptDepth > 0 && --m_spec.scriptDepth == 0) {
+        ++m_state.scriptDepth;
+    } else if (m_state.scriptDepth > 0 && --m_state.scriptDepth == 0) {
         PostPendingRefresh();
     }
 }
 
 void CTreeViewControl::PostPendingRefresh() {
-    if (m_spec.refreshPosted || !RefreshPending())
+    if (m_state.refreshPosted || !RefreshPending())
         return;
-    m_spec.refreshPosted = true;
+    m_state.refreshPosted = true;
     std::weak_ptr<bool> alive = m_impl->alive;
     KWEventLoop().PostTask([this, alive] {
         if (alive.expired())
             return;
-        m_spec.refreshPosted = false;
+        m_state.refreshPosted = false;
         // Still busy: the outermost script or menu posts it again when it ends.
-        if (m_spec.scriptDepth == 0 && m_impl->building == 0)
+        if (m_state.scriptDepth == 0 && m_impl->building == 0)
             RunPendingRefresh();
     });
 }
@@ -698,9 +698,9 @@ void CTreeViewControl::PostPendingRefresh() {
 void CTreeViewControl::RunPendingRefresh() {
     if (!RefreshPending())
         return;
-    const bool all = m_spec.refreshAll;
-    const std::set<int32_t> projects = std::exchange(m_spec.refreshProjects, {});
-    m_spec.refreshAll = false;
+    const bool all = m_state.refreshAll;
+    const std::set<int32_t> projects = std::exchange(m_state.refreshProjects, {});
+    m_state.refreshAll = false;
     if (all) {
         RebuildAll();
     } else {
@@ -939,13 +939,13 @@ KWTreeDropKind CTreeViewControl::CanDrop(KWTreeNode& dragged, KWTreeNode& target
 bool CTreeViewControl::Drop(KWTreeNode& dragged, KWTreeNode& target) {
     if (CanDrop(dragged, target) == KWTreeDropKind::None)
         return false;
-    m_spec.dragSerial = dragged.serial;
+    m_state.dragSerial = dragged.serial;
     SetHitNode(&target);
     const CKWStr result = RunNodeScript(target.type->Field(KWTreeField::DropIn).text, &target, u"TreeNodeTable dropIn",
                                         {{u"$DragKind", CKWStr(u"node")},
                                          {u"$DragKeyID", dragged.key != 0 ? CKWStr(dragged.key) : CKWStr()},
                                          {u"$DragNodeType", dragged.TypeId()}});
-    m_spec.dragSerial = 0;
+    m_state.dragSerial = 0;
     return true;
 }
 

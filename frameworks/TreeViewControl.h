@@ -61,9 +61,9 @@ public:
     // The first built node for key (of node type typeId when given); null when none.
     KWTreeNode* FindByKey(int32_t key, std::u16string_view typeId = {}) const;
     // The node menus, keys and $GetHit* act on; null when none.
-    KWTreeNode* HitNode() const { return FindBySerial(m_spec.hitSerial); }
-    void SetHitNode(KWTreeNode* node) { m_spec.hitSerial = node != nullptr ? node->serial : 0; }
-    KWTreeNode* DragNode() const { return FindBySerial(m_spec.dragSerial); }
+    KWTreeNode* HitNode() const { return FindBySerial(m_state.hitSerial); }
+    void SetHitNode(KWTreeNode* node) { m_state.hitSerial = node != nullptr ? node->serial : 0; }
+    KWTreeNode* DragNode() const { return FindBySerial(m_state.dragSerial); }
 
     // Builds the nodes again: those of the project with that key only (expansion kept), or all (0).
     // While a script or menu of the window runs, the refresh is kept pending and runs afterwards through
@@ -73,7 +73,7 @@ public:
     void RunPendingRefresh();
     // While held (a view's menu is open), refreshes wait as they do for the window's scripts.
     void HoldRefreshes(bool hold);
-    bool RefreshPending() const { return m_spec.refreshAll || !m_spec.refreshProjects.empty(); }
+    bool RefreshPending() const { return m_state.refreshAll || !m_state.refreshProjects.empty(); }
 
     // --- Scripts and functions ---
     // Registers a service function in the scope as "$<Name>"; the controller keeps it.
@@ -161,7 +161,7 @@ private:
     std::unique_ptr<CKWTreeDefinition> m_definition;
     CKWScriptScope m_scope;
     std::unique_ptr<KWTreeNode> m_root;
-    CTreeViewSpecData m_spec;
+    CTreeViewSpecData m_state;
     std::vector<std::unique_ptr<CMSFunc>> m_functions;
     std::vector<KWListToolButton> m_toolButtons;
     std::function<void()> m_redraw;
