@@ -9,8 +9,10 @@
 #include "ProjectTreeNode.h"
 
 #include "core/KWStr.h"
+#include "project/KWSourceListWatch.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,8 @@ public:
 
     // Told after each change made from the tree: the project key to draw again, 0 for all.
     std::function<void(int32_t projectKey)> redraw;
+    // Hears of changes to the source lists made by anyone (a typed command, another window).
+    std::unique_ptr<CKWSourceListWatch> sourceWatch;
 
     // --- Pop-up actions ---
     // Runs the action on the node: the last command's code as text, empty when nothing was sent.

@@ -17,6 +17,8 @@ void CProjectTreeService::AddFunctions(CTreeViewControl& control) const {
     auto actions = std::make_shared<CProjectTreeActions>();
     // The window outlives its functions, which hold the actions.
     actions->redraw = [&control](int32_t projectKey) { control.Refresh(projectKey); };
+    actions->sourceWatch = std::make_unique<CKWSourceListWatch>(
+        [&control](int32_t projectId) { control.RefreshLater(CTreeViewControl::ProjectKeyOf(projectId)); });
     Add<CProjTreePop>(control, u"ProjTreePop", actions);
     Add<CProjPopEnable>(control, u"ProjPopEnable", actions);
     Add<CGetPopStatusPrj>(control, u"GetPopStatusPrj", actions);

@@ -660,16 +660,24 @@ int32_t CTreeViewControl::ProjectKeyOf(int32_t projectId) {
 }
 
 void CTreeViewControl::Refresh(int32_t projectKey) {
+    if (m_state.scriptDepth > 0 || m_impl->building > 0) {
+        // Not while nodes may be in use: after the outermost script or menu, through the event loop.
+        RefreshLater(projectKey);
+        return;
+    }
     if (projectKey == 0)
         m_state.refreshAll = true;
     else
         m_state.refreshProjects.insert(projectKey);
-    if (m_state.scriptDepth > 0 || m_impl->building > 0) {
-        // Not while nodes may be in use: after the outermost script or menu, through the event loop.
-        PostPendingRefresh();
-        return;
-    }
     RunPendingRefresh();
+}
+
+void CTreeViewControl::RefreshLater(int32_t projectKey) {
+    if (projectKey == 0)
+        m_state.refreshAll = true;
+    else
+        m_state.refreshProjects.insert(projectKey);
+    PostPendingRefresh();
 }
 
 void CTreeViewControl::HoldRefreshes(bool hold) {

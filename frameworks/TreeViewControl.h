@@ -69,6 +69,8 @@ public:
     // While a script or menu of the window runs, the refresh is kept pending and runs afterwards through
     // the event loop.
     void Refresh(int32_t projectKey = 0);
+    // The same refresh, always through the event loop, so that many changes in a row draw once.
+    void RefreshLater(int32_t projectKey = 0);
     // Runs the pending refreshes now (tests; the event loop's task).
     void RunPendingRefresh();
     // While held (a view's menu is open), refreshes wait as they do for the window's scripts.

@@ -2,6 +2,7 @@
 // project than the request's. A project, file or folder that does not exist, or wrong arguments, answer
 // -10 with the result unchanged.
 #include "KWSourceFiles.h"
+#include "KWSourceListWatch.h"
 #include "KWStdFileExt.h"
 #include "ProjectCommandKit.h"
 #include "ProjectCommands.h"
@@ -503,21 +504,34 @@ int32_t CreateDefaultFolderKey(const KWCommandCall& call) {
     return kKWDone;
 }
 
+// A form that changes the list; once it succeeds the watches hear of each project it names.
+template <KWCommandForm form>
+int32_t Changing(const KWCommandCall& call) {
+    const int32_t code = form(call);
+    if (code < 0)
+        return code;
+    std::unordered_set<int32_t> told;
+    for (const char16_t* prefix : {u"/ProjId=", u"/SrcProjId=", u"/DestProjId="})
+        if (const CKWProjectRecord* record = ProjectOf(call, prefix); record != nullptr && told.insert(record->projectId).second)
+            CKWSourceListWatch::Announce(record->projectId);
+    return code;
+}
+
 constexpr KWSubCommand kForms[] = {
-    {u"/New", KWWhere::Any, &New},
-    {u"/AddPsidList", KWWhere::Any, &AddPsidList},
-    {u"/AddLogicalFolder", KWWhere::Any, &AddLogicalFolder},
-    {u"/Add", KWWhere::Any, &Add},
-    {u"/DeleteLogicalFolder", KWWhere::Any, &DeleteLogicalFolder},
-    {u"/DeleteAll", KWWhere::Any, &DeleteAll},
-    {u"/Delete", KWWhere::Any, &Delete},
-    {u"/RenameLogicalFolder", KWWhere::Any, &RenameLogicalFolder},
-    {u"/RenameDB", KWWhere::Any, &Rename<false>},
-    {u"/Rename", KWWhere::Any, &Rename<true>},
-    {u"/MoveLogicalFolder", KWWhere::Any, &MoveLogicalFolder},
-    {u"/Move", KWWhere::Any, &Rename<true>},
-    {u"/SaveAs", KWWhere::Any, &Rename<false>},
-    {u"/ChangeLogicalFolder", KWWhere::Any, &ChangeLogicalFolder},
+    {u"/New", KWWhere::Any, &Changing<&New>},
+    {u"/AddPsidList", KWWhere::Any, &Changing<&AddPsidList>},
+    {u"/AddLogicalFolder", KWWhere::Any, &Changing<&AddLogicalFolder>},
+    {u"/Add", KWWhere::Any, &Changing<&Add>},
+    {u"/DeleteLogicalFolder", KWWhere::Any, &Changing<&DeleteLogicalFolder>},
+    {u"/DeleteAll", KWWhere::Any, &Changing<&DeleteAll>},
+    {u"/Delete", KWWhere::Any, &Changing<&Delete>},
+    {u"/RenameLogicalFolder", KWWhere::Any, &Changing<&RenameLogicalFolder>},
+    {u"/RenameDB", KWWhere::Any, &Changing<&Rename<false>>},
+    {u"/Rename", KWWhere::Any, &Changing<&Rename<true>>},
+    {u"/MoveLogicalFolder", KWWhere::Any, &Changing<&MoveLogicalFolder>},
+    {u"/Move", KWWhere::Any, &Changing<&Rename<true>>},
+    {u"/SaveAs", KWWhere::Any, &Changing<&Rename<false>>},
+    {u"/ChangeLogicalFolder", KWWhere::Any, &Changing<&ChangeLogicalFolder>},
     {u"/GetLogicalFolderName", KWWhere::Any, &GetLogicalFolderName},
     {u"/Name", KWWhere::Any, &Name},
     {u"/ListBuildTgt", KWWhere::Any, &List<ListKind::BuildTargets>},
@@ -528,8 +542,8 @@ constexpr KWSubCommand kForms[] = {
     {u"/GetPathList", KWWhere::Any, &List<ListKind::AbsoluteFolders>},
     {u"/GetFullPath", KWWhere::Any, &GetFullPath},
     {u"/CheckBuildTarget", KWWhere::Any, &CheckBuildTarget},
-    {u"/ChangeProjectDir", KWWhere::Any, &ChangeProjectDir},
-    {u"/CreateDefaultFolderKey", KWWhere::Any, &CreateDefaultFolderKey},
+    {u"/ChangeProjectDir", KWWhere::Any, &Changing<&ChangeProjectDir>},
+    {u"/CreateDefaultFolderKey", KWWhere::Any, &Changing<&CreateDefaultFolderKey>},
 };
 int32_t UnknownWord(const KWCommandCall&) { return kKWRefused; }
 

@@ -1,5 +1,6 @@
 #include "DBTreeView.h"
 
+#include "ListWindowMenuFiller.h"
 #include "TreeViewForm.h"
 
 #include "frameworks/ListViewControl.h"
@@ -53,23 +54,9 @@ void CDBTreeView::FillMenu(QMenu& menu) {
     const CKWListWindowMenu* nodeMenu = m_control.Menu(m_control.HitNode());
     if (nodeMenu == nullptr)
         return;
-    const std::function<void(QMenu&, int32_t)> fill = [&](QMenu& into, int32_t popupId) {
-        for (const KWListMenuItem* item : nodeMenu->ChildrenOf(popupId)) {
-            if (!m_control.MenuItemShows(*item))
-                continue;
-            if (item->id == 0) {
-                fill(*into.addMenu(ToQString(item->caption)), item->popupId);
-                continue;
-            }
-            QAction* action = into.addAction(ToQString(item->caption));
-            action->setEnabled(m_control.MenuItemEnabled(*item));
-            if (item->Is(u"Check") || item->Is(u"Radio")) {
-                action->setCheckable(true);
-                action->setChecked(m_control.MenuItemChecked(*item));
-            }
-            const int32_t id = item->id;
-            connect(action, &QAction::triggered, this, [this, id] { m_control.MenuCommand(id); });
-        }
-    };
-    fill(menu, 0);
+    FillListWindowMenu(menu, *nodeMenu,
+                       {[this](const KWListMenuItem& item) { return m_control.MenuItemShows(item); },
+                        [this](const KWListMenuItem& item) { return m_control.MenuItemEnabled(item); },
+                        [this](const KWListMenuItem& item) { return m_control.MenuItemChecked(item); },
+                        [this](int32_t id) { m_control.MenuCommand(id); }});
 }

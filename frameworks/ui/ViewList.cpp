@@ -1,5 +1,7 @@
 #include "ViewList.h"
 
+#include "ListWindowMenuFiller.h"
+
 #include "frameworks/KWGuiDefinitions.h"
 #include "services/ui/KeyedBitmap.h"
 #include "frameworks/ListViewControl.h"
@@ -493,29 +495,12 @@ void CViewList::ShowMenu(const QPoint& position) {
 
 void CViewList::FillMenu(QMenu& menu) {
     m_control.MenuOpening();
-    const std::function<void(QMenu&, int32_t)> fill = [&](QMenu& into, int32_t popupId) {
-        for (const KWListMenuItem* item : m_control.Menu().ChildrenOf(popupId)) {
-            if (!m_control.ItemShows(*item))
-                continue;
-            if (item->id == 0) {
-                fill(*into.addMenu(ToQString(item->caption)), item->popupId);
-                continue;
-            }
-            // The table takes the shortcut (see AddShortcuts); the menu only names it.
-            QString caption = ToQString(item->caption);
-            if (!item->shortcut.IsEmpty())
-                caption += QLatin1Char('\t') + QKeySequence(ToQString(item->shortcut)).toString(QKeySequence::NativeText);
-            QAction* action = into.addAction(caption);
-            action->setEnabled(m_control.ItemEnabled(*item, !QApplication::clipboard()->text().isEmpty()));
-            if (item->Is(u"Check") || item->Is(u"Radio")) {
-                action->setCheckable(true);
-                action->setChecked(m_control.ItemChecked(*item));
-            }
-            const int32_t id = item->id;
-            connect(action, &QAction::triggered, this, [this, id] { RunMenuCommand(id); });
-        }
-    };
-    fill(menu, 0);
+    const bool clipboardHasText = !QApplication::clipboard()->text().isEmpty();
+    FillListWindowMenu(menu, m_control.Menu(),
+                       {[this](const KWListMenuItem& item) { return m_control.ItemShows(item); },
+                        [this, clipboardHasText](const KWListMenuItem& item) { return m_control.ItemEnabled(item, clipboardHasText); },
+                        [this](const KWListMenuItem& item) { return m_control.ItemChecked(item); },
+                        [this](int32_t id) { RunMenuCommand(id); }});
     if (m_control.HasHelpEntry()) {
         menu.addSeparator();
         menu.addAction(ToQString(CKWStrDic::Instance().Translate(u"Help")), this,

@@ -232,6 +232,27 @@ TEST_F(ProjectTreeUser, ARootHoldingOnlyFilesCanBeOpened) {
     EXPECT_EQ(Rows(root), Captions{u"main.c"});
 }
 
+// Commands typed elsewhere (the command window, a macro) change the list; the tree shows each change
+// once the event loop turns, a header and a logical folder included, though the bus announces only
+// build targets.
+TEST_F(ProjectTreeUser, ChangesMadeByTypedCommandsAreShown) {
+    const std::u16string header = Utf8ToUtf16(Write("board.h", "#pragma once\n"));
+    EXPECT_EQ(Rows(SourceRoot()), Captions{});
+    const auto step = [&](const std::u16string& line, const Captions& rows) {
+        SCOPED_TRACE(Utf16ToUtf8(line));
+        const KWRunResult result = Run(line.c_str());
+        EXPECT_EQ(result.code, 0);
+        Settle();
+        EXPECT_EQ(Rows(SourceRoot()), rows);
+        return result.text;
+    };
+    step(u"KWPrjSrcFile /Add,\"" + header + u"\"", {u"board.h"});
+    const std::u16string folder = step(u"KWPrjSrcFile /AddLogicalFolder,Drivers", {u"Drivers", u"board.h"});
+    const std::u16string folderId = folder.substr(0, folder.find(u','));
+    step(u"KWPrjSrcFile /RenameLogicalFolder," + folderId + u",Board", {u"Board", u"board.h"});
+    step(u"KWPrjSrcFile /Delete,\"" + header + u"\"", {u"Board"});
+}
+
 // A project just made has no "Source Files" or "Other Files" root yet: "Add File..." on the project
 // makes them and adds the file there.
 class FreshProjectTree : public ProjectTreeUser {

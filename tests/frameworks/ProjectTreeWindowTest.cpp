@@ -201,27 +201,32 @@ TEST_F(ProjectTreeWindow, MenusEditsDropsKeysAndCheckBoxes) {
     } folderItems[] = {{u"Add File...", true},        {u"Rename Folder...", true}, {u"Delete Folder", true},
                        {u"Remove All Files", true},   {u"New C Source File", true}};
     for (const auto& c : folderItems)
-        if (const KWListMenuItem* item = Item(*folder, c.caption))
+        if (const KWListMenuItem* item = Item(*folder, c.caption)) {
             EXPECT_EQ(control->MenuItemEnabled(*item), c.enabled) << Utf16ToUtf8(c.caption);
+        }
     KWTreeNode& project = At({u"Project Tree", u"a, b"});
     for (const auto& [caption, enabled] : {std::pair{u"Set as Current Project", false}, {u"Build", true}, {u"Export...", true}})
-        if (const KWListMenuItem* item = Item(project, caption))
+        if (const KWListMenuItem* item = Item(project, caption)) {
             EXPECT_EQ(control->MenuItemEnabled(*item), enabled) << Utf16ToUtf8(caption);
+        }
     KWTreeNode& other = At({u"Project Tree", u"Other"});
-    if (const KWListMenuItem* item = Item(other, u"Set as Current Project"))
+    if (const KWListMenuItem* item = Item(other, u"Set as Current Project")) {
         EXPECT_TRUE(control->MenuItemEnabled(*item));
+    }
     Received();
 
     folder = &At({u"Project Tree", u"a, b", u"Source Files", u"My Folder"});
-    if (const KWListMenuItem* item = Item(*folder, u"Delete Folder"))
+    if (const KWListMenuItem* item = Item(*folder, u"Delete Folder")) {
         EXPECT_TRUE(control->MenuCommand(item->id));
+    }
     EXPECT_EQ(Sent(), (Lines{u"KWPrjSrcFile /DeleteLogicalFolder,/ProjId=" + id + u"," + mf, kUpdate}));
     control->RunPendingRefresh();
 
     // The view options: checked as stored; choosing one stores it and draws again.
     folder = &At({u"Project Tree", u"a, b", u"Source Files", u"My Folder"});
-    if (const KWListMenuItem* logical = Item(*folder, u"Logical Folders"))
+    if (const KWListMenuItem* logical = Item(*folder, u"Logical Folders")) {
         EXPECT_TRUE(control->MenuItemChecked(*logical));
+    }
     if (const KWListMenuItem* mark = Item(*folder, u"Show Marked Files Only")) {
         EXPECT_FALSE(control->MenuItemChecked(*mark));
         control->MenuCommand(mark->id);

@@ -40,6 +40,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
 #include <QHelpEvent>
@@ -55,6 +56,7 @@
 #include <QToolBar>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -715,6 +717,25 @@ TEST_F(MainFrame, ProjectTreeShowsTheGroupsProjects) {
     // for a build component, which does not serve yet.
     for (const char* item : {"Add Folder...", "Rename Folder...", "Delete Folder"})
         EXPECT_TRUE(enabled.contains(QString::fromLatin1(item))) << item << ": " << enabled.join(u'|').toStdString();
+    // The view choices exclude each other: each sub-menu's choices form one group with one checked.
+    int groups = 0;
+    const std::function<void(const QMenu&)> checkChoices = [&](const QMenu& within) {
+        for (const QAction* action : within.actions()) {
+            if (action->menu() != nullptr) {
+                checkChoices(*action->menu());
+                continue;
+            }
+            const QActionGroup* group = action->actionGroup();
+            if (group == nullptr || group->actions().front() != action)
+                continue;
+            ++groups;
+            EXPECT_TRUE(group->isExclusive());
+            EXPECT_EQ(group->actions().size(), 3) << within.title().toStdString();
+            EXPECT_NE(group->checkedAction(), nullptr) << within.title().toStdString();
+        }
+    };
+    checkChoices(menu);
+    EXPECT_EQ(groups, 2); // how files are shown, and (a sub-menu further) their order
     QDir().mkpath(QStringLiteral(KW_SCREENSHOT_DIR));
     EXPECT_TRUE(frame->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/project-tree.png")));
     SetKWPrompt(nullptr);
