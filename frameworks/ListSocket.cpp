@@ -41,7 +41,9 @@ CListSocket* g_instance = nullptr;
 
 } // namespace
 
-CListSocket::CListSocket() : CKWSock(u"ListSock") { g_instance = this; }
+CListSocket::CListSocket() : CKWSock(u"ListSock"), m_messages(*this, u"ListSock", kFirstMessage, u"MessageTable") {
+    g_instance = this;
+}
 
 CListSocket::~CListSocket() {
     if (g_instance == this)
@@ -83,29 +85,11 @@ int32_t CListSocket::CreateWindows() {
 }
 
 void CListSocket::RegisterMessages(CListViewControl& window, int32_t definition) {
-    for (const int32_t row : kwguidef::Rows(kwguidef::FindTable(definition, u"MessageTable"))) {
-        const CKWStr name = kwguidef::Value(row, u"MessageName");
-        const CKWStr type = kwguidef::Value(row, u"Type");
-        const bool notification = EqualsNoCase(type.c_str(), u"Notify");
-        if (name.IsEmpty() || (!notification && !EqualsNoCase(type.c_str(), u"Send")))
-            continue;
-        CKWStr place(u"MessageTable ");
-        place += name.View();
-        Handler handler{&window, kwguidef::Value(row, u"Script"), place};
-        const auto known = std::find_if(m_messages.begin(), m_messages.end(), [&](const Message& message) {
-            return message.notification == notification && EqualsNoCase(message.name.c_str(), name.c_str());
-        });
-        if (known != m_messages.end()) {
-            known->handlers.push_back(std::move(handler));
-            continue;
-        }
-        const uint32_t number = kFirstMessage + uint32_t(m_messages.size());
-        m_messages.push_back({name, notification, {std::move(handler)}});
-        if (notification)
-            SubscribeNotification(this, name.c_str(), number);
-        else
-            RegisterCommand(this, name.c_str(), name.c_str(), kKWCommandNumberBase + number, 1, u"ListSock");
-    }
+    m_messages.Register(&window, kwguidef::FindTable(definition, u"MessageTable"),
+                        [&window](const CKWStr& script, const CKWStr& place, const CKWStr& param, int32_t) {
+                            CKWStr text = window.RunScript(script, place.c_str(), {{u"$param", param}});
+                            return CKWWindowMessages::Answer{std::move(text), window.LastFailure()};
+                        });
 }
 
 CListViewControl* CListSocket::Window(std::u16string_view name) const {
@@ -141,29 +125,10 @@ bool CListSocket::Show(std::u16string_view name, bool shown, CKWStr* why) {
     return true;
 }
 
-// A failed script answers -10 with the engine's message; the first window's answer is the result.
-int32_t CListSocket::RunMessage(Message& message, const char16_t* arguments, CKWStr& result) {
-    int32_t code = kKWDone;
-    bool first = true;
-    for (const Handler& handler : std::vector<Handler>(message.handlers)) {
-        const CKWStr answer = handler.window->RunScript(handler.script, handler.place.c_str(), {{u"$param", CKWStr(arguments)}});
-        if (!first)
-            continue;
-        first = false;
-        if (!handler.window->LastFailure().IsEmpty()) {
-            result = handler.window->LastFailure();
-            code = kKWRefused;
-        } else {
-            result = answer;
-        }
-    }
-    return code;
-}
-
-int32_t CListSocket::Receive(int32_t number, const char16_t* arguments, CKWStr& result, int32_t, int32_t) {
+int32_t CListSocket::Receive(int32_t number, const char16_t* arguments, CKWStr& result, int32_t projectId, int32_t) {
+    if (const std::optional<int32_t> code = m_messages.Receive(number, arguments, result, projectId))
+        return *code;
     const std::u16string_view text = arguments != nullptr ? arguments : u"";
-    if (number >= kFirstMessage && std::size_t(number - kFirstMessage) < m_messages.size())
-        return RunMessage(m_messages[std::size_t(number - kFirstMessage)], text.data(), result);
     const auto [name, rest] = WindowAndText(text);
     CListViewControl* window = Window(name);
     auto* list = dynamic_cast<CStaticListControl*>(window);

@@ -1,10 +1,10 @@
 // CListSocket ("ListSock"): the component of the list windows. It makes a controller for every window
 // definition of the manifest (dynamic when its ListViewTable has GetLine), registers what the windows'
 // MessageTable rows ask for ("Send": a command; "Notify": a subscription) and serves the commands that
-// fill and show static windows. A command or notification that several windows declare is registered
-// once and reaches each window in the order they were made; the first window's answer is the answer.
+// fill and show static windows.
 #pragma once
 
+#include "KWWindowMessages.h"
 #include "ListViewControl.h"
 
 #include "core/KWSock.h"
@@ -38,20 +38,9 @@ public:
     static CListSocket* Instance();
 
 private:
-    struct Handler {
-        CListViewControl* window;
-        CKWStr script;
-        CKWStr place;
-    };
-    struct Message {
-        CKWStr name;
-        bool notification = false;
-        std::vector<Handler> handlers;
-    };
     void RegisterMessages(CListViewControl& window, int32_t definition);
-    int32_t RunMessage(Message& message, const char16_t* arguments, CKWStr& result);
 
     std::vector<std::unique_ptr<CListViewControl>> m_windows;
-    std::vector<Message> m_messages; // by Receive number - kFirstMessage
+    CKWWindowMessages m_messages;
     std::function<void(CListViewControl&, bool)> m_showView;
 };

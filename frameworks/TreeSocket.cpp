@@ -18,7 +18,9 @@ CTreeSocket* g_instance = nullptr;
 
 } // namespace
 
-CTreeSocket::CTreeSocket() : CKWSock(u"TreeSock") { g_instance = this; }
+CTreeSocket::CTreeSocket() : CKWSock(u"TreeSock"), m_messages(*this, u"TreeSock", kFirstMessage, u"messageTable") {
+    g_instance = this;
+}
 
 CTreeSocket::~CTreeSocket() {
     if (g_instance == this)
@@ -63,31 +65,11 @@ int32_t CTreeSocket::CreateWindows() {
 }
 
 void CTreeSocket::RegisterMessages(CTreeViewControl& window) {
-    for (const int32_t row : kwguidef::Rows(window.Definition().MessageTable())) {
-        const CKWStr name = kwguidef::Value(row, u"MessageName");
-        const CKWStr type = kwguidef::Value(row, u"Type");
-        const bool notification = EqualsNoCase(type.c_str(), u"Notify");
-        if (name.IsEmpty() || (!notification && !EqualsNoCase(type.c_str(), u"Send")))
-            continue;
-        CKWStr place(u"messageTable ");
-        place += name.View();
-        Handler handler{&window, kwguidef::Value(row, u"Script"), place};
-        const auto known = std::find_if(m_messages.begin(), m_messages.end(), [&](const Message& message) {
-            return message.notification == notification && EqualsNoCase(message.name.c_str(), name.c_str());
-        });
-        if (known != m_messages.end()) {
-            if (std::none_of(known->handlers.begin(), known->handlers.end(),
-                             [&](const Handler& h) { return h.window == &window && h.script == handler.script; }))
-                known->handlers.push_back(std::move(handler));
-            continue;
-        }
-        const uint32_t number = uint32_t(kFirstMessage) + uint32_t(m_messages.size());
-        m_messages.push_back({name, notification, {std::move(handler)}});
-        if (notification)
-            SubscribeNotification(this, name.c_str(), number);
-        else
-            RegisterCommand(this, name.c_str(), name.c_str(), kKWCommandNumberBase + number, 1, u"TreeSock");
-    }
+    m_messages.Register(&window, window.Definition().MessageTable(),
+                        [&window](const CKWStr& script, const CKWStr& place, const CKWStr& param, int32_t projectId) {
+                            CKWStr text = window.RunMessageScript(script, place.c_str(), param, projectId);
+                            return CKWWindowMessages::Answer{std::move(text), window.LastFailure()};
+                        });
 }
 
 CTreeViewControl* CTreeSocket::Window(std::u16string_view name) const {
@@ -117,29 +99,10 @@ bool CTreeSocket::Show(std::u16string_view name, bool shown, CKWStr* why) {
     return true;
 }
 
-// A failed script answers -10 with the engine's message; the first window's answer is the result.
-int32_t CTreeSocket::RunMessage(Message& message, const char16_t* arguments, CKWStr& result, int32_t projectId) {
-    int32_t code = kKWDone;
-    bool first = true;
-    for (const Handler& handler : std::vector<Handler>(message.handlers)) {
-        const CKWStr answer = handler.window->RunMessageScript(handler.script, handler.place.c_str(), CKWStr(arguments), projectId);
-        if (!first)
-            continue;
-        first = false;
-        if (!handler.window->LastFailure().IsEmpty()) {
-            result = handler.window->LastFailure();
-            code = kKWRefused;
-        } else {
-            result = answer;
-        }
-    }
-    return code;
-}
-
 int32_t CTreeSocket::Receive(int32_t number, const char16_t* arguments, CKWStr& result, int32_t projectId, int32_t) {
+    if (const std::optional<int32_t> code = m_messages.Receive(number, arguments, result, projectId))
+        return *code;
     const std::u16string_view text = arguments != nullptr ? arguments : u"";
-    if (number >= kFirstMessage && std::size_t(number - kFirstMessage) < m_messages.size())
-        return RunMessage(m_messages[std::size_t(number - kFirstMessage)], CKWStr(text).c_str(), result, projectId);
     if (number == kShowTreeView)
         return Show(WithoutQuotes(TrimBlanks(text)), true, &result) ? kKWDone : kKWRefused;
     return kKWUnknown;

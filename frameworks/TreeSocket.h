@@ -1,10 +1,10 @@
 // CTreeSocket ("TreeSock"): the component of the tree windows. It makes a controller for every window
 // definition with a TreeTable (and for each window a service registered, even without a definition),
 // registers what the windows' messageTable rows ask for ("Send": a command; "Notify": a subscription)
-// and shows the windows. A command or notification several windows declare is registered once and
-// reaches each window in the order they were made; the first window's answer is the answer.
+// and shows the windows.
 #pragma once
 
+#include "KWWindowMessages.h"
 #include "TreeViewControl.h"
 
 #include "core/KWSock.h"
@@ -40,21 +40,10 @@ public:
     static CTreeSocket* Instance();
 
 private:
-    struct Handler {
-        CTreeViewControl* window;
-        CKWStr script;
-        CKWStr place;
-    };
-    struct Message {
-        CKWStr name;
-        bool notification = false;
-        std::vector<Handler> handlers;
-    };
     void RegisterMessages(CTreeViewControl& window);
-    int32_t RunMessage(Message& message, const char16_t* arguments, CKWStr& result, int32_t projectId);
 
     std::vector<std::unique_ptr<CTreeViewControl>> m_windows;
-    std::vector<Message> m_messages; // by Receive number - kFirstMessage
+    CKWWindowMessages m_messages;
     std::function<void(CTreeViewControl&, bool)> m_showView;
     bool m_attached = false;
 };

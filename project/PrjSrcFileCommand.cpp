@@ -296,12 +296,16 @@ int32_t New(const KWCommandCall& call) {
         ShowProjectMessage(CKWStr(u"Path_Is_Long"));
         return kKWRefused;
     }
-    if (files.ByName(absolute->View()) != nullptr)
+    if (files.ByName(absolute->View()) != nullptr) {
+        ShowProjectMessage(CKWStr(u"already_registered"), {*absolute});
         return kKWRefused;
+    }
     if (access(absolute->ToUtf8().c_str(), F_OK) == 0 && AskProjectQuestion(u"File_already_exists_overwrite") != KWAnswer::Yes)
         return kKWRefused;
-    if (!ReplaceFile(absolute->ToUtf8(), {}))
+    if (!ReplaceFile(absolute->ToUtf8(), {})) {
+        ShowProjectMessage(CKWStr(u"FileEncode_Cannot_Write"), {*absolute});
         return kKWRefused;
+    }
     const std::optional<CKWStr> added = AddFiles(*record, {{*absolute}, *folder, type, false});
     if (!added)
         return kKWRefused;

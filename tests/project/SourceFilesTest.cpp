@@ -188,6 +188,11 @@ TEST_F(SourceFiles, NewMakesAnEmptyFileAndReplacesOneOnlyWithConsent) {
     ASSERT_EQ(Run(u"KWPrjSrcFile /New,/Type=h,inc/conf.h").text, u"3," + Folder() + u"/inc/conf.h");
     EXPECT_EQ(ReadFileText(folder + "/inc/conf.h"), "");
     EXPECT_EQ(Entry(u"3", u"BldTarget"), u"false");
+    // Made twice: refused, and the user is told why (a cancelled chooser says nothing).
+    BuildSide();
+    EXPECT_EQ(Run(u"KWPrjSrcFile /New,/Type=h,inc/conf.h").code, -10);
+    EXPECT_EQ(BuildSide(), Lines{u"KWMsgBox /ERROR,\"These files are already registered in the project:\n    " + Folder() +
+                                 u"/inc/conf.h\",\"Kilnworks\",\"OK\""});
     Touch("kept.c");
     EXPECT_EQ(Run(u"KWPrjSrcFile /New,kept.c").code, -10); // the question is answered No
     EXPECT_EQ(ReadFileText(folder + "/kept.c"), "kept.c");
