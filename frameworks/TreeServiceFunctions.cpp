@@ -213,7 +213,7 @@ void kwtree::AddCommonFunctions(CTreeViewControl& control) {
         else if (EqualsNoCase(state.c_str(), u"collapse"))
             window.Collapse(*node);
         else if (EqualsNoCase(state.c_str(), u"select"))
-            window.SetHitNode(node);
+            window.Select(*node);
         return true;
     });
     // $SetVisiual(key, true|false): the key's nodes shown or hidden.

@@ -634,6 +634,17 @@ void CTreeViewControl::Expand(KWTreeNode& node) {
     }
 }
 
+void CTreeViewControl::Select(KWTreeNode& node) {
+    std::vector<KWTreeNode*> above;
+    for (KWTreeNode* parent = node.parent; parent != nullptr && parent != m_root.get(); parent = parent->parent)
+        above.push_back(parent);
+    for (auto it = above.rbegin(); it != above.rend(); ++it)
+        Expand(**it);
+    SetHitNode(&node);
+    if (m_followSelection)
+        m_followSelection(node);
+}
+
 void CTreeViewControl::Collapse(KWTreeNode& node) {
     if (!node.expanded)
         return;
@@ -786,12 +797,15 @@ bool CTreeViewControl::RebuildProject(int32_t projectKey) {
             m_impl->model->RemoveChildren(*node, release);
         else
             release();
-        // The node and its siblings are evaluated again (what is current may have moved).
+        // The node and its siblings are evaluated again (what is current may have moved). One that is
+        // to be hidden now leaves its place only when its parent's children are built again: the
+        // whole tree then.
+        bool allShown = true;
         for (auto& sibling : node->parent->children) {
             const bool expanded = sibling->expanded;
             const bool built = sibling->built;
             const int32_t count = sibling->childCount;
-            Evaluate(*sibling);
+            allShown = Evaluate(*sibling) && allShown;
             if (sibling.get() != node) {
                 sibling->expanded = expanded;
                 sibling->built = built;
@@ -801,6 +815,8 @@ bool CTreeViewControl::RebuildProject(int32_t projectKey) {
             if (m_impl->model && sibling.get() != node)
                 m_impl->model->NodeChanged(*sibling);
         }
+        if (!allShown)
+            return false;
         if (node->expanded) {
             if (m_impl->model)
                 m_impl->model->InsertBuiltChildren(*node, [&] { BuildChildren(*node); });

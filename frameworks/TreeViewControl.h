@@ -101,6 +101,10 @@ public:
 
     // What the view does when it is to show or hide, and the window's own scripts ask for it.
     void SetRedraw(std::function<void()> redraw) { m_redraw = std::move(redraw); }
+    // The node becomes the one menus and keys act on, its ancestors open; the view (when it follows)
+    // selects it and scrolls to it.
+    void Select(KWTreeNode& node);
+    void SetSelectionFollower(std::function<void(KWTreeNode&)> follow) { m_followSelection = std::move(follow); }
 
     // --- ITreeViewEventProcessor ---
     void SelectionChanged(KWTreeNode* node) override;
@@ -167,6 +171,7 @@ private:
     std::vector<std::unique_ptr<CMSFunc>> m_functions;
     std::vector<KWListToolButton> m_toolButtons;
     std::function<void()> m_redraw;
+    std::function<void(KWTreeNode&)> m_followSelection;
     CKWStr m_lastFailure;
     bool m_shown = false;
 };

@@ -95,7 +95,16 @@ CTreeViewForm::CTreeViewForm(CTreeViewControl& control, QWidget* parent)
         }
     });
     FollowExpansion();
+    m_control.SetSelectionFollower([this](KWTreeNode& node) {
+        const QModelIndex index = m_model.IndexOf(&node);
+        if (!index.isValid())
+            return;
+        setCurrentIndex(index);
+        scrollTo(index);
+    });
 }
+
+CTreeViewForm::~CTreeViewForm() { m_control.SetSelectionFollower(nullptr); }
 
 void CTreeViewForm::FollowExpansion(const QModelIndex& parent) {
     m_following = true;

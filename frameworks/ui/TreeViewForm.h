@@ -15,6 +15,7 @@ class QMenu;
 class CTreeViewForm : public QTreeView {
 public:
     CTreeViewForm(CTreeViewControl& control, QWidget* parent = nullptr);
+    ~CTreeViewForm() override;
 
     // What fills the context menu of the hit node (the dock's).
     void SetMenuFiller(std::function<void(QMenu&)> fill) { m_fillMenu = std::move(fill); }

@@ -60,7 +60,8 @@ protected:
         definition.Table(u"TreeTable", {{u"treeid", u"TestTree"}, {u"captionid", u"Test_Tree"}});
         const int32_t nodes = definition.Table(u"TreeNodeTable");
         definition.Row(nodes, {{u"id", u"proj"}, {u"readdb", u"\\DB_CurWS\\TT\\Proj"}, {u"caption", u"$GetValueByDB($KeyID, \"Name\")"},
-                               {u"expand", u"$GetValueByDB($KeyID, \"Open\")"}, {u"visual", u"if ($ItemCaption == \"One\") { \"bold\" }"}});
+                               {u"expand", u"$GetValueByDB($KeyID, \"Open\")"}, {u"visual", u"if ($ItemCaption == \"One\") { \"bold\" }"},
+                               {u"dispcond", u"$GetValueByDB($KeyID, \"Gone\") != \"true\""}});
         definition.Row(nodes, {{u"id", u"folder"}, {u"parenttype", u"proj"}, {u"readdb", u"$KeyID . \"\\Files|Folder=*\""}});
         definition.Row(nodes, {{u"id", u"file"}, {u"parenttype", u"folder"}, {u"count", u"$countAnswer"},
                                {u"readdb", u"$ParentKeyID . \"\\Files|Folder=\" . $ItemCaption"},
@@ -225,6 +226,12 @@ TEST_F(TreeFramework, RefreshOfOneProjectLeavesTheOtherAlone) {
     EXPECT_FALSE(control->RefreshPending());
     EXPECT_EQ(Captions(*control->Roots()[1]->children[0]), (std::vector<std::u16string>{u"main.c", u"zz.c"}));
     EXPECT_TRUE(control->Roots()[1]->children[0]->expanded);
+    // A sibling that is to be hidden now goes, and what stays keeps its state.
+    db.SetValue(second, u"Gone", u"true");
+    control->Refresh(first);
+    EXPECT_EQ(Captions(control->Root()), std::vector<std::u16string>{u"One"});
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_TRUE(control->Roots()[0]->children[0]->expanded);
 }
 
 TEST_F(TreeFramework, BadDefinitionsGiveAnEmptyTreeAndOneLine) {

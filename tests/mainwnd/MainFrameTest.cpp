@@ -659,7 +659,7 @@ TEST_F(MainFrame, ProjectTreeShowsTheGroupsProjects) {
     CKWSourceFiles files(*blinky);
     const int32_t root = files.EnsureRoots();
     const int32_t drivers = files.AddFolder(root, CKWStr(u"Drivers"));
-    files.Add(CKWStr(u"./uart.c"), files.FolderIdOf(drivers), u"");
+    const int32_t uartKey = files.Add(CKWStr(u"./uart.c"), files.FolderIdOf(drivers), u"").dsid;
     files.Add(CKWStr(u"./main.c"), files.FolderIdOf(root), u"");
     ASSERT_EQ(SendLineAsHost(u"KWProject /Change,Blinky"), 0);
     for (int i = 0; i < 5; ++i)
@@ -699,6 +699,17 @@ TEST_F(MainFrame, ProjectTreeShowsTheGroupsProjects) {
     EXPECT_TRUE(shown.contains(QStringLiteral("uart.c"))) << shown.toStdString();
     EXPECT_LT(shown.indexOf(QStringLiteral("Drivers")), shown.indexOf(QStringLiteral("uart.c")));
     EXPECT_EQ(bold, QStringLiteral("Blinky"));
+
+    // A script selecting a node closed away: its folders open, the view selects it.
+    form->collapseAll();
+    CKWStr selectScript(u"$SetItemState(");
+    selectScript.AppendInt(uartKey);
+    selectScript += u", \"select\")";
+    tree->Control().RunNodeScript(selectScript, nullptr, u"test");
+    EXPECT_EQ(form->currentIndex().data().toString(), QStringLiteral("uart.c"));
+    EXPECT_TRUE(form->isExpanded(form->currentIndex().parent()));
+    EXPECT_TRUE(form->isExpanded(form->currentIndex().parent().parent()));
+    form->expandAll();
 
     // The menu of the folder "Drivers": deleting and renaming a folder are there and enabled.
     const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, QStringLiteral("Drivers"), 1,
