@@ -89,8 +89,22 @@ const std::vector<KWHostCommand>& HostCommands() {
          u"KWWinPerspective /GetPerspective\nKWWinPerspective /GetPhase\nKWWinPerspective /CheckPhase, <phase name>\n"
          u"KWWinPerspective /DelayedToolBarShow"},
         {u"KWDebug", 1, &KWDoNothingCommand, 0, u"KWDebug"},
-        {u"KWShortcut", 1, &KWNotBuiltCommand, 0, u"KWShortcut"},
-        {u"KWFont", 1, &KWNotBuiltCommand, 0, u"KWFont"},
+        {u"KWShortcut", 1, &KWShortcutCommand, 0,
+         u"KWShortcut /Add,<win name>,<win cap>,<menu name>,<menu cap>[,<default shortcut>]\nKWShortcut /AddList,<records, one per line>\n"
+         u"KWShortcut /AddListMain,<records>\nKWShortcut /AddCmd,<window handle>,<command id>,<win name>,<win cap>,<menu name>,<menu "
+         u"cap>[,<default shortcut>]\nKWShortcut /AddCmdList,<records>\nKWShortcut /AddCmdListMain,<records>\nKWShortcut "
+         u"/ChangeWin,{<win name> | all},<menu name>,<shortcut>\nKWShortcut /Change,<menu name>,<shortcut>\nKWShortcut /Get,<win "
+         u"name>,<menu name> => <shortcut>\nKWShortcut /GetDefault,<win name>,<menu name> => <type>:<shortcut>;...\nKWShortcut "
+         u"/GetAllName => <win name>:<menu name>,...\nKWShortcut /GetAllName2\nKWShortcut /Type[,<type>]\nKWShortcut /TypeList => "
+         u"<type>:<caption>,...\nKWShortcut {/Backup | /Recover | /Adjust | /Init | /ReloadDBData | /ShowDialog}\nKWShortcut "
+         u"{/Export | /Import},<file name>"},
+        {u"KWFont", 1, &KWFontCommand, 0,
+         u"KWFont /Add,<win name>,<win cap>,<target name>,<target cap>,<font name>,<size>,<style>,<color>,<bgcolor>,<fixedPitch>,"
+         u"<styleOption>\nKWFont /AddList,<records, one per line>\nKWFont /ChangeWin,{<win name> | all},<target name>,<font "
+         u"name>,<size>,<style>,<color>,<bgcolor>,<fixedPitch>,<styleOption>\nKWFont /Change,<target name>,<font name>,...\nKWFont "
+         u"/Get,<win name>,<target name> => <font name>,<size>,<style>,<color>,<bgcolor>,<fixedPitch>,<styleOption>\nKWFont "
+         u"/GetAllName\nKWFont /GetAllName2\nKWFont /Lang[,<lang>]\nKWFont {/Backup | /Recover | /Adjust | /Init | /ReloadDBData "
+         u"| /ShowDialog}\nKWFont {/Export | /Import},<file name>"},
         {u"KWStr", 1, &KWStrCommand, 0,
          u"KWStr <name or eng> => <str>\nKWStr /Id, <id> => <str>\nKWStr /Name, <name> => <str>\nKWStr /Eng, "
          u"<eng> => <str>\nKWStr /MultiLineByName, <name> => <str>\n<str>\n<str>\n...\nKWStr /MultiLineById, "

@@ -9,3 +9,5 @@ KWCmdHandlerFn KWToolBarImageCommand;
 KWCmdHandlerFn KWSetMainTitleCommand;
 KWCmdHandlerFn KWStatusBarCommand;
 KWCmdHandlerFn KWWinPerspectiveCommand;
+KWCmdHandlerFn KWShortcutCommand;
+KWCmdHandlerFn KWFontCommand;

@@ -1,0 +1,15 @@
+// The customisation dialogs of shortcuts and fonts are views; their commands open them through what
+// the front end sets here. Without a screen (console, tests) nothing is set and the commands answer
+// -10.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+enum class KWCustomDialog { Shortcuts, Fonts };
+
+// Shows the dialog modally; its code (0 after OK, 1 after Cancel).
+using KWCustomDialogOpener = std::function<int32_t(KWCustomDialog)>;
+void SetKWCustomDialogOpener(KWCustomDialogOpener opener);
+// -10 when no front end shows dialogs.
+int32_t OpenKWCustomDialog(KWCustomDialog dialog);
