@@ -11,6 +11,7 @@
 #include "core/KWBusClient.h"
 #include "core/KWText.h"
 #include "frameworks/KWGuiDefinitions.h"
+#include "mainwnd/KWAccelKeyCaptions.h"
 #include "mainwnd/KWCustomizationFile.h"
 #include "mainwnd/KWMainTitle.h"
 #include "mainwnd/KWMenuModel.h"
@@ -463,6 +464,7 @@ constexpr KWAppStage kStartup[] = {
     {"database", &Database},
     {"application folders", &ApplicationFolders},
     {"dictionary services", &Always<&CKWStrDic::RegisterCallbacks>},
+    {"mnemonic services", &Always<&CKWAccelKeyCaptions::RegisterCallback>},
     {"project services", &Always<&CKWProjectManager::RegisterCallbacks>},
     {"timer services", &Always<&RegisterTimerCallbacks>},
     {"file text services", &Always<&kwfileencode::RegisterCallbacks>},

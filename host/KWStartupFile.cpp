@@ -6,6 +6,8 @@
 #include "core/KWSettingsFile.h"
 #include "core/KWText.h"
 #include "core/KWTokenList.h"
+#include "mainwnd/KWAccelKeyCaptions.h"
+#include "mainwnd/KWFontTable.h"
 #include "project/KWProjectManager.h"
 #include "services/KWDBAccess.h"
 #include "services/KWInstallFolder.h"
@@ -132,6 +134,19 @@ void CKWStartupFile::Apply(const CKWStr& installFolder) const {
                                                                     CKWStr(pair.GetToken(1)));
         } else if (EqualsNoCase(key, u"KWEditorKeyword")) {
             CKWEditorKeywords::Instance().SetAll(entry.value.View());
+        } else if (EqualsNoCase(key, u"AccelKey")) {
+            CKWAccelKeyCaptions::Instance().AddFixed(entry.value.View());
+        } else if (EqualsNoCase(key, u"DefaultFont")) {
+            // "<lang>:<font name>,<size>"
+            const std::u16string_view value = entry.value.View();
+            const std::size_t colon = value.find(u':');
+            if (colon != std::u16string_view::npos) {
+                const std::u16string_view font = value.substr(colon + 1);
+                const std::size_t comma = font.find(u',');
+                CKWFontTable::Instance().SetLanguageDefault(CKWStr(TrimBlanks(value.substr(0, colon))),
+                                                            CKWStr(TrimBlanks(font.substr(0, comma))),
+                                                            comma == std::u16string_view::npos ? CKWStr() : CKWStr(TrimBlanks(font.substr(comma + 1))));
+            }
         }
     }
 }

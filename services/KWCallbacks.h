@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class CKWStr;
 
@@ -11,6 +12,8 @@ using KWTranslateProc = const char16_t* (*)(const char16_t* text);
 using KWGetStrRscProc = const char16_t* (*)(int32_t id);
 using KWGetErrorCodeProc = const char16_t* (*)(int32_t id);
 using KWIsErrorCodeProc = int32_t (*)(int32_t id);
+// Mnemonics: each caption name of the list becomes the text to show with its letter, "<caption>(&X)".
+using KWGetAccelKeyCaptionListProc = void (*)(std::vector<CKWStr>* captions);
 // Projects. The top key of a project in one of the per-project roots; project id 0 or less: the current one.
 using KWGetCurrentDBTopProc = int32_t (*)(int32_t projectId);
 using KWGetCurrentProjNameProc = const char16_t* (*)();
