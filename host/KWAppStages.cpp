@@ -13,11 +13,13 @@
 #include "frameworks/KWGuiDefinitions.h"
 #include "mainwnd/KWAccelKeyCaptions.h"
 #include "mainwnd/KWCustomizationFile.h"
+#include "mainwnd/KWFontTable.h"
 #include "mainwnd/KWMainTitle.h"
 #include "mainwnd/KWMenuModel.h"
 #include "mainwnd/KWPerspectives.h"
 #include "mainwnd/KWPopupItems.h"
 #include "mainwnd/KWRecentFileMenus.h"
+#include "mainwnd/KWShortcutTable.h"
 #include "mainwnd/KWStatusBar.h"
 #include "project/KWFileEncodings.h"
 #include "project/KWFileHistory.h"
@@ -246,6 +248,8 @@ int Perspectives(CKWMainApp& app) {
 
 // Each phase's default arrangement, then the start-up phase entered.
 int StartupPhase(CKWMainApp& app) {
+    // Every window has registered its shortcuts now: they are stored and the windows told.
+    SendAsHost(u"KWShortcut", u"/Adjust");
     CKWPerspectives::Instance().MakeDefaults(StartupLines(app));
     CKWPerspectives::Instance().ChangePhase(KWDatabase().GetAppStr(u"StartupPhase"));
     return 0;
@@ -447,6 +451,21 @@ int HostComponentGoes(CKWMainApp& app) {
     return 0;
 }
 
+// A new start begins with empty tables, filled as the windows register.
+int ShortcutAndFontTables(CKWMainApp&) {
+    CKWShortcutTable::Instance().Clear();
+    CKWFontTable::Instance().Clear();
+    CKWAccelKeyCaptions::Instance().ClearFixed();
+    return 0;
+}
+
+// The choices go into the customisation before it is written.
+int StoreShortcutsAndFonts(CKWMainApp& app) {
+    CKWShortcutTable::Instance().Store();
+    CKWFontTable::Instance().Store();
+    return ShortcutAndFontTables(app);
+}
+
 // The user's customisation outlives the session; a folder that cannot be written keeps the old file.
 int SaveCustomization(CKWMainApp&) {
     if (!kwcustomize::Save())
@@ -471,6 +490,7 @@ constexpr KWAppStage kStartup[] = {
     {"application flags", &ApplicationFlags},
     {"user identity", &Always<&EstablishUserIdentity>},
     {"command line", &CommandLine},
+    {"shortcut and font tables", &ShortcutAndFontTables},
     {"start-up file", &StartupFile},
     {"standard file extensions", &StandardFileExtensions},
     {"default encoding", &DefaultEncoding},
@@ -507,6 +527,7 @@ constexpr KWAppStage kEnd[] = {
     {"list windows", &ListWindows},
     {"projects", &CloseProjects},
     {"host component", &HostComponentGoes},
+    {"shortcuts and fonts", &StoreShortcutsAndFonts},
     {"customization file", &SaveCustomization},
     {"database", &FreeDatabase},
 };

@@ -1,5 +1,6 @@
 #include "KWMenuModel.h"
 
+#include "KWShortcutTable.h"
 #include "KWShortcutText.h"
 
 #include "core/KWBusClient.h"
@@ -258,7 +259,39 @@ void CKWMenuModel::AddToolBarList() {
     }
 }
 
-void CKWMenuModel::NumberLevel(int32_t level, std::vector<CKWStr>& duplicates) {
+namespace {
+
+// The item's "SCut" declaration: window, window caption name and default shortcuts.
+struct DeclaredShortcut {
+    CKWStr window, windowCaption, defaults;
+};
+
+std::optional<DeclaredShortcut> DeclaredShortcutOf(int32_t node) {
+    const CKWStr declared = Db().GetStr(Db().GetKeyIdByName(node, u"SCut"), u"param");
+    const CKWTokenList fields(declared.c_str(), 3, u',');
+    if (fields.Count() < 2 || *fields.GetToken(0) == 0 || *fields.GetToken(1) == 0)
+        return std::nullopt;
+    return DeclaredShortcut{CKWStr(fields.GetToken(0)), CKWStr(fields.GetToken(1)), CKWStr(fields.GetToken(2))};
+}
+
+// A main-window record of the shortcut table for an item that declares a shortcut.
+void RegisterShortcut(int32_t node, const CKWStr& name, const CKWStr& captionPath) {
+    const std::optional<DeclaredShortcut> declared = DeclaredShortcutOf(node);
+    if (!declared)
+        return;
+    KWShortcutRecord record;
+    record.window = declared->window;
+    record.windowCaption = CKWStrDic::Instance().Translate(declared->windowCaption.View());
+    record.name = name;
+    record.caption = captionPath;
+    record.defaults = declared->defaults;
+    record.main = true;
+    CKWShortcutTable::Instance().Register(std::move(record));
+}
+
+} // namespace
+
+void CKWMenuModel::NumberLevel(int32_t level, std::vector<CKWStr>& duplicates, const CKWStr& parentCaption) {
     std::vector<int32_t> skipped;
     for (const int32_t node : Db().GetKeyIdList(level)) {
         if (!IsMenu(node) || IsSeparator(node))
@@ -271,13 +304,19 @@ void CKWMenuModel::NumberLevel(int32_t level, std::vector<CKWStr>& duplicates) {
             skipped.push_back(node);
             continue;
         }
+        CKWStr captionPath = parentCaption;
+        if (!captionPath.IsEmpty())
+            captionPath += u" - ";
+        captionPath += CKWStrDic::Instance().Translate(Db().GetStr(node, u"cap").View()).View();
         const CKWStr caption = DisplayCaption(node);
         Db().SetValue(node, u"cap", caption.c_str());
         Register(node, name);
-        if (!IsPopup(node))
+        if (!IsPopup(node)) {
+            RegisterShortcut(node, name, captionPath);
             Db().SetInt(node, u"enable", Db().GetInt(node, u"defDisable", 0) != 0 ? 0 : 1);
-        else
-            NumberLevel(node, duplicates);
+        } else {
+            NumberLevel(node, duplicates, captionPath);
+        }
     }
     for (const int32_t node : skipped)
         Db().DeleteKey(node);
@@ -604,11 +643,14 @@ KWMenuItemState CKWMenuModel::StateOf(int32_t node) const {
             Db().GetInt(node, u"ChangeCap", 0) != 0, Db().GetStr(node, u"cap")};
 }
 
-std::optional<int> CKWMenuModel::DefaultShortcut(int32_t node) const {
-    const CKWStr declared = Db().GetStr(Db().GetKeyIdByName(node, u"SCut"), u"param");
-    const CKWTokenList fields(declared.c_str(), 3, u',');
-    const CKWTokenList defaults(fields.GetToken(2), 0, u' ');
-    return fields.Count() == 3 && defaults.Count() > 0 ? ParseShortcutText(CKWStr(defaults.GetToken(0))) : std::nullopt;
+std::optional<int> CKWMenuModel::ShortcutOf(int32_t node) const {
+    const std::optional<DeclaredShortcut> declared = DeclaredShortcutOf(node);
+    const KWShortcutRecord* record = declared ? CKWShortcutTable::Instance().Find(declared->window.View(), NameOf(node).View()) : nullptr;
+    if (record == nullptr)
+        return std::nullopt;
+    // The menu shows the first of several.
+    const std::u16string_view current = record->current.View();
+    return ParseShortcutText(CKWStr(TrimBlanks(current.substr(0, current.find(u';')))));
 }
 
 std::vector<KWToolButtonEntry> CKWMenuModel::Buttons(const CKWStr& toolBar) const {

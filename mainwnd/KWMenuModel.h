@@ -143,9 +143,9 @@ public:
     // For the view: the entries of a level (0: the menu bar), an item's state, a toolbar's buttons.
     std::vector<KWMenuEntry> Entries(int32_t level) const;
     KWMenuItemState StateOf(int32_t node) const;
-    // The first default shortcut of an item that declares one ("SCut": window, caption, defaults), as
-    // Qt key codes; nothing otherwise.
-    std::optional<int> DefaultShortcut(int32_t node) const;
+    // The current shortcut (the first of several) of an item that declares one ("SCut": window,
+    // caption, defaults), from the shortcut table, as Qt key codes; nothing otherwise.
+    std::optional<int> ShortcutOf(int32_t node) const;
     std::vector<KWToolButtonEntry> Buttons(const CKWStr& toolBar) const;
     // The entries of a drop-down button's menu: the download button's three ways to load (ids 3001 to
     // 3003); none for other nodes.
@@ -153,7 +153,8 @@ public:
     void SetView(IKWMenuView* view) { m_view = view; }
 
 private:
-    void NumberLevel(int32_t level, std::vector<CKWStr>& duplicates);
+    // parentCaption: the caption path of the level ("File", "Edit - Find"), for the shortcut table.
+    void NumberLevel(int32_t level, std::vector<CKWStr>& duplicates, const CKWStr& parentCaption = {});
     void Register(int32_t node, const CKWStr& name);
     void Unregister(int32_t node);
     void AddToolBarList();

@@ -1,5 +1,6 @@
 #include "MenuBarView.h"
 
+#include "mainwnd/KWShortcutTable.h"
 #include "services/KWHostSock.h"
 #include "services/KWPrompt.h"
 #include "services/KWQtText.h"
@@ -53,10 +54,22 @@ void ApplyState(QAction* action, const KWMenuItemState& state) {
 
 CMenuBarView::CMenuBarView(QMainWindow* frame) : QObject(frame), m_frame(frame) {
     Model().SetView(this);
+    CKWShortcutTable::Instance().SetMainShortcutsChanged([this] { ApplyShortcuts(); });
     Rebuild();
 }
 
-CMenuBarView::~CMenuBarView() { Model().SetView(nullptr); }
+CMenuBarView::~CMenuBarView() {
+    CKWShortcutTable::Instance().SetMainShortcutsChanged(nullptr);
+    Model().SetView(nullptr);
+}
+
+void CMenuBarView::ApplyShortcuts() {
+    for (QAction* action : m_frame->menuBar()->findChildren<QAction*>())
+        if (const int32_t node = action->property("kwnode").toInt(); node != 0) {
+            const std::optional<int> shortcut = Model().ShortcutOf(node);
+            action->setShortcut(shortcut ? QKeySequence(*shortcut) : QKeySequence());
+        }
+}
 
 void CMenuBarView::Rebuild() {
     QMenuBar* bar = m_frame->menuBar();
@@ -97,8 +110,8 @@ void CMenuBarView::FillMenu(QMenu* menu, int32_t level) {
         } else {
             QAction* action = CommandAction(menu, entry);
             action->setProperty("kwnode", entry.node);
-            // The item's default shortcut until the user's shortcuts take over.
-            if (const auto shortcut = Model().DefaultShortcut(entry.node))
+            // The item's shortcut from the shortcut table; the menu shows it.
+            if (const auto shortcut = Model().ShortcutOf(entry.node))
                 action->setShortcut(QKeySequence(*shortcut));
             menu->addAction(action);
         }

@@ -29,6 +29,8 @@ public:
 
 private:
     void FillMenu(QMenu* menu, int32_t level);
+    // The items' shortcuts again, after the shortcut table changed one.
+    void ApplyShortcuts();
     void ApplyStates(QMenu* menu);
     void BuildToolBars();
     QAction* ActionFor(int32_t id) const;

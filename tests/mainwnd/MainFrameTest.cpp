@@ -54,6 +54,7 @@
 #include <QPainter>
 #include <QEventLoop>
 #include <QToolBar>
+#include <QtTest/QTest>
 
 #include <cstdlib>
 #include <functional>
@@ -750,6 +751,37 @@ TEST_F(MainFrame, ProjectTreeShowsTheGroupsProjects) {
     QDir().mkpath(QStringLiteral(KW_SCREENSHOT_DIR));
     EXPECT_TRUE(frame->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/project-tree.png")));
     SetKWPrompt(nullptr);
+}
+
+// A shortcut changed through the command: a key another item holds is refused and named; once that one
+// lets it go, File > Save shows the new key and the key runs Save's command.
+TEST_F(MainFrame, ChangedShortcutShowsInTheMenuAndRunsItsCommand) {
+    CRecorderSock editor(u"Editor");
+    ASSERT_TRUE(editor.Serve(u"KWEditor"));
+    CKWStr result;
+    EXPECT_EQ(SendLineAsHost(u"KWShortcut /Change,FileSave,CTRL+SHIFT+S", &result), -10);
+    EXPECT_EQ(result.Text(), u"all,FileSaveAll,Ctrl+Shift+S");
+    EXPECT_EQ(SendLineAsHost(u"KWShortcut /Change,FileSaveAll,"), 0);
+    EXPECT_EQ(SendLineAsHost(u"KWShortcut /Change,FileSave,CTRL+SHIFT+S"), 0);
+    EXPECT_EQ(SendLineAsHost(u"KWShortcut /Adjust"), 0);
+    QApplication::processEvents();
+
+    QMainWindow* frame = frontEnd.Frame();
+    auto* file = frame->menuBar()->findChild<QMenu*>(QStringLiteral("File"));
+    ASSERT_NE(file, nullptr);
+    QAction* save = nullptr;
+    for (QAction* action : file->actions())
+        if (action->text() == QStringLiteral("Save File(&S)"))
+            save = action;
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    frame->activateWindow();
+    QApplication::processEvents();
+    editor.records.clear();
+    QTest::keyClick(frame, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(editor.records.size(), 1u);
+    EXPECT_EQ(editor.records[0].arguments, u"/Save");
 }
 
 } // namespace

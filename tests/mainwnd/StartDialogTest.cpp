@@ -73,8 +73,9 @@ TEST(StartDialog, ChoicesBecomeCommandLines) {
     for (const auto& c : cases) {
         const auto line = StartChoiceLine(c.answer);
         ASSERT_EQ(line.has_value(), c.line != nullptr);
-        if (line)
+        if (line) {
             EXPECT_EQ(line->View(), c.line);
+        }
     }
 }
 
