@@ -67,6 +67,14 @@ struct KWFileRequest {
     CKWStr defaultExtension;
 };
 
+// A font as the font chooser shows and answers it.
+struct KWFontChoice {
+    CKWStr name;
+    int size = 10;
+    bool bold = false;
+    bool underline = false;
+};
+
 class IKWPrompt {
 public:
     virtual ~IKWPrompt() = default;
@@ -76,6 +84,16 @@ public:
     virtual std::vector<CKWStr> AskFiles(const KWFileRequest& request) = 0;
     // The chosen folder; empty when cancelled.
     virtual CKWStr AskFolder(const CKWStr& caption, const CKWStr& folder) = 0;
+    // The chosen font; nothing when cancelled or where no chooser can be shown.
+    virtual std::optional<KWFontChoice> AskFont(const CKWStr& caption, const KWFontChoice& initial) {
+        (void)caption, (void)initial;
+        return std::nullopt;
+    }
+    // The chosen colour as 0xBBGGRR; nothing when cancelled or where no chooser can be shown.
+    virtual std::optional<uint32_t> AskColour(const CKWStr& caption, uint32_t initial) {
+        (void)caption, (void)initial;
+        return std::nullopt;
+    }
 };
 
 // The prompt in use; none until a front end or a test sets one (then boxes cannot be shown).

@@ -6,7 +6,9 @@
 #include "services/KWQtText.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QMessageBox>
 
 namespace {
@@ -68,4 +70,30 @@ CKWStr CKWQtPrompt::AskFolder(const CKWStr& caption, const CKWStr& folder) {
     dialog->setOption(QFileDialog::ShowDirsOnly);
     const QStringList chosen = ChosenFiles(dialog);
     return chosen.isEmpty() ? CKWStr() : ToKWStr(chosen.front());
+}
+
+std::optional<KWFontChoice> CKWQtPrompt::AskFont(const CKWStr& caption, const KWFontChoice& initial) {
+    QFont font(ToQString(initial.name), initial.size > 0 ? initial.size : 10);
+    font.setBold(initial.bold);
+    font.setUnderline(initial.underline);
+    auto* dialog = new QFontDialog(font, Owner());
+    dialog->setWindowTitle(ToQString(caption));
+    return ExecGuarded(dialog, [](QFontDialog& chooser, int result) -> std::optional<KWFontChoice> {
+               if (result != QDialog::Accepted)
+                   return std::nullopt;
+               const QFont chosen = chooser.selectedFont();
+               return KWFontChoice{ToKWStr(chosen.family()), chosen.pointSize(), chosen.bold(), chosen.underline()};
+           }).value_or(std::nullopt);
+}
+
+std::optional<uint32_t> CKWQtPrompt::AskColour(const CKWStr& caption, uint32_t initial) {
+    // 0xBBGGRR, as the stored values are.
+    auto* dialog = new QColorDialog(QColor(int(initial & 0xFF), int((initial >> 8) & 0xFF), int((initial >> 16) & 0xFF)), Owner());
+    dialog->setWindowTitle(ToQString(caption));
+    return ExecGuarded(dialog, [](QColorDialog& chooser, int result) -> std::optional<uint32_t> {
+               if (result != QDialog::Accepted)
+                   return std::nullopt;
+               const QColor chosen = chooser.selectedColor();
+               return uint32_t(chosen.red()) | (uint32_t(chosen.green()) << 8) | (uint32_t(chosen.blue()) << 16);
+           }).value_or(std::nullopt);
 }

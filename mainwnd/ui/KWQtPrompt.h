@@ -8,4 +8,6 @@ public:
     std::optional<KWMessageBoxAnswer> AskMessageBox(const KWMessageBoxRequest& request) override;
     std::vector<CKWStr> AskFiles(const KWFileRequest& request) override;
     CKWStr AskFolder(const CKWStr& caption, const CKWStr& folder) override;
+    std::optional<KWFontChoice> AskFont(const CKWStr& caption, const KWFontChoice& initial) override;
+    std::optional<uint32_t> AskColour(const CKWStr& caption, uint32_t initial) override;
 };

@@ -38,8 +38,9 @@ TEST_F(Projects, CreateSendsItsNotificationsAndRequestsInOrder) {
                                  u"KWNotifyPostInitProject " + triple,
                                  u"KWNotifySaveProject " + triple}));
     for (const auto& record : recorder->records)
-        if (record.command.starts_with(u"KWNotify") && record.command != u"KWNotifyCloseAllThread")
+        if (record.command.starts_with(u"KWNotify") && record.command != u"KWNotifyCloseAllThread") {
             EXPECT_EQ(record.projectId, 1) << Utf16ToUtf8(record.command); // the project rides as request id
+        }
     EXPECT_EQ(Run(u"KWProject").text, u"Blinky," + FileOf(u"Blinky") + u",1,KM32");
     EXPECT_EQ(Run(u"KWProject /ID").text, u"1");
     EXPECT_EQ(Run(u"KWProject /GetPath,Blinky").text, Folder());
@@ -274,8 +275,9 @@ TEST_F(Projects, CreateCheckAnswersTrueOverwriteOrTheMessage) {
         SCOPED_TRACE(Utf16ToUtf8(c.line));
         const KWRunResult answer = Run(c.line.c_str());
         EXPECT_EQ(answer.code, c.code);
-        if (!c.text.empty())
+        if (!c.text.empty()) {
             EXPECT_EQ(answer.text, c.text);
+        }
     }
     EXPECT_EQ(Run(u"KWProject /GetList").text, u"One," + FileOf(u"One"));
     EXPECT_FALSE(fs::exists(folder + "/Two.kwp5"));

@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CScriptedPrompt : public IKWPrompt {
@@ -17,11 +18,17 @@ public:
         enum class How { Button, Enter, Escape, Close } how = How::Enter;
         std::u16string button;              // with How::Button: the caption as written
         std::vector<std::u16string> values; // per field, in order: edit texts; "ON"/"OFF" for check boxes
+
+        Answer() = default;
+        Answer(How how_, std::u16string button_ = {}, std::vector<std::u16string> values_ = {})
+            : how(how_), button(std::move(button_)), values(std::move(values_)) {}
     };
     struct Script {
         std::deque<Answer> answers;
         std::deque<std::vector<CKWStr>> files; // answers of the file choosers
         std::deque<CKWStr> folders;
+        std::deque<KWFontChoice> fonts;  // answers of the font chooser; none left: cancelled
+        std::deque<uint32_t> colours;    // answers of the colour chooser
         std::vector<KWMessageBoxRequest> boxes; // what was asked
         std::vector<KWFileRequest> fileRequests;
         bool cannotShow = false;
@@ -70,6 +77,22 @@ public:
         CKWStr folder = script->folders.front();
         script->folders.pop_front();
         return folder;
+    }
+
+    std::optional<KWFontChoice> AskFont(const CKWStr&, const KWFontChoice&) override {
+        if (script->fonts.empty())
+            return std::nullopt;
+        KWFontChoice font = script->fonts.front();
+        script->fonts.pop_front();
+        return font;
+    }
+
+    std::optional<uint32_t> AskColour(const CKWStr&, uint32_t) override {
+        if (script->colours.empty())
+            return std::nullopt;
+        const uint32_t colour = script->colours.front();
+        script->colours.pop_front();
+        return colour;
     }
 
     // Shared with the test, which keeps it after handing the prompt over.
