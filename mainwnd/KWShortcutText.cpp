@@ -66,3 +66,32 @@ std::optional<int> ParseShortcutText(const CKWStr& text) {
         modifiers |= Qt::AltModifier;
     return modifiers | *key;
 }
+
+std::optional<CKWStr> ShortcutTextOf(int combination) {
+    const int key = combination & ~int(Qt::KeyboardModifierMask);
+    std::optional<CKWStr> name;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {
+        name = CKWStr(u"F");
+        name->AppendInt(key - Qt::Key_F1 + 1);
+    } else if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) {
+        const char16_t character = char16_t(key);
+        name = CKWStr(std::u16string_view(&character, 1));
+    } else {
+        for (const KeyName& known : kKeyNames)
+            if (known.key == key) {
+                name = CKWStr(known.name);
+                break;
+            }
+    }
+    if (!name)
+        return std::nullopt;
+    CKWStr text;
+    if (combination & Qt::ControlModifier)
+        text += u"Ctrl+";
+    if (combination & Qt::ShiftModifier)
+        text += u"Shift+";
+    if (combination & Qt::AltModifier)
+        text += u"Alt+";
+    text += name->View();
+    return text;
+}

@@ -11,3 +11,7 @@
 // The key combination as Qt codes (modifiers | key); nothing when the text names no key ("F13", "FX",
 // an empty key).
 std::optional<int> ParseShortcutText(const CKWStr& text);
+
+// The text of a key combination (Qt codes), modifiers in the order Ctrl, Shift, Alt ("Ctrl+Shift+F5",
+// "Alt+PRIOR"); nothing for a key the texts cannot name or a combination without a key.
+std::optional<CKWStr> ShortcutTextOf(int combination);

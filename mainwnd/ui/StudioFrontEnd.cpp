@@ -1,10 +1,12 @@
 #include "StudioFrontEnd.h"
 
+#include "FontDialog.h"
 #include "FrameGroupLayout.h"
 #include "FrameLayoutAdapter.h"
 #include "GuardedDialog.h"
 #include "KWQtPrompt.h"
 #include "MultiMainFrame.h"
+#include "ShortcutDialog.h"
 #include "StartDialog.h"
 #include "StatusBarView.h"
 
@@ -14,6 +16,7 @@
 #include "frameworks/StaticListControl.h"
 #include "frameworks/ui/DBTreeView.h"
 #include "frameworks/ui/ViewList.h"
+#include "mainwnd/KWCustomDialogs.h"
 #include "mainwnd/KWMainTitle.h"
 #include "mainwnd/KWPerspectives.h"
 #include "services/KWHandleRegistry.h"
@@ -54,6 +57,13 @@ void CStudioFrontEnd::CreateMainFrame(bool outOfSight) {
     m_layoutFrame = std::make_unique<CFrameLayoutAdapter>(m_frame.get());
     CKWPerspectives::Instance().SetFrame(m_layoutFrame.get());
     CKWMainTitle::Instance().SetDisplay([frame = m_frame.get()](const CKWStr& title) { frame->setWindowTitle(ToQString(title)); });
+    if (!m_console)
+        SetKWCustomDialogOpener([frame = m_frame.get()](KWCustomDialog which) {
+            const auto code = [](QDialog&, int result) { return result == QDialog::Accepted ? 0 : 1; };
+            if (which == KWCustomDialog::Shortcuts)
+                return ExecGuarded(new CShortcutDialog(frame), code).value_or(1);
+            return ExecGuarded(new CFontDialog(frame), code).value_or(1);
+        });
     // A group opened before the frame shows (the default group) brings its layouts too; its place
     // waits for the frame to show.
     if (!m_console && !outOfSight) {
@@ -83,6 +93,7 @@ void CStudioFrontEnd::SaveMainFramePlacement() {
 
 void CStudioFrontEnd::DestroyMainFrame() {
     CKWMainTitle::Instance().SetDisplay(nullptr);
+    SetKWCustomDialogOpener(nullptr);
     CKWPerspectives::Instance().SetFrame(nullptr);
     CKWPerspectives::Instance().SetPlaceWindow(nullptr);
     m_layoutFrame.reset();

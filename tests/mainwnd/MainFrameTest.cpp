@@ -1,5 +1,7 @@
 // The main frame on the offscreen platform: it comes up with the studio, and its close request runs
 // the closing order to the end of the application.
+#include "StudioWindowFixture.h"
+
 #include "support/RecorderSock.h"
 #include "support/ScriptedPrompt.h"
 
@@ -54,7 +56,6 @@
 #include <QPainter>
 #include <QEventLoop>
 #include <QToolBar>
-#include <QtTest/QTest>
 
 #include <cstdlib>
 #include <functional>
@@ -62,26 +63,6 @@
 #include <string>
 
 namespace {
-
-// The studio with its window, started; the test runs the application's loop.
-class MainFrame : public testing::Test {
-protected:
-    void SetUp() override {
-        application.setQuitOnLastWindowClosed(false);
-        // As the program does: the engine before the studio, whose windows compile their scripts.
-        ASSERT_TRUE(CKWScriptEngine::Instance().Load());
-        frontEnd.SetApplication(&studio);
-        ASSERT_EQ(studio.Start({CKWStr(u"/C")}), 0); // a macro text: no start dialog
-        QTimer::singleShot(20000, &application, [] { QCoreApplication::exit(99); }); // a close that hangs fails
-    }
-
-    int argc = 1;
-    char name[16] = "main_frame_test";
-    char* argv[2] = {name, nullptr};
-    QApplication application{argc, argv};
-    CStudioFrontEnd frontEnd{false};
-    CKWMainApp studio{frontEnd};
-};
 
 TEST_F(MainFrame, ComesUpAndClosesInTheClosingOrder) {    CMultiMainFrame* frame = frontEnd.Frame();
     ASSERT_NE(frame, nullptr);
@@ -751,37 +732,6 @@ TEST_F(MainFrame, ProjectTreeShowsTheGroupsProjects) {
     QDir().mkpath(QStringLiteral(KW_SCREENSHOT_DIR));
     EXPECT_TRUE(frame->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/project-tree.png")));
     SetKWPrompt(nullptr);
-}
-
-// A shortcut changed through the command: a key another item holds is refused and named; once that one
-// lets it go, File > Save shows the new key and the key runs Save's command.
-TEST_F(MainFrame, ChangedShortcutShowsInTheMenuAndRunsItsCommand) {
-    CRecorderSock editor(u"Editor");
-    ASSERT_TRUE(editor.Serve(u"KWEditor"));
-    CKWStr result;
-    EXPECT_EQ(SendLineAsHost(u"KWShortcut /Change,FileSave,CTRL+SHIFT+S", &result), -10);
-    EXPECT_EQ(result.Text(), u"all,FileSaveAll,Ctrl+Shift+S");
-    EXPECT_EQ(SendLineAsHost(u"KWShortcut /Change,FileSaveAll,"), 0);
-    EXPECT_EQ(SendLineAsHost(u"KWShortcut /Change,FileSave,CTRL+SHIFT+S"), 0);
-    EXPECT_EQ(SendLineAsHost(u"KWShortcut /Adjust"), 0);
-    QApplication::processEvents();
-
-    QMainWindow* frame = frontEnd.Frame();
-    auto* file = frame->menuBar()->findChild<QMenu*>(QStringLiteral("File"));
-    ASSERT_NE(file, nullptr);
-    QAction* save = nullptr;
-    for (QAction* action : file->actions())
-        if (action->text() == QStringLiteral("Save File(&S)"))
-            save = action;
-    ASSERT_NE(save, nullptr);
-    EXPECT_EQ(save->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    frame->activateWindow();
-    QApplication::processEvents();
-    editor.records.clear();
-    QTest::keyClick(frame, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-    QApplication::processEvents();
-    ASSERT_EQ(editor.records.size(), 1u);
-    EXPECT_EQ(editor.records[0].arguments, u"/Save");
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Shortcut texts to key combinations: modifiers in any order and case, function keys, key names by their
-// leading letters, letters and digits, and texts that name no key.
+// leading letters, letters and digits, and texts that name no key; and back.
 #include "mainwnd/KWShortcutText.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +38,28 @@ TEST(ShortcutText, TextsBecomeKeyCombinations) {
     for (const auto& c : cases) {
         const auto parsed = ParseShortcutText(CKWStr(c.text));
         EXPECT_EQ(parsed.value_or(0), c.combination) << CKWStr(c.text).ToUtf8();
+    }
+}
+
+// Keys pressed in the customisation dialog become texts that read back as the same keys; keys the
+// texts cannot name give none.
+TEST(ShortcutText, KeyCombinationsBecomeTexts) {
+    constexpr int ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier, alt = Qt::AltModifier;
+    const struct {
+        int combination;
+        const char16_t* text; // null: none
+    } cases[] = {
+        {shift | ctrl | Qt::Key_S, u"Ctrl+Shift+S"}, {alt | Qt::Key_F12, u"Alt+F12"}, {Qt::Key_F1, u"F1"},
+        {ctrl | Qt::Key_7, u"Ctrl+7"},               {Qt::Key_PageUp, u"PRIOR"},     {ctrl | Qt::Key_Comma, u"Ctrl+CM"},
+        {Qt::Key_Backspace, nullptr},                {Qt::Key_F13, nullptr},         {ctrl, nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::optional<CKWStr> text = ShortcutTextOf(c.combination);
+        ASSERT_EQ(text.has_value(), c.text != nullptr) << c.combination;
+        if (!text)
+            continue;
+        EXPECT_EQ(text->Text(), c.text);
+        EXPECT_EQ(ParseShortcutText(*text).value_or(0), c.combination);
     }
 }
 
