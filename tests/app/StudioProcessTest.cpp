@@ -246,8 +246,9 @@ TEST_F(StudioProcess, ConsoleEndsAfterTheHostLeftTheBus) {
         ASSERT_TRUE(console.waitForFinished(60000));
         EXPECT_EQ(console.exitCode(), 0);
         // KWCloseAllSock takes the host's commands away; KWCloseSock only the command window's own.
-        if (std::string_view(line) == "KWCloseAllSock\n")
+        if (std::string_view(line) == "KWCloseAllSock\n") {
             EXPECT_TRUE(console.readAllStandardOutput().startsWith("No command KWGetVersion"));
+        }
     }
     studio.setProcessEnvironment(environment);
     studio.start(Program("kwstudio"), {"--console"});
@@ -491,6 +492,37 @@ TEST_F(StudioProcess, CustomizationOutlivesTheSessionAndABadFileIsKept) {
     QFile bad(found.front() + ".bad");
     ASSERT_TRUE(bad.open(QIODevice::ReadOnly));
     EXPECT_EQ(bad.readAll(), QByteArray("<kwdb version=\"1\"><v n="));
+}
+
+// A shortcut changed at the console comes back in the next session, the type with it; an export file
+// starts with the byte-order mark and the header.
+TEST_F(StudioProcess, ShortcutChangeOutlivesTheSession) {
+    const auto session = [&](const QByteArray& input) {
+        QProcess run;
+        run.setProcessEnvironment(environment);
+        run.start(Program("kwstudio"), {"--console"});
+        run.waitForStarted();
+        run.write(input);
+        run.closeWriteChannel();
+        run.waitForFinished(60000);
+        return run.readAllStandardOutput().toStdString();
+    };
+    const std::string first = session("KWShortcut /GetAllName\nKWShortcut /Change,FileSave,Ctrl+Alt+S\nKWShortcut /Adjust\n"
+                                      "KWShortcut /Export,keys.txt\n");
+    EXPECT_EQ(first.substr(0, 25), "all:FileNew,FileOpen,File") << first;
+    EXPECT_EQ(session("KWShortcut /Get,all,FileSave\nKWShortcut /Type\n"), "Ctrl+Alt+S\nctm\n");
+
+    QStringList found;
+    for (QDirIterator it(QDir::homePath(), {"keys.txt"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        found << it.next();
+    ASSERT_EQ(found.size(), 1) << found.join(", ").toStdString();
+    QFile file(found.front());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith(QByteArray("\xFF\xFE", 2)));
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("winname,menuname,shortcut\r\nall,FileNew,Ctrl+N\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("all,FileSave,Ctrl+Alt+S\r\n")));
 }
 
 } // namespace
