@@ -5,6 +5,7 @@
 #include "core/KWText.h"
 
 #include <algorithm>
+#include "services/KWHostSock.h"
 #include "services/KWQtText.h"
 #include "services/KWStrDic.h"
 
@@ -35,11 +36,36 @@ CKWListWindowModel::CKWListWindowModel(CListViewControl& control, int32_t defini
     m_shownColumns = ShownColumns();
     m_rows = PageRows();
     ChooseIcons();
-    for (const int32_t target : kwguidef::Rows(kwguidef::FindTable(definition, u"FontColorTable")))
-        m_colours[kwguidef::Value(target, u"SetTargetID").Text()] = {
-            ColourOf(kwguidef::Value(target, u"color")), ColourOf(kwguidef::Value(target, u"background")),
-            ToQString(kwguidef::Value(target, u"fontname")),
-            std::max(ParseWholeNumber(kwguidef::Value(target, u"fontsize").c_str(), 10, 0), 0)};
+    ReadFonts();
+}
+
+void CKWListWindowModel::ReadFonts() {
+    m_colours.clear();
+    for (const int32_t target : kwguidef::Rows(kwguidef::FindTable(m_control.Definition(), u"FontColorTable"))) {
+        const CKWStr id = kwguidef::Value(target, u"SetTargetID");
+        // The font table's values ("<name>,<size>,<style>,<color>,<bgcolor>,..."), else the definition's.
+        CKWStr line(u"/Get,");
+        line += m_control.Name().View();
+        line += u",";
+        line += id.View();
+        CKWStr answer;
+        std::vector<CKWStr> values;
+        if (SendAsHost(u"KWFont", line.c_str(), &answer) >= 0 && !answer.IsEmpty())
+            for (std::u16string_view rest = answer.View();;) {
+                const std::size_t comma = rest.find(u',');
+                values.emplace_back(TrimBlanks(rest.substr(0, comma)));
+                if (comma == std::u16string_view::npos)
+                    break;
+                rest.remove_prefix(comma + 1);
+            }
+        if (values.size() < 5)
+            values = {kwguidef::Value(target, u"fontname"), kwguidef::Value(target, u"fontsize"), kwguidef::Value(target, u"style"),
+                      kwguidef::Value(target, u"color"), kwguidef::Value(target, u"background")};
+        m_colours[id.Text()] = {ColourOf(values[3]), ColourOf(values[4]), ToQString(values[0]),
+                                std::max(ParseWholeNumber(values[1].c_str(), 10, 0), 0)};
+    }
+    if (m_rows > 0)
+        emit dataChanged(index(0, 0), index(m_rows - 1, columnCount() - 1));
 }
 
 int CKWListWindowModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }

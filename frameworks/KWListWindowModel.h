@@ -42,6 +42,9 @@ public:
 
     // The controller's top or lines changed: the rows are read again.
     void Reload();
+    // The fonts and colours of the window's text areas again from the font table (KWFont /Get), the
+    // definition's where the table has none.
+    void ReadFonts();
     CListViewControl& Control() const { return m_control; }
     // The ColumnTable row (from 0) a shown column stands for.
     int DefinitionColumn(int shown) const {

@@ -16,7 +16,7 @@ namespace {
 
 // Command numbers are unique across the process, as the bus needs them to be: the list windows' lie
 // from 0x6000 up, the windows' own messages from 0x6100.
-enum Command : int32_t { kAddLine = 0x6000, kAddString, kClearLine, kShowListView, kFirstMessage = 0x6100 };
+enum Command : int32_t { kAddLine = 0x6000, kAddString, kClearLine, kShowListView, kFontsAdjusted, kFirstMessage = 0x6100 };
 
 constexpr struct {
     const char16_t* name;
@@ -56,6 +56,8 @@ CListSocket* CListSocket::Instance() { return g_instance; }
 void CListSocket::Attach() {
     for (const auto& command : kCommands)
         RegisterCommand(this, command.name, command.help, kKWCommandNumberBase + uint32_t(command.number), 2, u"ListSock");
+    // The windows read their fonts again when the font table changed.
+    SubscribeNotification(this, u"KWNotifyFontAdjusted", uint32_t(kFontsAdjusted));
 }
 
 void CListSocket::Detach() {
@@ -128,6 +130,11 @@ bool CListSocket::Show(std::u16string_view name, bool shown, CKWStr* why) {
 int32_t CListSocket::Receive(int32_t number, const char16_t* arguments, CKWStr& result, int32_t projectId, int32_t) {
     if (const std::optional<int32_t> code = m_messages.Receive(number, arguments, result, projectId))
         return *code;
+    if (number == kFontsAdjusted) {
+        for (const auto& window : m_windows)
+            window->FontsChanged();
+        return kKWDone;
+    }
     const std::u16string_view text = arguments != nullptr ? arguments : u"";
     const auto [name, rest] = WindowAndText(text);
     CListViewControl* window = Window(name);

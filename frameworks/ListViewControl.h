@@ -104,6 +104,12 @@ public:
         if (m_redraw)
             m_redraw();
     }
+    // What the view does when the font table changed (KWNotifyFontAdjusted).
+    void SetFontsChanged(std::function<void()> changed) { m_fontsChanged = std::move(changed); }
+    void FontsChanged() const {
+        if (m_fontsChanged)
+            m_fontsChanged();
+    }
 
     // --- Columns and mouse ---
     // The ColumnTable rows, in order.
@@ -187,6 +193,7 @@ private:
     std::map<std::u16string, int32_t> m_compiled; // script text -> compiled script (-1: did not compile)
     CKWStr m_lastFailure;
     std::function<void()> m_redraw;
+    std::function<void()> m_fontsChanged;
     std::map<std::u16string, CKWStr> m_compileFailures; // why a script text did not compile
     bool m_shown = false;
     bool m_showing = false; // an Init that shows its own window does not show it again

@@ -217,12 +217,14 @@ CViewList::CViewList(CListViewControl& control, QWidget* parent)
     });
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &CViewList::UpdateToolButtons);
     m_control.SetRedraw([this] { Reload(); });
+    m_control.SetFontsChanged([this] { m_model->ReadFonts(); });
     Reload();
 }
 
 CViewList::~CViewList() {
     disconnect(m_hidden); // the widget hides as it goes; that is no user's doing
     m_control.SetRedraw(nullptr);
+    m_control.SetFontsChanged(nullptr);
 }
 
 void CViewList::Reload() {

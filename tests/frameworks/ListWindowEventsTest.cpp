@@ -1,9 +1,10 @@
 // A list window's columns, mouse, pop-up menu and fonts: the variables each event sets before its
 // script, the tool tip from $Hint, check items read and written through their scripts, the help entry,
-// and the one KWFont /AddList the window sends when it is made.
+// the one KWFont /AddList the window sends when it is made, and the fonts it reads back.
 #include "support/HostFixture.h"
 
 #include "TestWindowDefinition.h"
+#include "frameworks/KWListWindowModel.h"
 #include "frameworks/StaticListControl.h"
 #include "services/KWScriptEngine.h"
 
@@ -119,6 +120,23 @@ TEST_F(ListWindowEvents, FontsAreRegisteredOnceWhenTheWindowIsMade) {
         if (record.command == u"KWFont")
             fonts.push_back(record.arguments);
     EXPECT_EQ(fonts, std::vector<std::u16string>{u"/AddList,EvWin,EvWin,Address,Address,Mono,10,,0xFF0000,,,"});
+}
+
+// The window's text areas take the font table's values (KWFont /Get) and read them again when told,
+// the definition's where the table has none.
+TEST_F(ListWindowEvents, FontsComeFromTheFontTable) {
+    control->AddLine({CKWStr(u"0000 12"), CKWStr(u"Address")});
+    recorder->Answer(u"KWFont", 0, u"Liberation Mono,14,Bold,0x0000FF,0xFFFFFF,1,");
+    CKWListWindowModel model(*control, control->Definition());
+    const auto font = [&] {
+        const QModelIndex row = model.index(0, 0);
+        return std::pair(row.data(CKWListWindowModel::FontFamilyRole).toString().toStdString(),
+                         row.data(CKWListWindowModel::TextColourRole).toUInt());
+    };
+    EXPECT_EQ(font(), std::pair(std::string("Liberation Mono"), 0xFF0000u));
+    recorder->Answer(u"KWFont", 0, u"");
+    model.ReadFonts();
+    EXPECT_EQ(font(), std::pair(std::string("Mono"), 0x0000FFu));
 }
 
 } // namespace
