@@ -110,7 +110,7 @@ const char16_t* CommandOf(const std::u16string& action) {
         {u"addotherfolder", u"KWPrjSrcFile"},       {u"deletefolder", u"KWPrjSrcFile"},
         {u"renamefolder", u"KWPrjSrcFile"},         {u"exportproj", u"KWShowImportExport"},
         {u"importproj", u"KWShowImportExport"},     {u"markset", u""},
-        {u"markdel", u""}};
+        {u"markdel", u""},                          {u"open", u"KWEditor"}};
     for (const auto& [name, command] : kCommands)
         if (action == name)
             return command;
@@ -148,7 +148,7 @@ bool Applies(const std::u16string& action, const KWProjectNode& node) {
     if (!node.InProject())
         return false;
     if (action == u"compile" || action == u"showlocaloptdlg" || action == u"localoptclr" || action == u"delsrc" ||
-        action == u"filesaveas" || action == u"markset" || action == u"markdel")
+        action == u"filesaveas" || action == u"markset" || action == u"markdel" || action == u"open")
         return node.IsFileEntry();
     if (action == u"makefilerename" || action == u"duplicatemakefile" || action == u"makefiledel")
         return node.kind == Kind::MakeFile && node.key != 0;
@@ -417,6 +417,8 @@ CKWStr CProjectTreeActions::Run(std::u16string_view actionName, const KWProjectN
         Send(line({u"KWShowImportExport /", action.substr(0, 6), u",", project.View()}), false);
     } else if (action == u"markset" || action == u"markdel") {
         return SetMark(node, action == u"markset");
+    } else if (action == u"open") {
+        Send(line({u"KWEditor /OpenFile,", Quoted(node.absolute.View()).View()}), false);
     }
     return Result();
 }

@@ -232,7 +232,8 @@ void kwtree::AddCommonFunctions(CTreeViewControl& control) {
         return true;
     });
     // These come with the debugger and the customisation dialogs.
-    for (const char16_t* name : {u"GetDebSrcCaption", u"DebugSetBreak", u"DebugSetEvent", u"DebugSetTrace", u"ShowAssoc",
-                                 u"OpenDisam", u"RefreshTimerNode", u"OpenCustDlg", u"ShowTreeComDlg"})
+    for (const char16_t* name : {u"GetDebSrcCaption", u"DebugSourcePopEnable", u"ShowAssoc", u"GetDebugSetCaption", u"DebugSetPop",
+                                 u"DebugSetPopEnable", u"GetDebugSetImage", u"DebugSetMsg", u"DebugSetNodeDisp", u"InitEventInfo",
+                                 u"GetTimerChildCount", u"OpenDisam", u"RefreshTimerNode", u"OpenCustDlg", u"ShowTreeComDlg"})
         add(name, empty);
 }

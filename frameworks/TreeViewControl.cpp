@@ -16,6 +16,7 @@
 #include <QtCore/qnamespace.h>
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -717,6 +718,9 @@ void CTreeViewControl::PostPendingRefresh() {
 void CTreeViewControl::RunPendingRefresh() {
     if (!RefreshPending())
         return;
+    // The node the user had selected stays selected when it is still there (a renamed file keeps its key).
+    const KWTreeNode* hit = HitNode();
+    const std::optional<std::u16string> selected = hit != nullptr ? std::optional(Identity(*hit)) : std::nullopt;
     const bool all = m_state.refreshAll;
     const std::set<int32_t> projects = std::exchange(m_state.refreshProjects, {});
     m_state.refreshAll = false;
@@ -729,8 +733,27 @@ void CTreeViewControl::RunPendingRefresh() {
                 break;
             }
     }
+    if (selected)
+        if (KWTreeNode* again = FindBuilt([&](const KWTreeNode& node) { return Identity(node) == *selected; })) {
+            SetHitNode(again);
+            if (m_followSelection)
+                m_followSelection(*again);
+        }
     if (m_redraw)
         m_redraw();
+}
+
+KWTreeNode* CTreeViewControl::FindBuilt(const std::function<bool(const KWTreeNode&)>& wanted) const {
+    std::vector<KWTreeNode*> pending{m_root.get()};
+    while (!pending.empty()) {
+        KWTreeNode* node = pending.back();
+        pending.pop_back();
+        if (node != m_root.get() && wanted(*node))
+            return node;
+        for (auto& child : node->children)
+            pending.push_back(child.get());
+    }
+    return nullptr;
 }
 
 namespace {
@@ -1002,6 +1025,16 @@ void CTreeViewControl::CheckToggled(KWTreeNode& node, bool checked) {
     SetNodeVariables(m_scope, &node);
     m_scope.SetVar(u"$CheckValue", checked ? u"check" : u"uncheck");
     m_scope.RunForText(field.script);
+    // The box shows what the node's mark says now, not the click: a change the script did not make
+    // springs back.
+    if (node.type->HasField(KWTreeField::Mark)) {
+        SetNodeVariables(m_scope, &node);
+        m_scope.SetVar(u"$ItemCaption", node.caption.c_str());
+        const CKWStr mark = RunField(m_scope, *node.type, KWTreeField::Mark);
+        node.mark = mark.IsEmpty() ? std::nullopt : std::optional(IsSwitchOn(mark.View()));
+        if (m_impl->model)
+            m_impl->model->NodeChanged(node);
+    }
 }
 
 void CTreeViewControl::Shown(bool shown) { m_shown = shown; }

@@ -160,6 +160,8 @@ private:
     bool RebuildProject(int32_t projectKey);
     bool RunKeyRow(std::u16string_view key, KWTreeNode* node);
     void PostPendingRefresh();
+    // The first built node (depth first) that is wanted; null when none.
+    KWTreeNode* FindBuilt(const std::function<bool(const KWTreeNode&)>& wanted) const;
 
     struct Impl;
     std::unique_ptr<Impl> m_impl;

@@ -136,10 +136,13 @@ void CTreeViewForm::keyPressEvent(QKeyEvent* event) {
 }
 
 void CTreeViewForm::mouseDoubleClickEvent(QMouseEvent* event) {
-    const QModelIndex index = indexAt(event->position().toPoint());
+    const QPersistentModelIndex index = indexAt(event->position().toPoint());
     if (KWTreeNode* node = index.isValid() ? m_model.NodeOf(index) : nullptr) {
         m_control.DoubleClicked(*node);
-        return; // the node opens by its arrow, not by a double click
+        // A node with children opens or closes, as its arrow does (a file opens in the editor instead).
+        if (index.isValid() && m_model.hasChildren(index))
+            setExpanded(index, !isExpanded(index));
+        return;
     }
     QTreeView::mouseDoubleClickEvent(event);
 }

@@ -219,7 +219,7 @@ protected:
 
 // An item whose command nobody serves is grey; a debugger nobody serves counts as designing.
 TEST_F(ProjectTreeWithoutBuilder, ItemsOfUnservedCommandsAreGrey) {
-    for (const char16_t* action : {u"build", u"compile", u"ShowCompOptDlg", u"ExportProj", u"createproject", u"localoptclr"})
+    for (const char16_t* action : {u"build", u"compile", u"ShowCompOptDlg", u"ExportProj", u"createproject", u"localoptclr", u"open"})
         EXPECT_FALSE(actions.Enabled(action, Node(fileA))) << Utf16ToUtf8(action);
     for (const char16_t* action : {u"delsrc", u"FileSaveAs", u"CreateMakeFile", u"projdel"})
         EXPECT_TRUE(actions.Enabled(action, Node(fileA))) << Utf16ToUtf8(action);

@@ -9,6 +9,7 @@
 #include "frameworks/ProjectTreeService.h"
 #include "frameworks/TreeViewControl.h"
 #include "project/KWSourceFiles.h"
+#include "services/KWDBAccess.h"
 #include "services/KWInstallFolder.h"
 #include "services/KWScriptEngine.h"
 
@@ -251,6 +252,49 @@ TEST_F(ProjectTreeUser, ChangesMadeByTypedCommandsAreShown) {
     const std::u16string folderId = folder.substr(0, folder.find(u','));
     step(u"KWPrjSrcFile /RenameLogicalFolder," + folderId + u",Board", {u"Board", u"board.h"});
     step(u"KWPrjSrcFile /Delete,\"" + header + u"\"", {u"Board"});
+}
+
+// Unticking the current make file makes no other one current: the tick springs back.
+TEST_F(ProjectTreeUser, TheCurrentMakeFileStaysTicked) {
+    const CKWDBAccess& db = KWDatabase();
+    const int32_t makeFile = db.GetKeyIdByName(project->makeFileListKey, u"1", true);
+    db.SetValue(makeFile, u"MakeFileName", u"main.mak");
+    db.SetInt(project->makeFileListKey, u"CurMakeFileID", makeFile);
+    control->Refresh(0);
+    const QModelIndex demo = Row(model->index(0, 0), u"Demo");
+    QModelIndex row;
+    for (int r = 0; r < model->rowCount(demo); ++r)
+        if (model->index(r, 0, demo).data(CKWTreeWindowModel::KeyRole).toInt() == makeFile)
+            row = model->index(r, 0, demo);
+    ASSERT_TRUE(row.isValid());
+    ASSERT_EQ(row.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    model->setData(row, int(Qt::Unchecked), Qt::CheckStateRole);
+    Settle();
+    EXPECT_EQ(db.GetInt(project->makeFileListKey, u"CurMakeFileID", 0), makeFile);
+    EXPECT_EQ(row.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+}
+
+// A file's "Open" sends it to the editor; a renamed file stays the node menus and keys act on.
+TEST_F(ProjectTreeUser, OpenAndTheSelectionAfterARename) {
+    const std::string file = Write("main.c", "x\n");
+    AddThroughMenu(file);
+    KWTreeNode& node = NodeAt(Row(SourceRoot(), u"main.c"));
+    control->SelectionChanged(&node);
+    ASSERT_TRUE(control->ContextMenu(&node));
+    const KWListMenuItem* open = nullptr;
+    for (const KWListMenuItem& item : control->Menu(&node)->Items())
+        if (item.caption.View() == u"Open")
+            open = &item;
+    ASSERT_NE(open, nullptr);
+    EXPECT_TRUE(control->MenuItemEnabled(*open)); // the recorder serves KWEditor
+    recorder->records.clear();
+    EXPECT_TRUE(control->MenuCommand(open->id));
+    ASSERT_FALSE(recorder->records.empty());
+    EXPECT_EQ(recorder->records.front().command + u" " + recorder->records.front().arguments, u"KWEditor /OpenFile,\"" + Utf8ToUtf16(file) + u"\"");
+
+    RenameRow(u"main.c", u"start.c");
+    ASSERT_NE(control->HitNode(), nullptr);
+    EXPECT_EQ(control->HitNode()->caption.Text(), u"start.c");
 }
 
 // A project just made has no "Source Files" or "Other Files" root yet: "Add File..." on the project
