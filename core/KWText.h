@@ -74,6 +74,16 @@ inline int DigitValue(char16_t c) {
 }
 inline char16_t FoldAsciiCase(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 0x20) : c; }
 
+// Whether a and b hold the same text ignoring ASCII case (views: no terminator needed).
+inline bool SameTextNoCase(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (FoldAsciiCase(a[i]) != FoldAsciiCase(b[i]))
+            return false;
+    return true;
+}
+
 // text with ASCII letters in lower case (keys of tables that ignore case).
 inline std::u16string ToLowerAscii(std::u16string_view text) {
     std::u16string lower(text);

@@ -17,15 +17,6 @@ int32_t HashOf(const CKWStr& text) { return HashNoCase(text.c_str()); }
 
 int32_t HashOf(std::u16string_view text) { return HashNoCase(std::u16string(text).c_str()); }
 
-bool SameNoCase(std::u16string_view a, const CKWStr& b) {
-    if (a.size() != b.View().size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (FoldAsciiCase(a[i]) != FoldAsciiCase(b.View()[i]))
-            return false;
-    return true;
-}
-
 } // namespace
 
 int32_t KWCustomRecord::NameHash() const {
@@ -40,14 +31,17 @@ int32_t KWCustomRecord::WindowHash() const {
     return m_windowHash;
 }
 
-bool KWCustomRecord::Answers(std::u16string_view requestWindow, std::u16string_view requestName) const {
-    if (HashOf(requestName) != NameHash() || !SameNoCase(requestName, name))
+KWCustomRecord::Request::Request(std::u16string_view window_, std::u16string_view name_)
+    : window(window_), name(name_), windowHash(HashOf(window_)), nameHash(HashOf(name_)) {}
+
+bool KWCustomRecord::Answers(const Request& request) const {
+    if (request.nameHash != NameHash() || !SameTextNoCase(request.name, name.View()))
         return false;
-    return ForAllWindows() || (HashOf(requestWindow) == WindowHash() && SameNoCase(requestWindow, window));
+    return ForAllWindows() || (request.windowHash == WindowHash() && SameTextNoCase(request.window, window.View()));
 }
 
 bool KWCustomRecord::SameNames(std::u16string_view otherWindow, std::u16string_view otherName) const {
-    return SameNoCase(otherName, name) && SameNoCase(otherWindow, window);
+    return SameTextNoCase(otherName, name.View()) && SameTextNoCase(otherWindow, window.View());
 }
 
 CKWStr AllNames(const std::vector<const KWCustomRecord*>& records, bool captions) {

@@ -23,9 +23,15 @@ struct KWCustomRecord {
     CKWStr caption;
 
     bool ForAllWindows() const { return EqualsNoCase(window.c_str(), kKWAllWindows); }
-    // Whether the record answers a request for window and name: names equal ignoring case, or the
-    // record of window "all".
-    bool Answers(std::u16string_view requestWindow, std::u16string_view requestName) const;
+    // A request's names with their hashes, made once per look-up.
+    struct Request {
+        Request(std::u16string_view window, std::u16string_view name);
+        std::u16string_view window, name;
+        int32_t windowHash, nameHash;
+    };
+    // Whether the record answers the request: names equal ignoring case, or the record of window
+    // "all".
+    bool Answers(const Request& request) const;
     // The same names (a registration of the same record); "all" matches only "all".
     bool SameNames(std::u16string_view otherWindow, std::u16string_view otherName) const;
 
@@ -39,8 +45,9 @@ private:
 // The first record of the table answering the request, in registration order; null when none.
 template <typename Records>
 auto FindCustomRecord(Records& records, std::u16string_view window, std::u16string_view name) -> decltype(&records.front()) {
+    const KWCustomRecord::Request request(window, name);
     for (auto& record : records)
-        if (record.Answers(window, name))
+        if (record.Answers(request))
             return &record;
     return nullptr;
 }

@@ -26,7 +26,7 @@ void ForEachShortcut(std::u16string_view text, Each&& each) {
     }
 }
 
-bool SameText(const CKWStr& a, std::u16string_view b) { return EqualsNoCase(a.c_str(), std::u16string(b).c_str()); }
+bool SameText(const CKWStr& a, std::u16string_view b) { return SameTextNoCase(a.View(), b); }
 
 CKWStr Line(const KWShortcutRecord& record) {
     CKWStr line = record.window;
@@ -46,6 +46,7 @@ CKWShortcutTable& CKWShortcutTable::Instance() {
 
 void CKWShortcutTable::Clear() {
     m_records.clear();
+    m_index = {};
     m_backup.clear();
     m_type.reset();
     m_stored.reset();
@@ -76,12 +77,63 @@ CKWStr CKWShortcutTable::DefaultOf(std::u16string_view defaults, std::u16string_
 
 // --- Look-up and registration ---
 
+// --- The index ---
+
+const CKWShortcutTable::Index& CKWShortcutTable::Indexed() const {
+    if (m_index.valid)
+        return m_index;
+    m_index = {};
+    for (std::size_t i = 0; i < m_records.size(); ++i)
+        IndexRecord(i);
+    m_index.valid = true;
+    return m_index;
+}
+
+void CKWShortcutTable::IndexRecord(std::size_t i) const {
+    const KWShortcutRecord& record = m_records[i];
+    const std::u16string name = ToLowerAscii(record.name.View());
+    m_index.byName.emplace(kwcustomfile::RecordKey(record.window.View(), record.name.View()), i);
+    m_index.anyByName.emplace(name, i);
+    if (record.ForAllWindows())
+        m_index.allByName.emplace(name, i);
+    if (!record.current.IsEmpty())
+        m_index.byShortcut[kwcustomfile::RecordKey(record.window.View(), record.current.View())].push_back(i);
+}
+
+void CKWShortcutTable::SetCurrent(KWShortcutRecord& record, CKWStr shortcut) {
+    if (m_index.valid) {
+        const std::size_t i = std::size_t(&record - m_records.data());
+        if (!record.current.IsEmpty()) {
+            std::vector<std::size_t>& holders = m_index.byShortcut[kwcustomfile::RecordKey(record.window.View(), record.current.View())];
+            std::erase(holders, i);
+        }
+        if (!shortcut.IsEmpty()) {
+            std::vector<std::size_t>& holders = m_index.byShortcut[kwcustomfile::RecordKey(record.window.View(), shortcut.View())];
+            holders.insert(std::lower_bound(holders.begin(), holders.end(), i), i);
+        }
+    }
+    record.current = std::move(shortcut);
+}
+
+std::optional<std::size_t> CKWShortcutTable::IndexOf(std::u16string_view window, std::u16string_view menu) const {
+    const Index& index = Indexed();
+    std::optional<std::size_t> found;
+    if (const auto own = index.byName.find(kwcustomfile::RecordKey(window, menu)); own != index.byName.end())
+        found = own->second;
+    // A record of window "all" answers for every window; the first registered wins.
+    if (const auto all = index.allByName.find(ToLowerAscii(menu)); all != index.allByName.end() && (!found || all->second < *found))
+        found = all->second;
+    return found;
+}
+
 KWShortcutRecord* CKWShortcutTable::FindRecord(std::u16string_view window, std::u16string_view menu) {
-    return FindCustomRecord(m_records, window, menu);
+    const std::optional<std::size_t> i = IndexOf(window, menu);
+    return i ? &m_records[*i] : nullptr;
 }
 
 const KWShortcutRecord* CKWShortcutTable::Find(std::u16string_view window, std::u16string_view menu) const {
-    return FindCustomRecord(m_records, window, menu);
+    const std::optional<std::size_t> i = IndexOf(window, menu);
+    return i ? &m_records[*i] : nullptr;
 }
 
 void CKWShortcutTable::LoadStoredOnce() {
@@ -103,22 +155,25 @@ bool CKWShortcutTable::Register(KWShortcutRecord record) {
     if (record.window.IsEmpty() || record.name.IsEmpty())
         return false;
     const bool userType = Type().View() == kUserType;
-    auto known = std::find_if(m_records.begin(), m_records.end(), [&](const KWShortcutRecord& r) {
-        // A new record of window "all" takes over that menu's records in every window.
-        return record.ForAllWindows() ? SameText(r.name, record.name.View()) : r.SameNames(record.window.View(), record.name.View());
-    });
-    if (known != m_records.end()) {
+    const Index& index = Indexed();
+    // A new record of window "all" takes over that menu's record in any window.
+    const auto known = record.ForAllWindows() ? index.anyByName.find(ToLowerAscii(record.name.View()))
+                                              : index.byName.find(kwcustomfile::RecordKey(record.window.View(), record.name.View()));
+    if (known != index.anyByName.end() && known != index.byName.end()) {
+        KWShortcutRecord& taken = m_records[known->second];
         // The user's own set keeps its shortcut; a preset gives the new default.
-        CKWStr current = userType ? known->current : DefaultOf(record.defaults.View(), Type().View());
-        const int32_t oldWindow = known->boundWindow;
-        *known = std::move(record);
-        known->current = std::move(current);
-        ShortcutsChanged(known->main, {oldWindow, known->boundWindow});
+        CKWStr current = userType ? taken.current : DefaultOf(record.defaults.View(), Type().View());
+        const int32_t oldWindow = taken.boundWindow;
+        taken = std::move(record);
+        taken.current = std::move(current);
+        m_index.valid = false; // its names may have changed
+        ShortcutsChanged(taken.main, {oldWindow, taken.boundWindow});
         return true;
     }
     const CKWStr* stored = StoredFor(record);
     record.current = stored != nullptr ? *stored : DefaultOf(record.defaults.View(), Type().View());
     m_records.push_back(std::move(record));
+    IndexRecord(m_records.size() - 1);
     ShortcutsChanged(m_records.back().main, {m_records.back().boundWindow});
     return true;
 }
@@ -128,9 +183,13 @@ bool CKWShortcutTable::Register(KWShortcutRecord record) {
 std::optional<CKWStr> CKWShortcutTable::Conflict(std::u16string_view window, std::u16string_view menu, const CKWStr& shortcut) const {
     if (shortcut.IsEmpty())
         return std::nullopt;
-    for (const KWShortcutRecord& record : m_records)
-        if (SameText(record.window, window) && EqualsNoCase(record.current.c_str(), shortcut.c_str()) && !SameText(record.name, menu))
-            return Line(record);
+    const Index& index = Indexed();
+    const auto holders = index.byShortcut.find(kwcustomfile::RecordKey(window, shortcut.View()));
+    if (holders == index.byShortcut.end())
+        return std::nullopt;
+    for (const std::size_t i : holders->second)
+        if (!SameText(m_records[i].name, menu))
+            return Line(m_records[i]);
     return std::nullopt;
 }
 
@@ -140,7 +199,7 @@ CKWShortcutTable::ChangeOutcome CKWShortcutTable::Change(std::u16string_view win
         return {ChangeOutcome::Kind::NoRecord, {}};
     if (std::optional<CKWStr> conflict = Conflict(window, menu, shortcut))
         return {ChangeOutcome::Kind::Conflict, std::move(*conflict)};
-    record->current = shortcut;
+    SetCurrent(*record, shortcut);
     m_type = CKWStr(kUserType);
     ShortcutsChanged(record->main, {record->boundWindow});
     return {};
@@ -180,6 +239,7 @@ bool CKWShortcutTable::SetType(const CKWStr& requested) {
     if (type.View() != kUserType)
         for (KWShortcutRecord& record : m_records)
             record.current = DefaultOf(record.defaults.View(), type.View());
+    m_index.valid = false;
     AllChanged();
     Store();
     return true;
@@ -190,6 +250,7 @@ void CKWShortcutTable::Init() {
         m_type = CKWStr(kDefaultType);
     for (KWShortcutRecord& record : m_records)
         record.current = DefaultOf(record.defaults.View(), Type().View());
+    m_index.valid = false;
     AllChanged();
     Store();
 }
@@ -205,6 +266,7 @@ void CKWShortcutTable::Recover() {
     for (const KWShortcutRecord& saved : m_backup)
         if (KWShortcutRecord* record = FindRecord(saved.window.View(), saved.name.View()); record != nullptr && record->SameNames(saved.window.View(), saved.name.View()))
             record->current = saved.current;
+    m_index.valid = false;
     if (!m_backupType.IsEmpty())
         m_type = m_backupType;
     AllChanged();
@@ -231,6 +293,7 @@ void CKWShortcutTable::ReloadStored() {
     for (KWShortcutRecord& record : m_records)
         if (const CKWStr* stored = StoredFor(record))
             record.current = *stored;
+    m_index.valid = false;
     AllChanged();
 }
 
@@ -268,14 +331,18 @@ std::vector<CKWStr> CKWShortcutTable::Import(const std::vector<std::u16string>& 
                 m_records[wanted[i].record].current = wanted[i].shortcut;
                 setBy[wanted[i].record] = i;
             }
+        m_index.valid = false;
+        const Index& index = Indexed();
         for (std::size_t i = 0; i < wanted.size() && !judging; ++i) {
             Wanted& w = wanted[i];
             if (!w.accepted || w.shortcut.IsEmpty())
                 continue;
-            for (std::size_t r = 0; r < m_records.size(); ++r) {
+            const auto holders = index.byShortcut.find(kwcustomfile::RecordKey(w.window, w.shortcut.View()));
+            if (holders == index.byShortcut.end())
+                continue;
+            for (const std::size_t r : holders->second) {
                 const KWShortcutRecord& other = m_records[r];
-                if (r == w.record || (setBy[r] != SIZE_MAX && setBy[r] > i) || !SameText(other.window, w.window) ||
-                    !EqualsNoCase(other.current.c_str(), w.shortcut.c_str()) || SameText(other.name, m_records[w.record].name.View()))
+                if (r == w.record || (setBy[r] != SIZE_MAX && setBy[r] > i) || SameText(other.name, m_records[w.record].name.View()))
                     continue;
                 CKWStr text(w.line);
                 text += u": ";

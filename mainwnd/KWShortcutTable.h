@@ -18,6 +18,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -84,6 +85,19 @@ public:
     void Clear();
 
 private:
+    // Look-ups by names and by shortcut, built on first use after a change of many records and kept
+    // up to date by single ones.
+    struct Index {
+        std::unordered_map<std::u16string, std::size_t> byName;    // "<window>\n<menu>", lower case
+        std::unordered_map<std::u16string, std::size_t> anyByName; // "<menu>": the first record of any window
+        std::unordered_map<std::u16string, std::size_t> allByName; // "<menu>": the first record of window "all"
+        std::unordered_map<std::u16string, std::vector<std::size_t>> byShortcut; // "<window>\n<shortcut>": in order
+        bool valid = false;
+    };
+    const Index& Indexed() const;
+    void IndexRecord(std::size_t i) const;
+    void SetCurrent(KWShortcutRecord& record, CKWStr shortcut);
+    std::optional<std::size_t> IndexOf(std::u16string_view window, std::u16string_view menu) const;
     KWShortcutRecord* FindRecord(std::u16string_view window, std::u16string_view menu);
     const CKWStr* StoredFor(const KWShortcutRecord& record);
     void LoadStoredOnce();
@@ -93,6 +107,7 @@ private:
     std::optional<CKWStr> Conflict(std::u16string_view window, std::u16string_view menu, const CKWStr& shortcut) const;
 
     std::vector<KWShortcutRecord> m_records;
+    mutable Index m_index;
     std::vector<KWShortcutRecord> m_backup;
     CKWStr m_backupType;
     std::optional<CKWStr> m_type; // read on first use
