@@ -5,6 +5,7 @@
 
 #include "core/KWFile.h"
 #include "core/KWUnicode.h"
+#include "mainwnd/KWAcceleratorTables.h"
 #include "mainwnd/KWFontTable.h"
 #include "mainwnd/KWShortcutTable.h"
 #include "services/KWProduct.h"
@@ -13,6 +14,8 @@
 #include <sys/stat.h>
 
 #include <fstream>
+
+#include <Qt>
 
 namespace {
 
@@ -137,6 +140,28 @@ TEST_F(CustomTables, RegistrationBackupAndNames) {
     EXPECT_EQ(Get(u"Editor", u"Find"), u"Ctrl+F");
     EXPECT_EQ(Get(u"Editor", u"Help"), u"F1");
     EXPECT_EQ(Run(u"KWShortcut /Type").text, u"default");
+}
+
+// Records bound to a window's commands make that window's accelerator table, changed with them.
+TEST_F(CustomTables, BoundRecordsMakeTheWindowsAcceleratorTable) {
+    const auto entries = [](int32_t window) {
+        std::vector<std::pair<int32_t, int>> found;
+        for (const KWAcceleratorTable& table : CKWAcceleratorTables::Instance().Tables())
+            if (table.window == window)
+                for (const KWAccelerator& entry : table.entries)
+                    found.emplace_back(entry.id, entry.combination);
+        return found;
+    };
+    ASSERT_EQ(Run(u"KWShortcut /AddCmdList,0x5001,40,Memory,Memory Window,GoTo,Go To,Ctrl+G\n"
+                  u"0x5001,41,Memory,Memory Window,Fill,Fill,Ctrl+L;Shift+F3")
+                  .code,
+              0);
+    using Entries = std::vector<std::pair<int32_t, int>>;
+    EXPECT_EQ(entries(0x5001), (Entries{{40, Qt::CTRL | Qt::Key_G}, {41, Qt::CTRL | Qt::Key_L}, {41, Qt::SHIFT | Qt::Key_F3}}));
+    EXPECT_EQ(Run(u"KWShortcut /ChangeWin,Memory,GoTo,F5").code, 0);
+    EXPECT_EQ(entries(0x5001), (Entries{{40, Qt::Key_F5}, {41, Qt::CTRL | Qt::Key_L}, {41, Qt::SHIFT | Qt::Key_F3}}));
+    EXPECT_EQ(Run(u"KWShortcut /AddCmd,0,1,Memory,Memory Window,X,X,F6").code, -10); // no window
+    CKWAcceleratorTables::Instance().Set(0x5001, {});
 }
 
 // The stored lines are what a record registered later finds, so a choice survives a restart; /Adjust
