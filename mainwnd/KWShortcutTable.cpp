@@ -157,9 +157,10 @@ bool CKWShortcutTable::Register(KWShortcutRecord record) {
     const bool userType = Type().View() == kUserType;
     const Index& index = Indexed();
     // A new record of window "all" takes over that menu's record in any window.
-    const auto known = record.ForAllWindows() ? index.anyByName.find(ToLowerAscii(record.name.View()))
-                                              : index.byName.find(kwcustomfile::RecordKey(record.window.View(), record.name.View()));
-    if (known != index.anyByName.end() && known != index.byName.end()) {
+    const auto& names = record.ForAllWindows() ? index.anyByName : index.byName;
+    const auto known = names.find(record.ForAllWindows() ? ToLowerAscii(record.name.View())
+                                                         : kwcustomfile::RecordKey(record.window.View(), record.name.View()));
+    if (known != names.end()) {
         KWShortcutRecord& taken = m_records[known->second];
         // The user's own set keeps its shortcut; a preset gives the new default.
         CKWStr current = userType ? taken.current : DefaultOf(record.defaults.View(), Type().View());

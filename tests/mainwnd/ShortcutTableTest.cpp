@@ -131,6 +131,12 @@ TEST_F(CustomTables, RegistrationBackupAndNames) {
     EXPECT_EQ(Run(u"KWShortcut /GetAllName2").text,
               u"MainWin\tMain Window:FileSave\tSave,FileOpen\tOpen a file,Print\tPrint\nEditor\tEditor:Find\tFind\nall\tAll Windows:Help\tHelp");
 
+    // A record of window "all" takes over the command's record of a window; look-ups follow it.
+    EXPECT_EQ(Run(u"KWShortcut /Add,all,All Windows,Print,Print,F4").code, 0);
+    EXPECT_EQ(Get(u"Editor", u"Print"), u"F4");
+    EXPECT_EQ(Run(u"KWShortcut /GetAllName").text, u"MainWin:FileSave,FileOpen\nall:Print,Help\nEditor:Find");
+    EXPECT_EQ(Run(u"KWShortcut /ChangeWin,all,Help,F4").code, -10);
+
     Run(u"KWShortcut /Backup");
     EXPECT_EQ(Run(u"KWShortcut /ChangeWin,MainWin,FileSave,F5").code, 0);
     EXPECT_EQ(Run(u"KWShortcut /ChangeWin,Editor,Find,F6").code, 0);
