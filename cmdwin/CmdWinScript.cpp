@@ -8,6 +8,7 @@
 #include "core/KWReturnCodes.h"
 #include "core/KWText.h"
 #include "frameworks/StaticListControl.h"
+#include "services/KWCommandKit.h"
 #include "services/KWDBAccess.h"
 #include "services/KWPrompt.h"
 #include "services/KWStrDic.h"
@@ -19,13 +20,6 @@ namespace {
 
 // A macro line run as if typed.
 void RunTyped(CCommandProcessor& processor, const CKWStr& line) { processor.RunLine(line, KWLineSource::Typed); }
-
-CKWStr Quoted(const CKWStr& path) {
-    CKWStr text(u"\"");
-    text += path.View();
-    text += u"\"";
-    return text;
-}
 
 } // namespace
 
@@ -75,7 +69,7 @@ int32_t CCommandProcessor::MenuScript(std::u16string_view message, std::u16strin
             Send(socket, u"KWFolder", remembered.c_str());
         }
         CKWStr line(write ? u"mlist> " : u"< ");
-        line += Quoted(files.front()).View();
+        line += KWQuoted(files.front().View()).View();
         Send(socket, u"KWMACROEXEC", line.c_str());
     } else if (is(u"Move")) {
         IKWPrompt* prompt = KWPrompt();
@@ -85,7 +79,7 @@ int32_t CCommandProcessor::MenuScript(std::u16string_view message, std::u16strin
                                                                     db.GetStr(db.Root(KWRoot::Proj), u"CurProjDir"));
         if (!chosen.IsEmpty()) {
             CKWStr line(u"CD ");
-            line += Quoted(chosen).View();
+            line += KWQuoted(chosen.View()).View();
             Send(socket, u"KWMACROEXEC", line.c_str());
         }
     } else {

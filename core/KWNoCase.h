@@ -21,14 +21,7 @@ struct NoCaseHash {
 
 struct NoCaseEqual {
     using is_transparent = void;
-    bool operator()(std::u16string_view a, std::u16string_view b) const noexcept {
-        if (a.size() != b.size())
-            return false;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            if (FoldAsciiCase(a[i]) != FoldAsciiCase(b[i]))
-                return false;
-        return true;
-    }
+    bool operator()(std::u16string_view a, std::u16string_view b) const noexcept { return SameTextNoCase(a, b); }
 };
 
 template <typename Value>

@@ -4,6 +4,7 @@
 #include "core/KWText.h"
 #include "project/KWProjectManager.h"
 #include "project/KWSourceFiles.h"
+#include "services/KWCommandKit.h"
 #include "services/KWDBAccess.h"
 #include "services/KWHostSock.h"
 #include "services/KWPath.h"
@@ -22,13 +23,6 @@ const CKWDBAccess& Db() { return KWDatabase(); }
 
 bool Is(std::u16string_view text, std::u16string_view word) { return ToLowerAscii(text) == ToLowerAscii(word); }
 
-CKWStr Quoted(std::u16string_view text) {
-    CKWStr quoted(u"\"");
-    quoted += text;
-    quoted += u"\"";
-    return quoted;
-}
-
 CKWStr Number(int32_t value) { return CKWStr().AppendInt(value); }
 
 CKWStr Trimmed(std::u16string_view text) {
@@ -44,7 +38,7 @@ CKWStr Translated(std::u16string_view name) { return CKWStrDic::Instance().Trans
 
 // "<command> <arguments>" for the project: "/ProjId=<id>".
 CKWStr ProjId(const KWProjectNode& node) { return CKWStr(u"/ProjId=") += Number(node.projectId).View(); }
-CKWStr ProjName(const KWProjectNode& node) { return CKWStr(u"/ProjName=") += Quoted(node.projectName.View()).View(); }
+CKWStr ProjName(const KWProjectNode& node) { return CKWStr(u"/ProjName=") += KWQuoted(node.projectName.View()).View(); }
 
 // The text a command answers, or nothing when it fails or nobody serves it.
 std::optional<CKWStr> Ask(const char16_t* command, const CKWStr& arguments, int32_t* code = nullptr) {
@@ -267,7 +261,7 @@ CKWStr CProjectTreeActions::Run(std::u16string_view actionName, const KWProjectN
             text += part;
         return text;
     };
-    const CKWStr project = Quoted(node.projectName.View());
+    const CKWStr project = KWQuoted(node.projectName.View());
 
     if (action == u"createproject") {
         Send(CKWStr(u"KWPrjWizardDlg_Show /Add"), false);
@@ -283,11 +277,11 @@ CKWStr CProjectTreeActions::Run(std::u16string_view actionName, const KWProjectN
         const std::vector<CKWStr> files = prompt->AskFiles(request);
         if (files.empty())
             return {};
-        Send(line({u"KWProject /add,", Quoted(files.front().View()).View(), u",/Win"}), true, true);
+        Send(line({u"KWProject /add,", KWQuoted(files.front().View()).View(), u",/Win"}), true, true);
         const std::u16string_view chosen = files.front().View();
         const CKWStr folder = kwpath::WithoutTrailingSeparator(chosen.substr(0, chosen.rfind(u'/') + 1));
         const int32_t code = m_code;
-        SendAsHost(u"KWFolder", line({u"/SetFolderGroup,ExistProject,", Quoted(folder.View()).View()}).c_str());
+        SendAsHost(u"KWFolder", line({u"/SetFolderGroup,ExistProject,", KWQuoted(folder.View()).View()}).c_str());
         m_code = code;
         Redraw(node, true);
     } else if (action == u"projdel") {
@@ -312,10 +306,10 @@ CKWStr CProjectTreeActions::Run(std::u16string_view actionName, const KWProjectN
     } else if (action == u"build" || action == u"rebuild" || action == u"clean") {
         Send(line({action, u" ", id.View()}), false);
     } else if (action == u"compile") {
-        Send(line({u"compile ", Quoted(node.fileName.View()).View(), u",", Quoted(node.filePath.View()).View(), u",", id.View()}), false);
+        Send(line({u"compile ", KWQuoted(node.fileName.View()).View(), u",", KWQuoted(node.filePath.View()).View(), u",", id.View()}), false);
     } else if (action == u"showlocaloptdlg") {
         const CKWStr type = Db().GetStr(node.key, u"FileType");
-        Send(line({u"KWSettingDlg_Show CompOpt,,/FileName=", Quoted(node.absolute.View()).View(), u",/FileType=", type.View(), u",",
+        Send(line({u"KWSettingDlg_Show CompOpt,,/FileName=", KWQuoted(node.absolute.View()).View(), u",/FileType=", type.View(), u",",
                    ProjName(node).View()}),
              false);
     } else if (action == u"showmakeenvdlg") {
@@ -332,7 +326,7 @@ CKWStr CProjectTreeActions::Run(std::u16string_view actionName, const KWProjectN
     } else if (action == u"exefilerename") {
         Send(line({u"KWSettingDlg_Show ExeFileName,,", ProjName(node).View()}), false);
     } else if (action == u"localoptclr") {
-        Send(line({u"KWBuildSet /ClearLocalOpt,", Quoted(node.absolute.View()).View(), u",", id.View()}), true);
+        Send(line({u"KWBuildSet /ClearLocalOpt,", KWQuoted(node.absolute.View()).View(), u",", id.View()}), true);
         Redraw(node);
     } else if (action == u"createmakefile") {
         const CKWStr file = [&] {
@@ -356,7 +350,7 @@ CKWStr CProjectTreeActions::Run(std::u16string_view actionName, const KWProjectN
         }();
         if (file.IsEmpty())
             return {};
-        Send(line({u"KWMakeFile /Add,", Quoted(file.View()).View(), u",", id.View()}), true);
+        Send(line({u"KWMakeFile /Add,", KWQuoted(file.View()).View(), u",", id.View()}), true);
         Redraw(node);
     } else if (action == u"makefilerename") {
         const std::optional<CKWStr> name = AskName(u"Change_name", node.makeFileName);
@@ -364,10 +358,10 @@ CKWStr CProjectTreeActions::Run(std::u16string_view actionName, const KWProjectN
             return {};
         return Rename(node, *name);
     } else if (action == u"duplicatemakefile") {
-        Send(line({u"KWMakefile /Duplicate,", id.View(), u",/MakefileName=", Quoted(node.makeFileName.View()).View()}), true);
+        Send(line({u"KWMakefile /Duplicate,", id.View(), u",/MakefileName=", KWQuoted(node.makeFileName.View()).View()}), true);
         Redraw(node);
     } else if (action == u"makefiledel") {
-        Send(line({u"KWMakeFile /Delete,", Quoted(node.makeFileName.View()).View(), u",", id.View()}), true);
+        Send(line({u"KWMakeFile /Delete,", KWQuoted(node.makeFileName.View()).View(), u",", id.View()}), true);
         Redraw(node);
     } else if (action == u"addsrc" || action == u"otherfile") {
         return AddSources(node, {}, action == u"otherfile" || node.other);
@@ -381,7 +375,7 @@ CKWStr CProjectTreeActions::Run(std::u16string_view actionName, const KWProjectN
         SendLineAsHost(u"KWMainMenu /Update");
         const std::size_t comma = answer.View().find(u',');
         if (code >= 0 && comma != std::u16string_view::npos) {
-            SendAsHost(u"KWEditor", line({u"/OpenFile,", Quoted(answer.View().substr(comma + 1)).View()}).c_str());
+            SendAsHost(u"KWEditor", line({u"/OpenFile,", KWQuoted(answer.View().substr(comma + 1)).View()}).c_str());
             m_code = code;
         }
         Redraw(node);
@@ -402,7 +396,7 @@ CKWStr CProjectTreeActions::Run(std::u16string_view actionName, const KWProjectN
             return {};
         const bool other = node.kind == KWProjectNodeKind::Project ? action == u"addotherfolder" : node.other;
         Send(line({u"KWPrjSrcFile /AddLogicalFolder,", id.View(), u",", Number(TargetFolderId(node, other)).View(), u",",
-                   Quoted(name->View()).View()}),
+                   KWQuoted(name->View()).View()}),
              true);
         Redraw(node);
     } else if (action == u"deletefolder") {
@@ -418,7 +412,7 @@ CKWStr CProjectTreeActions::Run(std::u16string_view actionName, const KWProjectN
     } else if (action == u"markset" || action == u"markdel") {
         return SetMark(node, action == u"markset");
     } else if (action == u"open") {
-        Send(line({u"KWEditor /OpenFile,", Quoted(node.absolute.View()).View()}), false);
+        Send(line({u"KWEditor /OpenFile,", KWQuoted(node.absolute.View()).View()}), false);
     }
     return Result();
 }
@@ -434,7 +428,7 @@ CKWStr CProjectTreeActions::Rename(const KWProjectNode& node, const CKWStr& name
         if (!ToLowerAscii(file.View()).ends_with(kGroupExtension))
             file += kGroupExtension;
         text = u"KWProjectGroup /SaveAs,";
-        text += Quoted(file.View()).View();
+        text += KWQuoted(file.View()).View();
         text += u",/Win";
         Send(text, true, true);
         Redraw(node, true);
@@ -442,18 +436,18 @@ CKWStr CProjectTreeActions::Rename(const KWProjectNode& node, const CKWStr& name
     }
     case KWProjectNodeKind::Project:
         text = u"KWProject /Saveas,";
-        text += Quoted(node.projectName.View()).View();
+        text += KWQuoted(node.projectName.View()).View();
         text += u",/New=";
-        text += Quoted(name.View()).View();
+        text += KWQuoted(name.View()).View();
         text += u",/Win";
         Send(text, true, true);
         Redraw(node, true);
         break;
     case KWProjectNodeKind::MakeFile:
         text = u"KWMakeFile /rename,";
-        text += Quoted(node.makeFileName.View()).View();
+        text += KWQuoted(node.makeFileName.View()).View();
         text += u",";
-        text += Quoted(name.View()).View();
+        text += KWQuoted(name.View()).View();
         text += u",";
         text += id.View();
         Send(text, true);
@@ -465,7 +459,7 @@ CKWStr CProjectTreeActions::Rename(const KWProjectNode& node, const CKWStr& name
         text += u",";
         text += Number(node.folderId).View();
         text += u",";
-        text += Quoted(name.View()).View();
+        text += KWQuoted(name.View()).View();
         Send(text, true);
         Redraw(node);
         break;
@@ -475,11 +469,11 @@ CKWStr CProjectTreeActions::Rename(const KWProjectNode& node, const CKWStr& name
         text = u"KWPrjSrcFile /Rename,";
         text += id.View();
         text += u",";
-        text += Quoted(old).View();
+        text += KWQuoted(old).View();
         text += u",";
         CKWStr renamed(old.substr(0, old.rfind(u'/') + 1));
         renamed += name.View();
-        text += Quoted(renamed.View()).View();
+        text += KWQuoted(renamed.View()).View();
         Send(text, true);
         Redraw(node);
         break;
@@ -524,7 +518,7 @@ CKWStr CProjectTreeActions::AddSources(const KWProjectNode& node, const std::vec
             continue;
         }
         CKWStr text(u"KWPrjSrcFile /Add,");
-        text += Quoted(file.View()).View();
+        text += KWQuoted(file.View()).View();
         text += u",/Folderid=";
         text += Number(folder).View();
         text += u",";
@@ -636,7 +630,7 @@ CKWStr CProjectTreeActions::SetCurrentMakeFile(const KWProjectNode& node, bool c
     CKWStr text(u"KWMakeFile /SetCurrent,");
     text += ProjId(node).View();
     text += u",/Name=";
-    text += Quoted(node.makeFileName.View()).View();
+    text += KWQuoted(node.makeFileName.View()).View();
     Send(text, true);
     Redraw(node);
     return Result();
@@ -793,7 +787,7 @@ CKWStr CProjectTreeActions::ExeCaption(const KWProjectNode& node) {
     CKWStr folder = Db().GetStr(current, u"ExFilePath");
     if (!kwpath::IsAbsolute(folder.View())) {
         CKWStr projectFolder;
-        if (SendAsHost(u"KWProject", (CKWStr(u"/getpath,") += Quoted(node.projectName.View()).View()).c_str(), &projectFolder) >= 0 &&
+        if (SendAsHost(u"KWProject", (CKWStr(u"/getpath,") += KWQuoted(node.projectName.View()).View()).c_str(), &projectFolder) >= 0 &&
             !projectFolder.IsEmpty())
             if (const auto absolute = kwpath::Combine(projectFolder.View(), folder.IsEmpty() ? u"." : folder.View()))
                 folder = *absolute;
@@ -811,7 +805,7 @@ CKWStr CProjectTreeActions::MakeFileCaption(const KWProjectNode& node) {
     CKWStr arguments(u"/GetMakefileName,");
     arguments += ProjId(node).View();
     arguments += u",/Name=";
-    arguments += Quoted(node.makeFileName.View()).View();
+    arguments += KWQuoted(node.makeFileName.View()).View();
     CKWStr answer;
     if (SendAsHost(u"KWMakeFile", arguments.c_str(), &answer) < 0 || answer.IsEmpty())
         return node.makeFileName;

@@ -4,25 +4,23 @@
 // store the table. A font name holding a comma or a line break is refused: it would break the stored
 // line.
 #include "KWCustomDialogs.h"
+#include "KWCustomForms.h"
 #include "KWFontTable.h"
 #include "MainWindowCommands.h"
 
-#include "core/KWBusClient.h"
-#include "services/KWCommandKit.h"
-#include "services/KWHostSock.h"
 #include "services/KWStrDic.h"
 
 #include <utility>
 
 namespace {
 
+using Forms = KWCustomForms<CKWFontTable, kKWFontsAdjusted>;
+constexpr auto Rest = &Forms::Rest;
+constexpr auto PostAdjusted = &Forms::PostAdjusted;
+
 CKWFontTable& Table() { return CKWFontTable::Instance(); }
 
-std::u16string_view Rest(const KWCommandCall& call) { return call.Token(1); }
-
 std::vector<std::u16string> Fields(std::u16string_view text) { return kwcustomfile::Fields(text); }
-
-void PostAdjusted() { Post(KWHostSock(), u"KWNotifyFontAdjusted", u""); }
 
 int32_t Register(std::u16string_view lines) {
     int32_t code = kKWDone;
@@ -82,12 +80,6 @@ int32_t Get(const KWCommandCall& call) {
     return kKWDone;
 }
 
-template <bool captions>
-int32_t GetAllName(const KWCommandCall& call) {
-    call.result = AllNamesOf(Table().Records(), captions);
-    return kKWDone;
-}
-
 int32_t Lang(const KWCommandCall& call) {
     const std::u16string_view language = TrimBlanks(Rest(call));
     if (language.empty()) {
@@ -98,36 +90,11 @@ int32_t Lang(const KWCommandCall& call) {
     return kKWDone;
 }
 
-int32_t Backup(const KWCommandCall&) {
-    Table().Backup();
-    return kKWDone;
-}
-
-int32_t Recover(const KWCommandCall&) {
-    Table().Recover();
-    return kKWDone;
-}
-
-int32_t Adjust(const KWCommandCall&) {
-    Table().Store();
-    PostAdjusted();
-    return kKWDone;
-}
-
 int32_t Init(const KWCommandCall&) {
     Table().Init();
     Table().Store();
     PostAdjusted();
     return kKWDone;
-}
-
-int32_t ReloadDBData(const KWCommandCall&) {
-    Table().ReloadStored();
-    return kKWDone;
-}
-
-int32_t Export(const KWCommandCall& call) {
-    return kwcustomfile::ExportForm(call, Rest(call), CKWFontTable::kHeader, Table().ExportLines());
 }
 
 int32_t Import(const KWCommandCall& call) {
@@ -147,16 +114,16 @@ constexpr KWSubCommand kForms[] = {
     {u"/ChangeWin", KWWhere::First, &ChangeWin},
     {u"/Change", KWWhere::First, &Change},
     {u"/Get", KWWhere::First, &Get},
-    {u"/GetAllName", KWWhere::First, &GetAllName<false>},
-    {u"/GetAllName2", KWWhere::First, &GetAllName<true>},
+    {u"/GetAllName", KWWhere::First, &Forms::GetAllName<false>},
+    {u"/GetAllName2", KWWhere::First, &Forms::GetAllName<true>},
     {u"/Lang", KWWhere::First, &Lang},
-    {u"/Backup", KWWhere::First, &Backup},
-    {u"/Recover", KWWhere::First, &Recover},
-    {u"/Export", KWWhere::First, &Export},
+    {u"/Backup", KWWhere::First, &Forms::Backup},
+    {u"/Recover", KWWhere::First, &Forms::Recover},
+    {u"/Export", KWWhere::First, &Forms::Export},
     {u"/Import", KWWhere::First, &Import},
-    {u"/Adjust", KWWhere::First, &Adjust},
+    {u"/Adjust", KWWhere::First, &Forms::Adjust},
     {u"/Init", KWWhere::First, &Init},
-    {u"/ReloadDBData", KWWhere::First, &ReloadDBData},
+    {u"/ReloadDBData", KWWhere::First, &Forms::ReloadDBData},
     {u"/ShowDialog", KWWhere::First, &ShowDialog},
 };
 constexpr KWCommandTable kTable{kForms, nullptr, 2, true};

@@ -2,24 +2,21 @@
 // changes answer -10 with the conflicting record "<window>,<menu>,<shortcut>"; /Type, /Init, /Adjust
 // and an import store the table and post KWNotifyShortcutAdjusted.
 #include "KWCustomDialogs.h"
+#include "KWCustomForms.h"
 #include "KWShortcutTable.h"
 #include "MainWindowCommands.h"
 
-#include "core/KWBusClient.h"
-#include "services/KWCommandKit.h"
-#include "services/KWHostSock.h"
 #include "services/KWStrDic.h"
 
 namespace {
 
+using Forms = KWCustomForms<CKWShortcutTable, kKWShortcutsAdjusted>;
+constexpr auto Rest = &Forms::Rest;
+constexpr auto PostAdjusted = &Forms::PostAdjusted;
+
 CKWShortcutTable& Table() { return CKWShortcutTable::Instance(); }
 
-// The text after the form word, as written.
-std::u16string_view Rest(const KWCommandCall& call) { return call.Token(1); }
-
 std::vector<std::u16string> Fields(std::u16string_view text) { return kwcustomfile::Fields(text); }
-
-void PostAdjusted() { Post(KWHostSock(), u"KWNotifyShortcutAdjusted", u""); }
 
 // "<win>,<wincap>,<menu>,<menucap>[,<default>]", bound ones led by "<window handle>,<command id>".
 int32_t Register(std::u16string_view lines, bool bound, bool main) {
@@ -96,12 +93,6 @@ int32_t Get(const KWCommandCall& call) {
     return kKWDone;
 }
 
-template <bool captions>
-int32_t GetAllName(const KWCommandCall& call) {
-    call.result = AllNamesOf(Table().Records(), captions);
-    return kKWDone;
-}
-
 int32_t Type(const KWCommandCall& call) {
     const std::u16string_view type = TrimBlanks(Rest(call));
     if (type.empty()) {
@@ -127,35 +118,10 @@ int32_t TypeList(const KWCommandCall& call) {
     return kKWDone;
 }
 
-int32_t Backup(const KWCommandCall&) {
-    Table().Backup();
-    return kKWDone;
-}
-
-int32_t Recover(const KWCommandCall&) {
-    Table().Recover();
-    return kKWDone;
-}
-
-int32_t Adjust(const KWCommandCall&) {
-    Table().Store();
-    PostAdjusted();
-    return kKWDone;
-}
-
 int32_t Init(const KWCommandCall&) {
     Table().Init();
     PostAdjusted();
     return kKWDone;
-}
-
-int32_t ReloadDBData(const KWCommandCall&) {
-    Table().ReloadStored();
-    return kKWDone;
-}
-
-int32_t Export(const KWCommandCall& call) {
-    return kwcustomfile::ExportForm(call, Rest(call), CKWShortcutTable::kHeader, Table().ExportLines());
 }
 
 int32_t Import(const KWCommandCall& call) {
@@ -187,17 +153,17 @@ constexpr KWSubCommand kForms[] = {
     {u"/Change", KWWhere::First, &Change},
     {u"/Get", KWWhere::First, &Get<false>},
     {u"/GetDefault", KWWhere::First, &Get<true>},
-    {u"/GetAllName", KWWhere::First, &GetAllName<false>},
-    {u"/GetAllName2", KWWhere::First, &GetAllName<true>},
+    {u"/GetAllName", KWWhere::First, &Forms::GetAllName<false>},
+    {u"/GetAllName2", KWWhere::First, &Forms::GetAllName<true>},
     {u"/Type", KWWhere::First, &Type},
     {u"/TypeList", KWWhere::First, &TypeList},
-    {u"/Backup", KWWhere::First, &Backup},
-    {u"/Recover", KWWhere::First, &Recover},
-    {u"/Export", KWWhere::First, &Export},
+    {u"/Backup", KWWhere::First, &Forms::Backup},
+    {u"/Recover", KWWhere::First, &Forms::Recover},
+    {u"/Export", KWWhere::First, &Forms::Export},
     {u"/Import", KWWhere::First, &Import},
-    {u"/Adjust", KWWhere::First, &Adjust},
+    {u"/Adjust", KWWhere::First, &Forms::Adjust},
     {u"/Init", KWWhere::First, &Init},
-    {u"/ReloadDBData", KWWhere::First, &ReloadDBData},
+    {u"/ReloadDBData", KWWhere::First, &Forms::ReloadDBData},
     {u"/ShowDialog", KWWhere::First, &ShowDialog},
 };
 constexpr KWCommandTable kTable{kForms, nullptr, 2, true};

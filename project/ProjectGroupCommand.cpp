@@ -10,6 +10,7 @@
 #include "ProjectQuestions.h"
 
 #include "core/KWText.h"
+#include "services/KWCommandKit.h"
 #include "services/KWDBAccess.h"
 #include "services/KWHostSock.h"
 #include "services/KWPath.h"
@@ -222,13 +223,6 @@ std::optional<KWGuards> GuardsOf(const CKWTokenList& tokens) {
     return std::nullopt;
 }
 
-CKWStr Quoted(const CKWStr& text) {
-    CKWStr quoted(u"\"");
-    quoted += text.View();
-    quoted += u"\"";
-    return quoted;
-}
-
 } // namespace
 
 int32_t KWProjectGroupCommand(int32_t, const char16_t* arguments, CKWStr& result, int32_t projectId, int32_t requester) {
@@ -243,11 +237,11 @@ int32_t KWMainMenuOpenProjectCommand(int32_t, const char16_t* arguments, CKWStr&
     CKWStr line;
     if (EndsWithNoCase(file.c_str(), kwproject::kProjectExtension)) {
         line = u"KWProject /Open,";
-        line += Quoted(file).View();
+        line += KWQuoted(file.View()).View();
         line += u",/SaveProjGrp";
     } else if (IsGroupFile(file)) {
         line = u"KWProjectGroup /Open,";
-        line += Quoted(file).View();
+        line += KWQuoted(file.View()).View();
     } else {
         result = CKWStrDic::Instance().Translate(u"ERR_FILE_NAME");
         return kKWRefused;

@@ -63,6 +63,14 @@ struct KWCommandTable {
     bool keepFailureMessage = false;     // a refusal keeps the message its form wrote
 };
 
+// A name as command lines carry it, in double quotes (so that commas and blanks stay in it).
+inline CKWStr KWQuoted(std::u16string_view text) {
+    CKWStr quoted(u"\"");
+    quoted += text;
+    quoted += u"\"";
+    return quoted;
+}
+
 // For tables whose unknown words are ignored: done, with an empty result.
 inline int32_t KWIgnored(const KWCommandCall&) { return kKWDone; }
 // Done, or refused when the form could not do what it was asked.

@@ -1,6 +1,7 @@
 #include "CustomTableDialog.h"
 
 #include "mainwnd/KWAccelKeyCaptions.h"
+#include "services/KWCommandKit.h"
 #include "services/KWHostSock.h"
 #include "services/KWPrompt.h"
 #include "services/KWQtText.h"
@@ -19,13 +20,6 @@
 namespace {
 
 QString Text(const char16_t* name) { return ToQString(CKWStrDic::Instance().Translate(name)); }
-
-CKWStr Quoted(const CKWStr& text) {
-    CKWStr quoted(u"\"");
-    quoted += text.View();
-    quoted += u"\"";
-    return quoted;
-}
 
 } // namespace
 
@@ -155,7 +149,7 @@ void CCustomTableDialog::ImportFile() {
         return;
     CKWStr result;
     CKWStr arguments(u"/Import,");
-    arguments += Quoted(files.front()).View();
+    arguments += KWQuoted(files.front().View()).View();
     Send(arguments, &result);
     ShowMessage(result);
     Reload();
@@ -175,7 +169,7 @@ void CCustomTableDialog::ExportFile() {
         return;
     CKWStr result;
     CKWStr arguments(u"/Export,");
-    arguments += Quoted(files.front()).View();
+    arguments += KWQuoted(files.front().View()).View();
     Send(arguments, &result);
     ShowMessage(result);
 }
