@@ -69,6 +69,18 @@ protected:
                 client.readAllStandardError().toStdString()};
     }
 
+    // A console session of its own: the lines given, then the end of the input; its output and errors.
+    std::pair<std::string, std::string> Session(const QByteArray& input) const {
+        QProcess run;
+        run.setProcessEnvironment(environment);
+        run.start(Program("kwstudio"), {"--console"});
+        run.waitForStarted();
+        run.write(input);
+        run.closeWriteChannel();
+        run.waitForFinished(60000);
+        return {run.readAllStandardOutput().toStdString(), run.readAllStandardError().toStdString()};
+    }
+
     // The test process's own home folder (see the test main) is the studio's too.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     QProcess studio;
@@ -462,16 +474,7 @@ TEST_F(StudioProcess, ConsoleShowsTheProjectTreeAndNamesAMissingView) {
 // The user's customisation outlives the session; a file that does not load is kept as ".bad", and the
 // studio starts with the defaults.
 TEST_F(StudioProcess, CustomizationOutlivesTheSessionAndABadFileIsKept) {
-    const auto session = [&](const QByteArray& input) {
-        QProcess run;
-        run.setProcessEnvironment(environment);
-        run.start(Program("kwstudio"), {"--console"});
-        run.waitForStarted();
-        run.write(input);
-        run.closeWriteChannel();
-        run.waitForFinished(60000);
-        return std::pair(run.readAllStandardOutput().toStdString(), run.readAllStandardError().toStdString());
-    };
+    const auto session = [&](const QByteArray& input) { return Session(input); };
     session("KWDB /VALUE, \\DB_Customize\\Customize\\General, ExitKW, 1\n");
     const auto [kept, noErrors] = session("KWDB /VALUE, \\DB_Customize\\Customize\\General, ExitKW\n"
                                           "KWDB /VALUE, \\DB_Customize\\WindowToolBar\\CommandWin, showtoolbar\n");
@@ -497,16 +500,7 @@ TEST_F(StudioProcess, CustomizationOutlivesTheSessionAndABadFileIsKept) {
 // A shortcut changed at the console comes back in the next session, the type with it; an export file
 // starts with the byte-order mark and the header.
 TEST_F(StudioProcess, ShortcutChangeOutlivesTheSession) {
-    const auto session = [&](const QByteArray& input) {
-        QProcess run;
-        run.setProcessEnvironment(environment);
-        run.start(Program("kwstudio"), {"--console"});
-        run.waitForStarted();
-        run.write(input);
-        run.closeWriteChannel();
-        run.waitForFinished(60000);
-        return run.readAllStandardOutput().toStdString();
-    };
+    const auto session = [&](const QByteArray& input) { return Session(input).first; };
     const std::string first = session("KWShortcut /GetAllName\nKWShortcut /Change,FileSave,Ctrl+Alt+S\nKWShortcut /Adjust\n"
                                       "KWShortcut /Export,keys.txt\n");
     EXPECT_EQ(first.substr(0, 25), "all:FileNew,FileOpen,File") << first;
