@@ -43,6 +43,20 @@ using KWCmdHandlerFn = int32_t(int32_t mode, const char16_t* arguments, CKWStr& 
                                int32_t requesterKey);
 using KWCmdHandler = KWCmdHandlerFn*;
 
+// What the bus tells its monitor (KWSetMonitor): every request it runs, before (answered false) and
+// after (answered true, with the code and the result text), at its nesting depth (1: the outermost).
+// Posted requests are told when they run. The texts are valid during the call only.
+struct KWBusTraffic {
+    bool answered;
+    int32_t depth;
+    int32_t mode;
+    const char16_t* name; // the command's name, also for requests by number
+    const char16_t* arguments;
+    int32_t code;
+    const char16_t* result;
+};
+using KWBusMonitorFn = void(const KWBusTraffic& traffic);
+
 // The bus's entry point, exported with C linkage as "KWCmdIF".
 using KWCmdIFProc = int32_t (*)(KWRequest* request);
 

@@ -156,8 +156,19 @@ int StatusBar(CKWMainApp& app) {
     return 0;
 }
 
+// The message log comes before the other libraries (it is to record their start), with the start-up
+// file's settings; it starts when "/B" or MsgLogFileOut asks for it.
 int MessageLog(CKWMainApp& app) {
-    if (app.Arguments().messageLog || !app.StartupFile()->Value(u"MsgLogFileOut").IsEmpty())
+    SendAnonymous(app.Host(), u"KWAddDLLComponent", u"KWMsgLog.so");
+    const CKWStartupFile& file = *app.StartupFile();
+    for (const auto& [key, form] : {std::pair{u"MsgLogFileCol", u"/Col,"}, {u"MsgLogFileOut", u"/Fileout,"},
+                                    {u"MsgLogFileOutFilter", u"/CmdFilter,"}})
+        if (const CKWStr value = file.Value(key); !value.IsEmpty()) {
+            CKWStr line(form);
+            line += value.View();
+            SendAsHost(u"KWMsgLog", line.c_str());
+        }
+    if (app.Arguments().messageLog || !file.Value(u"MsgLogFileOut").IsEmpty())
         SendAsHost(u"KWMsgLog", u"/Start");
     return 0;
 }

@@ -43,6 +43,8 @@ int32_t Bus::Run(const Request& request, CKWStr& result) {
     if (command != nullptr) {
         // Only the dispatch fields are kept: the handler may change the registry under us.
         const Target target{command->owner, command->handler, command->number, command->builtIn};
+        if (m_monitor != nullptr)
+            return Monitored(target, command->name, request, result);
         return Deliver(target, request, result);
     }
     if (request.name.empty())
@@ -50,6 +52,22 @@ int32_t Bus::Run(const Request& request, CKWStr& result) {
     if (const Notification* notification = m_registry.FindNotification(request.name))
         return Broadcast(notification->subscribers, request, result);
     return kKWUnknown;
+}
+
+// The request and its answer told to the monitor around the delivery. The monitor may be removed by
+// the request itself (KWSetMonitor 0), so the one called after is read again.
+int32_t Bus::Monitored(const Target& target, std::u16string_view name, const Request& request, CKWStr& result) {
+    const std::u16string commandName(name);
+    KWBusTraffic traffic{false, m_depth, request.mode, commandName.c_str(), request.arguments, 0, u""};
+    m_monitor(traffic);
+    const int32_t code = Deliver(target, request, result);
+    if (m_monitor != nullptr) {
+        traffic.answered = true;
+        traffic.code = code;
+        traffic.result = result.c_str();
+        m_monitor(traffic);
+    }
+    return code;
 }
 
 int32_t Bus::Deliver(const Target& target, const Request& request, CKWStr& result) {

@@ -81,6 +81,8 @@ private:
     int32_t ListCmd(const Request& request, CKWStr& result);
     int32_t SetPostScheduler(const Request& request, CKWStr& result);
     int32_t RunPosted(const Request& request, CKWStr& result);
+    int32_t SetMonitor(const Request& request, CKWStr& result);
+    int32_t Monitored(const Target& target, std::u16string_view name, const Request& request, CKWStr& result);
 
     ComponentTable m_components;
     CommandRegistry m_registry;
@@ -88,6 +90,7 @@ private:
     std::deque<PostedRequest> m_posted;
     std::vector<int32_t> m_attaching; // libraries whose KWComponentAttach is running, innermost last
     void (*m_scheduler)() = nullptr;
+    KWBusMonitorFn* m_monitor = nullptr; // null: traffic is not told (one branch per request)
     bool m_turnRequested = false;
     bool m_inTurn = false; // the outermost request is the host's scheduled KWRunPosted
     int m_depth = 0;

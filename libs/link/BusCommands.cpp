@@ -63,6 +63,8 @@ void Bus::RegisterBuiltIns() {
          u"KWSetPostScheduler 0x<function>\nThe bus calls the function once when posted requests wait; "
          u"0 removes it."},
         {u"KWRunPosted", &Bus::RunPosted, u"KWRunPosted\nRuns the posted requests that were waiting."},
+        {u"KWSetMonitor", &Bus::SetMonitor,
+         u"KWSetMonitor 0x<function>\nThe bus tells the function every request and its answer; 0 removes it."},
     };
     for (const BuiltIn& builtIn : builtIns) {
         Command command;
@@ -234,6 +236,14 @@ int32_t Bus::SetPostScheduler(const Request& request, CKWStr&) {
     m_turnRequested = false;
     if (!m_posted.empty() || m_libraries.HasUnloaded())
         RequestTurn();
+    return 0;
+}
+
+int32_t Bus::SetMonitor(const Request& request, CKWStr&) {
+    const uintptr_t value = ParseAddress(CKWTokenList(request.arguments, 1, u',').GetToken(0));
+    if (value != 0 && !IsExportedFunctionStart(value))
+        return kKWRefused;
+    m_monitor = reinterpret_cast<KWBusMonitorFn*>(value);
     return 0;
 }
 

@@ -1,0 +1,68 @@
+// The message log component loaded as the studio loads it: the lines it writes for requests and
+// answers, its filter, where /Fileout puts the file, and that a stopped log leaves the bus untold.
+#include "support/HostFixture.h"
+
+#include "core/KWUnicode.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+class MsgLog : public HostFixture {
+protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        ASSERT_EQ(Run(u"KWAddDLLComponent KWMsgLog.so").code, 0);
+    }
+    void TearDown() override {
+        Run(u"KWRemoveDLLComponent KWMsgLog.so");
+        HostFixture::TearDown();
+    }
+    static std::vector<std::string> Lines(const std::string& path) {
+        std::ifstream file(path);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(file, line);)
+            lines.push_back(line.substr(line.find(' ') + 1)); // without the time
+        return lines;
+    }
+};
+
+// /Start with a filter, three commands and /Close: the file holds the unfiltered requests and their
+// answers, one line each, and nothing after /Close.
+TEST_F(MsgLog, WritesTheUnfilteredTraffic) {
+    const std::string file = (home / "logs" / "bus.txt").string();
+    ASSERT_EQ(Run((u"KWMsgLog /Fileout," + Utf8ToUtf16(file)).c_str()).code, 0);
+    ASSERT_EQ(Run(u"KWMsgLog /CmdFilter,KWDB,KWStr").code, 0);
+    ASSERT_EQ(Run(u"KWMsgLog /Col,12").code, 0);
+    ASSERT_EQ(Run(u"KWMsgLog /Start").code, 0);
+    Run(u"KWDB /VALUE,\\DB_APP\\Log,Seen,1");
+    Run(u"KWGuid /Gen");
+    Run(u"KWListCmd /Help,KWExit");
+    ASSERT_EQ(Run(u"KWMsgLog /Close").code, 0);
+    Run(u"KWGuid /Gen");
+    const std::vector<std::string> lines = Lines(file);
+    ASSERT_EQ(lines.size(), 4u) << testing::PrintToString(lines);
+    EXPECT_EQ(lines[0], "-> KWGuid /Gen");
+    EXPECT_EQ(lines[1].substr(0, 5), "<- 0 ");
+    EXPECT_EQ(lines[2], "-> KWListCmd /Help,KWExit");
+    EXPECT_EQ(lines[3], "<- 0 KWExit\\nKWEx..."); // line breaks written as \n, cut at 12 characters
+    // Stopped, the bus has no monitor; a monitor must be an exported function.
+    EXPECT_EQ(Run(u"KWSetMonitor 0x1234").code, -10);
+}
+
+// /Fileout takes "\" as a separator and the desktop or documents folder for a relative name; a form
+// it does not know, or a bad width, is refused.
+TEST_F(MsgLog, FileoutAndBadForms) {
+    ASSERT_EQ(Run(u"KWMsgLog /Fileout,/Document,KWFiles\\KWCommandLog.txt").code, 0);
+    ASSERT_EQ(Run(u"KWMsgLog /Start").code, 0);
+    Run(u"KWGuid /Gen");
+    ASSERT_EQ(Run(u"KWMsgLog /Close").code, 0);
+    const std::string file = (home / "Documents" / "KWFiles" / "KWCommandLog.txt").string();
+    EXPECT_EQ(Lines(file).size(), 2u) << file;
+    EXPECT_EQ(Run(u"KWMsgLog /Col,wide").code, -10);
+    EXPECT_EQ(Run(u"KWMsgLog /Fileout,").code, -10);
+    EXPECT_EQ(Run(u"KWMsgLog /Nonsense").code, -10);
+}
+
+} // namespace
