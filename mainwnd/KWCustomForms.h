@@ -23,8 +23,11 @@ struct KWCustomForms {
         Table::Instance().Backup();
         return kKWDone;
     }
+    // What was stored and told since the backup (a change, Reset, an import) is taken back too.
     static int32_t Recover(const KWCommandCall&) {
         Table::Instance().Recover();
+        Table::Instance().Store();
+        PostAdjusted();
         return kKWDone;
     }
     static int32_t Adjust(const KWCommandCall&) {

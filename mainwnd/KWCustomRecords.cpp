@@ -9,6 +9,7 @@
 #include "services/KWStrDic.h"
 
 #include <span>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -130,8 +131,10 @@ void Explain(const KWCommandCall& call, const char16_t* message, const std::stri
 int32_t ExportForm(const KWCommandCall& call, std::u16string_view name, std::u16string_view header,
                    const std::vector<CKWStr>& lines) {
     name = WithoutQuotes(TrimBlanks(name));
-    if (name.empty())
+    if (name.empty()) {
+        call.result = CKWStrDic::Instance().Translate(u"Custom_No_File");
         return kKWRefused;
+    }
     const std::string path = PathOf(name);
     if (Write(path, header, lines))
         return kKWDone;
@@ -141,8 +144,10 @@ int32_t ExportForm(const KWCommandCall& call, std::u16string_view name, std::u16
 
 std::optional<std::vector<std::u16string>> ImportForm(const KWCommandCall& call, std::u16string_view name) {
     name = WithoutQuotes(TrimBlanks(name));
-    if (name.empty())
+    if (name.empty()) {
+        call.result = CKWStrDic::Instance().Translate(u"Custom_No_File");
         return std::nullopt;
+    }
     const std::string path = PathOf(name);
     std::optional<std::vector<std::u16string>> lines = ReadAfterHeader(path);
     if (!lines)
@@ -175,6 +180,26 @@ int32_t CustomizeKey(const char16_t* name, bool create) {
 }
 
 } // namespace
+
+void KeepUnregistered(const char16_t* key, const std::vector<const KWCustomRecord*>& registered, std::vector<CKWStr>& lines,
+                      bool blankName) {
+    std::unordered_set<std::u16string> known;
+    for (const KWCustomRecord* record : registered)
+        known.insert(RecordKey(record->window.View(), record->name.View()));
+    for (std::vector<std::u16string>& fields : StoredLines(key)) {
+        if (fields.size() < 3 || fields[0].empty() || fields[1].empty() || !known.insert(RecordKey(fields[0], fields[1])).second)
+            continue;
+        if (blankName)
+            fields[2].clear();
+        CKWStr line;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i > 0)
+                line += u",";
+            line += fields[i];
+        }
+        lines.push_back(std::move(line));
+    }
+}
 
 std::vector<std::vector<std::u16string>> StoredLines(const char16_t* key) {
     std::vector<std::vector<std::u16string>> lines;

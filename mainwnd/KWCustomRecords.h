@@ -43,13 +43,19 @@ private:
 };
 
 // The first record of the table answering the request, in registration order; null when none.
+// The window's own record, else the first of window "all"; null when none.
 template <typename Records>
 auto FindCustomRecord(Records& records, std::u16string_view window, std::u16string_view name) -> decltype(&records.front()) {
     const KWCustomRecord::Request request(window, name);
+    decltype(&records.front()) forAll = nullptr;
     for (auto& record : records)
-        if (record.Answers(request))
-            return &record;
-    return nullptr;
+        if (record.Answers(request)) {
+            if (!record.ForAllWindows() || SameTextNoCase(window, kKWAllWindows))
+                return &record;
+            if (forAll == nullptr)
+                forAll = &record;
+        }
+    return forAll;
 }
 
 // One line per window in the order windows first registered: "<win>:<name>,<name>", or with captions
@@ -85,6 +91,19 @@ std::vector<std::u16string> Fields(std::u16string_view line);
 
 // The key of a record's stored line in a look-up table: "<window>\n<name>" in lower case.
 std::u16string RecordKey(std::u16string_view window, std::u16string_view name);
+// The lines stored under \DB_Customize\<key> whose records are not registered (a window not opened
+// this session) appended to lines, so that storing the table keeps them; blankName empties their
+// third field (a font name).
+void KeepUnregistered(const char16_t* key, const std::vector<const KWCustomRecord*>& registered, std::vector<CKWStr>& lines,
+                      bool blankName = false);
+template <typename Records>
+void KeepUnregistered(const char16_t* key, const Records& records, std::vector<CKWStr>& lines, bool blankName = false) {
+    std::vector<const KWCustomRecord*> registered;
+    registered.reserve(records.size());
+    for (const auto& record : records)
+        registered.push_back(&record);
+    KeepUnregistered(key, registered, lines, blankName);
+}
 // The fields of each line stored in the "Data" of \DB_Customize\<key>.
 std::vector<std::vector<std::u16string>> StoredLines(const char16_t* key);
 // The lines as that "Data", joined by line feeds.

@@ -32,8 +32,11 @@ CKWStr KWFontValues::Text() const {
 }
 
 std::optional<KWFontValues> KWFontValues::From(const std::vector<std::u16string>& fields, std::size_t first) {
-    if (fields.size() != first + 7 || HoldsLineBreakOrComma(fields[first]))
+    if (fields.size() != first + 7)
         return std::nullopt;
+    for (std::size_t i = first; i < fields.size(); ++i)
+        if (HoldsLineBreakOrComma(fields[i]))
+            return std::nullopt;
     KWFontValues values;
     CKWStr* into[] = {&values.name, &values.size, &values.style, &values.color, &values.background, &values.fixedPitch, &values.styleOption};
     for (std::size_t i = 0; i < 7; ++i)
@@ -180,7 +183,9 @@ void CKWFontTable::Store() {
     // Font names belong to a language: while the next start runs in another, it takes that one's.
     const CKWStr next = CKWRegistry::GetString(kKWConfRegistryKey, u"KWLang");
     const bool sameLanguage = next.IsEmpty() || EqualsNoCase(next.c_str(), KWDatabase().GetAppStr(u"CurLang").c_str());
-    kwcustomfile::Store(u"KWFontSet", ExportLines(sameLanguage));
+    std::vector<CKWStr> lines = ExportLines(sameLanguage);
+    kwcustomfile::KeepUnregistered(u"KWFontSet", m_records, lines, !sameLanguage);
+    kwcustomfile::Store(u"KWFontSet", lines);
     m_stored.reset();
 }
 

@@ -643,14 +643,20 @@ KWMenuItemState CKWMenuModel::StateOf(int32_t node) const {
             Db().GetInt(node, u"ChangeCap", 0) != 0, Db().GetStr(node, u"cap")};
 }
 
-std::optional<int> CKWMenuModel::ShortcutOf(int32_t node) const {
+std::vector<int> CKWMenuModel::ShortcutsOf(int32_t node) const {
     const std::optional<DeclaredShortcut> declared = DeclaredShortcutOf(node);
     const KWShortcutRecord* record = declared ? CKWShortcutTable::Instance().Find(declared->window.View(), NameOf(node).View()) : nullptr;
+    std::vector<int> keys;
     if (record == nullptr)
-        return std::nullopt;
-    // The menu shows the first of several.
-    const std::u16string_view current = record->current.View();
-    return ParseShortcutText(CKWStr(TrimBlanks(current.substr(0, current.find(u';')))));
+        return keys;
+    for (std::u16string_view rest = record->current.View();;) {
+        const std::size_t semicolon = rest.find(u';');
+        if (const std::optional<int> key = ParseShortcutText(CKWStr(TrimBlanks(rest.substr(0, semicolon)))))
+            keys.push_back(*key);
+        if (semicolon == std::u16string_view::npos)
+            return keys;
+        rest.remove_prefix(semicolon + 1);
+    }
 }
 
 std::vector<KWToolButtonEntry> CKWMenuModel::Buttons(const CKWStr& toolBar) const {

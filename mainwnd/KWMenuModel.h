@@ -143,9 +143,9 @@ public:
     // For the view: the entries of a level (0: the menu bar), an item's state, a toolbar's buttons.
     std::vector<KWMenuEntry> Entries(int32_t level) const;
     KWMenuItemState StateOf(int32_t node) const;
-    // The current shortcut (the first of several) of an item that declares one ("SCut": window,
-    // caption, defaults), from the shortcut table, as Qt key codes; nothing otherwise.
-    std::optional<int> ShortcutOf(int32_t node) const;
+    // The current shortcuts of an item that declares them ("SCut": window, caption, defaults), from the
+    // shortcut table, as Qt key codes (the menu shows the first); none otherwise.
+    std::vector<int> ShortcutsOf(int32_t node) const;
     std::vector<KWToolButtonEntry> Buttons(const CKWStr& toolBar) const;
     // The entries of a drop-down button's menu: the download button's three ways to load (ids 3001 to
     // 3003); none for other nodes.

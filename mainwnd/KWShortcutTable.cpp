@@ -93,7 +93,6 @@ void CKWShortcutTable::IndexRecord(std::size_t i) const {
     const KWShortcutRecord& record = m_records[i];
     const std::u16string name = ToLowerAscii(record.name.View());
     m_index.byName.emplace(kwcustomfile::RecordKey(record.window.View(), record.name.View()), i);
-    m_index.anyByName.emplace(name, i);
     if (record.ForAllWindows())
         m_index.allByName.emplace(name, i);
     if (!record.current.IsEmpty())
@@ -117,13 +116,12 @@ void CKWShortcutTable::SetCurrent(KWShortcutRecord& record, CKWStr shortcut) {
 
 std::optional<std::size_t> CKWShortcutTable::IndexOf(std::u16string_view window, std::u16string_view menu) const {
     const Index& index = Indexed();
-    std::optional<std::size_t> found;
+    // A window's own record first, then the record of window "all", which answers for every window.
     if (const auto own = index.byName.find(kwcustomfile::RecordKey(window, menu)); own != index.byName.end())
-        found = own->second;
-    // A record of window "all" answers for every window; the first registered wins.
-    if (const auto all = index.allByName.find(ToLowerAscii(menu)); all != index.allByName.end() && (!found || all->second < *found))
-        found = all->second;
-    return found;
+        return own->second;
+    if (const auto all = index.allByName.find(ToLowerAscii(menu)); all != index.allByName.end())
+        return all->second;
+    return std::nullopt;
 }
 
 KWShortcutRecord* CKWShortcutTable::FindRecord(std::u16string_view window, std::u16string_view menu) {
@@ -156,18 +154,16 @@ bool CKWShortcutTable::Register(KWShortcutRecord record) {
         return false;
     const bool userType = Type().View() == kUserType;
     const Index& index = Indexed();
-    // A new record of window "all" takes over that menu's record in any window.
-    const auto& names = record.ForAllWindows() ? index.anyByName : index.byName;
-    const auto known = names.find(record.ForAllWindows() ? ToLowerAscii(record.name.View())
-                                                         : kwcustomfile::RecordKey(record.window.View(), record.name.View()));
-    if (known != names.end()) {
+    // A record of the same window and name is taken over; a window's own record and the record of
+    // window "all" of one command are two records (the window's is found first in that window).
+    const auto known = index.byName.find(kwcustomfile::RecordKey(record.window.View(), record.name.View()));
+    if (known != index.byName.end()) {
         KWShortcutRecord& taken = m_records[known->second];
         // The user's own set keeps its shortcut; a preset gives the new default.
         CKWStr current = userType ? taken.current : DefaultOf(record.defaults.View(), Type().View());
         const int32_t oldWindow = taken.boundWindow;
         taken = std::move(record);
         taken.current = std::move(current);
-        m_index.valid = false; // its names may have changed
         ShortcutsChanged(taken.main, {oldWindow, taken.boundWindow});
         return true;
     }
@@ -282,7 +278,9 @@ std::vector<CKWStr> CKWShortcutTable::ExportLines() const {
 }
 
 void CKWShortcutTable::Store() {
-    kwcustomfile::Store(u"KWShortcut", ExportLines());
+    std::vector<CKWStr> lines = ExportLines();
+    kwcustomfile::KeepUnregistered(u"KWShortcut", m_records, lines);
+    kwcustomfile::Store(u"KWShortcut", lines);
     kwcustomfile::Store(u"ShortCutType", {Type()});
     // What is stored now is what a record registered later finds.
     m_stored.reset();

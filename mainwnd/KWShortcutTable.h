@@ -89,7 +89,6 @@ private:
     // up to date by single ones.
     struct Index {
         std::unordered_map<std::u16string, std::size_t> byName;    // "<window>\n<menu>", lower case
-        std::unordered_map<std::u16string, std::size_t> anyByName; // "<menu>": the first record of any window
         std::unordered_map<std::u16string, std::size_t> allByName; // "<menu>": the first record of window "all"
         std::unordered_map<std::u16string, std::vector<std::size_t>> byShortcut; // "<window>\n<shortcut>": in order
         bool valid = false;

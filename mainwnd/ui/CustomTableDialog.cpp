@@ -23,13 +23,8 @@ QString Text(const char16_t* name) { return ToQString(CKWStrDic::Instance().Tran
 
 } // namespace
 
-std::vector<CKWStr> CCustomTableDialog::Captions(std::vector<CKWStr> names) {
-    CKWAccelKeyCaptions::Instance().Apply(names);
-    return names;
-}
-
 CCustomTableDialog::CCustomTableDialog(const char16_t* command, const char16_t* titleName, const std::vector<const char16_t*>& columns,
-                                       QWidget* parent)
+                                       const std::vector<CKWStr>& ownButtons, QWidget* parent)
     : QDialog(parent), m_command(command), m_filter(CKWStrDic::Instance().Translate(u"Custom_File_Filter")) {
     m_filter += u"\t";
     m_filter += CKWStrDic::Instance().Translate(u"File_Filter_All").View();
@@ -38,7 +33,11 @@ CCustomTableDialog::CCustomTableDialog(const char16_t* command, const char16_t* 
     m_body = new QVBoxLayout(this);
     m_topRow = new QHBoxLayout;
     m_topRow->addStretch();
-    std::vector<CKWStr> buttons = Captions({CKWStr(u"Reset"), CKWStr(u"Custom_Import"), CKWStr(u"Custom_Export"), CKWStr(u"OK"), CKWStr(u"Cancel")});
+    // One mnemonic letter per button of the whole dialog.
+    std::vector<CKWStr> buttons{CKWStr(u"Reset"), CKWStr(u"Custom_Import"), CKWStr(u"Custom_Export"), CKWStr(u"OK"), CKWStr(u"Cancel")};
+    buttons.insert(buttons.end(), ownButtons.begin(), ownButtons.end());
+    CKWAccelKeyCaptions::Instance().Apply(buttons);
+    m_ownCaptions.assign(buttons.begin() + 5, buttons.end());
     buttons[1] += u"...";
     buttons[2] += u"...";
     auto* reset = new QPushButton(ToQString(buttons[0]));

@@ -32,9 +32,12 @@ public:
     void reject() override;
 
 protected:
-    // command: "KWShortcut" or "KWFont"; columns: the tree's headers after the first.
+    // command: "KWShortcut" or "KWFont"; columns: the tree's headers after the first; ownButtons: the
+    // caption names of the dialog's own buttons, given their mnemonics with the shared ones.
     CCustomTableDialog(const char16_t* command, const char16_t* titleName, const std::vector<const char16_t*>& columns,
-                       QWidget* parent);
+                       const std::vector<CKWStr>& ownButtons, QWidget* parent);
+    // The caption of the dialog's own button i, with its mnemonic.
+    const CKWStr& OwnCaption(std::size_t i) const { return m_ownCaptions.at(i); }
 
     // Sends "<command> <arguments>"; the result text into result when given.
     int32_t Send(const CKWStr& arguments, CKWStr* result = nullptr) const;
@@ -48,8 +51,6 @@ protected:
     virtual std::vector<Row> Rows() const = 0;
     // After each Reload.
     virtual void Reloaded() {}
-    // The captions of buttons, with their mnemonics from the captions service.
-    static std::vector<CKWStr> Captions(std::vector<CKWStr> names);
     void ShowMessage(const CKWStr& text);
 
     QVBoxLayout* Body() const { return m_extra; }    // the dialog's own controls go here
@@ -60,6 +61,7 @@ private:
     void ExportFile();
 
     CKWStr m_command;
+    std::vector<CKWStr> m_ownCaptions;
     CKWStr m_filter;
     QTreeWidget* m_items = nullptr;
     QLabel* m_message = nullptr;

@@ -30,8 +30,9 @@ CKWStr Hex(uint32_t value) {
 } // namespace
 
 CFontDialog::CFontDialog(QWidget* parent)
-    : CCustomTableDialog(u"KWFont", u"Font_Dialog", {u"Font_Name", u"Font_Size", u"Font_Style", u"Font_Colours"}, parent) {
-    std::vector<CKWStr> buttons = Captions({CKWStr(u"Font_Choose"), CKWStr(u"Font_Text_Colour"), CKWStr(u"Font_Background")});
+    : CCustomTableDialog(u"KWFont", u"Font_Dialog", {u"Font_Name", u"Font_Size", u"Font_Style", u"Font_Colours"},
+                         {CKWStr(u"Font_Choose"), CKWStr(u"Font_Text_Colour"), CKWStr(u"Font_Background")}, parent) {
+    std::vector<CKWStr> buttons{OwnCaption(0), OwnCaption(1), OwnCaption(2)};
     for (CKWStr& caption : buttons)
         caption += u"..."; // each opens a chooser
     auto* row = new QHBoxLayout;

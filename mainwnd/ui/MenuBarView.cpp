@@ -50,6 +50,13 @@ void ApplyState(QAction* action, const KWMenuItemState& state) {
         action->setText(ToQString(state.caption));
 }
 
+QList<QKeySequence> KeysOf(int32_t node) {
+    QList<QKeySequence> keys;
+    for (const int key : Model().ShortcutsOf(node))
+        keys << QKeySequence(key);
+    return keys;
+}
+
 } // namespace
 
 CMenuBarView::CMenuBarView(QMainWindow* frame) : QObject(frame), m_frame(frame) {
@@ -65,10 +72,8 @@ CMenuBarView::~CMenuBarView() {
 
 void CMenuBarView::ApplyShortcuts() {
     for (QAction* action : m_frame->menuBar()->findChildren<QAction*>())
-        if (const int32_t node = action->property("kwnode").toInt(); node != 0) {
-            const std::optional<int> shortcut = Model().ShortcutOf(node);
-            action->setShortcut(shortcut ? QKeySequence(*shortcut) : QKeySequence());
-        }
+        if (const int32_t node = action->property("kwnode").toInt(); node != 0)
+            action->setShortcuts(KeysOf(node));
 }
 
 void CMenuBarView::Rebuild() {
@@ -110,9 +115,8 @@ void CMenuBarView::FillMenu(QMenu* menu, int32_t level) {
         } else {
             QAction* action = CommandAction(menu, entry);
             action->setProperty("kwnode", entry.node);
-            // The item's shortcut from the shortcut table; the menu shows it.
-            if (const auto shortcut = Model().ShortcutOf(entry.node))
-                action->setShortcut(QKeySequence(*shortcut));
+            // The item's shortcuts from the shortcut table; the menu shows the first.
+            action->setShortcuts(KeysOf(entry.node));
             menu->addAction(action);
         }
     }

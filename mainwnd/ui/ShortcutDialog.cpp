@@ -20,20 +20,20 @@ QString Text(const char16_t* name) { return ToQString(CKWStrDic::Instance().Tran
 } // namespace
 
 CShortcutDialog::CShortcutDialog(QWidget* parent)
-    : CCustomTableDialog(u"KWShortcut", u"Shortcut_Dialog", {u"Shortcut_Key"}, parent) {
+    : CCustomTableDialog(u"KWShortcut", u"Shortcut_Dialog", {u"Shortcut_Key"}, {CKWStr(u"Shortcut_Assign"), CKWStr(u"Shortcut_Remove")},
+                         parent) {
     m_type = new QComboBox;
     m_type->setObjectName(QStringLiteral("type"));
     TopRow()->insertWidget(0, new QLabel(Text(u"Shortcut_Type")));
     TopRow()->insertWidget(1, m_type);
 
-    const std::vector<CKWStr> buttons = Captions({CKWStr(u"Shortcut_Assign"), CKWStr(u"Shortcut_Remove")});
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(Text(u"Shortcut_New")));
     m_key = new QKeySequenceEdit;
     m_key->setObjectName(QStringLiteral("key"));
     row->addWidget(m_key, 1);
-    auto* assign = new QPushButton(ToQString(buttons[0]));
-    auto* remove = new QPushButton(ToQString(buttons[1]));
+    auto* assign = new QPushButton(ToQString(OwnCaption(0)));
+    auto* remove = new QPushButton(ToQString(OwnCaption(1)));
     assign->setObjectName(QStringLiteral("assign"));
     remove->setObjectName(QStringLiteral("remove"));
     row->addWidget(assign);

@@ -131,12 +131,6 @@ TEST_F(CustomTables, RegistrationBackupAndNames) {
     EXPECT_EQ(Run(u"KWShortcut /GetAllName2").text,
               u"MainWin\tMain Window:FileSave\tSave,FileOpen\tOpen a file,Print\tPrint\nEditor\tEditor:Find\tFind\nall\tAll Windows:Help\tHelp");
 
-    // A record of window "all" takes over the command's record of a window; look-ups follow it.
-    EXPECT_EQ(Run(u"KWShortcut /Add,all,All Windows,Print,Print,F4").code, 0);
-    EXPECT_EQ(Get(u"Editor", u"Print"), u"F4");
-    EXPECT_EQ(Run(u"KWShortcut /GetAllName").text, u"MainWin:FileSave,FileOpen\nall:Print,Help\nEditor:Find");
-    EXPECT_EQ(Run(u"KWShortcut /ChangeWin,all,Help,F4").code, -10);
-
     Run(u"KWShortcut /Backup");
     EXPECT_EQ(Run(u"KWShortcut /ChangeWin,MainWin,FileSave,F5").code, 0);
     EXPECT_EQ(Run(u"KWShortcut /ChangeWin,Editor,Find,F6").code, 0);
@@ -146,6 +140,17 @@ TEST_F(CustomTables, RegistrationBackupAndNames) {
     EXPECT_EQ(Get(u"Editor", u"Find"), u"Ctrl+F");
     EXPECT_EQ(Get(u"Editor", u"Help"), u"F1");
     EXPECT_EQ(Run(u"KWShortcut /Type").text, u"default");
+
+    // A window's own record of a command and the record of window "all" are two: the window finds its
+    // own, the others the "all" one; each changes alone.
+    EXPECT_EQ(Run(u"KWShortcut /Add,all,All Windows,Print,Print,F4").code, 0);
+    EXPECT_EQ(Get(u"Editor", u"Print"), u"F4");
+    EXPECT_EQ(Get(u"MainWin", u"Print"), u"Shift+Ctrl+P");
+    EXPECT_EQ(Run(u"KWShortcut /GetAllName").text, u"MainWin:FileSave,FileOpen,Print\nEditor:Find\nall:Help,Print");
+    EXPECT_EQ(Run(u"KWShortcut /ChangeWin,all,Help,F4").code, -10);
+    EXPECT_EQ(Run(u"KWShortcut /ChangeWin,MainWin,Print,F8").code, 0);
+    EXPECT_EQ(Get(u"all", u"Print"), u"F4");
+    EXPECT_EQ(Run(u"KWShortcut /ChangeWin,MainWin,Print,Shift+Ctrl+P").code, 0);
 }
 
 // Records bound to a window's commands make that window's accelerator table, changed with them.
@@ -179,10 +184,27 @@ TEST_F(CustomTables, StoredChoicesComeBack) {
     EXPECT_EQ(Notifications(u"KWNotifyShortcutAdjusted"), 1);
     EXPECT_EQ(Stored(u"KWShortcut"),
               u"MainWin,FileSave,Ctrl+Alt+S\nMainWin,FileOpen,Ctrl+O\nMainWin,Print,Shift+Ctrl+P\nEditor,Find,Ctrl+F");
-    CKWShortcutTable::Instance().Clear(); // a new start
+    CKWShortcutTable::Instance().Clear(); // a new start, where only one window registers before storing
     Run(u"KWShortcut /AddList,MainWin,Main Window,FileSave,Save,Ctrl+S");
     EXPECT_EQ(Get(u"MainWin", u"FileSave"), u"Ctrl+Alt+S");
     EXPECT_EQ(Run(u"KWShortcut /Type").text, u"ctm");
+    EXPECT_EQ(Run(u"KWShortcut /ChangeWin,MainWin,FileSave,Ctrl+Shift+Alt+S").code, 0);
+    EXPECT_EQ(Run(u"KWShortcut /Adjust").code, 0);
+    // The lines of windows not registered yet are kept.
+    EXPECT_EQ(Stored(u"KWShortcut"),
+              u"MainWin,FileSave,Ctrl+Shift+Alt+S\nMainWin,FileOpen,Ctrl+O\nMainWin,Print,Shift+Ctrl+P\nEditor,Find,Ctrl+F");
+    CKWShortcutTable::Instance().Clear();
+    Run(u"KWShortcut /Add,Editor,Editor,Find,Find,Ctrl+F");
+    EXPECT_EQ(Get(u"Editor", u"Find"), u"Ctrl+F");
+
+    // Cancel takes back what was stored and told since the backup.
+    Run(u"KWShortcut /Backup");
+    recorder->records.clear();
+    EXPECT_EQ(Run(u"KWShortcut /ChangeWin,Editor,Find,F3").code, 0);
+    EXPECT_EQ(Run(u"KWShortcut /Adjust").code, 0);
+    EXPECT_EQ(Run(u"KWShortcut /Recover").code, 0);
+    EXPECT_EQ(Notifications(u"KWNotifyShortcutAdjusted"), 2);
+    EXPECT_NE(Stored(u"KWShortcut").find(u"Editor,Find,Ctrl+F"), std::u16string::npos) << Utf16ToUtf8(Stored(u"KWShortcut"));
 }
 
 // An import is one change: a swap of two shortcuts goes in; the header line is skipped whatever it
@@ -216,6 +238,17 @@ TEST_F(CustomTables, ImportIsJudgedAsAWhole) {
     EXPECT_EQ(Bytes(File("out2.txt")), first);
 
     EXPECT_EQ(Run(u"KWShortcut /Import,nosuch.txt").code, -10);
+    EXPECT_FALSE(Run(u"KWShortcut /Export,").text.empty()); // no file name: said so
+
+    // A window's own record beside the record of window "all" goes out and comes back as it was.
+    ASSERT_EQ(Run(u"KWShortcut /AddList,all,All,FileSave,Save,Ctrl+S\nEd,Editor,FileSave,Save in editor,Ctrl+E").code, 0);
+    ASSERT_EQ(Run(u"KWShortcut /Export,out3.txt").code, 0);
+    Run(u"KWShortcut /Init");
+    ASSERT_EQ(Run((u"KWShortcut /Import," + Utf8ToUtf16(File("out3.txt"))).c_str()).code, 0);
+    ASSERT_EQ(Run(u"KWShortcut /Export,out4.txt").code, 0);
+    EXPECT_EQ(Bytes(File("out4.txt")), Bytes(File("out3.txt")));
+    EXPECT_EQ(Get(u"Ed", u"FileSave"), u"Ctrl+E");
+    EXPECT_EQ(Get(u"all", u"FileSave"), u"Ctrl+S");
 }
 
 // An export that cannot be written answers -10 with the file's name; one into a read-only folder leaves
@@ -265,6 +298,9 @@ TEST_F(CustomTables, FontsAndTheirLanguage) {
     EXPECT_EQ(Run(u"KWFont /Get,Memory,Address").text, u"Courier,9,Bold,0x800000,0xFFFFFF,1,");
     EXPECT_EQ(Notifications(u"KWNotifyFontAdjusted"), 4); // the change, two /Adjust, /Init
     EXPECT_EQ(Run(u"KWFont /GetAllName").text, u"Memory:Text,Address");
+    CKWFontTable::Instance().Clear(); // a session in which the memory window is not opened
+    EXPECT_EQ(Run(u"KWFont /Adjust").code, 0);
+    EXPECT_NE(Stored(u"KWFontSet").find(u"Memory,Text,"), std::u16string::npos) << Utf16ToUtf8(Stored(u"KWFontSet"));
 }
 
 } // namespace
