@@ -1,0 +1,278 @@
+#include "BuildSock.h"
+
+#include "MakefileText.h"
+
+#include "core/KWBusClient.h"
+#include "core/KWFile.h"
+#include "core/KWReturnCodes.h"
+#include "core/KWText.h"
+#include "core/KWTokenList.h"
+#include "services/KWDBAccess.h"
+#include "services/KWInstallFolder.h"
+
+#include <vector>
+
+namespace {
+
+enum Command : int32_t { kMakefile = 0x7900, kBuildSet, kBuildFunc };
+
+const CKWDBAccess& Db() { return KWDatabase(); }
+
+// "/ProjId=<n>" anywhere in the text, blanks allowed around "="; nothing when absent or no number.
+std::optional<int32_t> ProjIdOption(std::u16string_view text) {
+    const std::u16string lower = ToLowerAscii(text);
+    const std::size_t at = lower.find(u"/projid");
+    if (at == std::u16string::npos)
+        return std::nullopt;
+    std::u16string_view rest = std::u16string_view(lower).substr(at + 7);
+    rest = TrimBlanks(rest);
+    if (rest.empty() || rest.front() != u'=')
+        return std::nullopt;
+    rest = TrimBlanks(rest.substr(1));
+    std::size_t digits = 0;
+    while (digits < rest.size() && rest[digits] >= u'0' && rest[digits] <= u'9')
+        ++digits;
+    if (digits == 0)
+        return std::nullopt;
+    return ParseWholeNumber(std::u16string(rest.substr(0, digits)).c_str(), 10, 0);
+}
+
+// The first word of the text (the form), lower case.
+std::u16string FormOf(std::u16string_view text) {
+    const std::size_t comma = text.find(u',');
+    return ToLowerAscii(TrimBlanks(text.substr(0, comma)));
+}
+
+std::string Utf8(const CKWStr& text) { return text.ToUtf8(); }
+
+std::string ExtensionOf(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    const std::size_t slash = name.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    std::string extension = name.substr(dot);
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z' && extension != ".S")
+            c = char(c - 'A' + 'a');
+    return extension;
+}
+
+// The core flags of a series from the installation's KWBuildSeries.ini ("<series>:<flags>").
+std::string CpuFlagsOf(const CKWStr& series) {
+    std::string text;
+    ReadWholeFile(Utf8(InstallFolder()) + "conf/KWBuildSeries.ini", text, 1 << 20);
+    const std::string wanted = Utf8(series);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const std::size_t colon = line.find(':');
+        if (line.empty() || line.front() == '#' || colon == std::string::npos)
+            continue;
+        std::string name = line.substr(0, colon);
+        if (EqualsNoCase(CKWStr::FromUtf8(name).c_str(), CKWStr::FromUtf8(wanted).c_str()))
+            return line.substr(colon + 1);
+    }
+    return "-mcpu=cortex-m3 -mthumb";
+}
+
+// The key of the project's current makefile entry (CurMakeFileID, else the first); 0 when none.
+int32_t CurrentMakefile(int32_t list) {
+    const int32_t current = Db().GetInt(list, u"CurMakeFileID", 0);
+    if (current != 0 && Db().GetParentKeyId(current) == list)
+        return current;
+    const std::vector<int32_t> entries = Db().GetKeyIdList(list);
+    return entries.empty() ? 0 : entries.front();
+}
+
+// A makefile entry for the file, made current; its key.
+int32_t AddMakefile(int32_t projectKey, int32_t list, const std::string& file) {
+    const std::size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? Utf8(Db().GetStr(projectKey, u"ProjDir")) : file.substr(0, slash);
+    const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    const std::string program = name.substr(0, name.rfind('.'));
+    int32_t number = 1;
+    while (Db().GetKeyIdByName(list, CKWStr(number).c_str()) != 0)
+        ++number;
+    const int32_t entry = Db().GetKeyIdByName(list, CKWStr(number).c_str(), true);
+    Db().SetValue(entry, u"MakeFileName", CKWStr::FromUtf8(name).c_str());
+    Db().SetValue(entry, u"MakeFilePath", CKWStr::FromUtf8(folder).c_str());
+    Db().SetValue(entry, u"ExFileName", CKWStr::FromUtf8(program + ".elf").c_str());
+    Db().SetValue(entry, u"ExFilePath", CKWStr::FromUtf8(folder + "/" + kKWBuildFolder).c_str());
+    Db().SetValue(entry, u"MakeFileType", u"Make");
+    Db().SetInt(list, u"CurMakeFileID", entry);
+    Db().SetInt(list, u"CurMakefileKey", entry);
+    return entry;
+}
+
+std::vector<std::string> Lines(const CKWStr& text) {
+    std::vector<std::string> lines;
+    ForEachLine(text.View(), [&](std::u16string_view line) {
+        if (!TrimBlanks(line).empty())
+            lines.push_back(CKWStr(TrimBlanks(line)).ToUtf8());
+    });
+    return lines;
+}
+
+} // namespace
+
+CBuildSock::CBuildSock() : CKWSock(u"KWBuild") {}
+
+CBuildSock::~CBuildSock() = default;
+
+void CBuildSock::Attach() {
+    RegisterCommand(this, u"KWMakefile",
+                    u"KWMakefile {/Lock | /Unlock | /Gen | /GetMakefileName} [,/ProjId=<id>]\nKWMakefile /Create,\"<file>\"",
+                    kKWCommandNumberBase + uint32_t(kMakefile), 1, u"KWBuild");
+    RegisterCommand(this, u"KWBuildSet",
+                    u"KWBuildSet /GetLIBFILES\nKWBuildSet /SetLIBFILES,\"<files, one per line>\"\nKWBuildSet /IsNoMake\n"
+                    u"KWBuildSet /GetMakeFileInfo,/ProjId=<id>,<value>\nKWBuildSet /IsUserMakeTool",
+                    kKWCommandNumberBase + uint32_t(kBuildSet), 1, u"KWBuild");
+    RegisterCommand(this, u"KWBuildFunc", u"KWBuildFunc /IsBuilding => true | false",
+                    kKWCommandNumberBase + uint32_t(kBuildFunc), 1, u"KWBuild");
+}
+
+void CBuildSock::Detach() {}
+
+int32_t CBuildSock::Receive(int32_t number, const char16_t* arguments, CKWStr& result, int32_t projectId, int32_t) {
+    result.Clear();
+    const std::u16string_view text = arguments != nullptr ? arguments : u"";
+    const int32_t project = ProjIdOption(text).value_or(projectId);
+    switch (number) {
+    case kMakefile: return Makefile(text, result, project);
+    case kBuildSet: return BuildSet(text, result, project);
+    case kBuildFunc: return BuildFunc(text, result, project);
+    default: return kKWUnknown;
+    }
+}
+
+int32_t CBuildSock::Makefile(std::u16string_view arguments, CKWStr& result, int32_t projectId) {
+    const int32_t projectKey = Db().ProjectTop(u"GetCurrentDBProjTop", projectId);
+    if (projectKey == 0)
+        return kKWRefused;
+    ProjectState& state = m_projects[projectKey];
+    const std::u16string form = FormOf(arguments);
+    if (form == u"/lock") {
+        state.locked = true;
+        return kKWDone;
+    }
+    if (form == u"/unlock") {
+        state.locked = false;
+        return kKWDone;
+    }
+    if (form == u"/gen") {
+        if (state.locked) {
+            state.stale = true;
+            return kKWDone;
+        }
+        state.stale = true;
+        return WriteMakefile(projectId, &result) ? kKWDone : kKWRefused;
+    }
+    const int32_t list = Db().GetKeyIdByName(Db().GetKeyIdByName(projectKey, u"MakeEnv", true), u"MakeFileList", true);
+    if (form == u"/create") {
+        const CKWTokenList tokens(std::u16string(arguments).c_str(), 0, u',');
+        const std::string file = CKWStr(TrimBlanks(tokens.GetToken(1))).ToUtf8();
+        if (file.empty())
+            return kKWRefused;
+        AddMakefile(projectKey, list, file);
+        state.stale = true;
+        return kKWDone;
+    }
+    if (form == u"/getmakefilename") {
+        if (const int32_t entry = CurrentMakefile(list))
+            result = Db().GetStr(entry, u"MakeFileName");
+        return kKWDone;
+    }
+    return kKWRefused;
+}
+
+std::optional<std::string> CBuildSock::WriteMakefile(int32_t projectId, CKWStr* why) {
+    const int32_t projectKey = Db().ProjectTop(u"GetCurrentDBProjTop", projectId);
+    if (projectKey == 0)
+        return std::nullopt;
+    const std::string folder = Utf8(Db().GetStr(projectKey, u"ProjDir"));
+    const int32_t makeEnv = Db().GetKeyIdByName(projectKey, u"MakeEnv", true);
+    const int32_t list = Db().GetKeyIdByName(makeEnv, u"MakeFileList", true);
+    int32_t entry = CurrentMakefile(list);
+    if (entry == 0)
+        entry = AddMakefile(projectKey, list, folder + "/" + Utf8(Db().GetStr(projectKey, u"ProjName")) + ".mak");
+
+    KWMakefileInput input;
+    const std::string exe = Utf8(Db().GetStr(entry, u"ExFileName"));
+    input.program = exe.substr(0, exe.rfind('.'));
+    input.cpuFlags = CpuFlagsOf(Db().GetStr(projectKey, u"ProjSeries"));
+    CKWStr targets;
+    SendForResult(this, u"KWPrjSrcFile", u"/ListBuildTgt,/F", &targets, projectId);
+    const std::string prefix = folder + "/";
+    for (std::string name : Lines(targets)) {
+        if (name.compare(0, prefix.size(), prefix) == 0)
+            name.erase(0, prefix.size());
+        const std::string extension = ExtensionOf(name);
+        if (extension == ".c" || extension == ".s" || extension == ".S" || extension == ".asm")
+            input.sources.push_back(name);
+        else if (extension == ".ld" && input.linkerScript.empty())
+            input.linkerScript = name;
+    }
+    const int32_t settings = Db().GetKeyIdByName(makeEnv, u"BuildSet");
+    for (const std::string& library : Lines(Db().GetStr(settings, u"LIBFILES")))
+        input.libraries.push_back(library);
+    input.includeDirs.push_back(".");
+
+    const std::string path = Utf8(Db().GetStr(entry, u"MakeFilePath")) + "/" + Utf8(Db().GetStr(entry, u"MakeFileName"));
+    const std::string text = MakefileText(input);
+    std::string old;
+    if (!(ReadWholeFile(path, old, 16 << 20) && old == text) && !ReplaceFile(path, text)) {
+        if (why != nullptr)
+            *why = CKWStr::FromUtf8("The makefile could not be written: " + path);
+        return std::nullopt;
+    }
+    m_projects[projectKey].stale = false;
+    return path;
+}
+
+int32_t CBuildSock::BuildSet(std::u16string_view arguments, CKWStr& result, int32_t projectId) {
+    const int32_t projectKey = Db().ProjectTop(u"GetCurrentDBProjTop", projectId);
+    const std::u16string form = FormOf(arguments);
+    if (form == u"/isusermaketool") {
+        result = u"false";
+        return kKWDone;
+    }
+    if (projectKey == 0)
+        return kKWRefused;
+    const int32_t makeEnv = Db().GetKeyIdByName(projectKey, u"MakeEnv", true);
+    if (form == u"/getlibfiles") {
+        result = Db().GetStr(Db().GetKeyIdByName(makeEnv, u"BuildSet"), u"LIBFILES");
+        return kKWDone;
+    }
+    if (form == u"/setlibfiles") {
+        const std::size_t comma = arguments.find(u',');
+        const std::u16string_view list = comma == std::u16string_view::npos ? std::u16string_view() : WithoutQuotes(TrimBlanks(arguments.substr(comma + 1)));
+        Db().SetValue(Db().GetKeyIdByName(makeEnv, u"BuildSet", true), u"LIBFILES", CKWStr(list).c_str());
+        m_projects[projectKey].stale = true;
+        return kKWDone;
+    }
+    if (form == u"/isnomake")
+        return kKWDone;
+    if (form == u"/getmakefileinfo") {
+        const CKWTokenList tokens(std::u16string(arguments).c_str(), 0, u',');
+        const std::u16string_view value = TrimBlanks(tokens.GetToken(tokens.Count() - 1));
+        const int32_t entry = CurrentMakefile(Db().GetKeyIdByName(makeEnv, u"MakeFileList"));
+        if (entry != 0 && !value.empty() && value.front() != u'/')
+            result = Db().GetStr(entry, std::u16string(value).c_str());
+        return kKWDone;
+    }
+    return kKWRefused;
+}
+
+int32_t CBuildSock::BuildFunc(std::u16string_view arguments, CKWStr& result, int32_t) {
+    if (FormOf(arguments) == u"/isbuilding") {
+        result = m_building ? u"true" : u"false";
+        return m_building ? 1 : 0;
+    }
+    return kKWRefused;
+}

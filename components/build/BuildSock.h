@@ -1,0 +1,53 @@
+// CBuildSock ("KWBuild"): the build component. This part serves the makefile and the settings the
+// host and the project tree ask for:
+//
+//   KWMakefile /Lock, /Unlock       a per-project flag (the host's locks need not balance); a /Gen
+//                                   while locked leaves the makefile stale until the next /Gen or build
+//   KWMakefile /Gen                 the current makefile written from the project's build targets and
+//                                   settings, only when its text changes; the first /Gen of a project
+//                                   without makefiles makes "<project>.mak"
+//   KWMakefile /Create,"<file>"     the project's makefile entry for that file, made current
+//   KWMakefile /GetMakefileName     the current makefile's name
+//   KWBuildSet /GetLIBFILES, /SetLIBFILES,"<list>"   the libraries linked (line feeds between)
+//   KWBuildSet /IsNoMake            0: the project can be built
+//   KWBuildSet /GetMakeFileInfo,/ProjId=<id>,<value>  a value of the current makefile's entry
+//   KWBuildSet /IsUserMakeTool      "false"
+//   KWBuildFunc /IsBuilding         rc 1 "true" while a build runs, else rc 0 "false"
+//
+// Option words are found inside tokens and may have blanks around "=" ("<file>/ProjId=3").
+#pragma once
+
+#include "core/KWSock.h"
+#include "core/KWStr.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+class CBuildSock : public CKWSock {
+public:
+    CBuildSock();
+    ~CBuildSock() override;
+
+    void Attach() override;
+    void Detach() override;
+    int32_t Receive(int32_t number, const char16_t* arguments, CKWStr& result, int32_t projectId,
+                    int32_t requesterKey) override;
+
+    // The makefile of the project (0: the current one) written when stale or changed; its path, or
+    // nothing when the project does not exist. why says what stood in the way.
+    std::optional<std::string> WriteMakefile(int32_t projectId, CKWStr* why = nullptr);
+
+private:
+    struct ProjectState {
+        bool locked = false;
+        bool stale = false;
+    };
+    int32_t Makefile(std::u16string_view arguments, CKWStr& result, int32_t projectId);
+    int32_t BuildSet(std::u16string_view arguments, CKWStr& result, int32_t projectId);
+    int32_t BuildFunc(std::u16string_view arguments, CKWStr& result, int32_t projectId);
+
+    std::map<int32_t, ProjectState> m_projects; // by project key
+    bool m_building = false;
+};
