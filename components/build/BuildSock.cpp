@@ -1,5 +1,6 @@
 #include "BuildSock.h"
 
+#include "BuildRun.h"
 #include "MakefileText.h"
 
 #include "core/KWBusClient.h"
@@ -8,13 +9,18 @@
 #include "core/KWText.h"
 #include "core/KWTokenList.h"
 #include "services/KWDBAccess.h"
+#include "services/KWCallbacks.h"
+#include "services/KWEventLoop.h"
 #include "services/KWInstallFolder.h"
+#include "services/KWStrDic.h"
+
+#include <QDir>
 
 #include <vector>
 
 namespace {
 
-enum Command : int32_t { kMakefile = 0x7900, kBuildSet, kBuildFunc };
+enum Command : int32_t { kMakefile = 0x7900, kBuildSet, kBuildFunc, kBuild, kRebuild, kClean, kCompile, kCloseAllThread };
 
 const CKWDBAccess& Db() { return KWDatabase(); }
 
@@ -133,11 +139,27 @@ void CBuildSock::Attach() {
                     u"KWBuildSet /GetLIBFILES\nKWBuildSet /SetLIBFILES,\"<files, one per line>\"\nKWBuildSet /IsNoMake\n"
                     u"KWBuildSet /GetMakeFileInfo,/ProjId=<id>,<value>\nKWBuildSet /IsUserMakeTool",
                     kKWCommandNumberBase + uint32_t(kBuildSet), 1, u"KWBuild");
-    RegisterCommand(this, u"KWBuildFunc", u"KWBuildFunc /IsBuilding => true | false",
+    RegisterCommand(this, u"KWBuildFunc",
+                    u"KWBuildFunc /IsBuilding => true | false\nKWBuildFunc /Wait\nKWBuildFunc /GetBuildErr\nKWBuildFunc /LogJump,<line> => "
+                    u"<file>,<line>\nKWBuildFunc /GetLog\nKWBuildFunc /CloseAllThread",
                     kKWCommandNumberBase + uint32_t(kBuildFunc), 1, u"KWBuild");
+    RegisterCommand(this, u"Build", u"Build [/ProjId=<id>]\nBuild /ESC", kKWCommandNumberBase + uint32_t(kBuild), 1, u"KWBuild");
+    RegisterCommand(this, u"Rebuild", u"Rebuild [/ProjId=<id>]", kKWCommandNumberBase + uint32_t(kRebuild), 1, u"KWBuild");
+    RegisterCommand(this, u"Clean", u"Clean [/ProjId=<id>]", kKWCommandNumberBase + uint32_t(kClean), 1, u"KWBuild");
+    RegisterCommand(this, u"Compile", u"Compile <file>[,<folder>][,/ProjId=<id>]", kKWCommandNumberBase + uint32_t(kCompile), 1,
+                    u"KWBuild");
+    OfferNotification(this, u"KWNotifyBuildEnd", u"KWNotifyBuildEnd <project>,<id>,<key>,{Succeeded | Failed | Cancelled},<errors>,<warnings>",
+                      0, u"KWBuild");
+    SubscribeNotification(this, u"KWNotifyCloseAllThread", uint32_t(kCloseAllThread));
 }
 
-void CBuildSock::Detach() {}
+void CBuildSock::Detach() {
+    if (m_run)
+        m_run->Cancel();
+    m_run.reset(); // a run still going is ended here
+}
+
+bool CBuildSock::Building() const { return m_run != nullptr && m_run->Running(); }
 
 int32_t CBuildSock::Receive(int32_t number, const char16_t* arguments, CKWStr& result, int32_t projectId, int32_t) {
     result.Clear();
@@ -147,6 +169,33 @@ int32_t CBuildSock::Receive(int32_t number, const char16_t* arguments, CKWStr& r
     case kMakefile: return Makefile(text, result, project);
     case kBuildSet: return BuildSet(text, result, project);
     case kBuildFunc: return BuildFunc(text, result, project);
+    case kBuild:
+        if (FormOf(text) == u"/esc") {
+            if (m_run)
+                m_run->Cancel();
+            return kKWDone;
+        }
+        return StartBuild(project, {QStringLiteral("all")}, result);
+    case kRebuild: return StartBuild(project, {QStringLiteral("-B"), QStringLiteral("all")}, result);
+    case kClean: return StartBuild(project, {QStringLiteral("clean")}, result);
+    case kCompile: {
+        // "<file>[,<folder>]": the file's object alone.
+        const CKWTokenList tokens(std::u16string(text).c_str(), 0, u',');
+        QString file = QString::fromStdU16String(std::u16string(TrimBlanks(tokens.GetToken(0))));
+        const QString folder = QString::fromStdU16String(std::u16string(TrimBlanks(tokens.GetToken(1))));
+        if (!folder.isEmpty() && !folder.startsWith(u'/') && !QDir::isAbsolutePath(file))
+            file = QDir(folder).filePath(file);
+        const int32_t projectKey = Db().ProjectTop(u"GetCurrentDBProjTop", project);
+        const QString projectFolder = QString::fromStdU16String(Db().GetStr(projectKey, u"ProjDir").Text());
+        if (file.isEmpty() || projectKey == 0)
+            return kKWRefused;
+        QString relative = QDir(projectFolder).relativeFilePath(QDir(projectFolder).absoluteFilePath(file));
+        return StartBuild(project, {QString::fromStdString(ObjectOf(relative.toStdString()))}, result);
+    }
+    case kCloseAllThread:
+        if (m_run)
+            m_run->Cancel();
+        return kKWDone;
     default: return kKWUnknown;
     }
 }
@@ -270,9 +319,114 @@ int32_t CBuildSock::BuildSet(std::u16string_view arguments, CKWStr& result, int3
 }
 
 int32_t CBuildSock::BuildFunc(std::u16string_view arguments, CKWStr& result, int32_t) {
-    if (FormOf(arguments) == u"/isbuilding") {
-        result = m_building ? u"true" : u"false";
-        return m_building ? 1 : 0;
+    const std::u16string form = FormOf(arguments);
+    const CBuildRun* last = m_run ? m_run.get() : m_ended.get();
+    if (form == u"/isbuilding") {
+        result = Building() ? u"true" : u"false";
+        return Building() ? 1 : 0;
+    }
+    if (form == u"/wait") {
+        KWEventLoop().WaitUntil([this] { return !Building(); });
+        return kKWDone;
+    }
+    if (form == u"/closeallthread") {
+        if (m_run)
+            m_run->Cancel();
+        return kKWDone;
+    }
+    if (form == u"/getlog") {
+        if (last != nullptr)
+            result = CKWStr(last->Log().join(u'\n').toStdU16String());
+        return kKWDone;
+    }
+    if (form == u"/getbuilderr") {
+        if (last == nullptr)
+            return kKWDone;
+        QStringList lines;
+        for (const KWBuildMessage& message : last->Messages()) {
+            QString description = message.description;
+            description.replace(u'"', QStringLiteral("\"\""));
+            lines << QStringLiteral("%1,\"%2\",%3,%4").arg(message.kind, description, message.file).arg(message.line);
+        }
+        result = CKWStr(lines.join(u'\n').toStdU16String());
+        return kKWDone;
+    }
+    if (form == u"/logjump") {
+        const std::size_t comma = arguments.find(u',');
+        const QString line = QString::fromStdU16String(std::u16string(comma == std::u16string_view::npos ? u"" : arguments.substr(comma + 1)));
+        const QString folder = last != nullptr ? last->Folder() : QString();
+        KWBuildMessage message;
+        if (!CBuildRun::ParseMessage(line, folder, message))
+            return kKWRefused;
+        result = CKWStr(QStringLiteral("%1,%2").arg(message.file).arg(message.line).toStdU16String());
+        return kKWDone;
     }
     return kKWRefused;
+}
+
+int32_t CBuildSock::StartBuild(int32_t projectId, const QStringList& makeArguments, CKWStr& result) {
+    const auto refuse = [&](const char16_t* message) {
+        result = CKWStrDic::Instance().Translate(message);
+        return kKWRefused;
+    };
+    if (Building())
+        return refuse(u"Build_Running");
+    if (Db().GetInt(Db().Root(KWRoot::App), u"InhibitThread", 0) == 1)
+        return refuse(u"Build_Inhibited");
+    if (projectId <= 0)
+        if (const auto current = Db().Callback<KWGetCurrentProjIdProc>(u"GetCurrentProjId"))
+            projectId = current();
+    const int32_t projectKey = Db().ProjectTop(u"GetCurrentDBProjTop", projectId);
+    if (projectKey == 0)
+        return refuse(u"Build_No_Project");
+    CKWStr why;
+    const std::optional<std::string> makefile = WriteMakefile(projectId, &why);
+    if (!makefile) {
+        result = why;
+        return kKWRefused;
+    }
+    const CKWStr name = Db().GetStr(projectKey, u"ProjName");
+    m_triple = name;
+    m_triple += u",";
+    m_triple.AppendInt(projectId);
+    m_triple += u",";
+    m_triple.AppendInt(projectKey);
+
+    const QString path = QString::fromStdString(*makefile);
+    m_ended = std::move(m_run); // an ended run not yet put aside
+    m_run = std::make_unique<CBuildRun>(QFileInfo(path).absolutePath(), QFileInfo(path).fileName(), makeArguments);
+    m_run->onLines = [this](const QStringList& lines) { Output(lines); };
+    m_run->onEnd = [this](CBuildRun::End end) {
+        const char16_t* word = end == CBuildRun::End::Succeeded ? u"Succeeded" : end == CBuildRun::End::Failed ? u"Failed" : u"Cancelled";
+        const char16_t* summary = end == CBuildRun::End::Succeeded ? u"Build_Succeeded" : end == CBuildRun::End::Failed ? u"Build_Failed" : u"Build_Cancelled";
+        Output({QStringLiteral("---------- %1 (%2 errors, %3 warnings) ----------")
+                    .arg(QString::fromStdU16String(CKWStrDic::Instance().Translate(summary).Text()))
+                    .arg(m_run->Errors())
+                    .arg(m_run->Warnings())});
+        CKWStr notice = m_triple;
+        notice += u",";
+        notice += word;
+        notice += u",";
+        notice.AppendInt(m_run->Errors());
+        notice += u",";
+        notice.AppendInt(m_run->Warnings());
+        // The run is kept for /GetBuildErr and /GetLog; it is not destroyed under its own signal.
+        KWEventLoop().PostTask([this, ended = m_run.get()] {
+            if (m_run.get() == ended)
+                m_ended = std::move(m_run);
+        });
+        Post(this, u"KWNotifyBuildEnd", notice.c_str());
+    };
+    Send(this, u"KWListViewClearLine", u"BuildWin");
+    Send(this, u"KWShowListView", u"BuildWin");
+    Output({QStringLiteral("---------- Make Start : %1 in %2 ----------").arg(QFileInfo(path).fileName(), QString::fromStdU16String(name.Text()))});
+    m_run->Start();
+    return kKWDone;
+}
+
+// Each batch of lines as one request, lines separated by CR LF, as the build window reads them.
+void CBuildSock::Output(const QStringList& lines) {
+    CKWStr text(u"BuildWin,");
+    text += lines.join(QStringLiteral("\r\n")).toStdU16String();
+    Send(this, u"KWListViewAddStr", text.c_str());
 }

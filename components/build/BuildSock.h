@@ -13,6 +13,14 @@
 //   KWBuildSet /GetMakeFileInfo,/ProjId=<id>,<value>  a value of the current makefile's entry
 //   KWBuildSet /IsUserMakeTool      "false"
 //   KWBuildFunc /IsBuilding         rc 1 "true" while a build runs, else rc 0 "false"
+//   KWBuildFunc /Wait               returns when the build has ended (the loop keeps running)
+//   KWBuildFunc /GetBuildErr        one line per message: Error|Warning|Info,"<text>",<file>,<line>
+//   KWBuildFunc /LogJump,<line>     "<file>,<line>" a line of the output points at
+//   KWBuildFunc /GetLog             the last build's output; /CloseAllThread cancels a build
+//   Build [/ProjId=<id>], Rebuild, Clean, Compile <file>: make with the project's makefile, written
+//   first when stale; Build /ESC cancels. The output goes to BuildWin, the end to KWNotifyBuildEnd
+//   "<project>,<id>,<key>,Succeeded|Failed|Cancelled,<errors>,<warnings>". No build starts while the
+//   application's "InhibitThread" is 1 or another build runs.
 //
 // Option words are found inside tokens and may have blanks around "=" ("<file>/ProjId=3").
 #pragma once
@@ -20,10 +28,15 @@
 #include "core/KWSock.h"
 #include "core/KWStr.h"
 
+#include <QStringList>
+
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+
+class CBuildRun;
 
 class CBuildSock : public CKWSock {
 public:
@@ -47,7 +60,13 @@ private:
     int32_t Makefile(std::u16string_view arguments, CKWStr& result, int32_t projectId);
     int32_t BuildSet(std::u16string_view arguments, CKWStr& result, int32_t projectId);
     int32_t BuildFunc(std::u16string_view arguments, CKWStr& result, int32_t projectId);
+    // Starts make with the arguments for the project; -10 with a message when it cannot.
+    int32_t StartBuild(int32_t projectId, const QStringList& makeArguments, CKWStr& result);
+    void Output(const QStringList& lines);
+    bool Building() const;
 
     std::map<int32_t, ProjectState> m_projects; // by project key
-    bool m_building = false;
+    std::unique_ptr<CBuildRun> m_run;
+    std::unique_ptr<CBuildRun> m_ended; // the last run, kept for its messages and log until the next
+    CKWStr m_triple;                   // "<name>,<id>,<key>" of the project being built
 };

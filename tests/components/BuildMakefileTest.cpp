@@ -6,8 +6,10 @@
 
 #include "core/KWFile.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 
+#include <chrono>
 #include <fstream>
 
 namespace {
@@ -17,7 +19,7 @@ using namespace projecttest;
 class BuildMakefile : public Projects {
 protected:
     // The host serves projects and source files, the component the makefile and build settings.
-    std::vector<const char16_t*> RecordedCommands() const override { return {u"Build", u"KWCloseTarget", u"KWSetMainTitle", u"KWMainMenu"}; }
+    std::vector<const char16_t*> RecordedCommands() const override { return {u"KWCloseTarget", u"KWSetMainTitle", u"KWMainMenu"}; }
     void SetUp() override {
         Projects::SetUp();
         ASSERT_EQ(Run(u"KWAddDLLComponent KWBuild.so").code, 0);
@@ -93,6 +95,98 @@ TEST_F(BuildMakefile, LockedProjectWaitsAndLibrariesAreKept) {
     EXPECT_NE(text.find("'/opt/lib/libm.a' 'libx.a'"), std::string::npos) << text;
     EXPECT_EQ(Run(u"KWBuildSet /IsNoMake").code, 0);
     EXPECT_EQ(Run(u"KWMakefile /Gen,/ProjId=99").code, -10); // no such project
+}
+
+// Builds through the component on Qt's loop, as the studio runs them: the output goes to BuildWin in
+// batches after its header, the end is told with the counts, a compile error is listed and found
+// again from its line, and a cancelled build leaves no process and no object behind.
+class BuildRuns : public BuildMakefile {
+protected:
+    std::vector<const char16_t*> RecordedCommands() const override {
+        return {u"KWCloseTarget", u"KWSetMainTitle", u"KWMainMenu", u"KWListViewAddStr", u"KWListViewClearLine", u"KWShowListView"};
+    }
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "components_tests";
+        static char* argv[] = {name, nullptr};
+        static QCoreApplication application(argc, argv);
+        BuildMakefile::SetUp();
+        SetKWEventLoop(nullptr); // Qt's loop, which the build's process reports to
+        ASSERT_TRUE(recorder->Subscribe(u"KWNotifyBuildEnd"));
+        ASSERT_EQ(Create(u"Blinky").code, 0);
+        Write("main.c", "int counter;\nint main(void) { for (;;) counter++; }\n");
+        ASSERT_EQ(Run((u"KWPrjSrcFile /Add,\"" + Folder() + u"/main.c\"").c_str()).code, 0);
+        recorder->records.clear();
+    }
+    // Starts the build and waits for its end as a script does; the end notice.
+    std::u16string BuildAndWait(const char16_t* line = u"Build") {
+        EXPECT_EQ(Run(line).code, 0);
+        EXPECT_EQ(Run(u"KWBuildFunc /Wait").code, 0);
+        QCoreApplication::processEvents(); // the posted notice
+        for (const auto& record : recorder->records)
+            if (record.command == u"KWNotifyBuildEnd")
+                return record.arguments;
+        return {};
+    }
+    std::u16string Output() const {
+        std::u16string all;
+        for (const auto& record : recorder->records)
+            if (record.command == u"KWListViewAddStr")
+                all += record.arguments + u"\n";
+        return all;
+    }
+    // "Blinky,<id>,<key>", as the end notice names the project.
+    std::u16string Triple() { return u"Blinky," + Run(u"KWProject /ID").text + u"," + Number(db.GetKeyId(u"\\DB_Proj\\Blinky")); }
+};
+
+TEST_F(BuildRuns, BuildSucceedsAndTellsItsEnd) {
+    EXPECT_EQ(BuildAndWait(), Triple() + u",Succeeded,0,0");
+    EXPECT_TRUE(fs::exists(folder + "/build/Blinky.elf"));
+    ASSERT_FALSE(recorder->records.empty());
+    EXPECT_EQ(recorder->records[0].command + u" " + recorder->records[0].arguments, u"KWListViewClearLine BuildWin");
+    const std::u16string output = Output();
+    EXPECT_EQ(output.rfind(u"BuildWin,---------- Make Start : Blinky.mak in Blinky ----------", 0), 0u) << Utf16ToUtf8(output);
+    EXPECT_NE(output.find(u"arm-none-eabi-gcc"), std::u16string::npos);
+    const KWRunResult building = Run(u"KWBuildFunc /IsBuilding");
+    EXPECT_EQ(building.code, 0);
+    EXPECT_EQ(building.text, u"false");
+}
+
+TEST_F(BuildRuns, CompileErrorIsListedAndFoundFromItsLine) {
+    Write("main.c", "int main(void)\n{\n    return missing;\n}\n");
+    EXPECT_EQ(BuildAndWait(), Triple() + u",Failed,1,0");
+    const std::u16string errors = Run(u"KWBuildFunc /GetBuildErr").text;
+    EXPECT_EQ(errors.rfind(u"Error,\"", 0), 0u) << Utf16ToUtf8(errors);
+    EXPECT_NE(errors.find(u"," + Folder() + u"/main.c,3"), std::u16string::npos) << Utf16ToUtf8(errors);
+    const std::u16string output = Output();
+    const std::size_t at = output.find(u"main.c:3:");
+    ASSERT_NE(at, std::u16string::npos) << Utf16ToUtf8(output);
+    const std::size_t start = output.find_last_of(u",\n", at) + 1;
+    const std::u16string line = output.substr(start, output.find_first_of(u"\r\n", at) - start);
+    EXPECT_EQ(Run((u"KWBuildFunc /LogJump," + line).c_str()).text, Folder() + u"/main.c,3") << Utf16ToUtf8(line);
+}
+
+TEST_F(BuildRuns, CancelledBuildLeavesNothingBehind) {
+    // A dependency file (as the compiler writes them) whose extra rule sleeps.
+    Write("build/obj/main.d", "build/obj/main.o: slow\nslow:\n\tsleep 37\n");
+    ASSERT_EQ(Run(u"Build").code, 0);
+    EXPECT_EQ(Run(u"Build").code, -10); // one at a time
+    const auto sleeping = [&] { return Tool(QStringLiteral("pgrep"), {QStringLiteral("-f"), QStringLiteral("sleep 37")}).first == 0; };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!sleeping() && std::chrono::steady_clock::now() < until)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(Run(u"Build /ESC").code, 0);
+    EXPECT_EQ(Run(u"KWBuildFunc /Wait").code, 0);
+    QCoreApplication::processEvents();
+    bool cancelled = false;
+    for (const auto& record : recorder->records)
+        cancelled = cancelled || (record.command == u"KWNotifyBuildEnd" && record.arguments.find(u",Cancelled,") != std::u16string::npos);
+    EXPECT_TRUE(cancelled);
+    EXPECT_FALSE(fs::exists(folder + "/build/obj/main.o"));
+    EXPECT_FALSE(sleeping()); // none of the group is left
+    fs::remove(folder + "/build/obj/main.d");
+    recorder->records.clear();
+    EXPECT_NE(BuildAndWait().find(u",Succeeded,"), std::u16string::npos);
 }
 
 } // namespace
