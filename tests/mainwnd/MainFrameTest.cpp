@@ -155,6 +155,8 @@ TEST_F(MainFrame, MenusAndToolbarsComeFromTheMenuFile) {
     recentGroups->menu()->hide();
     file->hide();
 
+    // The menu item's command reaches whoever serves it: a recorder in place of the build component.
+    ASSERT_EQ(SendLineAsHost(u"KWRemoveDLLComponent KWBuild.so"), 0);
     CRecorderSock builder(u"Builder");
     ASSERT_TRUE(builder.Serve(u"Build"));
     auto* build = frame->menuBar()->findChild<QMenu*>(QStringLiteral("Build"));
