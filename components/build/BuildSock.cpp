@@ -15,6 +15,8 @@
 #include "services/KWStrDic.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QFileInfo>
 
 #include <vector>
 
@@ -232,9 +234,93 @@ int32_t CBuildSock::Makefile(std::u16string_view arguments, CKWStr& result, int3
         state.stale = true;
         return kKWDone;
     }
+    // The words after the form that are not options, quotes taken away; and /Name= or /MakefileName=.
+    const CKWTokenList tokens(std::u16string(arguments).c_str(), 0, u',');
+    std::vector<std::u16string> words;
+    std::u16string named;
+    for (int i = 1; i < tokens.Count(); ++i) {
+        const std::u16string_view word = TrimBlanks(tokens.GetToken(i));
+        const std::u16string lower = ToLowerAscii(word);
+        if (lower.starts_with(u"/name=") || lower.starts_with(u"/makefilename="))
+            named = std::u16string(TrimBlanks(word.substr(word.find(u'=') + 1)));
+        else if (!word.empty() && !(word.front() == u'/' && word.substr(1).find(u'/') == std::u16string_view::npos))
+            words.emplace_back(word); // options are "/<word>"; an absolute path has more slashes
+    }
+    const auto entryNamed = [&](std::u16string_view name) {
+        for (const int32_t entry : Db().GetKeyIdList(list))
+            if (SameTextNoCase(Db().GetStr(entry, u"MakeFileName").View(), name))
+                return entry;
+        return 0;
+    };
     if (form == u"/getmakefilename") {
-        if (const int32_t entry = CurrentMakefile(list))
+        const int32_t entry = named.empty() ? CurrentMakefile(list) : entryNamed(named);
+        if (entry != 0)
             result = Db().GetStr(entry, u"MakeFileName");
+        return kKWDone;
+    }
+    if (form == u"/add") {
+        if (words.empty())
+            return kKWRefused;
+        const std::string file = CKWStr(words.front()).ToUtf8();
+        const int32_t current = CurrentMakefile(list);
+        AddMakefile(projectKey, list, file.front() == '/' ? file : Utf8(Db().GetStr(projectKey, u"ProjDir")) + "/" + file);
+        if (current != 0) { // the one added is current only when it is the first
+            Db().SetInt(list, u"CurMakeFileID", current);
+            Db().SetInt(list, u"CurMakefileKey", current);
+        }
+        return kKWDone;
+    }
+    if (form == u"/setcurrent") {
+        const int32_t entry = entryNamed(named.empty() && !words.empty() ? words.front() : named);
+        if (entry == 0)
+            return kKWRefused;
+        Db().SetInt(list, u"CurMakeFileID", entry);
+        Db().SetInt(list, u"CurMakefileKey", entry);
+        state.stale = true;
+        return kKWDone;
+    }
+    if (form == u"/delete") {
+        const int32_t entry = entryNamed(words.empty() ? named : words.front());
+        if (entry == 0)
+            return kKWRefused;
+        const bool current = CurrentMakefile(list) == entry;
+        Db().DeleteKey(entry);
+        if (current) {
+            const int32_t next = CurrentMakefile(list);
+            Db().SetInt(list, u"CurMakeFileID", next);
+            Db().SetInt(list, u"CurMakefileKey", next);
+        }
+        return kKWDone;
+    }
+    if (form == u"/rename") {
+        // "<old>","<new>": the entry, and its file when there is one; an existing file is never replaced.
+        const int32_t entry = words.size() == 2 ? entryNamed(words[0]) : 0;
+        if (entry == 0 || words[1].empty() || words[1].find(u'/') != std::u16string::npos || entryNamed(words[1]) != 0)
+            return kKWRefused;
+        const std::string folder = Utf8(Db().GetStr(entry, u"MakeFilePath"));
+        const std::string from = folder + "/" + Utf8(Db().GetStr(entry, u"MakeFileName"));
+        const std::string to = folder + "/" + CKWStr(words[1]).ToUtf8();
+        if (QFileInfo::exists(QString::fromStdString(from)) && !MoveFileNoReplace(from, to)) {
+            result = CKWStr::FromUtf8("The makefile could not be renamed: " + to);
+            return kKWRefused;
+        }
+        Db().SetValue(entry, u"MakeFileName", CKWStr(words[1]).c_str());
+        return kKWDone;
+    }
+    if (form == u"/duplicate") {
+        const int32_t entry = entryNamed(named.empty() && !words.empty() ? words.front() : named);
+        if (entry == 0)
+            return kKWRefused;
+        const std::string name = Utf8(Db().GetStr(entry, u"MakeFileName"));
+        const std::string base = name.substr(0, name.rfind('.'));
+        int copy = 2;
+        while (entryNamed(CKWStr::FromUtf8(base + "_" + std::to_string(copy) + ".mak").View()) != 0)
+            ++copy;
+        const int32_t current = CurrentMakefile(list);
+        const int32_t twin = AddMakefile(projectKey, list, Utf8(Db().GetStr(entry, u"MakeFilePath")) + "/" + base + "_" + std::to_string(copy) + ".mak");
+        Db().SetValue(twin, u"ExFileName", Db().GetStr(entry, u"ExFileName").c_str());
+        Db().SetInt(list, u"CurMakeFileID", current);
+        Db().SetInt(list, u"CurMakefileKey", current);
         return kKWDone;
     }
     return kKWRefused;
@@ -289,6 +375,14 @@ int32_t CBuildSock::BuildSet(std::u16string_view arguments, CKWStr& result, int3
     const std::u16string form = FormOf(arguments);
     if (form == u"/isusermaketool") {
         result = u"false";
+        return kKWDone;
+    }
+    if (form == u"/getccversion") {
+        // The compiler's first line ("arm-none-eabi-gcc (...) 12.2.1 ..."); empty when it is missing.
+        QProcess compiler;
+        compiler.start(QStringLiteral("arm-none-eabi-gcc"), {QStringLiteral("--version")});
+        if (compiler.waitForFinished(5000) && compiler.exitCode() == 0)
+            result = CKWStr(QString::fromUtf8(compiler.readAllStandardOutput()).section(u'\n', 0, 0).toStdU16String());
         return kKWDone;
     }
     if (projectKey == 0)

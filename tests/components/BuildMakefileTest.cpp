@@ -97,6 +97,37 @@ TEST_F(BuildMakefile, LockedProjectWaitsAndLibrariesAreKept) {
     EXPECT_EQ(Run(u"KWMakefile /Gen,/ProjId=99").code, -10); // no such project
 }
 
+// The project tree's make-file actions: added, made current, duplicated, renamed (with its file, never
+// over another), deleted (the next one becomes current).
+TEST_F(BuildMakefile, MakefileEntriesFollowTheTreesActions) {
+    ASSERT_EQ(Create(u"Blinky").code, 0);
+    ASSERT_EQ(Run(u"KWMakefile /Gen").code, 0); // the first: Blinky.mak
+    const std::u16string id = Run(u"KWProject /ID").text;
+    const auto current = [&] { return Run(u"KWMakefile /GetMakefileName").text; };
+    const struct {
+        std::u16string line;
+        int32_t code;
+        const char16_t* current;
+    } steps[] = {
+        {u"KWMakeFile /Add,\"" + Folder() + u"/debug.mak\",/ProjId=" + id, 0, u"Blinky.mak"},
+        {u"KWMakeFile /SetCurrent,/ProjId=" + id + u",/Name=\"debug.mak\"", 0, u"debug.mak"},
+        {u"KWMakefile /Duplicate,/ProjId=" + id + u",/MakefileName=\"debug.mak\"", 0, u"debug.mak"},
+        {u"KWMakeFile /rename,\"Blinky.mak\",\"release.mak\",/ProjId=" + id, 0, u"debug.mak"},
+        {u"KWMakeFile /rename,\"release.mak\",\"debug.mak\",/ProjId=" + id, -10, u"debug.mak"},
+        {u"KWMakeFile /Delete,\"debug.mak\",/ProjId=" + id, 0, u"release.mak"},
+        {u"KWMakeFile /SetCurrent,/ProjId=" + id + u",/Name=\"nosuch.mak\"", -10, u"release.mak"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(Utf16ToUtf8(step.line));
+        EXPECT_EQ(Run(step.line.c_str()).code, step.code);
+        EXPECT_EQ(current(), step.current);
+    }
+    EXPECT_TRUE(fs::exists(folder + "/release.mak"));
+    EXPECT_FALSE(fs::exists(folder + "/Blinky.mak"));
+    EXPECT_EQ(Run((u"KWMakeFile /GetMakefileName,/ProjId=" + id + u",/Name=\"debug_2.mak\"").c_str()).text, u"debug_2.mak");
+    EXPECT_NE(Run(u"KWBuildSet /GetCCVersion").text.find(u"arm-none-eabi-gcc"), std::u16string::npos);
+}
+
 // Builds through the component on Qt's loop, as the studio runs them: the output goes to BuildWin in
 // batches after its header, the end is told with the counts, a compile error is listed and found
 // again from its line, and a cancelled build leaves no process and no object behind.
