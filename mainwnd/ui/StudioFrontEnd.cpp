@@ -22,6 +22,7 @@
 #include "services/KWHandleRegistry.h"
 #include "services/KWQtText.h"
 
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QApplication>
 #include <QMessageBox>
@@ -117,9 +118,16 @@ void CStudioFrontEnd::ShowListWindow(CListViewControl& window, bool shown) {
         if (!shown)
             return;
         dock = new CViewList(window, m_frame.get());
-        // Where a restored arrangement put it, else at the bottom.
-        if (!m_frame->restoreDockWidget(dock))
+        // Where a restored arrangement put it, else at the bottom, as a tab of a window already there.
+        if (!m_frame->restoreDockWidget(dock)) {
             m_frame->addDockWidget(Qt::BottomDockWidgetArea, dock);
+            for (QDockWidget* other : m_frame->findChildren<QDockWidget*>())
+                if (other != dock && other->isVisible() && !other->isFloating() &&
+                    m_frame->dockWidgetArea(other) == Qt::BottomDockWidgetArea) {
+                    m_frame->tabifyDockWidget(other, dock);
+                    break;
+                }
+        }
     }
     dock->setVisible(shown);
     if (shown) {

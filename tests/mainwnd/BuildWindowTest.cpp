@@ -1,0 +1,55 @@
+// A build started in the studio's window: make's output shows in the Build window, docked in the
+// frame, with its header and summary (screenshot build-output.png).
+#include "StudioWindowFixture.h"
+
+#include "core/KWBusClient.h"
+#include "frameworks/ui/ViewList.h"
+#include "mainwnd/ui/MultiMainFrame.h"
+#include "services/KWHostSock.h"
+#include "services/KWQtText.h"
+
+#include <QAbstractItemModel>
+#include <QDir>
+#include <QFile>
+#include <QTableView>
+
+#include <cstdlib>
+
+namespace {
+
+using BuildWindow = MainFrame;
+
+TEST_F(BuildWindow, OutputShowsInTheBuildWindow) {
+    const QString folder = QDir::homePath() + QStringLiteral("/blinky");
+    QDir().mkpath(folder);
+    QFile source(folder + QStringLiteral("/main.c"));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("int counter;\nint main(void) { for (;;) counter++; }\n");
+    source.close();
+    ASSERT_EQ(SendLineAsHost((u"KWProject /Create,Blinky,/Path=" + folder.toStdU16String() + u",/Series=KM32").c_str()), 0);
+    ASSERT_EQ(SendLineAsHost((u"KWPrjSrcFile /Add,\"" + folder.toStdU16String() + u"/main.c\"").c_str()), 0);
+    ASSERT_EQ(SendLineAsHost(u"Build"), 0);
+    ASSERT_EQ(SendLineAsHost(u"KWBuildFunc /Wait"), 0);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/build/Blinky.elf")));
+
+    auto* dock = frontEnd.Frame()->findChild<CViewList*>(QStringLiteral("BuildWin"));
+    ASSERT_NE(dock, nullptr);
+    EXPECT_TRUE(dock->isVisible());
+    EXPECT_EQ(dock->windowTitle(), QStringLiteral("Build"));
+    const QAbstractItemModel* model = dock->Table()->model();
+    QStringList rows;
+    for (int row = 0; row < model->rowCount(); ++row)
+        rows << model->index(row, 0).data().toString();
+    ASSERT_GE(rows.size(), 4) << rows.join(u'\n').toStdString();
+    EXPECT_EQ(rows.front(), QStringLiteral("---------- Make Start : Blinky.mak in Blinky ----------"));
+    EXPECT_TRUE(rows.join(u'\n').contains(QStringLiteral("arm-none-eabi-gcc"))) << rows.join(u'\n').toStdString();
+    EXPECT_TRUE(rows.back().startsWith(QStringLiteral("---------- Build succeeded (0 errors, 0 warnings)"))) << rows.back().toStdString();
+    frontEnd.Frame()->resize(1000, 700);
+    QApplication::processEvents();
+    QDir().mkpath(QStringLiteral(KW_SCREENSHOT_DIR));
+    EXPECT_TRUE(frontEnd.Frame()->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/build-output.png")));
+}
+
+} // namespace
