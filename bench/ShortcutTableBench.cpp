@@ -1,21 +1,18 @@
 // The shortcut table through the bus: 2,000 records registered with one /AddList, 1,000 /ChangeWin
 // each checked for conflicts against them, and /Import of a 2,000-line file; beside the same look-ups
 // and assignments in std::unordered_map and beside reading and splitting the same file, same run.
+#include "support/BenchHost.h"
 #include "support/BenchMain.h"
 
 #include "core/KWBusClient.h"
 #include "core/KWFile.h"
 #include "core/KWSettingsFile.h"
 #include "core/KWText.h"
-#include "host/MainSock.h"
 #include "mainwnd/KWShortcutTable.h"
 #include "project/KWTextDecode.h"
-#include "services/KWDBAccess.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <memory>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -36,12 +33,8 @@ std::u16string Menu(int c) { return u"Command" + Number(c); }
 // Distinct shortcut texts: the table compares them as written.
 std::u16string Shortcut(int w, int c, int round) { return u"Ctrl+K" + Number(w * kCommandsPerWindow + c) + u"_" + Number(round); }
 
-struct Host {
-    Host() {
-        db.LoadLibrary();
-        db.CreateDatabase(u"KWX5Main");
-        host = std::make_unique<CMainSock>();
-        host->Attach();
+struct Host : kwbench::BenchHost {
+    Host() : BenchHost("/tmp/kwbench-shortcuts-XXXXXX") {
         addList = u"/AddList,";
         for (int w = 0; w < kWindows; ++w)
             for (int c = 0; c < kCommandsPerWindow; ++c)
@@ -50,16 +43,13 @@ struct Host {
         for (int w = 0; w < kWindows; ++w)
             for (int c = 0; c < kCommandsPerWindow; ++c)
                 file += Window(w) + u"," + Menu(c) + u"," + Shortcut(w, c, 1) + u"\n";
-        importFile = (std::filesystem::temp_directory_path() / ("kwbench-keys-" + std::to_string(::getpid()) + ".txt")).string();
+        importFile = folder + "/keys.txt";
         WriteSettingsFile(importFile, file);
     }
-    ~Host() { std::filesystem::remove(importFile); }
     void Register() {
         CKWShortcutTable::Instance().Clear();
         Send(host.get(), u"KWShortcut", addList.c_str());
     }
-    CKWDBAccess& db = CKWDBAccess::Instance();
-    std::unique_ptr<CMainSock> host;
     std::u16string addList;
     std::string importFile;
 };

@@ -1,18 +1,6 @@
 // KWMsgLog.so: the message log component, added to the bus as a component library.
 #include "MsgLogSock.h"
 
-#include <memory>
+#include "core/KWComponentLibrary.h"
 
-namespace {
-
-std::unique_ptr<CMsgLogSock> g_component;
-
-} // namespace
-
-extern "C" __attribute__((visibility("default"))) int32_t KWComponentAttach() {
-    g_component = std::make_unique<CMsgLogSock>();
-    g_component->Attach();
-    return 0;
-}
-
-extern "C" __attribute__((visibility("default"))) void KWComponentDetach() { g_component.reset(); }
+KW_COMPONENT_LIBRARY(CMsgLogSock)
