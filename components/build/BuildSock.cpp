@@ -15,6 +15,7 @@
 #include "services/KWStrDic.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QFileInfo>
 
@@ -375,6 +376,25 @@ int32_t CBuildSock::BuildSet(std::u16string_view arguments, CKWStr& result, int3
     const std::u16string form = FormOf(arguments);
     if (form == u"/isusermaketool") {
         result = u"false";
+        return kKWDone;
+    }
+    if (form == u"/getbuiltinccpath") {
+        // A folder of ours whose Bin, Include and Lib lead to the tool chain Debian installs.
+        QString base = QString::fromStdU16String(Db().GetAppStr(u"MyAppDataDir").Text());
+        if (base.isEmpty())
+            base = QDir::homePath();
+        const QString folder = QDir(base).filePath(QStringLiteral("toolchain/arm-none-eabi"));
+        QDir().mkpath(folder);
+        for (const auto& [name, target] : {std::pair{QStringLiteral("Bin"), QStringLiteral("/usr/bin")},
+                                          {QStringLiteral("Include"), QStringLiteral("/usr/lib/arm-none-eabi/include")},
+                                          {QStringLiteral("Lib"), QStringLiteral("/usr/lib/arm-none-eabi/lib")}}) {
+            const QString link = QDir(folder).filePath(name);
+            if (QFileInfo(link).symLinkTarget() != target) {
+                QFile::remove(link);
+                QFile::link(target, link);
+            }
+        }
+        result = CKWStr(folder.toStdU16String());
         return kKWDone;
     }
     if (form == u"/getccversion") {

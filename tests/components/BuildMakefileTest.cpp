@@ -126,6 +126,11 @@ TEST_F(BuildMakefile, MakefileEntriesFollowTheTreesActions) {
     EXPECT_FALSE(fs::exists(folder + "/Blinky.mak"));
     EXPECT_EQ(Run((u"KWMakeFile /GetMakefileName,/ProjId=" + id + u",/Name=\"debug_2.mak\"").c_str()).text, u"debug_2.mak");
     EXPECT_NE(Run(u"KWBuildSet /GetCCVersion").text.find(u"arm-none-eabi-gcc"), std::u16string::npos);
+    // The built-in compiler's folders, as KWFolder names them (CCBin, CCInclude, CCLib).
+    const std::string compiler = Utf16ToUtf8(Run(u"KWBuildSet /GetBuiltinCCPath").text);
+    EXPECT_TRUE(fs::exists(compiler + "/Bin/arm-none-eabi-gcc")) << compiler;
+    EXPECT_TRUE(fs::exists(compiler + "/Include/stdio.h")) << compiler;
+    EXPECT_EQ(Run(u"KWFolder /GetPath,CCInclude").text, Utf8ToUtf16(compiler) + u"/Include");
 }
 
 // Builds through the component on Qt's loop, as the studio runs them: the output goes to BuildWin in
