@@ -44,23 +44,28 @@ int32_t Bus::Run(const Request& request, CKWStr& result) {
         // Only the dispatch fields are kept: the handler may change the registry under us.
         const Target target{command->owner, command->handler, command->number, command->builtIn};
         if (m_monitor != nullptr)
-            return Monitored(target, command->name, request, result);
+            return Monitored(command->name, request, result, [&] { return Deliver(target, request, result); });
         return Deliver(target, request, result);
     }
     if (request.name.empty())
         return kKWUnknown;
-    if (const Notification* notification = m_registry.FindNotification(request.name))
+    if (const Notification* notification = m_registry.FindNotification(request.name)) {
+        if (m_monitor != nullptr) {
+            std::vector<Subscription> subscribers = notification->subscribers;
+            return Monitored(request.name, request, result, [&] { return Broadcast(std::move(subscribers), request, result); });
+        }
         return Broadcast(notification->subscribers, request, result);
+    }
     return kKWUnknown;
 }
 
 // The request and its answer told to the monitor around the delivery. The monitor may be removed by
 // the request itself (KWSetMonitor 0), so the one called after is read again.
-int32_t Bus::Monitored(const Target& target, std::u16string_view name, const Request& request, CKWStr& result) {
+int32_t Bus::Monitored(std::u16string_view name, const Request& request, CKWStr& result, const std::function<int32_t()>& run) {
     const std::u16string commandName(name);
     KWBusTraffic traffic{false, m_depth, request.mode, commandName.c_str(), request.arguments, 0, u""};
     m_monitor(traffic);
-    const int32_t code = Deliver(target, request, result);
+    const int32_t code = run();
     if (m_monitor != nullptr) {
         traffic.answered = true;
         traffic.code = code;

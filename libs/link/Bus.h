@@ -14,6 +14,7 @@
 #include "core/KWReturnCodes.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -82,7 +83,8 @@ private:
     int32_t SetPostScheduler(const Request& request, CKWStr& result);
     int32_t RunPosted(const Request& request, CKWStr& result);
     int32_t SetMonitor(const Request& request, CKWStr& result);
-    int32_t Monitored(const Target& target, std::u16string_view name, const Request& request, CKWStr& result);
+    // The request told to the monitor before run delivers it, and the answer after.
+    int32_t Monitored(std::u16string_view name, const Request& request, CKWStr& result, const std::function<int32_t()>& run);
 
     ComponentTable m_components;
     CommandRegistry m_registry;

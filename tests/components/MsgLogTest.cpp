@@ -65,4 +65,22 @@ TEST_F(MsgLog, FileoutAndBadForms) {
     EXPECT_EQ(Run(u"KWMsgLog /Nonsense").code, -10);
 }
 
+// Requests made while another runs, notifications too, are written indented under it.
+TEST_F(MsgLog, NestedRequestsAreIndented) {
+    const std::string file = (home / "nested.txt").string();
+    ASSERT_EQ(Run((u"KWMsgLog /Fileout," + Utf8ToUtf16(file)).c_str()).code, 0);
+    ASSERT_EQ(Run(u"KWMsgLog /Start").code, 0);
+    std::filesystem::create_directories(home / "p");
+    Run((u"KWProject /Create,Demo,/Path=" + Utf8ToUtf16((home / "p").string()) + u",/Series=KM32").c_str());
+    ASSERT_EQ(Run(u"KWMsgLog /Close").code, 0);
+    const std::vector<std::string> lines = Lines(file);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines.front().rfind("-> KWProject /Create,Demo", 0), 0u) << lines.front();
+    bool nestedNotice = false;
+    for (const std::string& line : lines)
+        nestedNotice = nestedNotice || line.rfind("  -> KWNotifyInitProject ", 0) == 0;
+    EXPECT_TRUE(nestedNotice) << testing::PrintToString(lines);
+    EXPECT_EQ(lines.back().rfind("<- ", 0), 0u) << lines.back(); // the outer answer, not indented
+}
+
 } // namespace
