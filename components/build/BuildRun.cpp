@@ -71,6 +71,15 @@ void CBuildRun::Cancel() {
 
 bool CBuildRun::ParseMessage(const QString& line, const QString& folder, KWBuildMessage& message) {
     static const QRegularExpression pattern(QStringLiteral(R"(^(.+?):(\d+):(?:(\d+):)? (fatal error|error|warning|note): (.*)$)"));
+    // The linker names no kind: what it cannot resolve is an error.
+    static const QRegularExpression linker(QStringLiteral(R"(^(.+?):(\d+):(?:(\d+):)? ((undefined reference to|multiple definition of) .*)$)"));
+    if (const QRegularExpressionMatch match = linker.match(line); match.hasMatch()) {
+        message.kind = QStringLiteral("Error");
+        message.description = match.captured(4);
+        message.file = QDir::cleanPath(QDir(folder).absoluteFilePath(match.captured(1)));
+        message.line = match.captured(2).toInt();
+        return true;
+    }
     const QRegularExpressionMatch match = pattern.match(line);
     if (!match.hasMatch())
         return false;

@@ -182,18 +182,23 @@ int32_t CBuildSock::Receive(int32_t number, const char16_t* arguments, CKWStr& r
     case kRebuild: return StartBuild(project, {QStringLiteral("-B"), QStringLiteral("all")}, result);
     case kClean: return StartBuild(project, {QStringLiteral("clean")}, result);
     case kCompile: {
-        // "<file>[,<folder>]": the file's object alone.
+        // "<file>[,<folder>]": the file's object alone, named as the makefile names it.
         const CKWTokenList tokens(std::u16string(text).c_str(), 0, u',');
-        QString file = QString::fromStdU16String(std::u16string(TrimBlanks(tokens.GetToken(0))));
-        const QString folder = QString::fromStdU16String(std::u16string(TrimBlanks(tokens.GetToken(1))));
-        if (!folder.isEmpty() && !folder.startsWith(u'/') && !QDir::isAbsolutePath(file))
-            file = QDir(folder).filePath(file);
+        const auto word = [&](int i) {
+            std::u16string token(TrimBlanks(tokens.GetToken(i)));
+            if (const std::size_t option = ToLowerAscii(token).find(u"/projid"); option != std::u16string::npos)
+                token = std::u16string(TrimBlanks(std::u16string_view(token).substr(0, option)));
+            return QString::fromStdU16String(token);
+        };
+        const QString file = word(0), folder = word(1);
         const int32_t projectKey = Db().ProjectTop(u"GetCurrentDBProjTop", project);
         const QString projectFolder = QString::fromStdU16String(Db().GetStr(projectKey, u"ProjDir").Text());
         if (file.isEmpty() || projectKey == 0)
             return kKWRefused;
-        QString relative = QDir(projectFolder).relativeFilePath(QDir(projectFolder).absoluteFilePath(file));
-        return StartBuild(project, {QString::fromStdString(ObjectOf(relative.toStdString()))}, result);
+        const QString base = QDir::isAbsolutePath(folder) ? folder : projectFolder;
+        const QString absolute = QDir::cleanPath(QDir(base).absoluteFilePath(file));
+        return StartBuild(project, {QString::fromStdString(ObjectOf(SourceForm(projectFolder.toStdString(), absolute.toStdString())))},
+                          result);
     }
     case kCloseAllThread:
         if (m_run)
@@ -231,7 +236,7 @@ int32_t CBuildSock::Makefile(std::u16string_view arguments, CKWStr& result, int3
         const std::string file = CKWStr(TrimBlanks(tokens.GetToken(1))).ToUtf8();
         if (file.empty())
             return kKWRefused;
-        AddMakefile(projectKey, list, file);
+        AddMakefile(projectKey, list, file.front() == '/' ? file : Utf8(Db().GetStr(projectKey, u"ProjDir")) + "/" + file);
         state.stale = true;
         return kKWDone;
     }
@@ -344,12 +349,17 @@ std::optional<std::string> CBuildSock::WriteMakefile(int32_t projectId, CKWStr* 
     input.cpuFlags = CpuFlagsOf(Db().GetStr(projectKey, u"ProjSeries"));
     CKWStr targets;
     SendForResult(this, u"KWPrjSrcFile", u"/ListBuildTgt,/F", &targets, projectId);
-    const std::string prefix = folder + "/";
-    for (std::string name : Lines(targets)) {
-        if (name.compare(0, prefix.size(), prefix) == 0)
-            name.erase(0, prefix.size());
+    for (const std::string& absolute : Lines(targets)) {
+        const std::string name = SourceForm(folder, absolute);
         const std::string extension = ExtensionOf(name);
-        if (extension == ".c" || extension == ".s" || extension == ".S" || extension == ".asm")
+        const bool source = extension == ".c" || extension == ".s" || extension == ".S" || extension == ".asm";
+        if ((source || extension == ".ld") && !MakeCanName(name)) {
+            // One such name would break the whole makefile: nothing is built until it is renamed.
+            if (why != nullptr)
+                *why = CKWStr::FromUtf8("This file name cannot be built with make: " + absolute);
+            return std::nullopt;
+        }
+        if (source)
             input.sources.push_back(name);
         else if (extension == ".ld" && input.linkerScript.empty())
             input.linkerScript = name;
@@ -359,13 +369,20 @@ std::optional<std::string> CBuildSock::WriteMakefile(int32_t projectId, CKWStr* 
         input.libraries.push_back(library);
     input.includeDirs.push_back(".");
 
-    const std::string path = Utf8(Db().GetStr(entry, u"MakeFilePath")) + "/" + Utf8(Db().GetStr(entry, u"MakeFileName"));
-    const std::string text = MakefileText(input);
-    std::string old;
-    if (!(ReadWholeFile(path, old, 16 << 20) && old == text) && !ReplaceFile(path, text)) {
-        if (why != nullptr)
-            *why = CKWStr::FromUtf8("The makefile could not be written: " + path);
-        return std::nullopt;
+    input.makefile = Utf8(Db().GetStr(entry, u"MakeFileName"));
+    const std::string makeFolder = Utf8(Db().GetStr(entry, u"MakeFilePath"));
+    const std::string path = makeFolder + "/" + input.makefile;
+    // The makefile and the flags the objects depend on, each written only when its text changes.
+    for (const auto& [file, text] : {std::pair{path, MakefileText(input)}, {makeFolder + "/" + kKWFlagsFile, FlagsText(input)}}) {
+        std::string old;
+        if (ReadWholeFile(file, old, 16 << 20) && old == text)
+            continue;
+        QDir().mkpath(QFileInfo(QString::fromStdString(file)).absolutePath());
+        if (!ReplaceFile(file, text)) {
+            if (why != nullptr)
+                *why = CKWStr::FromUtf8("The makefile could not be written: " + file);
+            return std::nullopt;
+        }
     }
     m_projects[projectKey].stale = false;
     return path;
@@ -440,7 +457,8 @@ int32_t CBuildSock::BuildFunc(std::u16string_view arguments, CKWStr& result, int
         return Building() ? 1 : 0;
     }
     if (form == u"/wait") {
-        KWEventLoop().WaitUntil([this] { return !Building(); });
+        // The component may be taken off the bus while the loop waits.
+        KWEventLoop().WaitUntil([this, alive = std::weak_ptr<bool>(m_alive)] { return alive.expired() || !Building(); });
         return kKWDone;
     }
     if (form == u"/closeallthread") {
@@ -524,11 +542,7 @@ int32_t CBuildSock::StartBuild(int32_t projectId, const QStringList& makeArgumen
         notice.AppendInt(m_run->Errors());
         notice += u",";
         notice.AppendInt(m_run->Warnings());
-        // The run is kept for /GetBuildErr and /GetLog; it is not destroyed under its own signal.
-        KWEventLoop().PostTask([this, ended = m_run.get()] {
-            if (m_run.get() == ended)
-                m_ended = std::move(m_run);
-        });
+        // The run stays (for /GetBuildErr and /GetLog) until the next build puts it aside.
         Post(this, u"KWNotifyBuildEnd", notice.c_str());
     };
     Send(this, u"KWListViewClearLine", u"BuildWin");

@@ -69,4 +69,5 @@ private:
     std::unique_ptr<CBuildRun> m_run;
     std::unique_ptr<CBuildRun> m_ended; // the last run, kept for its messages and log until the next
     CKWStr m_triple;                   // "<name>,<id>,<key>" of the project being built
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true); // gone with the component
 };

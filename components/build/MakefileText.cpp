@@ -1,5 +1,7 @@
 #include "MakefileText.h"
 
+#include <string_view>
+
 namespace {
 
 // A name as a target or prerequisite: blanks, "#" and ":" escaped, "$" doubled.
@@ -29,10 +31,9 @@ std::string AsWord(const std::string& name) {
     return quoted + "'";
 }
 
-bool IsAssembly(const std::string& source) {
+std::string ExtensionOf(const std::string& source) {
     const std::size_t dot = source.rfind('.');
-    const std::string extension = dot == std::string::npos ? std::string() : source.substr(dot);
-    return extension == ".s" || extension == ".S" || extension == ".asm";
+    return dot == std::string::npos ? std::string() : source.substr(dot);
 }
 
 } // namespace
@@ -52,11 +53,26 @@ std::string ObjectOf(const std::string& source) {
             path += part + (end < source.size() ? "/" : "");
         start = end + 1;
     }
-    const std::size_t dot = path.rfind('.');
-    const std::size_t slash = path.rfind('/');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        path.erase(dot);
     return std::string(kKWBuildFolder) + "/obj/" + path + ".o";
+}
+
+bool MakeCanName(const std::string& name) {
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || std::string_view("=;%*?[]\\\"'|<>").find(c) != std::string_view::npos)
+            return false;
+    return !name.empty();
+}
+
+std::string SourceForm(const std::string& projectFolder, const std::string& absolute) {
+    const std::string prefix = projectFolder + "/";
+    return absolute.compare(0, prefix.size(), prefix) == 0 ? absolute.substr(prefix.size()) : absolute;
+}
+
+std::string FlagsText(const KWMakefileInput& input) {
+    std::string text = input.cpuFlags + "\n" + input.compilerOptions + "\n";
+    for (const std::string& folder : input.includeDirs)
+        text += folder + "\n";
+    return text;
 }
 
 std::string MakefileText(const KWMakefileInput& input) {
@@ -83,7 +99,8 @@ std::string MakefileText(const KWMakefileInput& input) {
         objectWords += " " + AsWord(object);
         dependencies += " " + AsTarget(object.substr(0, object.size() - 2) + ".d");
     }
-    text += AsTarget(elf) + ":" + objects;
+    // The program is linked again when the makefile changes: a file taken out, a library added.
+    text += AsTarget(elf) + ":" + objects + " " + AsTarget(input.makefile);
     if (!input.linkerScript.empty())
         text += " " + AsTarget(input.linkerScript);
     text += "\n\t$(CC) $(LDFLAGS)";
@@ -97,12 +114,15 @@ std::string MakefileText(const KWMakefileInput& input) {
     for (const std::string& source : input.sources) {
         const std::string object = ObjectOf(source);
         const std::size_t slash = object.rfind('/');
-        text += AsTarget(object) + ": " + AsTarget(source) + "\n";
+        const std::string extension = ExtensionOf(source);
+        const bool assembly = extension == ".s" || extension == ".S" || extension == ".asm";
+        // Every object depends on the flags it is compiled with.
+        text += AsTarget(object) + ": " + AsTarget(source) + " " + kKWFlagsFile + "\n";
         text += "\t@mkdir -p " + AsWord(object.substr(0, slash)) + "\n";
-        text += std::string("\t$(CC) ") + (IsAssembly(source) ? "$(ASFLAGS)" : "$(CFLAGS)") + " -c -o " + AsWord(object) + " " +
-                AsWord(source) + "\n\n";
+        text += std::string("\t$(CC) ") + (assembly ? "$(ASFLAGS)" : "$(CFLAGS)") + (extension == ".asm" ? " -x assembler-with-cpp" : "") +
+                (extension == ".c" || extension == ".C" ? " -x c" : "") + " -c -o " + AsWord(object) + " " + AsWord(source) + "\n\n";
     }
-    text += "clean:\n\trm -rf " + AsWord(kKWBuildFolder) + "\n\n";
+    text += "clean:\n\trm -rf " + AsWord(std::string(kKWBuildFolder) + "/obj") + " " + AsWord(elf) + " " + AsWord(map) + "\n\n";
     if (!dependencies.empty())
         text += "-include" + dependencies + "\n";
     return text;

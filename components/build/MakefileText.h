@@ -9,6 +9,7 @@
 #include <vector>
 
 struct KWMakefileInput {
+    std::string makefile;                 // its own name: a change of the makefile relinks the program
     std::string program;                  // the program's base name ("blinky")
     std::string cpuFlags;                 // the series' core flags ("-mcpu=cortex-m3 -mthumb")
     std::vector<std::string> sources;     // C and assembly files, relative to the project folder or absolute
@@ -20,8 +21,19 @@ struct KWMakefileInput {
 };
 
 inline constexpr char kKWBuildFolder[] = "build";
+// Written beside the objects by the component when the compile flags change; every object depends on it.
+inline constexpr char kKWFlagsFile[] = "build/kw-flags";
 
 // The makefile's text; the same input gives the same text.
 std::string MakefileText(const KWMakefileInput& input);
-// The object file a source compiles to, relative to the project folder.
+// The compile flags that kKWFlagsFile holds.
+std::string FlagsText(const KWMakefileInput& input);
+// The object file a source compiles to, relative to the project folder: its whole name and ".o", so
+// that a.c and a.S do not meet.
 std::string ObjectOf(const std::string& source);
+// Whether make can take the name as a target; names with "=", ";", "%", "*", "?", "[", "]", "\",
+// quotes or control characters cannot be built.
+bool MakeCanName(const std::string& name);
+// The form a source file takes in the makefile: relative to the project folder when inside it, else
+// absolute.
+std::string SourceForm(const std::string& projectFolder, const std::string& absolute);

@@ -4,6 +4,7 @@
 // makefile waits for the lock to go.
 #include "project/ProjectsFixture.h"
 
+#include "core/KWBusClient.h"
 #include "core/KWFile.h"
 
 #include <QCoreApplication>
@@ -71,8 +72,8 @@ TEST_F(BuildMakefile, MakefileBuildsAnArmProgram) {
     fs::last_write_time(folder + "/board.h", fs::file_time_type::clock::now() + std::chrono::seconds(2));
     const auto [again, rebuilt] = Tool(QStringLiteral("make"), {QStringLiteral("-f"), QStringLiteral("Blinky.mak")});
     ASSERT_EQ(again, 0) << rebuilt;
-    EXPECT_NE(rebuilt.find("main.c"), std::string::npos) << rebuilt;
-    EXPECT_EQ(rebuilt.find("util.c"), std::string::npos) << rebuilt;
+    EXPECT_NE(rebuilt.find("-c -o 'build/obj/main.c.o'"), std::string::npos) << rebuilt;
+    EXPECT_EQ(rebuilt.find("-c -o 'build/obj/src dir/util.c.o'"), std::string::npos) << rebuilt;
     EXPECT_EQ(Run(u"KWMakefile /Gen").code, 0);
     EXPECT_EQ(fs::last_write_time(Makefile()), written);
 }
@@ -204,7 +205,7 @@ TEST_F(BuildRuns, CompileErrorIsListedAndFoundFromItsLine) {
 
 TEST_F(BuildRuns, CancelledBuildLeavesNothingBehind) {
     // A dependency file (as the compiler writes them) whose extra rule sleeps.
-    Write("build/obj/main.d", "build/obj/main.o: slow\nslow:\n\tsleep 37\n");
+    Write("build/obj/main.c.d", "build/obj/main.c.o: slow\nslow:\n\tsleep 37\n");
     ASSERT_EQ(Run(u"Build").code, 0);
     EXPECT_EQ(Run(u"Build").code, -10); // one at a time
     const auto sleeping = [&] { return Tool(QStringLiteral("pgrep"), {QStringLiteral("-f"), QStringLiteral("sleep 37")}).first == 0; };
@@ -218,11 +219,81 @@ TEST_F(BuildRuns, CancelledBuildLeavesNothingBehind) {
     for (const auto& record : recorder->records)
         cancelled = cancelled || (record.command == u"KWNotifyBuildEnd" && record.arguments.find(u",Cancelled,") != std::u16string::npos);
     EXPECT_TRUE(cancelled);
-    EXPECT_FALSE(fs::exists(folder + "/build/obj/main.o"));
+    EXPECT_FALSE(fs::exists(folder + "/build/obj/main.c.o"));
     EXPECT_FALSE(sleeping()); // none of the group is left
-    fs::remove(folder + "/build/obj/main.d");
+    fs::remove(folder + "/build/obj/main.c.d");
     recorder->records.clear();
     EXPECT_NE(BuildAndWait().find(u",Succeeded,"), std::u16string::npos);
+}
+
+// C, assembly with and without the preprocessor, and a source of one base name in two languages
+// each get an object; a file taken out of the project leaves the program at the next build.
+TEST_F(BuildRuns, EverySourceKindBuildsAndARemovedOneIsUnlinked) {
+    Write("a.c", "int a_c(void) { return 1; }\n");
+    Write("a.S", ".globl a_s\n.thumb_func\na_s: bx lr\n");
+    Write("x.asm", ".globl x_asm\n.thumb_func\nx_asm: bx lr\n");
+    Write("sub.c", "int sub(void) { return 2; }\n");
+    Write("main.c", "int a_c(void); void a_s(void); void x_asm(void);\nint main(void) { a_s(); x_asm(); for (;;) { a_c(); } }\n");
+    for (const char* file : {"a.c", "a.S", "x.asm", "sub.c"})
+        ASSERT_EQ(Run((u"KWPrjSrcFile /Add,\"" + Folder() + u"/" + Utf8ToUtf16(file) + u"\"").c_str()).code, 0) << file;
+    EXPECT_NE(BuildAndWait().find(u",Succeeded,"), std::u16string::npos) << Utf16ToUtf8(Output());
+    std::string map;
+    ReadWholeFile(folder + "/build/Blinky.map", map);
+    EXPECT_NE(map.find("sub.c.o"), std::string::npos);
+    ASSERT_EQ(Run((u"KWPrjSrcFile /Delete,\"" + Folder() + u"/sub.c\"").c_str()).code, 0);
+    recorder->records.clear();
+    EXPECT_NE(BuildAndWait().find(u",Succeeded,"), std::u16string::npos);
+    ReadWholeFile(folder + "/build/Blinky.map", map);
+    EXPECT_EQ(map.find("sub.c.o"), std::string::npos);
+}
+
+// A name make cannot take stops the build with a message naming it; Compile builds one object, for a
+// file inside or outside the project, with a folder or a glued project option.
+TEST_F(BuildRuns, BadNamesAreRefusedAndCompileBuildsOneObject) {
+    Write("a=b.c", "int ab;\n");
+    ASSERT_EQ(Run((u"KWPrjSrcFile /Add,\"" + Folder() + u"/a=b.c\"").c_str()).code, 0);
+    const KWRunResult refused = Run(u"Build");
+    EXPECT_EQ(refused.code, -10);
+    EXPECT_NE(refused.text.find(u"a=b.c"), std::u16string::npos) << Utf16ToUtf8(refused.text);
+    ASSERT_EQ(Run((u"KWPrjSrcFile /Delete,\"" + Folder() + u"/a=b.c\"").c_str()).code, 0);
+
+    const std::string outside = (fs::path(folder).parent_path() / "shared" / "lib.c").string();
+    fs::create_directories(fs::path(outside).parent_path());
+    std::ofstream(outside) << "int shared(void) { return 3; }\n";
+    Write("src/sub.c", "int sub;\n");
+    for (const std::string& file : {outside, folder + "/src/sub.c"})
+        ASSERT_EQ(Run((u"KWPrjSrcFile /Add,\"" + Utf8ToUtf16(file) + u"\"").c_str()).code, 0);
+    const std::u16string id = Run(u"KWProject /ID").text;
+    const struct {
+        std::u16string line;
+        std::u16string object;
+    } cases[] = {
+        {u"Compile " + Utf8ToUtf16(outside), u"-c -o 'build/obj" + Utf8ToUtf16(outside) + u".o'"},
+        {u"Compile sub.c," + Folder() + u"/src", u"-c -o 'build/obj/src/sub.c.o'"},
+        {u"Compile main.c/ProjId=" + id, u"-c -o 'build/obj/main.c.o'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.line));
+        recorder->records.clear();
+        EXPECT_NE(BuildAndWait(c.line.c_str()).find(u",Succeeded,"), std::u16string::npos) << Utf16ToUtf8(Output());
+        EXPECT_NE(Output().find(c.object), std::u16string::npos) << Utf16ToUtf8(Output());
+        EXPECT_EQ(Output().find(u"-o 'build/Blinky.elf'"), std::u16string::npos); // nothing linked
+    }
+}
+
+// The component may be taken off the bus once a build has ended, and while a script waits for one.
+TEST_F(BuildRuns, ComponentMayGoWhileABuildEndsOrIsAwaited) {
+    EXPECT_NE(BuildAndWait().find(u",Succeeded,"), std::u16string::npos);
+    ASSERT_EQ(Run(u"KWRemoveDLLComponent KWBuild.so").code, 0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Run(u"KWAddDLLComponent KWBuild.so").code, 0);
+    Write("build/obj/main.c.d", "build/obj/main.c.o: slow\nslow:\n\tsleep 38\n");
+    fs::last_write_time(folder + "/main.c", fs::file_time_type::clock::now() + std::chrono::seconds(2));
+    ASSERT_EQ(Run(u"Build").code, 0);
+    Post(recorder.get(), u"KWRemoveDLLComponent", u"KWBuild.so");
+    EXPECT_EQ(Run(u"KWBuildFunc /Wait").code, 0);
+    QCoreApplication::processEvents();
+    EXPECT_NE(Tool(QStringLiteral("pgrep"), {QStringLiteral("-f"), QStringLiteral("sleep 38")}).first, 0);
 }
 
 } // namespace
