@@ -51,6 +51,11 @@ struct Host : kwbench::BenchHost {
         Run(add);
         BuildThroughTheComponent(); // everything compiled once
     }
+    // The component goes while the application and the bus are still there.
+    ~Host() {
+        Run(u"KWRemoveDLLComponent KWBuild.so");
+        QCoreApplication::processEvents();
+    }
     void BuildThroughTheComponent() {
         const int before = watcher.ends;
         Run(u"Build");
@@ -116,10 +121,10 @@ void MakeNothingToDo(benchmark::State& state) {
             state.SkipWithError("make failed");
 }
 
-BENCHMARK(ComponentIncremental)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(MakeIncremental)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(ComponentNothingToDo)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(MakeNothingToDo)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(ComponentIncremental)->Unit(benchmark::kMillisecond);
+BENCHMARK(MakeIncremental)->Unit(benchmark::kMillisecond);
+BENCHMARK(ComponentNothingToDo)->Unit(benchmark::kMillisecond);
+BENCHMARK(MakeNothingToDo)->Unit(benchmark::kMillisecond);
 
 const kwbench::Compare compareIncremental("ComponentIncremental", "MakeIncremental");
 const kwbench::Compare compareNothing("ComponentNothingToDo", "MakeNothingToDo");
