@@ -174,10 +174,13 @@ int32_t CBuildSock::Receive(int32_t number, const char16_t* arguments, CKWStr& r
     case kBuildFunc: return BuildFunc(text, result, project);
     case kBuild:
         if (FormOf(text) == u"/esc") {
+            m_queue.clear();
             if (m_run)
                 m_run->Cancel();
             return kKWDone;
         }
+        if (FormOf(text) == u"/all")
+            return BuildAll(result);
         return StartBuild(project, {QStringLiteral("all")}, result);
     case kRebuild: return StartBuild(project, {QStringLiteral("-B"), QStringLiteral("all")}, result);
     case kClean: return StartBuild(project, {QStringLiteral("clean")}, result);
@@ -201,6 +204,7 @@ int32_t CBuildSock::Receive(int32_t number, const char16_t* arguments, CKWStr& r
                           result);
     }
     case kCloseAllThread:
+        m_queue.clear();
         if (m_run)
             m_run->Cancel();
         return kKWDone;
@@ -457,8 +461,8 @@ int32_t CBuildSock::BuildFunc(std::u16string_view arguments, CKWStr& result, int
         return Building() ? 1 : 0;
     }
     if (form == u"/wait") {
-        // The component may be taken off the bus while the loop waits.
-        KWEventLoop().WaitUntil([this, alive = std::weak_ptr<bool>(m_alive)] { return alive.expired() || !Building(); });
+        // The component may be taken off the bus while the loop waits; a build-all list is waited for whole.
+        KWEventLoop().WaitUntil([this, alive = std::weak_ptr<bool>(m_alive)] { return alive.expired() || (!Building() && m_queue.empty()); });
         return kKWDone;
     }
     if (form == u"/closeallthread") {
@@ -494,6 +498,36 @@ int32_t CBuildSock::BuildFunc(std::u16string_view arguments, CKWStr& result, int
         return kKWDone;
     }
     return kKWRefused;
+}
+
+// The group's build-all list, one project after another; a cancel ends the rest.
+int32_t CBuildSock::BuildAll(CKWStr& result) {
+    if (Building())
+        return StartBuild(0, {}, result); // refused with its message
+    CKWStr names;
+    SendForResult(this, u"KWProjectGroup", u"/GetBuildAllProjectList", &names);
+    m_queue.clear();
+    const CKWTokenList tokens(names.c_str(), 0, u',');
+    for (int i = 0; i < tokens.Count(); ++i) {
+        // The id whose project key is the named project's.
+        const int32_t key = Db().GetKeyIdByName(Db().Root(KWRoot::Proj), tokens.GetToken(i));
+        for (int32_t id = 1; key != 0 && id <= 4096; ++id)
+            if (Db().ProjectTop(u"GetCurrentDBProjTop", id) == key) {
+                m_queue.push_back(id);
+                break;
+            }
+    }
+    return NextOfAll(result);
+}
+
+int32_t CBuildSock::NextOfAll(CKWStr& result) {
+    while (!m_queue.empty()) {
+        const int32_t id = m_queue.front();
+        m_queue.pop_front();
+        if (StartBuild(id, {QStringLiteral("all")}, result) == kKWDone)
+            return kKWDone;
+    }
+    return kKWDone;
 }
 
 int32_t CBuildSock::StartBuild(int32_t projectId, const QStringList& makeArguments, CKWStr& result) {
@@ -544,6 +578,15 @@ int32_t CBuildSock::StartBuild(int32_t projectId, const QStringList& makeArgumen
         notice.AppendInt(m_run->Warnings());
         // The run stays (for /GetBuildErr and /GetLog) until the next build puts it aside.
         Post(this, u"KWNotifyBuildEnd", notice.c_str());
+        if (end == CBuildRun::End::Cancelled)
+            m_queue.clear();
+        else if (!m_queue.empty())
+            // The next project of the list, once this run's signal has returned.
+            KWEventLoop().PostTask([this, alive = std::weak_ptr<bool>(m_alive)] {
+                CKWStr ignored;
+                if (!alive.expired() && !Building())
+                    NextOfAll(ignored);
+            });
     };
     Send(this, u"KWListViewClearLine", u"BuildWin");
     Send(this, u"KWShowListView", u"BuildWin");

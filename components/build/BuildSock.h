@@ -18,7 +18,8 @@
 //   KWBuildFunc /LogJump,<line>     "<file>,<line>" a line of the output points at
 //   KWBuildFunc /GetLog             the last build's output; /CloseAllThread cancels a build
 //   Build [/ProjId=<id>], Rebuild, Clean, Compile <file>: make with the project's makefile, written
-//   first when stale; Build /ESC cancels. The output goes to BuildWin, the end to KWNotifyBuildEnd
+//   first when stale; Build /All builds the group's build-all list one project after another;
+//   Build /ESC cancels. The output goes to BuildWin, the end to KWNotifyBuildEnd
 //   "<project>,<id>,<key>,Succeeded|Failed|Cancelled,<errors>,<warnings>". No build starts while the
 //   application's "InhibitThread" is 1 or another build runs.
 //
@@ -31,6 +32,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -62,11 +64,14 @@ private:
     int32_t BuildFunc(std::u16string_view arguments, CKWStr& result, int32_t projectId);
     // Starts make with the arguments for the project; -10 with a message when it cannot.
     int32_t StartBuild(int32_t projectId, const QStringList& makeArguments, CKWStr& result);
+    int32_t BuildAll(CKWStr& result);
+    int32_t NextOfAll(CKWStr& result);
     void Output(const QStringList& lines);
     bool Building() const;
 
     std::map<int32_t, ProjectState> m_projects; // by project key
     std::unique_ptr<CBuildRun> m_run;
+    std::deque<int32_t> m_queue; // project ids of a build-all list still to build
     std::unique_ptr<CBuildRun> m_ended; // the last run, kept for its messages and log until the next
     CKWStr m_triple;                   // "<name>,<id>,<key>" of the project being built
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true); // gone with the component

@@ -296,4 +296,23 @@ TEST_F(BuildRuns, ComponentMayGoWhileABuildEndsOrIsAwaited) {
     EXPECT_NE(Tool(QStringLiteral("pgrep"), {QStringLiteral("-f"), QStringLiteral("sleep 38")}).first, 0);
 }
 
+// Build /All builds the group's projects one after another, each telling its end.
+TEST_F(BuildRuns, BuildAllBuildsTheGroupsProjectsInTurn) {
+    fs::create_directories(folder + "/two");
+    Write("two/main.c", "int main(void) { for (;;) {} }\n");
+    ASSERT_EQ(Run((u"KWProject /CreateAdd,Two,/Path=" + Folder() + u"/two,/Series=KM32").c_str()).code, 0);
+    ASSERT_EQ(Run((u"KWPrjSrcFile /Add,\"" + Folder() + u"/two/main.c\"").c_str()).code, 0);
+    recorder->records.clear();
+    ASSERT_EQ(Run(u"Build /All").code, 0);
+    ASSERT_EQ(Run(u"KWBuildFunc /Wait").code, 0);
+    QCoreApplication::processEvents();
+    std::vector<std::u16string> ends;
+    for (const auto& record : recorder->records)
+        if (record.command == u"KWNotifyBuildEnd")
+            ends.push_back(record.arguments.substr(0, record.arguments.find(u',')) +
+                           record.arguments.substr(record.arguments.find(u",Succeeded"), 10));
+    EXPECT_EQ(ends, (std::vector<std::u16string>{u"Blinky,Succeeded", u"Two,Succeeded"}));
+    EXPECT_TRUE(fs::exists(folder + "/two/build/Two.elf"));
+}
+
 } // namespace
