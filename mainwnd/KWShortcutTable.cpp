@@ -162,8 +162,10 @@ bool CKWShortcutTable::Register(KWShortcutRecord record) {
         // The user's own set keeps its shortcut; a preset gives the new default.
         CKWStr current = userType ? taken.current : DefaultOf(record.defaults.View(), Type().View());
         const int32_t oldWindow = taken.boundWindow;
+        CKWStr indexed = std::move(taken.current);
         taken = std::move(record);
-        taken.current = std::move(current);
+        taken.current = std::move(indexed);
+        SetCurrent(taken, std::move(current)); // the look-up by shortcut follows
         ShortcutsChanged(taken.main, {oldWindow, taken.boundWindow});
         return true;
     }

@@ -124,6 +124,10 @@ TEST_F(CustomTables, TypesGiveTheirDefaults) {
 TEST_F(CustomTables, RegistrationBackupAndNames) {
     EXPECT_EQ(Run(u"KWShortcut /Add,MainWin,Main Window,FileOpen,Open a file,Ctrl+Shift+O").code, 0);
     EXPECT_EQ(Get(u"MainWin", u"FileOpen"), u"Ctrl+Shift+O");
+    // The conflict check knows the key the record took over with, and no longer the one it had.
+    EXPECT_EQ(Run(u"KWShortcut /ChangeWin,MainWin,Print,Ctrl+Shift+O").text, u"MainWin,FileOpen,Ctrl+Shift+O");
+    EXPECT_EQ(Run(u"KWShortcut /ChangeWin,MainWin,Print,Ctrl+O").code, 0);
+    EXPECT_EQ(Run(u"KWShortcut /Type,default").code, 0); // every record back to its default
     EXPECT_EQ(Run(u"KWShortcut /Add,all,All Windows,Help,Help,F1").code, 0);
     EXPECT_EQ(Get(u"Editor", u"Help"), u"F1"); // "all" answers for every window
     EXPECT_EQ(Run(u"KWShortcut /Add,,x,y,z,F2").code, -10);
