@@ -88,7 +88,9 @@ std::string MakefileText(const KWMakefileInput& input) {
     text += "\n";
     text += "CFLAGS := $(CPUFLAGS) -g -O0 -Wall -ffunction-sections -fdata-sections $(INCLUDES) -MMD -MP " + input.compilerOptions + "\n";
     text += "ASFLAGS := $(CPUFLAGS) -g $(INCLUDES) -MMD -MP\n";
-    text += "LDFLAGS := $(CPUFLAGS) -Wl,--gc-sections -specs=nano.specs -specs=nosys.specs " + input.linkerOptions + "\n";
+    text += "LDFLAGS := $(CPUFLAGS) -Wl,--gc-sections " + input.linkerOptions + "\n";
+    // The C library with system calls that do nothing: a board without an operating system.
+    text += "LDLIBS := -Wl,--start-group -lc -lnosys -Wl,--end-group\n";
     text += "\n.DELETE_ON_ERROR:\n.PHONY: all clean\n\n";
     text += "all: " + AsTarget(elf) + "\n\n";
 
@@ -109,7 +111,7 @@ std::string MakefileText(const KWMakefileInput& input) {
     text += " -Wl,-Map=" + AsWord(map) + " -o " + AsWord(elf) + objectWords;
     for (const std::string& library : input.libraries)
         text += " " + AsWord(library);
-    text += "\n\n";
+    text += " $(LDLIBS)\n\n";
 
     for (const std::string& source : input.sources) {
         const std::string object = ObjectOf(source);
