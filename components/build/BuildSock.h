@@ -1,29 +1,45 @@
-// CBuildSock ("KWBuild"): the build component. This part serves the makefile and the settings the
-// host and the project tree ask for:
+// CBuildSock ("KWBuild"): the build component. It writes the project's makefile, runs make without
+// waiting for it, and serves the settings the host and the project tree ask for:
 //
-//   KWMakefile /Lock, /Unlock       a per-project flag (the host's locks need not balance); a /Gen
-//                                   while locked leaves the makefile stale until the next /Gen or build
+//   KWMakefile /Lock, /Unlock       a per-project flag, not a counter (the host's locks need not
+//                                   balance); a /Gen while locked leaves the makefile stale until the
+//                                   next /Gen or build
 //   KWMakefile /Gen                 the current makefile written from the project's build targets and
 //                                   settings, only when its text changes; the first /Gen of a project
 //                                   without makefiles makes "<project>.mak"
+//   KWMakefile /IsStale             rc 1 "true" when the project changed since its makefile was written,
+//                                   else rc 0 "false"
 //   KWMakefile /Create,"<file>"     the project's makefile entry for that file, made current
+//   KWMakefile /Add, /SetCurrent, /Duplicate, /rename, /Delete: the project tree's makefile entries
 //   KWMakefile /GetMakefileName     the current makefile's name
 //   KWBuildSet /GetLIBFILES, /SetLIBFILES,"<list>"   the libraries linked (line feeds between)
+//   KWBuildSet /GetDirs             the project's folders, absolute, one per line: the project folder,
+//                                   each folder holding a build target, the include folders
+//   KWBuildSet /ClearLocalOpt,<file>   the file's own options removed
 //   KWBuildSet /IsNoMake            0: the project can be built
 //   KWBuildSet /GetMakeFileInfo,/ProjId=<id>,<value>  a value of the current makefile's entry
-//   KWBuildSet /IsUserMakeTool      "false"
+//   KWBuildSet /IsUserMakeTool      "false"; /GetCCVersion, /GetBuiltinCCPath: the tool chain
 //   KWBuildFunc /IsBuilding         rc 1 "true" while a build runs, else rc 0 "false"
 //   KWBuildFunc /Wait               returns when the build has ended (the loop keeps running)
 //   KWBuildFunc /GetBuildErr        one line per message: Error|Warning|Info,"<text>",<file>,<line>
 //   KWBuildFunc /LogJump,<line>     "<file>,<line>" a line of the output points at
 //   KWBuildFunc /GetLog             the last build's output; /CloseAllThread cancels a build
-//   Build [/ProjId=<id>], Rebuild, Clean, Compile <file>: make with the project's makefile, written
-//   first when stale; Build /All builds the group's build-all list one project after another;
-//   Build /ESC cancels. The output goes to BuildWin, the end to KWNotifyBuildEnd
+//   Build [/ProjId=<id>], Rebuild, Clean, Compile <file>[,<folder>]: make in the project folder with
+//   the project's makefile, written first; Build /All builds the group's build-all list one project
+//   after another; Build /ESC cancels. A project without C or assembly sources is not built (Clean
+//   still runs). The output goes to BuildWin, the end to KWNotifyBuildEnd
 //   "<project>,<id>,<key>,Succeeded|Failed|Cancelled,<errors>,<warnings>". No build starts while the
 //   application's "InhibitThread" is 1 or another build runs.
+//   KWGetEnvTxtItem CPU CORE        the core of the project's series ("M3", "M4", "M0")
+//   KWSettingDlg_Show CompOpt,,/ProjName=<project>   the project's compiler and linker settings
+//   KWSettingDlg_Show CompOpt,,/FileName=<file>,/FileType=<type>,/ProjName=<project>   a file's options
+//   KWSettingDlg_Show EnvirSet,,/ProjName=<project>  the make environment; other pages answer -1
+//   KWNotifyChangeProjectSrc (subscribed): the project's makefile is stale
 //
-// Option words are found inside tokens and may have blanks around "=" ("<file>/ProjId=3").
+// The project's settings live under MakeEnv\BuildSet ("Optimize", "Defines", "IncludeDirs",
+// "CCOptions", "LDOptions", "LIBFILES"), a file's own options in its source entry ("LocalOpt").
+// Option words are found inside tokens and may have blanks around "=" ("<file>/ProjId=3"). Bad input
+// answers -10 with a message and changes nothing.
 #pragma once
 
 #include "core/KWSock.h"
@@ -38,7 +54,9 @@
 #include <optional>
 #include <string>
 
+class CBuildDialogs;
 class CBuildRun;
+struct KWWrittenMakefile;
 
 class CBuildSock : public CKWSock {
 public:
@@ -50,10 +68,6 @@ public:
     int32_t Receive(int32_t number, const char16_t* arguments, CKWStr& result, int32_t projectId,
                     int32_t requesterKey) override;
 
-    // The makefile of the project (0: the current one) written when stale or changed; its path, or
-    // nothing when the project does not exist. why says what stood in the way.
-    std::optional<std::string> WriteMakefile(int32_t projectId, CKWStr* why = nullptr);
-
 private:
     struct ProjectState {
         bool locked = false;
@@ -62,10 +76,16 @@ private:
     int32_t Makefile(std::u16string_view arguments, CKWStr& result, int32_t projectId);
     int32_t BuildSet(std::u16string_view arguments, CKWStr& result, int32_t projectId);
     int32_t BuildFunc(std::u16string_view arguments, CKWStr& result, int32_t projectId);
+    int32_t Compile(std::u16string_view arguments, CKWStr& result, int32_t projectId);
+    int32_t EnvTxtItem(std::u16string_view arguments, CKWStr& result, int32_t projectId);
+    // The makefile of the project written when changed; nothing, with why, when it cannot be.
+    std::optional<KWWrittenMakefile> WriteMakefile(int32_t projectId, CKWStr& why);
+    void MarkStale(int32_t projectKey) { m_projects[projectKey].stale = true; }
     // Starts make with the arguments for the project; -10 with a message when it cannot.
     int32_t StartBuild(int32_t projectId, const QStringList& makeArguments, CKWStr& result);
     int32_t BuildAll(CKWStr& result);
     int32_t NextOfAll(CKWStr& result);
+    void Cancel();
     void Output(const QStringList& lines);
     bool Building() const;
 
@@ -74,5 +94,6 @@ private:
     std::deque<int32_t> m_queue; // project ids of a build-all list still to build
     std::unique_ptr<CBuildRun> m_ended; // the last run, kept for its messages and log until the next
     CKWStr m_triple;                   // "<name>,<id>,<key>" of the project being built
+    std::unique_ptr<CBuildDialogs> m_dialogs;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true); // gone with the component
 };

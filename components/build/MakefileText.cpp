@@ -17,10 +17,11 @@ std::string AsTarget(const std::string& name) {
     return escaped;
 }
 
-// A name as a recipe word: in single quotes for the shell, "$" doubled for make.
-std::string AsWord(const std::string& name) {
+// A word of a recipe line: in single quotes for the shell, "$" doubled for make (make reads nothing
+// else in a recipe but a line's end, and words hold none).
+std::string AsWord(const std::string& word) {
     std::string quoted = "'";
-    for (const char c : name) {
+    for (const char c : word) {
         if (c == '\'')
             quoted += "'\\''";
         else if (c == '$')
@@ -31,15 +32,34 @@ std::string AsWord(const std::string& name) {
     return quoted + "'";
 }
 
+// A word of a variable's value, which make reads further: a "#" would start a comment. "\#" is a "#",
+// and the backslashes before it are doubled so that they stay as they were.
+std::string AsValueWord(const std::string& word) {
+    std::string escaped;
+    std::size_t backslashes = 0;
+    for (const char c : AsWord(word)) {
+        if (c == '#')
+            escaped.append(backslashes + 1, '\\');
+        backslashes = c == '\\' ? backslashes + 1 : 0;
+        escaped += c;
+    }
+    return escaped;
+}
+
+std::string ValueWords(const std::string& prefix, const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words)
+        text += " " + AsValueWord(prefix + word);
+    return text;
+}
+
 std::string ExtensionOf(const std::string& source) {
     const std::size_t dot = source.rfind('.');
     return dot == std::string::npos ? std::string() : source.substr(dot);
 }
 
-} // namespace
-
-std::string ObjectOf(const std::string& source) {
-    // "../lib/x.c" and "/abs/x.c" stay inside the object folder.
+// "../lib/x.c" and "/abs/x.c" mirrored so that they stay inside a folder of the build.
+std::string Mirrored(const std::string& source) {
     std::string path;
     std::size_t start = 0;
     while (start < source.size()) {
@@ -53,8 +73,14 @@ std::string ObjectOf(const std::string& source) {
             path += part + (end < source.size() ? "/" : "");
         start = end + 1;
     }
-    return std::string(kKWBuildFolder) + "/obj/" + path + ".o";
+    return path;
 }
+
+} // namespace
+
+std::string ObjectOf(const std::string& source) { return std::string(kKWBuildFolder) + "/obj/" + Mirrored(source) + ".o"; }
+
+std::string SourceFlagsFile(const std::string& source) { return std::string(kKWBuildFolder) + "/flags/" + Mirrored(source) + ".flags"; }
 
 bool MakeCanName(const std::string& name) {
     for (const char c : name)
@@ -69,9 +95,17 @@ std::string SourceForm(const std::string& projectFolder, const std::string& abso
 }
 
 std::string FlagsText(const KWMakefileInput& input) {
-    std::string text = input.cpuFlags + "\n" + input.compilerOptions + "\n";
-    for (const std::string& folder : input.includeDirs)
-        text += folder + "\n";
+    std::string text = input.cpuFlags + "\n" + input.optimisation + "\n";
+    for (const auto* list : {&input.defines, &input.includeDirs, &input.compilerOptions})
+        for (const std::string& word : *list)
+            text += word + "\n";
+    return text;
+}
+
+std::string SourceFlagsText(const KWMakefileSource& source) {
+    std::string text;
+    for (const std::string& word : source.flags)
+        text += word + "\n";
     return text;
 }
 
@@ -82,21 +116,20 @@ std::string MakefileText(const KWMakefileInput& input) {
     text += "# Written by Kilnworks Studio from the project's files and settings: changes here are replaced.\n";
     text += "CC := arm-none-eabi-gcc\n";
     text += "CPUFLAGS := " + input.cpuFlags + "\n";
-    text += "INCLUDES :=";
-    for (const std::string& folder : input.includeDirs)
-        text += " -I" + AsWord(folder);
-    text += "\n";
-    text += "CFLAGS := $(CPUFLAGS) -g -O0 -Wall -ffunction-sections -fdata-sections $(INCLUDES) -MMD -MP " + input.compilerOptions + "\n";
-    text += "ASFLAGS := $(CPUFLAGS) -g $(INCLUDES) -MMD -MP\n";
-    text += "LDFLAGS := $(CPUFLAGS) -Wl,--gc-sections " + input.linkerOptions + "\n";
+    text += "DEFINES :=" + ValueWords("-D", input.defines) + "\n";
+    text += "INCLUDES :=" + ValueWords("-I", input.includeDirs) + "\n";
+    text += "CFLAGS := $(CPUFLAGS) -g " + input.optimisation + " -Wall -ffunction-sections -fdata-sections $(DEFINES) $(INCLUDES) -MMD -MP" +
+            ValueWords("", input.compilerOptions) + "\n";
+    text += "ASFLAGS := $(CPUFLAGS) -g $(DEFINES) $(INCLUDES) -MMD -MP\n";
+    text += "LDFLAGS := $(CPUFLAGS) -Wl,--gc-sections" + ValueWords("", input.linkerOptions) + "\n";
     // The C library with system calls that do nothing: a board without an operating system.
     text += "LDLIBS := -Wl,--start-group -lc -lnosys -Wl,--end-group\n";
     text += "\n.DELETE_ON_ERROR:\n.PHONY: all clean\n\n";
     text += "all: " + AsTarget(elf) + "\n\n";
 
     std::string objects, objectWords, dependencies;
-    for (const std::string& source : input.sources) {
-        const std::string object = ObjectOf(source);
+    for (const KWMakefileSource& source : input.sources) {
+        const std::string object = ObjectOf(source.name);
         objects += " " + AsTarget(object);
         objectWords += " " + AsWord(object);
         dependencies += " " + AsTarget(object.substr(0, object.size() - 2) + ".d");
@@ -113,16 +146,19 @@ std::string MakefileText(const KWMakefileInput& input) {
         text += " " + AsWord(library);
     text += " $(LDLIBS)\n\n";
 
-    for (const std::string& source : input.sources) {
-        const std::string object = ObjectOf(source);
+    for (const KWMakefileSource& source : input.sources) {
+        const std::string object = ObjectOf(source.name);
         const std::size_t slash = object.rfind('/');
-        const std::string extension = ExtensionOf(source);
+        const std::string extension = ExtensionOf(source.name);
         const bool assembly = extension == ".s" || extension == ".S" || extension == ".asm";
-        // Every object depends on the flags it is compiled with.
-        text += AsTarget(object) + ": " + AsTarget(source) + " " + kKWFlagsFile + "\n";
+        // Every object depends on the flags it is compiled with: the project's and its own.
+        text += AsTarget(object) + ": " + AsTarget(source.name) + " " + kKWFlagsFile + " " + AsTarget(SourceFlagsFile(source.name)) + "\n";
         text += "\t@mkdir -p " + AsWord(object.substr(0, slash)) + "\n";
-        text += std::string("\t$(CC) ") + (assembly ? "$(ASFLAGS)" : "$(CFLAGS)") + (extension == ".asm" ? " -x assembler-with-cpp" : "") +
-                (extension == ".c" || extension == ".C" ? " -x c" : "") + " -c -o " + AsWord(object) + " " + AsWord(source) + "\n\n";
+        text += std::string("\t$(CC) ") + (assembly ? "$(ASFLAGS)" : "$(CFLAGS)");
+        for (const std::string& flag : source.flags)
+            text += " " + AsWord(flag);
+        text += std::string(extension == ".asm" ? " -x assembler-with-cpp" : "") + (extension == ".c" || extension == ".C" ? " -x c" : "") +
+                " -c -o " + AsWord(object) + " " + AsWord(source.name) + "\n\n";
     }
     text += "clean:\n\trm -rf " + AsWord(std::string(kKWBuildFolder) + "/obj") + " " + AsWord(elf) + " " + AsWord(map) + "\n\n";
     if (!dependencies.empty())

@@ -1,0 +1,72 @@
+#include "BuildDialog.h"
+
+#include "services/KWQtText.h"
+#include "services/KWStrDic.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QString Caption(const char16_t* name) { return ToQString(CKWStrDic::Instance().Translate(name)); }
+
+CKWStr TextOf(const QPlainTextEdit* list) { return ToKWStr(list->toPlainText()); }
+
+CKWStr TextOf(const QLineEdit* line) { return ToKWStr(line->text()); }
+
+CBuildDialog::CBuildDialog(const char* objectName, const char16_t* titleName, CBuildSettingsModel model) : m_model(std::move(model)) {
+    setObjectName(QString::fromLatin1(objectName));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(Caption(titleName) + QStringLiteral(" - ") + ToQString(m_model.Request().projectName));
+
+    auto* layout = new QVBoxLayout(this);
+    m_form = new QFormLayout;
+    m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    layout->addLayout(m_form);
+    m_message = new QLabel;
+    m_message->setObjectName(QStringLiteral("message"));
+    m_message->setWordWrap(true);
+    m_message->setStyleSheet(QStringLiteral("color: #b00000"));
+    m_message->hide();
+    layout->addWidget(m_message);
+    auto* box = new QDialogButtonBox;
+    box->addButton(Caption(u"OK"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("ok"));
+    box->addButton(Caption(u"Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("cancel"));
+    layout->addWidget(box);
+    connect(box, &QDialogButtonBox::accepted, this, [this] { StoreAndClose(); });
+    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+bool CBuildDialog::StoreAndClose() {
+    CKWStr why;
+    if (!Store(why)) {
+        m_message->setText(ToQString(why));
+        m_message->show();
+        return false;
+    }
+    accept();
+    return true;
+}
+
+QLineEdit* CBuildDialog::AddLine(const char* name, const char16_t* captionName, const CKWStr& value, bool readOnly) {
+    auto* line = new QLineEdit(ToQString(value));
+    line->setObjectName(QString::fromLatin1(name));
+    line->setReadOnly(readOnly);
+    line->setMinimumWidth(360);
+    line->setCursorPosition(0);
+    m_form->addRow(Caption(captionName), line);
+    return line;
+}
+
+QPlainTextEdit* CBuildDialog::AddList(const char* name, const char16_t* captionName, const CKWStr& value) {
+    auto* list = new QPlainTextEdit(ToQString(value));
+    list->setObjectName(QString::fromLatin1(name));
+    list->setTabChangesFocus(true);
+    list->setLineWrapMode(QPlainTextEdit::NoWrap);
+    list->setFixedHeight(list->fontMetrics().lineSpacing() * 4 + 12);
+    m_form->addRow(Caption(captionName), list);
+    return list;
+}

@@ -1,0 +1,19 @@
+#include "MakeEnvironmentDialog.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+CMakeEnvironmentDialog::CMakeEnvironmentDialog(CBuildSettingsModel model)
+    : CBuildDialog("BuildMakeEnvironment", u"BuildDlg_Environment_Title", std::move(model)) {
+    const KWEnvironmentSettings settings = Model().Environment();
+    m_makefileName = AddLine("makefileName", u"BuildDlg_MakefileName", settings.makefileName);
+    m_makefileFolder = AddLine("makefileFolder", u"BuildDlg_MakefileFolder", settings.makefileFolder);
+    m_programName = AddLine("programName", u"BuildDlg_ProgramName", settings.programName);
+    m_libraries = AddList("libraries", u"BuildDlg_Libraries", settings.libraries);
+    AddLine("toolVersion", u"BuildDlg_ToolVersion", settings.toolVersion, true);
+    AddLine("toolFolder", u"BuildDlg_ToolFolder", settings.toolFolder, true);
+}
+
+bool CMakeEnvironmentDialog::Store(CKWStr& why) {
+    return Model().StoreEnvironment({TextOf(m_makefileName), TextOf(m_makefileFolder), TextOf(m_programName), TextOf(m_libraries), {}, {}}, why);
+}

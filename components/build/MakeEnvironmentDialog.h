@@ -1,0 +1,19 @@
+// The make environment ("EnvirSet"): the current makefile's name and folder, the program's name, the
+// libraries linked, and the tool chain's version and folder (shown only).
+#pragma once
+
+#include "BuildDialog.h"
+
+class CMakeEnvironmentDialog : public CBuildDialog {
+public:
+    explicit CMakeEnvironmentDialog(CBuildSettingsModel model);
+
+protected:
+    bool Store(CKWStr& why) override;
+
+private:
+    QLineEdit* m_makefileName;
+    QLineEdit* m_makefileFolder;
+    QLineEdit* m_programName;
+    QPlainTextEdit* m_libraries;
+};

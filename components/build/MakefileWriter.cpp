@@ -1,0 +1,119 @@
+#include "MakefileWriter.h"
+
+#include "BuildArguments.h"
+#include "BuildProject.h"
+#include "BuildSeries.h"
+#include "MakefileText.h"
+
+#include "core/KWFile.h"
+#include "services/KWDBAccess.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <map>
+
+namespace {
+
+using namespace kwbuild;
+
+const CKWDBAccess& Db() { return KWDatabase(); }
+
+std::string ExtensionOf(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    const std::size_t slash = name.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    std::string extension = name.substr(dot);
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z' && extension != ".S")
+            c = char(c - 'A' + 'a');
+    return extension;
+}
+
+// The sources, the linker script and the files' own options; false, with why, when one cannot be built.
+bool ReadFiles(CKWSock* sender, int32_t projectId, const std::string& folder, KWMakefileInput& input, CKWStr& why) {
+    std::map<std::string, int32_t> keys; // by absolute name
+    for (const KWSourceEntry& entry : SourceEntries(sender, projectId))
+        keys.emplace(entry.absolute, entry.key);
+    for (const std::string& absolute : BuildTargets(sender, projectId)) {
+        const std::string name = SourceForm(folder, absolute);
+        const std::string extension = ExtensionOf(name);
+        const bool source = extension == ".c" || extension == ".s" || extension == ".S" || extension == ".asm";
+        if ((source || extension == ".ld") && !MakeCanName(name)) {
+            // One such name would break the whole makefile: nothing is built until it is renamed.
+            why = Message(u"Build_Bad_File_Name", CKWStr::FromUtf8(absolute).View());
+            return false;
+        }
+        if (extension == ".ld" && input.linkerScript.empty())
+            input.linkerScript = name;
+        if (!source)
+            continue;
+        const auto key = keys.find(absolute);
+        const auto flags = OptionWords(Db().GetStr(key != keys.end() ? key->second : 0, kLocalOptionsValue), why);
+        if (!flags) {
+            why = CKWStr::FromUtf8(absolute + ": ") += why.View();
+            return false;
+        }
+        input.sources.push_back({name, *flags});
+    }
+    return true;
+}
+
+// Writes the text unless the file holds it already.
+bool Keep(const std::string& file, const std::string& text, CKWStr& why) {
+    std::string old;
+    if (ReadWholeFile(file, old, 16 << 20) && old == text)
+        return true;
+    QDir().mkpath(QFileInfo(QString::fromStdString(file)).absolutePath());
+    if (ReplaceFile(file, text))
+        return true;
+    why = Message(u"Build_Cannot_Write", CKWStr::FromUtf8(file).View());
+    return false;
+}
+
+} // namespace
+
+std::optional<KWWrittenMakefile> WriteProjectMakefile(CKWSock* sender, int32_t projectId, CKWStr& why) {
+    const int32_t projectKey = ProjectKeyOf(projectId);
+    if (projectKey == 0) {
+        why = Message(u"Build_No_Project");
+        return std::nullopt;
+    }
+    const std::string folder = ProjectFolder(projectKey);
+    const int32_t list = MakefileList(projectKey);
+    int32_t entry = CurrentMakefile(list);
+    if (entry == 0)
+        entry = AddMakefile(projectKey, list, folder + "/" + Db().GetStr(projectKey, u"ProjName").ToUtf8() + ".mak");
+    const std::string path = Db().GetStr(entry, u"MakeFilePath").ToUtf8() + "/" + Db().GetStr(entry, u"MakeFileName").ToUtf8();
+
+    KWMakefileInput input;
+    input.makefile = SourceForm(folder, path);
+    const std::string program = Db().GetStr(entry, u"ExFileName").ToUtf8();
+    input.program = program.substr(0, program.rfind('.'));
+    for (const std::string& name : {input.makefile, input.program})
+        if (!MakeCanName(name)) {
+            why = Message(u"Build_Bad_File_Name", CKWStr::FromUtf8(name).View());
+            return std::nullopt;
+        }
+    input.cpuFlags = CpuFlagsOf(Db().GetStr(projectKey, u"ProjSeries"));
+    if (!ReadFiles(sender, projectId, folder, input, why))
+        return std::nullopt;
+    const std::optional<KWCompilerWords> settings = CompilerWords(ReadCompilerSettings(projectKey), why);
+    if (!settings)
+        return std::nullopt;
+    input.optimisation = settings->optimisation;
+    input.defines = settings->defines;
+    input.includeDirs.push_back(".");
+    input.includeDirs.insert(input.includeDirs.end(), settings->includeDirs.begin(), settings->includeDirs.end());
+    input.compilerOptions = settings->compilerOptions;
+    input.linkerOptions = settings->linkerOptions;
+    input.libraries = ListLines(Db().GetStr(SettingsKey(projectKey, false), kLibrariesValue));
+
+    if (!Keep(path, MakefileText(input), why) || !Keep(folder + "/" + kKWFlagsFile, FlagsText(input), why))
+        return std::nullopt;
+    for (const KWMakefileSource& source : input.sources)
+        if (!Keep(folder + "/" + SourceFlagsFile(source.name), SourceFlagsText(source), why))
+            return std::nullopt;
+    return KWWrittenMakefile{path, folder, input.sources.size()};
+}
