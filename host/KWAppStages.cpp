@@ -224,6 +224,7 @@ int Menus(CKWMainApp& app) {
 int MainFrame(CKWMainApp& app) {
     app.FrontEnd().CreateMainFrame(app.Arguments().outOfSight);
     AddComponentLibraries(app.Host());
+    app.FrontEnd().InitiateEditor();
     app.CreateListWindows();
     app.CreateCommandWindow();
     return 0;
@@ -369,6 +370,20 @@ int RemoteRun(CKWMainApp& app) {
 bool ClosingQuietly(CKWMainApp& app) {
     const CKWDBAccess& db = KWDatabase();
     return db.GetInt(db.Root(KWRoot::App), u"KWCloseQuietly", 0) != 0 || app.Arguments().outOfSight;
+}
+
+// Modified documents are asked about first: a save, a loss, or Cancel, which keeps the studio open.
+// Closing quietly, nobody is asked; the terminal says what is left unsaved.
+int EditorCloseQuery(CKWMainApp& app) {
+    if (!IsCommandServed(u"KWEditor"))
+        return 0;
+    if (ClosingQuietly(app)) {
+        CKWStr names;
+        if (SendAsHost(u"KWEditor", u"/GetModifiedFile", &names) >= 0 && !names.IsEmpty())
+            std::fprintf(stderr, "kwstudio: modified documents were not saved:\n%s\n", names.ToUtf8().c_str());
+        return 0;
+    }
+    return SendAsHost(u"KWEditor", u"/CloseQuery") == 1 ? 1 : 0;
 }
 
 // The open projects' components may refuse the close.
@@ -523,6 +538,7 @@ constexpr KWAppStage kStartup[] = {
 };
 
 constexpr KWAppStage kClose[] = {
+    {"editor close query", &EditorCloseQuery},
     {"project close query", &ProjectCloseQuery},
     {"questions", &Questions},
     {"save question", &SaveQuestion},

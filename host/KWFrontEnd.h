@@ -20,6 +20,8 @@ public:
     virtual void ShowMainFrame(bool outOfSight) = 0;
     virtual void SaveMainFramePlacement() = 0;
     virtual void DestroyMainFrame() = 0;
+    // Hands the frame's document area to the editor library, once it is on the bus.
+    virtual void InitiateEditor() {}
     // The start dialog: what the user chose of the offer (Cancel where no dialog can be shown).
     virtual KWStartAnswer AskStartChoice(const KWStartOffer& offer) = 0;
     // A list window shown or hidden on the screen (nothing without one).

@@ -127,3 +127,36 @@ std::u16string DecodeText(std::span<const uint8_t> bytes, int32_t number) {
         return Convert(converter, text);
     return Utf8(text); // 65001, and 0: the platform's narrow text is UTF-8
 }
+
+std::optional<std::string> EncodeText(std::u16string_view text, int32_t number, bool bom) {
+    using namespace kwencoding;
+    std::string bytes;
+    if (number == kUtf16 || number == kUtf16BigEndian) {
+        const bool big = number == kUtf16BigEndian;
+        if (bom)
+            bytes = big ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char16_t unit : text) {
+            const char high = char(unit >> 8), low = char(unit & 0xFF);
+            bytes += big ? high : low;
+            bytes += big ? low : high;
+        }
+        return bytes;
+    }
+    UConverter* converter = ConverterOf(number);
+    if (converter == nullptr) { // 65001 and 0: UTF-8
+        if (bom)
+            bytes = "\xEF\xBB\xBF";
+        return bytes + Utf16ToUtf8(text);
+    }
+    UErrorCode error = U_ZERO_ERROR;
+    ucnv_setFromUCallBack(converter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+    bytes.resize(text.size() * std::size_t(ucnv_getMaxCharSize(converter)) + 16);
+    char* target = bytes.data();
+    const UChar* source = reinterpret_cast<const UChar*>(text.data());
+    error = U_ZERO_ERROR;
+    ucnv_fromUnicode(converter, &target, bytes.data() + bytes.size(), &source, source + text.size(), nullptr, true, &error);
+    if (U_FAILURE(error))
+        return std::nullopt;
+    bytes.resize(std::size_t(target - bytes.data()));
+    return bytes;
+}

@@ -1,6 +1,7 @@
 #include "MultiMainFrame.h"
 
 #include "AcceleratorFilter.h"
+#include "EditorLibrary.h"
 #include "MenuBarView.h"
 
 #include <QApplication>
@@ -10,7 +11,13 @@
 #include "services/KWRegistry.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTabBar>
+#include <QToolTip>
 
 CMultiMainFrame::CMultiMainFrame(std::function<void()> closeRequested)
     : m_documents(new QMdiArea(this)), m_closeRequested(std::move(closeRequested)) {
@@ -19,6 +26,8 @@ CMultiMainFrame::CMultiMainFrame(std::function<void()> closeRequested)
     m_documents->setViewMode(QMdiArea::TabbedView);
     m_documents->setTabsClosable(true);
     setCentralWidget(m_documents);
+    if (auto* tabs = m_documents->findChild<QTabBar*>())
+        tabs->installEventFilter(this);
     new CMenuBarView(this); // the frame owns it
     qApp->installEventFilter(new CAcceleratorFilter(this));
     resize(1280, 800);
@@ -40,4 +49,29 @@ void CMultiMainFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     if (m_closeRequested)
         m_closeRequested();
+}
+
+bool CMultiMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    auto* tabs = qobject_cast<QTabBar*>(watched);
+    if (tabs == nullptr || (event->type() != QEvent::ContextMenu && event->type() != QEvent::ToolTip))
+        return QMainWindow::eventFilter(watched, event);
+    // Tabs are in the order the documents came, as the area lists them.
+    const QPoint at = event->type() == QEvent::ContextMenu ? static_cast<QContextMenuEvent*>(event)->pos() : static_cast<QHelpEvent*>(event)->pos();
+    const int index = tabs->tabAt(at);
+    const QList<QMdiSubWindow*> windows = m_documents->subWindowList();
+    QMdiSubWindow* tab = index >= 0 && index < windows.size() ? windows[index] : nullptr;
+    if (tab == nullptr)
+        return false;
+    if (event->type() == QEvent::ToolTip) {
+        const QString tip = EditorTabToolTip(tab);
+        if (tip.isEmpty())
+            return false;
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip, tabs);
+        return true;
+    }
+    QMenu menu(this);
+    if (!FillEditorTabMenu(tab, &menu) || menu.isEmpty())
+        return false;
+    menu.exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+    return true;
 }

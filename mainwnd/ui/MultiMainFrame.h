@@ -21,6 +21,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The document tabs' menu and tool tips come from the editor.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QMdiArea* m_documents;

@@ -1,5 +1,6 @@
 #include "StudioFrontEnd.h"
 
+#include "EditorLibrary.h"
 #include "FontDialog.h"
 #include "FrameGroupLayout.h"
 #include "FrameLayoutAdapter.h"
@@ -101,6 +102,11 @@ void CStudioFrontEnd::DestroyMainFrame() {
     CKWProjectGroup::Instance().SetLayout(nullptr);
     m_groupLayout.reset();
     m_frame.reset();
+}
+
+void CStudioFrontEnd::InitiateEditor() {
+    if (m_frame != nullptr)
+        HandDocumentAreaToEditor(m_frame->DocumentArea());
 }
 
 // The console has no start dialog: it starts with nothing open.

@@ -29,6 +29,7 @@ public:
     void ShowMainFrame(bool outOfSight) override;
     void SaveMainFramePlacement() override;
     void DestroyMainFrame() override;
+    void InitiateEditor() override;
     void Quit(int status) override;
     KWStartAnswer AskStartChoice(const KWStartOffer& offer) override;
     // The window's dock in the main frame, made when first shown.

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QKeySequenceEdit>
 #include <QLabel>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTreeWidget>
@@ -38,10 +39,13 @@ QTreeWidgetItem* RowOf(QTreeWidget* items, const QString& name) {
 }
 
 // A shortcut changed through the command: a key another item holds is refused and named; once that one
-// lets it go, File > Save shows the new key and the key runs Save's command.
+// lets it go, File > Save shows the new key and the key runs Save's command: the editor saves.
 TEST_F(CustomDialogs, ChangedShortcutShowsInTheMenuAndRunsItsCommand) {
-    CRecorderSock editor(u"Editor");
-    ASSERT_TRUE(editor.Serve(u"KWEditor"));
+    const QString path = QDir::homePath() + QStringLiteral("/saved-by-key.c");
+    QFile(path).remove();
+    QFile(path).open(QIODevice::WriteOnly);
+    ASSERT_EQ(SendLineAsHost((u"KWEditor /OpenFile,\"" + path.toStdU16String() + u"\"").c_str()), 0);
+    ASSERT_EQ(SendLineAsHost(u"KWEditor /InsertText,int saved;"), 0);
     CKWStr result;
     EXPECT_EQ(SendLineAsHost(u"KWShortcut /Change,FileSave,CTRL+SHIFT+S", &result), -10);
     EXPECT_EQ(result.Text(), u"all,FileSaveAll,Ctrl+Shift+S");
@@ -61,11 +65,11 @@ TEST_F(CustomDialogs, ChangedShortcutShowsInTheMenuAndRunsItsCommand) {
     EXPECT_EQ(save->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     frame->activateWindow();
     QApplication::processEvents();
-    editor.records.clear();
     QTest::keyClick(frame, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     QApplication::processEvents();
-    ASSERT_EQ(editor.records.size(), 1u);
-    EXPECT_EQ(editor.records[0].arguments, u"/Save");
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("int saved;"));
 }
 
 // The shortcut dialog: a key another command holds is refused with that command's captions; a free

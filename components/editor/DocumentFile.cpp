@@ -1,0 +1,57 @@
+#include "DocumentFile.h"
+
+#include "project/KWEncodingDetect.h"
+#include "project/KWTextDecode.h"
+#include "services/KWStrDic.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <span>
+
+namespace {
+
+QString Translated(const char16_t* name, const QString& path) {
+    return QString::fromStdU16String(CKWStrDic::Instance().Translate(name).Text()).arg(path);
+}
+
+} // namespace
+
+KWDocumentStamp StampOf(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return {true, info.size(), info.lastModified()};
+}
+
+std::optional<KWDocumentText> ReadDocument(const QString& path, int32_t encoding, QString& error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = Translated(u"Editor_Cannot_Read", path);
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
+    KWDocumentText document;
+    document.bom = FindByteOrderMark(data).length > 0;
+    document.text = DecodeText(data, encoding);
+    document.stamp = StampOf(path);
+    return document;
+}
+
+std::optional<KWDocumentStamp> WriteDocument(const QString& path, std::u16string_view text, int32_t encoding, bool bom,
+                                             QString& error) {
+    const std::optional<std::string> bytes = EncodeText(text, encoding, bom);
+    if (!bytes) {
+        error = Translated(u"Editor_Cannot_Encode", path);
+        return std::nullopt;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes->data(), qint64(bytes->size())) != qint64(bytes->size()) ||
+        !file.commit()) {
+        error = Translated(u"Editor_Cannot_Write", path) + QStringLiteral(" (") + file.errorString() + QStringLiteral(")");
+        return std::nullopt;
+    }
+    return StampOf(path);
+}

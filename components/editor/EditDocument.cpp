@@ -1,0 +1,101 @@
+#include "EditDocument.h"
+
+#include "EditorLexers.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <QFontDatabase>
+
+namespace {
+
+// New lines typed follow the line ends the text has already.
+QsciScintilla::EolMode EolModeOf(const std::u16string& text) {
+    const std::size_t end = text.find_first_of(u"\r\n");
+    if (end == std::u16string::npos)
+        return QsciScintilla::EolUnix;
+    if (text[end] == u'\n')
+        return QsciScintilla::EolUnix;
+    return end + 1 < text.size() && text[end + 1] == u'\n' ? QsciScintilla::EolWindows : QsciScintilla::EolMac;
+}
+
+} // namespace
+
+CEditDocument::CEditDocument(const QString& untitledName, const QSet<QString>& userWords, QWidget* parent)
+    : QsciScintilla(parent), m_untitledName(untitledName), m_userWords(userWords) {
+    setUtf8(true);
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setMarginsFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setMarginType(0, QsciScintilla::NumberMargin);
+    setMarginWidth(0, QStringLiteral("00000"));
+    setAutoIndent(true);
+    setTabWidth(4);
+    setBraceMatching(QsciScintilla::SloppyBraceMatch);
+    setCaretLineVisible(true);
+    setCaretLineBackgroundColor(QColor(0xf0, 0xf4, 0xff));
+    setEolMode(QsciScintilla::EolUnix);
+    connect(this, &QsciScintilla::modificationChanged, this, [this] { UpdateTitle(); });
+    UpdateTitle();
+}
+
+bool CEditDocument::Load(const QString& path, int32_t encoding, QString& error) {
+    const std::optional<KWDocumentText> document = ReadDocument(path, encoding, error);
+    if (!document)
+        return false;
+    m_encoding = encoding;
+    m_bom = document->bom;
+    m_stamp = document->stamp;
+    TakeName(path);
+    setEolMode(EolModeOf(document->text));
+    setText(QString::fromStdU16String(document->text));
+    setModified(false);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    UpdateTitle();
+    return true;
+}
+
+bool CEditDocument::SaveTo(const QString& path, QString& error) {
+    const std::optional<KWDocumentStamp> stamp = WriteDocument(path, text().toStdU16String(), m_encoding, m_bom, error);
+    if (!stamp)
+        return false;
+    m_stamp = *stamp;
+    if (path != m_path)
+        TakeName(path);
+    setModified(false);
+    UpdateTitle();
+    return true;
+}
+
+void CEditDocument::SetEncoding(int32_t encoding, bool bom) {
+    m_encoding = encoding;
+    m_bom = bom;
+}
+
+QString CEditDocument::Title() const {
+    const QString name = m_path.isEmpty() ? m_untitledName : QFileInfo(m_path).fileName();
+    return isModified() ? name + QStringLiteral(" *") : name;
+}
+
+bool CEditDocument::ChangedOnDisk() const { return !m_path.isEmpty() && m_stamp.exists && StampOf(m_path) != m_stamp; }
+
+void CEditDocument::GoToLine(int line, bool selectLine) {
+    const int index = std::clamp(line, 1, std::max(1, lines())) - 1;
+    setCursorPosition(index, 0);
+    ensureLineVisible(index);
+    if (selectLine)
+        setSelection(index, 0, index, lineLength(index) - (text(index).endsWith(u'\n') ? (text(index).endsWith(QStringLiteral("\r\n")) ? 2 : 1) : 0));
+}
+
+void CEditDocument::TakeName(const QString& path) {
+    m_path = path;
+    QsciLexer* old = lexer();
+    setLexer(LexerForFile(path, m_userWords, this));
+    if (old != nullptr)
+        old->deleteLater();
+}
+
+void CEditDocument::UpdateTitle() {
+    if (QWidget* tab = parentWidget())
+        tab->setWindowTitle(Title());
+    setWindowTitle(Title());
+}

@@ -1,0 +1,41 @@
+// CEditDocument: one open document, the editor widget inside its tab of the main frame's document
+// area. It knows its file, the encoding it was read in and the file's stamp at the last read or write;
+// its title carries "*" while it is modified. Untitled documents have no file until saved as one.
+#pragma once
+
+#include "DocumentFile.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QSet>
+
+class CEditDocument : public QsciScintilla {
+public:
+    CEditDocument(const QString& untitledName, const QSet<QString>& userWords, QWidget* parent = nullptr);
+
+    // Reads the file into the document; error says why not (the document is then unchanged).
+    bool Load(const QString& path, int32_t encoding, QString& error);
+    // Writes the document to path in its encoding and takes that name; a failure leaves it modified.
+    bool SaveTo(const QString& path, QString& error);
+    // The encoding to write in (a save as into a file of another encoding).
+    void SetEncoding(int32_t encoding, bool bom);
+
+    const QString& Path() const { return m_path; }
+    bool IsUntitled() const { return m_path.isEmpty(); }
+    // The name shown in the tab: the file's name, "*" while modified.
+    QString Title() const;
+    // Whether the file on disk changed since this document read or wrote it.
+    bool ChangedOnDisk() const;
+    void GoToLine(int line, bool selectLine);
+
+private:
+    void TakeName(const QString& path);
+    void UpdateTitle();
+
+    QString m_path;
+    QString m_untitledName;
+    QSet<QString> m_userWords;
+    int32_t m_encoding = 65001;
+    bool m_bom = false;
+    KWDocumentStamp m_stamp;
+};

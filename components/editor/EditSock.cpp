@@ -1,0 +1,71 @@
+#include "EditSock.h"
+
+#include "EditDocument.h"
+#include "EditorCommand.h"
+#include "FindDialog.h"
+
+#include "core/KWBusClient.h"
+#include "core/KWReturnCodes.h"
+
+#include <QMdiArea>
+
+namespace {
+
+enum Command : int32_t { kEditor = 0x7A00 };
+
+CEditSocket* g_editor = nullptr;
+
+// Every word of the user's keyword lists: "<type>:<word>,<word>;<type>:...".
+QSet<QString> UserWords(CKWSock* sender) {
+    CKWStr text;
+    QSet<QString> words;
+    if (SendForResult(sender, u"KWEditorKeyword", u"/GetAll", &text) < 0)
+        return words;
+    for (const QString& entry : QString::fromStdU16String(text.Text()).split(u';', Qt::SkipEmptyParts))
+        for (const QString& word : entry.section(u':', 1).split(u',', Qt::SkipEmptyParts))
+            words.insert(word.trimmed());
+    words.remove(QString());
+    return words;
+}
+
+} // namespace
+
+CEditSocket::CEditSocket() : CKWSock(u"EditKit") { g_editor = this; }
+
+CEditSocket::~CEditSocket() {
+    delete m_findDialog.data();
+    if (g_editor == this)
+        g_editor = nullptr;
+}
+
+CEditSocket* CEditSocket::Current() { return g_editor; }
+
+void CEditSocket::Attach() {
+    RegisterCommand(this, u"KWEditor",
+                    u"KWEditor {/New | /Open | /Save | /SaveAs | /SaveAll | /Close | /CloseAll | /CloseQuery | /SetFocus}\n"
+                    u"KWEditor /OpenFile,\"<file>\"[,<line>][,/NoFocus]\nKWEditor {/JumpToWord | /JumpToBuildInfoLine},<file>,<line>\n"
+                    u"KWEditor /GetOpenFile[,/All]\nKWEditor /GetModifiedFile\nKWEditor /GetText[,\"<file>\"]\nKWEditor /InsertText,<text>\n"
+                    u"KWEditor {/Undo | /Redo | /Cut | /Copy | /Paste | /SelectAll}\nKWEditor /GoToLine[,<line>]\n"
+                    u"KWEditor /Find[,<text>]\nKWEditor /Replace[,<text>,<with>[,/All]]",
+                    kKWCommandNumberBase + uint32_t(kEditor), 1, u"EditKit");
+    m_documents.SetCloseQuestion([](CEditDocument* document) { return MayCloseDocument(*document); });
+    m_documents.SetUserWords([this] { return UserWords(this); });
+}
+
+void CEditSocket::Detach() {
+    // The documents stay with the frame; they are no longer asked about when they close.
+    m_documents.SetCloseQuestion(nullptr);
+    m_documents.SetUserWords(nullptr);
+}
+
+int32_t CEditSocket::Receive(int32_t number, const char16_t* arguments, CKWStr& result, int32_t projectId, int32_t requesterKey) {
+    if (number != kEditor)
+        return kKWUnknown;
+    return KWEditorCommand(arguments, result, projectId, requesterKey);
+}
+
+CFindDialog& CEditSocket::FindDialog() {
+    if (m_findDialog == nullptr)
+        m_findDialog = new CFindDialog([this] { return m_documents.Active(); }, m_documents.Area() != nullptr ? m_documents.Area()->window() : nullptr);
+    return *m_findDialog;
+}

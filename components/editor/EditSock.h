@@ -1,0 +1,47 @@
+// CEditSocket ("EditKit"): the editor component. Its documents are tabs of the main frame's document
+// area, handed over at start-up (EditLibrary.cpp); it serves KWEditor (EditorCommand.cpp):
+//
+//   /New, /Open                          a new document; files chosen with KWMsgBox /LOAD
+//   /OpenFile,"<file>"[,<line>][,/NoFocus]   opens (or shows) the file at the line; relative names
+//                                        are taken from the current project's folder
+//   /JumpToWord,<file>,<line>[,<word>], /JumpToBuildInfoLine,<file>,<line>   opens it, the line selected
+//   /Save[,"<file>"], /SaveAs[,"<file>"], /SaveAll   in the encoding KWFileEncode reports; a file changed
+//                                        on disk since it was read is not overwritten unasked
+//   /Close[,"<file>"], /CloseAll         a modified document asks Yes (save), No, Cancel (rc 1)
+//   /CloseQuery                          before the studio closes: each modified document asks; rc 1
+//                                        when the user cancels or a save fails
+//   /SetFocus, /GetOpenFile[,/All], /GetModifiedFile   (names one per line)
+//   /GetText[,"<file>"], /InsertText,<text>
+//   /Undo, /Redo, /Cut, /Copy, /Paste, /SelectAll, /GoToLine[,<line>],
+//   /Find[,<text>], /Replace[,<text>,<with>[,/All]]   without a text, their dialogs
+// Bad input answers -10 with a message; a form that needs a document and finds none too.
+#pragma once
+
+#include "EditorDocuments.h"
+
+#include "core/KWSock.h"
+
+class CEditDocument;
+class CFindDialog;
+
+class CEditSocket : public CKWSock {
+public:
+    CEditSocket();
+    ~CEditSocket() override;
+
+    // The one editor component while it is on the bus, else nullptr.
+    static CEditSocket* Current();
+
+    void Attach() override;
+    void Detach() override;
+    int32_t Receive(int32_t number, const char16_t* arguments, CKWStr& result, int32_t projectId,
+                    int32_t requesterKey) override;
+
+    CEditorDocuments& Documents() { return m_documents; }
+    // The find and replace dialog, made on first use.
+    CFindDialog& FindDialog();
+
+private:
+    CEditorDocuments m_documents;
+    QPointer<CFindDialog> m_findDialog;
+};

@@ -1,0 +1,474 @@
+#include "EditorCommand.h"
+
+#include "EditDocument.h"
+#include "EditSock.h"
+#include "FindDialog.h"
+
+#include "core/KWBusClient.h"
+#include "services/KWCommandKit.h"
+#include "services/KWDBAccess.h"
+#include "services/KWStrDic.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMdiArea>
+
+#include <cstdio>
+
+namespace {
+
+CEditSocket* Editor() { return CEditSocket::Current(); }
+CEditorDocuments& Documents() { return Editor()->Documents(); }
+
+QString Q(std::u16string_view text) { return QString::fromStdU16String(std::u16string(text)); }
+CKWStr K(const QString& text) { return CKWStr(text.toStdU16String()); }
+
+QString Translated(const char16_t* name) { return Q(CKWStrDic::Instance().Translate(name).View()); }
+
+// A refusal with the dictionary's message, "%1" replaced by the subject.
+int32_t Refuse(const KWCommandCall& call, const char16_t* name, const QString& subject = {}) {
+    call.result = K(Translated(name).arg(subject));
+    return kKWRefused;
+}
+
+// Token i without blanks and quotes.
+QString Word(const KWCommandCall& call, int i) { return Q(WithoutQuotes(TrimBlanks(call.Token(i)))); }
+
+bool HasSwitch(const KWCommandCall& call, const char16_t* word) { return call.tokens.FindToken(word) > 0; }
+
+// Everything after the form's word and its comma, the blanks before it and quotes around the whole
+// taken away: texts may hold commas and end in blanks.
+QString Rest(const KWCommandCall& call) {
+    std::u16string_view text = call.arguments;
+    const std::size_t comma = text.find(u',');
+    if (comma == std::u16string_view::npos)
+        return {};
+    text = text.substr(comma + 1);
+    text.remove_prefix(std::min(text.find_first_not_of(u" \t"), text.size()));
+    return Q(WithoutQuotes(text));
+}
+
+// A file name as the forms take it: a relative one lies in the current project's folder.
+QString AbsoluteFile(const QString& file, int32_t projectId) {
+    if (file.isEmpty() || QDir::isAbsolutePath(file))
+        return QDir::cleanPath(file);
+    const CKWDBAccess& db = KWDatabase();
+    QString folder = Q(db.GetStr(db.ProjectTop(u"GetCurrentDBProjTop", projectId), u"ProjDir").View());
+    if (folder.isEmpty())
+        folder = QDir::currentPath();
+    return QDir::cleanPath(QDir(folder).absoluteFilePath(file));
+}
+
+int32_t EncodingOf(const QString& path, int32_t projectId) {
+    CKWStr answer;
+    const CKWStr arguments = CKWStr(u"/GetNumber,") += KWQuoted(path.toStdU16String()).View();
+    if (SendForResult(Editor(), u"KWFileEncode", arguments.c_str(), &answer, projectId) < 0 || answer.IsEmpty())
+        return 65001; // nobody tells: UTF-8
+    return ParseWholeNumber(answer.c_str(), 10, 65001);
+}
+
+// The user's answer to a question: "Yes", "No", "Cancel", or empty when nobody can be asked.
+QString Ask(const QString& question, bool withCancel) {
+    CKWStr answer;
+    const CKWStr arguments = K(QStringLiteral("/QUESTION,%1,\"%2\"").arg(withCancel ? QStringLiteral("/YesNoCancel") : QStringLiteral("/YesNo"), question));
+    if (SendForResult(Editor(), u"KWMsgBox", arguments.c_str(), &answer) < 0)
+        return {};
+    return Q(answer.View());
+}
+
+// The file chosen in the file dialog ("/LOAD" or "/SAVE"); empty when cancelled.
+QStringList ChooseFiles(const char16_t* kind, const QString& suggestion) {
+    CKWStr answer;
+    QString arguments = QStringLiteral("%1,\"%2\",/Filter=%3").arg(Q(kind), Translated(kind == std::u16string_view(u"/LOAD") ? u"Editor_Open_Caption" : u"Editor_SaveAs_Caption"),
+                                                                    Translated(u"Editor_File_Filter_Sources") + u'\t' + Translated(u"Editor_File_Filter_All"));
+    if (!suggestion.isEmpty())
+        arguments += QStringLiteral(",/File=") + suggestion;
+    SendForResult(Editor(), u"KWMsgBox", K(arguments).c_str(), &answer);
+    return Q(answer.View()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+CEditDocument* Open(const QString& path, int32_t projectId, bool focus, QString& error) {
+    if (CEditDocument* open = Documents().Find(path)) {
+        Documents().Activate(open, focus);
+        return open;
+    }
+    if (!QFileInfo(path).isFile()) {
+        error = Translated(u"Editor_No_Such_File").arg(path);
+        return nullptr;
+    }
+    CEditDocument* document = Documents().New();
+    if (document == nullptr) {
+        error = Translated(u"Editor_No_Window");
+        return nullptr;
+    }
+    if (!document->Load(path, EncodingOf(path, projectId), error)) {
+        Documents().Close(document);
+        return nullptr;
+    }
+    Documents().Activate(document, focus);
+    return document;
+}
+
+// The document a form names by its file (token 1), else the current one.
+CEditDocument* Target(const KWCommandCall& call, int token = 1) {
+    const QString file = Word(call, token);
+    if (!file.isEmpty() && !file.startsWith(u'/'))
+        return Documents().Find(AbsoluteFile(file, call.projectId));
+    return Documents().Active();
+}
+
+// Writes the document to path. A file someone changed since it was read is overwritten only when the
+// user says so.
+bool Save(CEditDocument& document, const QString& path, QString& error) {
+    if (path == document.Path() && document.ChangedOnDisk() &&
+        Ask(Translated(u"Editor_Changed_On_Disk").arg(path), false).compare(QStringLiteral("Yes"), Qt::CaseInsensitive) != 0) {
+        error = Translated(u"Editor_Not_Overwritten").arg(path);
+        return false;
+    }
+    return document.SaveTo(path, error);
+}
+
+bool SaveAs(CEditDocument& document, QString path, int32_t projectId, QString& error) {
+    if (path.isEmpty()) {
+        const QStringList chosen = ChooseFiles(u"/SAVE", document.IsUntitled() ? QString() : document.Path());
+        if (chosen.isEmpty())
+            return false; // cancelled: nothing to say
+        path = chosen.front();
+    }
+    path = AbsoluteFile(path, projectId);
+    if (QFileInfo(path).isFile() && path != document.Path())
+        document.SetEncoding(EncodingOf(path, projectId), false);
+    return Save(document, path, error);
+}
+
+bool SaveDocument(CEditDocument& document, int32_t projectId, QString& error) {
+    return document.IsUntitled() ? SaveAs(document, {}, projectId, error) : Save(document, document.Path(), error);
+}
+
+void Report(const QString& message) {
+    if (!message.isEmpty())
+        SendForResult(Editor(), u"KWMsgBox", K(QStringLiteral("/ERROR,\"%1\"").arg(message)).c_str(), nullptr);
+}
+
+// --- Forms ---
+
+int32_t NeedsWindow(const KWCommandCall& call) { return Refuse(call, u"Editor_No_Window"); }
+
+int32_t New(const KWCommandCall& call) {
+    CEditDocument* document = Documents().New();
+    if (document == nullptr)
+        return NeedsWindow(call);
+    Documents().Activate(document, true);
+    return kKWDone;
+}
+
+int32_t OpenChosen(const KWCommandCall& call) {
+    QStringList failed;
+    for (const QString& file : ChooseFiles(u"/LOAD", {})) {
+        QString error;
+        if (Open(file, call.projectId, true, error) == nullptr)
+            failed << error;
+    }
+    if (failed.isEmpty())
+        return kKWDone;
+    call.result = K(failed.join(u'\n'));
+    return kKWRefused;
+}
+
+// "/OpenFile,<file>[,<line>][,/NoFocus]", also "/JumpToWord,<file>,<line>[,<word>]" and
+// "/JumpToBuildInfoLine,<file>,<line>", which select the line.
+int32_t OpenAt(const KWCommandCall& call, bool selectLine) {
+    const QString file = Word(call, 1);
+    if (file.isEmpty())
+        return Refuse(call, u"Editor_No_File_Named");
+    bool badLine = false;
+    const int32_t line = *call.Token(2) == 0 || *call.Token(2) == u'/' ? 0 : call.tokens.GetTokenInt(2, 10, 0, &badLine);
+    if (badLine)
+        return Refuse(call, u"Editor_Bad_Line", Q(call.Token(2)));
+    QString error;
+    CEditDocument* document = Open(AbsoluteFile(file, call.projectId), call.projectId, !HasSwitch(call, u"/NoFocus"), error);
+    if (document == nullptr) {
+        call.result = K(error);
+        return kKWRefused;
+    }
+    if (line > 0)
+        document->GoToLine(line, selectLine);
+    return kKWDone;
+}
+int32_t OpenFile(const KWCommandCall& call) { return OpenAt(call, false); }
+int32_t JumpToLine(const KWCommandCall& call) { return OpenAt(call, true); }
+
+int32_t SaveForm(const KWCommandCall& call) {
+    CEditDocument* document = Target(call);
+    if (document == nullptr)
+        return Refuse(call, u"Editor_No_Document");
+    QString error;
+    if (SaveDocument(*document, call.projectId, error))
+        return kKWDone;
+    call.result = K(error);
+    return kKWRefused;
+}
+
+int32_t SaveAsForm(const KWCommandCall& call) {
+    CEditDocument* document = Documents().Active();
+    if (document == nullptr)
+        return Refuse(call, u"Editor_No_Document");
+    QString error;
+    if (SaveAs(*document, Word(call, 1), call.projectId, error))
+        return kKWDone;
+    call.result = K(error);
+    return kKWRefused;
+}
+
+// Every modified document with a file; untitled ones wait for their close question.
+int32_t SaveAll(const KWCommandCall& call) {
+    QStringList failed;
+    for (CEditDocument* document : Documents().All()) {
+        QString error;
+        if (document->isModified() && !document->IsUntitled() && !Save(*document, document->Path(), error))
+            failed << error;
+    }
+    if (failed.isEmpty())
+        return kKWDone;
+    call.result = K(failed.join(u'\n'));
+    return kKWRefused;
+}
+
+int32_t Close(const KWCommandCall& call) {
+    CEditDocument* document = Target(call);
+    if (document == nullptr)
+        return Refuse(call, u"Editor_No_Document");
+    if (!MayCloseDocument(*document))
+        return 1;
+    Documents().Close(document);
+    return kKWDone;
+}
+
+int32_t CloseAll(const KWCommandCall&) {
+    for (CEditDocument* document : Documents().All()) {
+        if (!MayCloseDocument(*document))
+            return 1;
+        Documents().Close(document);
+    }
+    return kKWDone;
+}
+
+// What the user chose for a modified document about to close.
+enum class KWCloseAnswer { Close, Keep, Unasked };
+
+// Yes saves it (a failed save keeps it open and says why), No lets it go, Cancel keeps it.
+KWCloseAnswer AskBeforeClose(CEditDocument& document) {
+    if (!document.isModified())
+        return KWCloseAnswer::Close;
+    Documents().Activate(&document, true);
+    const QString name = document.IsUntitled() ? document.Title() : document.Path();
+    const QString answer = Ask(Translated(u"Editor_Save_Changes").arg(name), true);
+    if (answer.isEmpty())
+        return KWCloseAnswer::Unasked;
+    if (answer.compare(QStringLiteral("No"), Qt::CaseInsensitive) == 0)
+        return KWCloseAnswer::Close;
+    if (answer.compare(QStringLiteral("Yes"), Qt::CaseInsensitive) != 0)
+        return KWCloseAnswer::Keep;
+    QString error;
+    if (SaveDocument(document, 0, error))
+        return KWCloseAnswer::Close;
+    Report(error);
+    return KWCloseAnswer::Keep;
+}
+
+// Before the studio closes: each modified document asks; 1 keeps the studio open. Nobody to ask: the
+// close goes on and the terminal says what was not saved.
+int32_t CloseQuery(const KWCommandCall&) {
+    for (CEditDocument* document : Documents().All()) {
+        const KWCloseAnswer answer = AskBeforeClose(*document);
+        if (answer == KWCloseAnswer::Keep)
+            return 1;
+        if (answer == KWCloseAnswer::Unasked)
+            std::fprintf(stderr, "kwstudio: the document %s was not saved\n",
+                         qPrintable(document->IsUntitled() ? document->Title() : document->Path()));
+    }
+    return kKWDone;
+}
+
+int32_t SetFocus(const KWCommandCall& call) {
+    CEditDocument* document = Documents().Active();
+    if (document == nullptr)
+        return Refuse(call, u"Editor_No_Document");
+    Documents().Activate(document, true);
+    return kKWDone;
+}
+
+int32_t GetOpenFile(const KWCommandCall& call) {
+    QStringList files;
+    if (HasSwitch(call, u"/All")) {
+        for (CEditDocument* document : Documents().All())
+            if (!document->IsUntitled())
+                files << document->Path();
+    } else if (CEditDocument* document = Documents().Active(); document != nullptr && !document->IsUntitled()) {
+        files << document->Path();
+    }
+    call.result = K(files.join(u'\n'));
+    return kKWDone;
+}
+
+int32_t GetModifiedFile(const KWCommandCall& call) {
+    QStringList files;
+    for (CEditDocument* document : Documents().All())
+        if (document->isModified())
+            files << (document->IsUntitled() ? document->Title() : document->Path());
+    call.result = K(files.join(u'\n'));
+    return kKWDone;
+}
+
+int32_t GetText(const KWCommandCall& call) {
+    CEditDocument* document = Target(call);
+    if (document == nullptr)
+        return Refuse(call, u"Editor_No_Document");
+    call.result = K(document->text());
+    return kKWDone;
+}
+
+int32_t InsertText(const KWCommandCall& call) {
+    CEditDocument* document = Documents().Active();
+    if (document == nullptr)
+        return Refuse(call, u"Editor_No_Document");
+    if (document->isReadOnly())
+        return Refuse(call, u"Editor_Read_Only", document->Path());
+    int line = 0, index = 0;
+    const QString text = Rest(call);
+    document->getCursorPosition(&line, &index);
+    document->insert(text);
+    // The cursor goes after what was inserted, as typing leaves it.
+    document->SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
+                            document->positionFromLineIndex(line, index) + int(text.toUtf8().size()));
+    return kKWDone;
+}
+
+// The Edit menu's plain actions on the current document.
+template <void (QsciScintilla::*action)()>
+int32_t EditAction(const KWCommandCall& call) {
+    CEditDocument* document = Documents().Active();
+    if (document == nullptr)
+        return Refuse(call, u"Editor_No_Document");
+    (document->*action)();
+    return kKWDone;
+}
+
+int32_t SelectAll(const KWCommandCall& call) {
+    CEditDocument* document = Documents().Active();
+    if (document == nullptr)
+        return Refuse(call, u"Editor_No_Document");
+    document->selectAll(true);
+    return kKWDone;
+}
+
+int32_t GoToLine(const KWCommandCall& call) {
+    CEditDocument* document = Documents().Active();
+    if (document == nullptr)
+        return Refuse(call, u"Editor_No_Document");
+    int line = 0;
+    if (*call.Token(1) != 0) {
+        bool bad = false;
+        line = call.tokens.GetTokenInt(1, 10, 0, &bad);
+        if (bad || line < 1)
+            return Refuse(call, u"Editor_Bad_Line", Q(call.Token(1)));
+    } else {
+        int current = 0, index = 0;
+        document->getCursorPosition(&current, &index);
+        bool chosen = false;
+        line = QInputDialog::getInt(document, Translated(u"Editor_GoToLine_Caption"), Translated(u"Editor_GoToLine_Prompt"), current + 1, 1,
+                                    std::max(1, document->lines()), 1, &chosen);
+        if (!chosen)
+            return kKWDone;
+    }
+    document->GoToLine(line, false);
+    return kKWDone;
+}
+
+// "/Find,<text>" with optional switches "/MatchCase = T", "/WordOnly = T", "/Regex = T",
+// "/BackWard = T" before the text; without a text, the find dialog.
+int32_t Find(const KWCommandCall& call) {
+    CEditDocument* document = Documents().Active();
+    if (document == nullptr)
+        return Refuse(call, u"Editor_No_Document");
+    KWFindRequest request;
+    for (int i = 1; i < call.Count(); ++i) {
+        const QString word = Q(TrimBlanks(call.Token(i)));
+        const auto flag = [&](const char16_t* name, bool& value) {
+            if (!word.startsWith(Q(name), Qt::CaseInsensitive))
+                return false;
+            value = word.section(u'=', 1).trimmed().startsWith(u'T', Qt::CaseInsensitive);
+            return true;
+        };
+        if (flag(u"/MatchCase", request.matchCase) || flag(u"/WordOnly", request.wholeWord) || flag(u"/Regex", request.regex) ||
+            flag(u"/BackWard", request.backward) || word.startsWith(QStringLiteral("SearchResult"), Qt::CaseInsensitive))
+            continue;
+        request.text = Q(WithoutQuotes(TrimBlanks(call.Token(i))));
+    }
+    if (request.text.isEmpty()) {
+        Editor()->FindDialog().ShowFor(false);
+        return kKWDone;
+    }
+    if (!FindIn(*document, request))
+        return Refuse(call, u"Editor_Not_Found", request.text);
+    return kKWDone;
+}
+
+// "/Replace,<text>,<with>[,/All]"; without a text, the replace dialog.
+int32_t Replace(const KWCommandCall& call) {
+    CEditDocument* document = Documents().Active();
+    if (document == nullptr)
+        return Refuse(call, u"Editor_No_Document");
+    KWFindRequest request;
+    request.text = Word(call, 1);
+    if (request.text.isEmpty()) {
+        Editor()->FindDialog().ShowFor(true);
+        return kKWDone;
+    }
+    request.replacement = Word(call, 2);
+    const int replaced = HasSwitch(call, u"/All") ? ReplaceAllIn(*document, request) : ReplaceNextIn(*document, request);
+    if (replaced == 0)
+        return Refuse(call, u"Editor_Not_Found", request.text);
+    call.result.AppendInt(replaced);
+    return kKWDone;
+}
+
+constexpr KWSubCommand kForms[] = {
+    {u"/New", KWWhere::First, &New},
+    {u"/Open", KWWhere::First, &OpenChosen},
+    {u"/OpenFile", KWWhere::First, &OpenFile},
+    {u"/JumpToWord", KWWhere::First, &JumpToLine},
+    {u"/JumpToBuildInfoLine", KWWhere::First, &JumpToLine},
+    {u"/Save", KWWhere::First, &SaveForm},
+    {u"/SaveAs", KWWhere::First, &SaveAsForm},
+    {u"/SaveAll", KWWhere::First, &SaveAll},
+    {u"/Close", KWWhere::First, &Close},
+    {u"/CloseAll", KWWhere::First, &CloseAll},
+    {u"/CloseQuery", KWWhere::First, &CloseQuery},
+    {u"/SetFocus", KWWhere::First, &SetFocus},
+    {u"/GetOpenFile", KWWhere::First, &GetOpenFile},
+    {u"/GetModifiedFile", KWWhere::First, &GetModifiedFile},
+    {u"/GetText", KWWhere::First, &GetText},
+    {u"/InsertText", KWWhere::First, &InsertText},
+    {u"/Undo", KWWhere::First, &EditAction<&QsciScintilla::undo>},
+    {u"/Redo", KWWhere::First, &EditAction<&QsciScintilla::redo>},
+    {u"/Cut", KWWhere::First, &EditAction<&QsciScintilla::cut>},
+    {u"/Copy", KWWhere::First, &EditAction<&QsciScintilla::copy>},
+    {u"/Paste", KWWhere::First, &EditAction<&QsciScintilla::paste>},
+    {u"/SelectAll", KWWhere::First, &SelectAll},
+    {u"/GoToLine", KWWhere::First, &GoToLine},
+    {u"/Find", KWWhere::First, &Find},
+    {u"/Replace", KWWhere::First, &Replace},
+};
+constexpr KWCommandTable kTable{kForms, nullptr, 0, true};
+
+} // namespace
+
+int32_t KWEditorCommand(const char16_t* arguments, CKWStr& result, int32_t projectId, int32_t requester) {
+    if (Editor() == nullptr)
+        return kKWUnknown;
+    return KWDispatch(kTable, arguments, result, projectId, requester);
+}
+
+bool MayCloseDocument(CEditDocument& document) { return AskBeforeClose(document) == KWCloseAnswer::Close; }

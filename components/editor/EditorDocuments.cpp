@@ -1,0 +1,98 @@
+#include "EditorDocuments.h"
+
+#include "EditDocument.h"
+
+#include "services/KWStrDic.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+CEditorDocuments::~CEditorDocuments() {
+    for (CEditDocument* document : All())
+        m_closing.emplace_back(qobject_cast<QMdiSubWindow*>(document->parentWidget()));
+    for (const QPointer<QMdiSubWindow>& tab : m_closing)
+        delete tab.data();
+}
+
+CEditDocument* CEditorDocuments::DocumentOf(QMdiSubWindow* tab) {
+    return tab != nullptr ? dynamic_cast<CEditDocument*>(tab->widget()) : nullptr;
+}
+
+QString CEditorDocuments::SamePathForm(const QString& path) {
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+std::vector<CEditDocument*> CEditorDocuments::All() const {
+    std::vector<CEditDocument*> documents;
+    if (m_area != nullptr)
+        for (QMdiSubWindow* tab : m_area->subWindowList())
+            if (CEditDocument* document = DocumentOf(tab))
+                documents.push_back(document);
+    return documents;
+}
+
+CEditDocument* CEditorDocuments::Active() const { return m_area != nullptr ? DocumentOf(m_area->currentSubWindow()) : nullptr; }
+
+CEditDocument* CEditorDocuments::Find(const QString& path) const {
+    const QString wanted = SamePathForm(path);
+    for (CEditDocument* document : All())
+        if (!document->IsUntitled() && SamePathForm(document->Path()) == wanted)
+            return document;
+    return nullptr;
+}
+
+CEditDocument* CEditorDocuments::New() {
+    if (m_area == nullptr)
+        return nullptr;
+    const QString name = QString::fromStdU16String(CKWStrDic::Instance().Translate(u"Editor_Untitled").Text()) + QString::number(++m_untitled);
+    auto* document = new CEditDocument(name, m_userWords ? m_userWords() : QSet<QString>());
+    QMdiSubWindow* tab = m_area->addSubWindow(document);
+    tab->setAttribute(Qt::WA_DeleteOnClose);
+    tab->installEventFilter(&m_closeGuard);
+    tab->setWindowTitle(document->Title());
+    tab->showMaximized();
+    return document;
+}
+
+void CEditorDocuments::Activate(CEditDocument* document, bool focus) {
+    if (m_area == nullptr || document == nullptr)
+        return;
+    if (auto* tab = qobject_cast<QMdiSubWindow*>(document->parentWidget())) {
+        if (focus || m_area->currentSubWindow() == nullptr)
+            m_area->setActiveSubWindow(tab);
+    }
+    if (focus)
+        document->setFocus();
+}
+
+void CEditorDocuments::Close(CEditDocument* document) {
+    if (document == nullptr)
+        return;
+    if (auto* tab = qobject_cast<QMdiSubWindow*>(document->parentWidget())) {
+        tab->removeEventFilter(&m_closeGuard); // asked already
+        if (m_area != nullptr)
+            m_area->removeSubWindow(tab);
+        // Later: the request may come from the document's own key or menu handler.
+        tab->deleteLater();
+        std::erase_if(m_closing, [](const QPointer<QMdiSubWindow>& closing) { return closing == nullptr; });
+        m_closing.emplace_back(tab);
+    }
+}
+
+void CEditorDocuments::SetCloseQuestion(std::function<bool(CEditDocument*)> mayClose) { m_closeGuard.mayClose = std::move(mayClose); }
+
+bool CEditorDocuments::CCloseGuard::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Close || !mayClose)
+        return false;
+    CEditDocument* document = DocumentOf(qobject_cast<QMdiSubWindow*>(watched));
+    if (document != nullptr && !mayClose(document)) {
+        event->ignore();
+        return true;
+    }
+    return false;
+}

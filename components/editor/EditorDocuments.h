@@ -1,0 +1,62 @@
+// CEditorDocuments: the editor's documents, each in a tab of the main frame's document area. The area
+// is the frame's (handed over at start-up); a document's tab goes with the area, so documents are held
+// by guarded pointers and looked up in the area each time.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class CEditDocument;
+class QMdiArea;
+class QMdiSubWindow;
+
+class CEditorDocuments {
+public:
+    CEditorDocuments() = default;
+    // The documents go with the editor: their code goes when its library is unloaded.
+    ~CEditorDocuments();
+    CEditorDocuments(const CEditorDocuments&) = delete;
+    CEditorDocuments& operator=(const CEditorDocuments&) = delete;
+
+    void SetArea(QMdiArea* area) { m_area = area; }
+    QMdiArea* Area() const { return m_area; }
+
+    std::vector<CEditDocument*> All() const;
+    // The document of the current tab; nullptr when the current tab is none of the editor's.
+    CEditDocument* Active() const;
+    // The open document of the file (the same file by any path); nullptr when it is not open.
+    CEditDocument* Find(const QString& path) const;
+    // A new empty document in a tab ("Untitled<n>" until saved); nullptr without an area.
+    CEditDocument* New();
+    void Activate(CEditDocument* document, bool focus);
+    // Takes the document's tab away; nothing is asked or saved.
+    void Close(CEditDocument* document);
+
+    // Asked before a tab closes by its close button or the window's menu; false keeps it open.
+    void SetCloseQuestion(std::function<bool(CEditDocument*)> mayClose);
+
+    // The words the user's keyword lists colour, asked for as each document is made.
+    void SetUserWords(std::function<QSet<QString>()> words) { m_userWords = std::move(words); }
+
+    static CEditDocument* DocumentOf(QMdiSubWindow* tab);
+    // The same file's name as Find compares it.
+    static QString SamePathForm(const QString& path);
+
+private:
+    class CCloseGuard : public QObject {
+    public:
+        bool eventFilter(QObject* watched, QEvent* event) override;
+        std::function<bool(CEditDocument*)> mayClose;
+    };
+
+    QPointer<QMdiArea> m_area;
+    CCloseGuard m_closeGuard;
+    std::vector<QPointer<QMdiSubWindow>> m_closing; // closed tabs whose deletion waits for the loop
+    std::function<QSet<QString>()> m_userWords;
+    int m_untitled = 0;
+};

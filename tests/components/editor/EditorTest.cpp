@@ -1,0 +1,215 @@
+// The editor component in the studio's window: documents open in the frame's document area, edits are
+// saved by replacing the file, nothing is lost or overwritten unasked, and each kind of source has its
+// colouring (screenshots editor-c.png and editor-asm.png).
+#include "StudioWindowFixture.h"
+
+#include "support/ScriptedPrompt.h"
+
+#include "core/KWBusClient.h"
+#include "mainwnd/ui/MultiMainFrame.h"
+#include "services/KWHostSock.h"
+
+#include <Qsci/qscilexer.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <sys/stat.h>
+
+namespace {
+
+class Editor : public MainFrame {
+protected:
+    void SetUp() override {
+        MainFrame::SetUp();
+        auto prompt = std::make_unique<CScriptedPrompt>();
+        script = prompt->script;
+        SetKWPrompt(std::move(prompt));
+        folder = QDir::homePath() + QStringLiteral("/edits");
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+    }
+
+    QString Write(const QString& name, const QByteArray& bytes) {
+        QFile file(folder + u'/' + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+    static QByteArray Read(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    int Send(const QString& line, CKWStr* result = nullptr) { return SendLineAsHost(line.toStdU16String().c_str(), result); }
+    QString Answer(const QString& line) {
+        CKWStr result;
+        Send(line, &result);
+        return QString::fromStdU16String(result.Text());
+    }
+    QMdiSubWindow* CurrentTab() const { return frontEnd.Frame()->DocumentArea()->currentSubWindow(); }
+    QsciScintilla* CurrentDocument() const { return CurrentTab() != nullptr ? qobject_cast<QsciScintilla*>(CurrentTab()->widget()) : nullptr; }
+    // The next question is answered with the button of that word ("Yes" is captioned "Yes(&Y)").
+    void AnswerNext(std::u16string_view word) {
+        script->answers.emplace_back(CScriptedPrompt::Answer::How::Button, std::u16string(word) + u"(&" + word.front() + u")");
+    }
+
+    std::shared_ptr<CScriptedPrompt::Script> script;
+    QString folder;
+};
+
+QByteArray TwentyLines(const char* end) {
+    QByteArray text;
+    for (int i = 1; i <= 20; ++i)
+        text += "line " + QByteArray::number(i) + end;
+    return text;
+}
+
+TEST_F(Editor, OpenAtALineInsertAndSaveReplacesTheFile) {
+    const QString path = Write(QStringLiteral("notes.txt"), TwentyLines("\r\n"));
+    struct stat before {};
+    ASSERT_EQ(::stat(path.toUtf8().constData(), &before), 0);
+
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /OpenFile,\"%1\",10").arg(path)), 0);
+    QsciScintilla* document = CurrentDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(frontEnd.Frame()->DocumentArea()->isAncestorOf(document));
+    EXPECT_EQ(CurrentTab()->windowTitle(), QStringLiteral("notes.txt"));
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /InsertText,\"new words, with a comma \"")), 0);
+    EXPECT_EQ(CurrentTab()->windowTitle(), QStringLiteral("notes.txt *"));
+    EXPECT_EQ(Answer(QStringLiteral("KWEditor /GetModifiedFile")), path);
+    EXPECT_EQ(Answer(QStringLiteral("KWEditor /GetOpenFile")), path);
+
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /Save")), 0);
+    QByteArray expected = TwentyLines("\r\n");
+    expected.insert(expected.indexOf("line 10"), "new words, with a comma ");
+    EXPECT_EQ(Read(path), expected); // the line ends as they were
+    struct stat after {};
+    ASSERT_EQ(::stat(path.toUtf8().constData(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino); // a new file renamed over the old one
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("notes.txt")});
+    EXPECT_EQ(CurrentTab()->windowTitle(), QStringLiteral("notes.txt"));
+    EXPECT_EQ(Answer(QStringLiteral("KWEditor /GetModifiedFile")), QString());
+
+    // Opening it again shows the same document; a relative name or a missing file is refused plainly.
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /OpenFile,\"%1\",3,/NoFocus").arg(path)), 0);
+    EXPECT_EQ(frontEnd.Frame()->DocumentArea()->subWindowList().size(), 1);
+    CKWStr message;
+    EXPECT_EQ(Send(QStringLiteral("KWEditor /OpenFile,\"%1/missing.c\"").arg(folder), &message), -10);
+    EXPECT_NE(message.Text().find(u"missing.c"), std::u16string::npos);
+    EXPECT_EQ(Send(QStringLiteral("KWEditor /OpenFile,\"%1\",ten").arg(path)), -10);
+    EXPECT_EQ(Send(QStringLiteral("KWEditor /Bogus")), -1);
+}
+
+TEST_F(Editor, NothingIsLostWhenASaveCannotBeMade) {
+    // A save into a folder that has gone keeps the document modified.
+    QDir().mkpath(folder + QStringLiteral("/gone"));
+    const QString path = folder + QStringLiteral("/gone/a.c");
+    QFile(path).open(QIODevice::WriteOnly);
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /OpenFile,\"%1\"").arg(path)), 0);
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /InsertText,int x;")), 0);
+    ASSERT_TRUE(QDir(folder + QStringLiteral("/gone")).removeRecursively());
+    CKWStr message;
+    EXPECT_EQ(Send(QStringLiteral("KWEditor /Save"), &message), -10);
+    EXPECT_FALSE(message.IsEmpty());
+    EXPECT_TRUE(CurrentDocument()->isModified());
+    EXPECT_EQ(Answer(QStringLiteral("KWEditor /GetModifiedFile")), path);
+
+    // A file changed on disk since it was read is overwritten only when the user says so.
+    const QString other = Write(QStringLiteral("b.c"), "int b;\n");
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /OpenFile,\"%1\"").arg(other)), 0);
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /InsertText,// mine ")), 0);
+    Write(QStringLiteral("b.c"), "int b; /* theirs, written meanwhile */\n");
+    AnswerNext(u"No");
+    EXPECT_EQ(Send(QStringLiteral("KWEditor /Save")), -10);
+    EXPECT_EQ(Read(other), QByteArray("int b; /* theirs, written meanwhile */\n"));
+    EXPECT_TRUE(CurrentDocument()->isModified());
+    AnswerNext(u"Yes");
+    EXPECT_EQ(Send(QStringLiteral("KWEditor /Save")), 0);
+    EXPECT_EQ(Read(other), QByteArray("// mine int b;\n"));
+
+    // A character the file's code page cannot hold refuses the save instead of writing "?".
+    const QString sjis = Write(QStringLiteral("s.c"), QByteArray("/* \x83\x65\x83\x58\x83\x67 */\n")); // "テスト" in Shift-JIS
+    ASSERT_EQ(Send(QStringLiteral("KWFileEncode /Set,\"%1\",932").arg(sjis)), 0);
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /OpenFile,\"%1\"").arg(sjis)), 0);
+    EXPECT_EQ(CurrentDocument()->text(), QStringLiteral("/* テスト */\n"));
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /InsertText,\u00E9")), 0); // é has no Shift-JIS form
+    EXPECT_EQ(Send(QStringLiteral("KWEditor /Save")), -10);
+    EXPECT_EQ(Read(sjis), QByteArray("/* \x83\x65\x83\x58\x83\x67 */\n"));
+    EXPECT_TRUE(CurrentDocument()->isModified());
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /Undo")), 0);
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /InsertText,\u8868")), 0); // 表 has one
+    EXPECT_EQ(Send(QStringLiteral("KWEditor /Save")), 0);
+    EXPECT_EQ(Read(sjis), QByteArray("\x95\x5C/* \x83\x65\x83\x58\x83\x67 */\n"));
+}
+
+TEST_F(Editor, CloseQuestionsKeepEditsUntilTheUserLetsThemGo) {
+    const QString path = Write(QStringLiteral("main.c"), "int main(void) { return 0; }\n");
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /OpenFile,\"%1\"").arg(path)), 0);
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /InsertText,/* edited */")), 0);
+
+    // Cancel at the studio's close keeps the studio and the edit.
+    AnswerNext(u"Cancel");
+    EXPECT_FALSE(studio.CloseRequested());
+    ASSERT_NE(frontEnd.Frame(), nullptr);
+    EXPECT_TRUE(CurrentDocument()->isModified());
+    ASSERT_FALSE(script->boxes.empty());
+    EXPECT_NE(script->boxes.back().message.Text().find(path.toStdU16String()), std::u16string::npos);
+
+    // The tab's close box asks too; Cancel keeps it.
+    AnswerNext(u"Cancel");
+    CurrentTab()->close();
+    QApplication::processEvents();
+    ASSERT_NE(CurrentDocument(), nullptr);
+
+    // Yes saves and closes.
+    AnswerNext(u"Yes");
+    EXPECT_EQ(Send(QStringLiteral("KWEditor /Close")), 0);
+    EXPECT_EQ(Read(path), QByteArray("/* edited */int main(void) { return 0; }\n"));
+    QApplication::processEvents();
+    EXPECT_TRUE(frontEnd.Frame()->DocumentArea()->subWindowList().isEmpty());
+}
+
+TEST_F(Editor, CAndAssemblyHaveTheirColouring) {
+    const QString c = Write(QStringLiteral("main.c"),
+                            "#include <stdint.h>\n\n/* Toggles the LED every half second. */\nstatic volatile uint32_t ticks;\n\n"
+                            "void SysTick_Handler(void)\n{\n    ticks++;\n}\n\nint main(void)\n{\n    for (;;) {\n        if (ticks % 500 == 0)\n"
+                            "            led_toggle();\n    }\n}\n");
+    const QString s = Write(QStringLiteral("delay.S"),
+                            "@ Busy wait: r0 holds the number of loops.\n    .syntax unified\n    .thumb\n    .global delay\n"
+                            "delay:\n1:  subs r0, r0, #1\n    bne 1b\n    bx  lr\n");
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /OpenFile,\"%1\",8").arg(c)), 0);
+    ASSERT_NE(CurrentDocument()->lexer(), nullptr);
+    EXPECT_STREQ(CurrentDocument()->lexer()->language(), "C++");
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /InsertText,\"    /* counted by SysTick */ \"")), 0);
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /OpenFile,\"%1\"").arg(s)), 0);
+    ASSERT_NE(CurrentDocument()->lexer(), nullptr);
+    EXPECT_STREQ(CurrentDocument()->lexer()->language(), "GNU Assembly");
+    // "bne" is coloured as an instruction, the comment as a comment.
+    QApplication::processEvents();
+    const auto styleAt = [&](int line, int index) {
+        return int(CurrentDocument()->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, CurrentDocument()->positionFromLineIndex(line, index)));
+    };
+    EXPECT_EQ(styleAt(0, 2), 1);
+    EXPECT_EQ(styleAt(6, 5), 4);
+    EXPECT_EQ(Answer(QStringLiteral("KWEditor /GetOpenFile,/All")), c + u'\n' + s);
+
+    frontEnd.Frame()->resize(1000, 620);
+    QDir().mkpath(QStringLiteral(KW_SCREENSHOT_DIR));
+    QApplication::processEvents();
+    EXPECT_TRUE(frontEnd.Frame()->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/editor-asm.png")));
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /OpenFile,\"%1\"").arg(c)), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(CurrentTab()->windowTitle(), QStringLiteral("main.c *"));
+    EXPECT_TRUE(frontEnd.Frame()->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/editor-c.png")));
+
+    // Leaving with the edit: No lets it go.
+    AnswerNext(u"No");
+    EXPECT_EQ(Send(QStringLiteral("KWEditor /CloseAll")), 0);
+    EXPECT_EQ(Read(c).left(8), QByteArray("#include"));
+}
+
+} // namespace
