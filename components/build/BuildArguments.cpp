@@ -13,8 +13,10 @@ constexpr std::u16string_view kProjId = u"/projid";
 } // namespace
 
 std::u16string FormOf(std::u16string_view text) {
-    const std::size_t comma = text.find(u',');
-    return ToLowerAscii(TrimBlanks(text.substr(0, comma)));
+    std::u16string form = ToLowerAscii(TrimBlanks(text.substr(0, text.find(u','))));
+    if (const std::size_t option = form.find(kProjId, 1); option != std::u16string::npos)
+        form = std::u16string(TrimBlanks(std::u16string_view(form).substr(0, option)));
+    return form;
 }
 
 std::optional<std::u16string> OptionValue(std::u16string_view text, std::u16string_view option) {

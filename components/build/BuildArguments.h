@@ -14,7 +14,7 @@ class CKWTokenList;
 
 namespace kwbuild {
 
-// The first word of the text (the form), lower case.
+// The first word of the text (the form), lower case, without a "/ProjId=" glued to it.
 std::u16string FormOf(std::u16string_view text);
 // The value of "<option>=<value>" in some token (option like u"/ProjName", any case); nothing when absent.
 std::optional<std::u16string> OptionValue(std::u16string_view text, std::u16string_view option);

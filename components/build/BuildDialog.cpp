@@ -51,22 +51,46 @@ bool CBuildDialog::StoreAndClose() {
     return true;
 }
 
-QLineEdit* CBuildDialog::AddLine(const char* name, const char16_t* captionName, const CKWStr& value, bool readOnly) {
+void CBuildDialog::AddRow(const char16_t* captionName, QWidget* field, const char16_t* hintName) {
+    if (hintName == nullptr) {
+        m_form->addRow(Caption(captionName), field);
+        return;
+    }
+    auto* cell = new QWidget;
+    auto* column = new QVBoxLayout(cell);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(field);
+    auto* hint = new QLabel(Caption(hintName));
+    hint->setWordWrap(true);
+    hint->setStyleSheet(QStringLiteral("color: palette(dark)"));
+    column->addWidget(hint);
+    m_form->addRow(Caption(captionName), cell);
+}
+
+QLineEdit* CBuildDialog::AddLine(const char* name, const char16_t* captionName, const CKWStr& value, const char16_t* hintName) {
     auto* line = new QLineEdit(ToQString(value));
     line->setObjectName(QString::fromLatin1(name));
-    line->setReadOnly(readOnly);
-    line->setMinimumWidth(360);
+    line->setMinimumWidth(380);
     line->setCursorPosition(0);
-    m_form->addRow(Caption(captionName), line);
+    AddRow(captionName, line, hintName);
     return line;
 }
 
-QPlainTextEdit* CBuildDialog::AddList(const char* name, const char16_t* captionName, const CKWStr& value) {
+QLineEdit* CBuildDialog::AddShown(const char* name, const char16_t* captionName, const CKWStr& value) {
+    QLineEdit* line = AddLine(name, captionName, value);
+    line->setReadOnly(true);
+    line->setFrame(false);
+    line->setStyleSheet(QStringLiteral("background: transparent"));
+    return line;
+}
+
+QPlainTextEdit* CBuildDialog::AddList(const char* name, const char16_t* captionName, const CKWStr& value, const char16_t* hintName) {
     auto* list = new QPlainTextEdit(ToQString(value));
     list->setObjectName(QString::fromLatin1(name));
     list->setTabChangesFocus(true);
     list->setLineWrapMode(QPlainTextEdit::NoWrap);
     list->setFixedHeight(list->fontMetrics().lineSpacing() * 4 + 12);
-    m_form->addRow(Caption(captionName), list);
+    AddRow(captionName, list, hintName);
     return list;
 }

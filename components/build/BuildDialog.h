@@ -25,12 +25,16 @@ protected:
     // The page's values stored through the model; false, with why, when they are refused.
     virtual bool Store(CKWStr& why) = 0;
 
-    // Fields in the form, captioned from the dictionary, named for tests.
-    QLineEdit* AddLine(const char* name, const char16_t* captionName, const CKWStr& value, bool readOnly = false);
-    QPlainTextEdit* AddList(const char* name, const char16_t* captionName, const CKWStr& value);
+    // Fields in the form, captioned from the dictionary, named for tests; a hint (a dictionary name)
+    // shows under the field what it takes.
+    QLineEdit* AddLine(const char* name, const char16_t* captionName, const CKWStr& value, const char16_t* hintName = nullptr);
+    QLineEdit* AddShown(const char* name, const char16_t* captionName, const CKWStr& value);
+    QPlainTextEdit* AddList(const char* name, const char16_t* captionName, const CKWStr& value, const char16_t* hintName);
     QFormLayout* Form() { return m_form; }
 
 private:
+    void AddRow(const char16_t* captionName, QWidget* field, const char16_t* hintName);
+
     CBuildSettingsModel m_model;
     QFormLayout* m_form;
     QLabel* m_message;

@@ -148,7 +148,7 @@ bool CBuildSettingsModel::StoreEnvironment(const KWEnvironmentSettings& settings
             why = Message(u"Build_Bad_Makefile_Name", plain->View());
             return false;
         }
-    if (TrimBlanks(settings.makefileFolder.View()).empty() || !MakeCanName(folder)) {
+    if (!MakeCanName(folder)) { // an empty folder is the project's
         why = Message(u"Build_Bad_File_Name", settings.makefileFolder.View());
         return false;
     }

@@ -32,7 +32,7 @@ struct KWSettingsRequest {
 
 struct KWEnvironmentSettings {
     CKWStr makefileName;
-    CKWStr makefileFolder; // absolute, or relative to the project folder
+    CKWStr makefileFolder; // absolute, or relative to the project folder (empty: that folder)
     CKWStr programName;    // "ExFileName"
     CKWStr libraries;      // one per line
     CKWStr toolVersion;    // shown, never stored

@@ -26,10 +26,10 @@ CCompilerOptionsDialog::CCompilerOptionsDialog(CBuildSettingsModel model)
         m_optimisation->addItem(QString::fromLatin1(level) + QStringLiteral("  ") + Caption(description), QString::fromLatin1(level));
     m_optimisation->setCurrentIndex(std::max(0, m_optimisation->findData(ToQString(settings.optimisation))));
     Form()->addRow(Caption(u"BuildDlg_Optimisation"), m_optimisation);
-    m_defines = AddList("defines", u"BuildDlg_Defines", settings.defines);
-    m_includeDirs = AddList("includeDirs", u"BuildDlg_IncludeDirs", settings.includeDirs);
+    m_defines = AddList("defines", u"BuildDlg_Defines", settings.defines, u"BuildDlg_Defines_Hint");
+    m_includeDirs = AddList("includeDirs", u"BuildDlg_IncludeDirs", settings.includeDirs, u"BuildDlg_IncludeDirs_Hint");
     m_compilerOptions = AddLine("compilerOptions", u"BuildDlg_CompilerOptions", settings.compilerOptions);
-    m_linkerOptions = AddLine("linkerOptions", u"BuildDlg_LinkerOptions", settings.linkerOptions);
+    m_linkerOptions = AddLine("linkerOptions", u"BuildDlg_LinkerOptions", settings.linkerOptions, u"BuildDlg_Options_Hint");
 }
 
 bool CCompilerOptionsDialog::Store(CKWStr& why) {

@@ -9,9 +9,9 @@ CMakeEnvironmentDialog::CMakeEnvironmentDialog(CBuildSettingsModel model)
     m_makefileName = AddLine("makefileName", u"BuildDlg_MakefileName", settings.makefileName);
     m_makefileFolder = AddLine("makefileFolder", u"BuildDlg_MakefileFolder", settings.makefileFolder);
     m_programName = AddLine("programName", u"BuildDlg_ProgramName", settings.programName);
-    m_libraries = AddList("libraries", u"BuildDlg_Libraries", settings.libraries);
-    AddLine("toolVersion", u"BuildDlg_ToolVersion", settings.toolVersion, true);
-    AddLine("toolFolder", u"BuildDlg_ToolFolder", settings.toolFolder, true);
+    m_libraries = AddList("libraries", u"BuildDlg_Libraries", settings.libraries, u"BuildDlg_Libraries_Hint");
+    AddShown("toolVersion", u"BuildDlg_ToolVersion", settings.toolVersion);
+    AddShown("toolFolder", u"BuildDlg_ToolFolder", settings.toolFolder);
 }
 
 bool CMakeEnvironmentDialog::Store(CKWStr& why) {

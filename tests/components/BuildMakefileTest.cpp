@@ -2,50 +2,13 @@
 // built with make and arm-none-eabi-gcc: the program is an ARM ELF, a touched header rebuilds only the
 // file that includes it, an unchanged project leaves the makefile as it was, and a locked project's
 // makefile waits for the lock to go.
-#include "project/ProjectsFixture.h"
-
-#include "core/KWBusClient.h"
-#include "core/KWFile.h"
-
-#include <QCoreApplication>
-#include <QProcess>
+#include "BuildFixture.h"
 
 #include <chrono>
-#include <fstream>
 
 namespace {
 
-using namespace projecttest;
-
-class BuildMakefile : public Projects {
-protected:
-    // The host serves projects and source files, the component the makefile and build settings.
-    std::vector<const char16_t*> RecordedCommands() const override { return {u"KWCloseTarget", u"KWSetMainTitle", u"KWMainMenu"}; }
-    void SetUp() override {
-        Projects::SetUp();
-        ASSERT_EQ(Run(u"KWAddDLLComponent KWBuild.so").code, 0);
-    }
-    void TearDown() override {
-        Run(u"KWRemoveDLLComponent KWBuild.so");
-        Projects::TearDown();
-    }
-    std::string Write(const std::string& relative, const std::string& content) const {
-        const std::string path = folder + "/" + relative;
-        fs::create_directories(fs::path(path).parent_path());
-        std::ofstream(path) << content;
-        return path;
-    }
-    // Runs a program to its end in the project folder (a test may wait); its exit code and output.
-    std::pair<int, std::string> Tool(const QString& program, const QStringList& arguments) const {
-        QProcess process;
-        process.setWorkingDirectory(QString::fromStdString(folder));
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(program, arguments);
-        process.waitForFinished(120000);
-        return {process.exitCode(), process.readAll().toStdString()};
-    }
-    std::string Makefile() const { return folder + "/Blinky.mak"; }
-};
+using namespace buildtest;
 
 TEST_F(BuildMakefile, MakefileBuildsAnArmProgram) {
     ASSERT_EQ(Create(u"Blinky").code, 0);
@@ -56,7 +19,7 @@ TEST_F(BuildMakefile, MakefileBuildsAnArmProgram) {
         ASSERT_EQ(Run((u"KWPrjSrcFile /Add,\"" + Folder() + u"/" + Utf8ToUtf16(file) + u"\"").c_str()).code, 0) << file;
     ASSERT_TRUE(fs::exists(Makefile()));
     EXPECT_EQ(Run(u"KWMakefile /GetMakefileName").text, u"Blinky.mak");
-    EXPECT_EQ(Run(u"KWBuildSet /GetMakeFileInfo,/ProjId = 1,ExFileName").text, u"Blinky.elf");
+    EXPECT_EQ(Run((u"KWBuildSet /GetMakeFileInfo,/ProjId = " + Run(u"KWProject /ID").text + u",ExFileName").c_str()).text, u"Blinky.elf");
     const KWRunResult building = Run(u"KWBuildFunc /IsBuilding");
     EXPECT_EQ(building.code, 0);
     EXPECT_EQ(building.text, u"false");
@@ -137,45 +100,6 @@ TEST_F(BuildMakefile, MakefileEntriesFollowTheTreesActions) {
 // Builds through the component on Qt's loop, as the studio runs them: the output goes to BuildWin in
 // batches after its header, the end is told with the counts, a compile error is listed and found
 // again from its line, and a cancelled build leaves no process and no object behind.
-class BuildRuns : public BuildMakefile {
-protected:
-    std::vector<const char16_t*> RecordedCommands() const override {
-        return {u"KWCloseTarget", u"KWSetMainTitle", u"KWMainMenu", u"KWListViewAddStr", u"KWListViewClearLine", u"KWShowListView"};
-    }
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "components_tests";
-        static char* argv[] = {name, nullptr};
-        static QCoreApplication application(argc, argv);
-        BuildMakefile::SetUp();
-        SetKWEventLoop(nullptr); // Qt's loop, which the build's process reports to
-        ASSERT_TRUE(recorder->Subscribe(u"KWNotifyBuildEnd"));
-        ASSERT_EQ(Create(u"Blinky").code, 0);
-        Write("main.c", "int counter;\nint main(void) { for (;;) counter++; }\n");
-        ASSERT_EQ(Run((u"KWPrjSrcFile /Add,\"" + Folder() + u"/main.c\"").c_str()).code, 0);
-        recorder->records.clear();
-    }
-    // Starts the build and waits for its end as a script does; the end notice.
-    std::u16string BuildAndWait(const char16_t* line = u"Build") {
-        EXPECT_EQ(Run(line).code, 0);
-        EXPECT_EQ(Run(u"KWBuildFunc /Wait").code, 0);
-        QCoreApplication::processEvents(); // the posted notice
-        for (const auto& record : recorder->records)
-            if (record.command == u"KWNotifyBuildEnd")
-                return record.arguments;
-        return {};
-    }
-    std::u16string Output() const {
-        std::u16string all;
-        for (const auto& record : recorder->records)
-            if (record.command == u"KWListViewAddStr")
-                all += record.arguments + u"\n";
-        return all;
-    }
-    // "Blinky,<id>,<key>", as the end notice names the project.
-    std::u16string Triple() { return u"Blinky," + Run(u"KWProject /ID").text + u"," + Number(db.GetKeyId(u"\\DB_Proj\\Blinky")); }
-};
-
 TEST_F(BuildRuns, BuildSucceedsAndTellsItsEnd) {
     EXPECT_EQ(BuildAndWait(), Triple() + u",Succeeded,0,0");
     EXPECT_TRUE(fs::exists(folder + "/build/Blinky.elf"));
@@ -313,6 +237,36 @@ TEST_F(BuildRuns, BuildAllBuildsTheGroupsProjectsInTurn) {
                            record.arguments.substr(record.arguments.find(u",Succeeded"), 10));
     EXPECT_EQ(ends, (std::vector<std::u16string>{u"Blinky,Succeeded", u"Two,Succeeded"}));
     EXPECT_TRUE(fs::exists(folder + "/two/build/Two.elf"));
+}
+
+// The component never waits for make: a compile whose assembler waits for a file that only a posted
+// request makes still ends, because the loop keeps turning while make runs. gcc runs the "as" of the
+// folder that -B names.
+TEST_F(BuildRuns, BuildNeverBlocksTheLoop) {
+    const std::string tools = (home / "slowtools").string();
+    const std::string released = tools + "/released";
+    fs::create_directories(tools);
+    std::ofstream(tools + "/as") << "#!/bin/sh\n# The assembler, once the test lets it go (30 s at most).\ntouch '" << tools
+                                 << "/started'\nn=0\nwhile [ ! -e '" << released
+                                 << "' ]; do\n    n=$((n + 1)); [ $n -gt 600 ] && exit 1\n    sleep 0.05\ndone\nexec arm-none-eabi-as \"$@\"\n";
+    fs::permissions(tools + "/as", fs::perms::owner_all);
+    db.SetValue(db.GetKeyId(u"\\DB_Proj\\Blinky\\MakeEnv\\BuildSet", true), u"CCOptions", Utf8ToUtf16("-B" + tools + "/").c_str());
+    ASSERT_TRUE(recorder->Serve(u"TestRelease"));
+    recorder->OnRequest(u"TestRelease", [&](const char16_t*, CKWStr&) {
+        std::ofstream{released};
+        return 0;
+    });
+
+    ASSERT_EQ(Run(u"Build").code, 0);
+    const KWRunResult building = Run(u"KWBuildFunc /IsBuilding");
+    EXPECT_EQ(building.code, 1);
+    EXPECT_EQ(building.text, u"true");
+    Post(recorder.get(), u"TestRelease", u"");
+    EXPECT_NE(WaitForEnd().find(u",Succeeded,"), std::u16string::npos) << Utf16ToUtf8(Output());
+    EXPECT_TRUE(fs::exists(tools + "/started")); // the compile did wait
+    const KWRunResult ended = Run(u"KWBuildFunc /IsBuilding");
+    EXPECT_EQ(ended.code, 0);
+    EXPECT_EQ(ended.text, u"false");
 }
 
 } // namespace
