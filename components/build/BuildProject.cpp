@@ -1,6 +1,7 @@
 #include "BuildProject.h"
 
 #include "BuildArguments.h"
+#include "MakefileText.h"
 
 #include "core/KWBusClient.h"
 #include "core/KWFile.h"
@@ -67,6 +68,39 @@ int32_t CurrentMakefile(int32_t list) {
 void MakeCurrent(int32_t list, int32_t entry) {
     Db().SetInt(list, u"CurMakeFileID", entry);
     Db().SetInt(list, u"CurMakefileKey", entry);
+    Db().SetValue(list, u"CurMakeFileName", Db().GetStr(entry, u"MakeFileName").c_str());
+}
+
+namespace {
+
+// The project key of a makefile entry: entry, MakeFileList, MakeEnv, project.
+int32_t ProjectKeyOfEntry(int32_t entry) { return Db().GetParentKeyId(Db().GetParentKeyId(Db().GetParentKeyId(entry))); }
+
+// Where every makefile of ours puts the program.
+std::string ProgramFolder(int32_t projectKey) { return ProjectFolder(projectKey) + "/" + kKWBuildFolder; }
+
+} // namespace
+
+void ProjectOpened(int32_t projectKey) {
+    const int32_t list = MakefileList(projectKey);
+    const std::vector<int32_t> entries = Db().GetKeyIdList(list);
+    for (const int32_t entry : entries)
+        Db().SetValue(entry, u"ExFilePath", Text(ProgramFolder(projectKey)).c_str());
+    const int32_t named = MakefileNamed(list, Db().GetStr(list, u"CurMakeFileName").View());
+    if (named != 0 || !entries.empty())
+        MakeCurrent(list, named != 0 ? named : entries.front());
+}
+
+std::string MakefileFolder(int32_t entry) {
+    const std::string stored = Utf8(Db().GetStr(entry, u"MakeFilePath"));
+    return AbsoluteIn(ProjectFolder(ProjectKeyOfEntry(entry)), stored.empty() ? "." : stored);
+}
+
+CKWStr StoredFolderForm(int32_t projectKey, const std::string& absolute) {
+    const std::string folder = ProjectFolder(projectKey);
+    if (absolute == folder)
+        return u".";
+    return Text(SourceForm(folder, absolute));
 }
 
 int32_t AddMakefile(int32_t projectKey, int32_t list, const std::string& file) {
@@ -79,9 +113,9 @@ int32_t AddMakefile(int32_t projectKey, int32_t list, const std::string& file) {
         ++number;
     const int32_t entry = Db().GetKeyIdByName(list, CKWStr(number).c_str(), true);
     Db().SetValue(entry, u"MakeFileName", Text(name).c_str());
-    Db().SetValue(entry, u"MakeFilePath", Text(folder).c_str());
+    Db().SetValue(entry, u"MakeFilePath", StoredFolderForm(projectKey, folder).c_str());
     Db().SetValue(entry, u"ExFileName", Text(program + ".elf").c_str());
-    Db().SetValue(entry, u"ExFilePath", Text(ProjectFolder(projectKey) + "/build").c_str());
+    Db().SetValue(entry, u"ExFilePath", Text(ProgramFolder(projectKey)).c_str());
     Db().SetValue(entry, u"MakeFileType", u"Make");
     MakeCurrent(list, entry);
     return entry;
@@ -95,7 +129,7 @@ int32_t MakefileNamed(int32_t list, std::u16string_view name) {
 }
 
 bool RenameMakefile(int32_t entry, const std::string& name, CKWStr& why) {
-    const std::string folder = Utf8(Db().GetStr(entry, u"MakeFilePath"));
+    const std::string folder = MakefileFolder(entry);
     const std::string from = folder + "/" + Utf8(Db().GetStr(entry, u"MakeFileName"));
     const std::string to = folder + "/" + name;
     if (from != to && QFileInfo::exists(QString::fromStdString(from)) && !MoveFileNoReplace(from, to)) {

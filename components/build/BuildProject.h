@@ -31,6 +31,8 @@ inline constexpr char16_t kCompilerOptionsValue[] = u"CCOptions";
 inline constexpr char16_t kLinkerOptionsValue[] = u"LDOptions";
 inline constexpr char16_t kLibrariesValue[] = u"LIBFILES";
 inline constexpr char16_t kLocalOptionsValue[] = u"LocalOpt";
+// The linker script, relative to the project folder or absolute; empty: the first ".ld" build target.
+inline constexpr char16_t kLinkerScriptValue[] = u"LinkerScript";
 
 // The project's key (projectId 0: the current project); 0 when it is not open.
 int32_t ProjectKeyOf(int32_t projectId);
@@ -50,7 +52,16 @@ KWCompilerSettings ReadCompilerSettings(int32_t projectKey);
 int32_t MakefileList(int32_t projectKey);
 // The current makefile entry (CurMakeFileID, else the first); 0 when none.
 int32_t CurrentMakefile(int32_t list);
+// Keeps the entry as current by its key ("CurMakeFileID", "CurMakefileKey") and by its name
+// ("CurMakeFileName"), which is what lasts in the project file.
 void MakeCurrent(int32_t list, int32_t entry);
+// After the project was opened: the current makefile found again by its name, and each program's
+// folder ("ExFilePath") in the project's folder as it is now.
+void ProjectOpened(int32_t projectKey);
+// The folder of a makefile entry. "MakeFilePath" is kept relative to the project folder when inside
+// it, so that a project copied or moved with its folder writes its makefile there.
+std::string MakefileFolder(int32_t entry);
+CKWStr StoredFolderForm(int32_t projectKey, const std::string& absolute);
 // A makefile entry for the absolute file, made current; its key.
 int32_t AddMakefile(int32_t projectKey, int32_t list, const std::string& file);
 // The entry of that makefile name (any case); 0 when none.

@@ -131,7 +131,7 @@ KWEnvironmentSettings CBuildSettingsModel::Environment() const {
     const CKWStr folder = Db().GetStr(m_request.projectKey, u"ProjDir");
     // A project without makefiles gets these at its first /Gen.
     settings.makefileName = entry != 0 ? Db().GetStr(entry, u"MakeFileName") : CKWStr(m_request.projectName.View()) += u".mak";
-    settings.makefileFolder = entry != 0 ? Db().GetStr(entry, u"MakeFilePath") : folder;
+    settings.makefileFolder = entry != 0 ? CKWStr::FromUtf8(MakefileFolder(entry)) : folder;
     settings.programName = entry != 0 ? Db().GetStr(entry, u"ExFileName") : CKWStr(m_request.projectName.View()) += u".elf";
     settings.libraries = Db().GetStr(SettingsKey(m_request.projectKey, false), kLibrariesValue);
     settings.toolVersion = ToolchainVersion();
@@ -164,7 +164,7 @@ bool CBuildSettingsModel::StoreEnvironment(const KWEnvironmentSettings& settings
         entry = AddMakefile(m_request.projectKey, list, folder + "/" + name.ToUtf8());
     else if (!RenameMakefile(entry, name.ToUtf8(), why))
         return false;
-    Db().SetValue(entry, u"MakeFilePath", CKWStr::FromUtf8(folder).c_str());
+    Db().SetValue(entry, u"MakeFilePath", StoredFolderForm(m_request.projectKey, folder).c_str());
     Db().SetValue(entry, u"ExFileName", program.c_str());
     Db().SetValue(SettingsKey(m_request.projectKey, true), kLibrariesValue, JoinedLines(settings.libraries).c_str());
     m_changed(m_request.projectKey);

@@ -26,6 +26,7 @@ enum Command : int32_t {
     kCompile,
     kCloseAllThread,
     kChangeProjectSrc,
+    kOpenProject,
     kEnvTxtItem,
     kSettingDlgShow,
 };
@@ -65,6 +66,7 @@ void CBuildSock::Attach() {
                       0, u"KWBuild");
     SubscribeNotification(this, u"KWNotifyCloseAllThread", uint32_t(kCloseAllThread));
     SubscribeNotification(this, u"KWNotifyChangeProjectSrc", uint32_t(kChangeProjectSrc));
+    SubscribeNotification(this, u"KWNotifyOpenProject", uint32_t(kOpenProject));
     m_dialogs = std::make_unique<CBuildDialogs>(this, [this](int32_t projectKey) { MarkStale(projectKey); });
 }
 
@@ -99,6 +101,11 @@ int32_t CBuildSock::Receive(int32_t number, const char16_t* arguments, CKWStr& r
         // Only marked: the host asks for /Gen once its changes are done.
         if (const int32_t projectKey = ProjectKeyOf(project); projectKey != 0)
             MarkStale(projectKey);
+        return kKWDone;
+    case kOpenProject:
+        // "<name>, <id>, <key>": the project file's makefile entries meet the folder it was opened in.
+        if (const int32_t projectKey = ProjectKeyOf(project); projectKey != 0)
+            ProjectOpened(projectKey);
         return kKWDone;
     case kEnvTxtItem: return EnvTxtItem(text, result, project);
     case kSettingDlgShow: return m_dialogs->Show(text, projectId, result);

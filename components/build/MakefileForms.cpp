@@ -114,7 +114,7 @@ int32_t CBuildSock::Makefile(std::u16string_view arguments, CKWStr& result, int3
         while (MakefileNamed(list, CKWStr::FromUtf8(base + "_" + std::to_string(copy) + ".mak").View()) != 0)
             ++copy;
         const int32_t current = CurrentMakefile(list);
-        const int32_t twin = AddMakefile(projectKey, list, Db().GetStr(entry, u"MakeFilePath").ToUtf8() + "/" + base + "_" + std::to_string(copy) + ".mak");
+        const int32_t twin = AddMakefile(projectKey, list, MakefileFolder(entry) + "/" + base + "_" + std::to_string(copy) + ".mak");
         Db().SetValue(twin, u"ExFileName", Db().GetStr(entry, u"ExFileName").c_str());
         MakeCurrent(list, current);
         return kKWDone;

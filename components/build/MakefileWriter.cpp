@@ -4,6 +4,7 @@
 #include "BuildProject.h"
 #include "BuildSeries.h"
 #include "MakefileText.h"
+#include "core/KWText.h"
 
 #include "core/KWFile.h"
 #include "services/KWDBAccess.h"
@@ -85,7 +86,7 @@ std::optional<KWWrittenMakefile> WriteProjectMakefile(CKWSock* sender, int32_t p
     int32_t entry = CurrentMakefile(list);
     if (entry == 0)
         entry = AddMakefile(projectKey, list, folder + "/" + Db().GetStr(projectKey, u"ProjName").ToUtf8() + ".mak");
-    const std::string path = Db().GetStr(entry, u"MakeFilePath").ToUtf8() + "/" + Db().GetStr(entry, u"MakeFileName").ToUtf8();
+    const std::string path = MakefileFolder(entry) + "/" + Db().GetStr(entry, u"MakeFileName").ToUtf8();
 
     KWMakefileInput input;
     input.makefile = SourceForm(folder, path);
@@ -108,6 +109,14 @@ std::optional<KWWrittenMakefile> WriteProjectMakefile(CKWSock* sender, int32_t p
     input.includeDirs.insert(input.includeDirs.end(), settings->includeDirs.begin(), settings->includeDirs.end());
     input.compilerOptions = settings->compilerOptions;
     input.linkerOptions = settings->linkerOptions;
+    // A chosen linker script comes before one found among the files.
+    if (const CKWStr script(TrimBlanks(Db().GetStr(SettingsKey(projectKey, false), kLinkerScriptValue).View())); !script.IsEmpty()) {
+        input.linkerScript = SourceForm(folder, AbsoluteIn(folder, script.ToUtf8()));
+        if (!MakeCanName(input.linkerScript)) {
+            why = Message(u"Build_Bad_File_Name", script.View());
+            return std::nullopt;
+        }
+    }
     input.libraries = ListLines(Db().GetStr(SettingsKey(projectKey, false), kLibrariesValue));
 
     if (!Keep(path, MakefileText(input), why) || !Keep(folder + "/" + kKWFlagsFile, FlagsText(input), why))

@@ -97,6 +97,31 @@ TEST_F(BuildMakefile, MakefileEntriesFollowTheTreesActions) {
     EXPECT_EQ(Run(u"KWFolder /GetPath,CCInclude").text, Utf8ToUtf16(compiler) + u"/Include");
 }
 
+// A project copied with its folder and opened there writes its makefile there, keeps its current
+// makefile by name and finds its program there; the original folder is left alone.
+TEST_F(BuildMakefile, CopiedProjectBuildsInItsNewFolder) {
+    ASSERT_EQ(Create(u"Blinky").code, 0);
+    Write("main.c", "int main(void) { return 0; }\n");
+    ASSERT_EQ(AddSource("main.c").code, 0);
+    ASSERT_EQ(Run(u"KWMakefile /Gen").code, 0); // the first makefile, Blinky.mak
+    ASSERT_EQ(Run((u"KWMakeFile /Add,\"" + Folder() + u"/debug.mak\"").c_str()).code, 0);
+    ASSERT_EQ(Run(u"KWMakeFile /SetCurrent,/Name=\"debug.mak\"").code, 0);
+    ASSERT_EQ(Run(u"KWProject /Save").code, 0);
+    ASSERT_EQ(Run(u"KWProject /Close").code, 0);
+    const std::string copy = folder + "-copy";
+    fs::remove_all(copy);
+    fs::copy(folder, copy, fs::copy_options::recursive);
+    fs::remove_all(folder);
+    ASSERT_EQ(Run((u"KWProject /Open," + Utf8ToUtf16(copy) + u"/Blinky.kwp5").c_str()).code, 0);
+    EXPECT_EQ(Run(u"KWMakefile /GetMakefileName").text, u"debug.mak");
+    ASSERT_EQ(Run(u"KWMakefile /Gen").code, 0);
+    EXPECT_TRUE(fs::exists(copy + "/debug.mak"));
+    EXPECT_FALSE(fs::exists(folder));
+    const std::u16string id = Run(u"KWProject /ID").text;
+    EXPECT_EQ(Run((u"KWBuildSet /GetMakeFileInfo,/ProjId=" + id + u",ExFilePath").c_str()).text, Utf8ToUtf16(copy) + u"/build");
+    fs::remove_all(copy);
+}
+
 // Builds through the component on Qt's loop, as the studio runs them: the output goes to BuildWin in
 // batches after its header, the end is told with the counts, a compile error is listed and found
 // again from its line, and a cancelled build leaves no process and no object behind.

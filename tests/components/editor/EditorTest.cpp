@@ -6,6 +6,7 @@
 #include "support/ScriptedPrompt.h"
 
 #include "core/KWBusClient.h"
+#include "mainwnd/ui/EditorLibrary.h"
 #include "mainwnd/ui/MultiMainFrame.h"
 #include "services/KWHostSock.h"
 
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 
 #include <sys/stat.h>
 
@@ -82,6 +84,11 @@ TEST_F(Editor, OpenAtALineInsertAndSaveReplacesTheFile) {
     EXPECT_EQ(CurrentTab()->windowTitle(), QStringLiteral("notes.txt *"));
     EXPECT_EQ(Answer(QStringLiteral("KWEditor /GetModifiedFile")), path);
     EXPECT_EQ(Answer(QStringLiteral("KWEditor /GetOpenFile")), path);
+    // The frame's tab shows the whole path as its tool tip, and its menu saves and closes.
+    EXPECT_EQ(EditorTabToolTip(CurrentTab()), path);
+    QMenu menu;
+    ASSERT_TRUE(FillEditorTabMenu(CurrentTab(), &menu));
+    EXPECT_EQ(menu.actions().size(), 2);
 
     ASSERT_EQ(Send(QStringLiteral("KWEditor /Save")), 0);
     QByteArray expected = TwentyLines("\r\n");
