@@ -1,6 +1,7 @@
 #include "BuildOptions.h"
 
 #include "BuildArguments.h"
+#include "MakefileText.h"
 
 #include "core/KWText.h"
 
@@ -99,6 +100,11 @@ std::optional<KWCompilerWords> CompilerWords(const KWCompilerSettings& settings,
         return std::nullopt;
     words.compilerOptions = *compiler;
     words.linkerOptions = *linker;
+    words.linkerScript = CKWStr(TrimBlanks(settings.linkerScript.View())).ToUtf8();
+    if (!words.linkerScript.empty() && !MakeCanName(words.linkerScript)) {
+        why = Message(u"Build_Bad_File_Name", settings.linkerScript.View());
+        return std::nullopt;
+    }
     return words;
 }
 

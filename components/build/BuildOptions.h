@@ -19,6 +19,7 @@ struct KWCompilerSettings {
     CKWStr includeDirs;
     CKWStr compilerOptions;
     CKWStr linkerOptions;
+    CKWStr linkerScript; // empty: the first ".ld" among the build targets
 };
 
 // The same settings as the words a makefile takes.
@@ -28,6 +29,7 @@ struct KWCompilerWords {
     std::vector<std::string> includeDirs;
     std::vector<std::string> compilerOptions;
     std::vector<std::string> linkerOptions;
+    std::string linkerScript; // as written: relative to the project folder or absolute
 };
 
 namespace kwbuild {

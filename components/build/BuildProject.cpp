@@ -52,7 +52,7 @@ int32_t SettingsKey(int32_t projectKey, bool create) {
 KWCompilerSettings ReadCompilerSettings(int32_t projectKey) {
     const int32_t key = SettingsKey(projectKey, false);
     return {Db().GetStr(key, kOptimisationValue), Db().GetStr(key, kDefinesValue), Db().GetStr(key, kIncludeDirsValue),
-            Db().GetStr(key, kCompilerOptionsValue), Db().GetStr(key, kLinkerOptionsValue)};
+            Db().GetStr(key, kCompilerOptionsValue), Db().GetStr(key, kLinkerOptionsValue), Db().GetStr(key, kLinkerScriptValue)};
 }
 
 int32_t MakefileList(int32_t projectKey) { return Db().GetKeyIdByName(Db().GetKeyIdByName(projectKey, u"MakeEnv", true), u"MakeFileList", true); }

@@ -90,7 +90,10 @@ int32_t CBuildSock::BuildSet(std::u16string_view arguments, CKWStr& result, int3
         const CKWTokenList tokens(std::u16string(arguments).c_str(), 0, u',');
         const std::u16string_view value = TrimBlanks(tokens.GetToken(tokens.Count() - 1));
         const int32_t entry = CurrentMakefile(MakefileList(projectKey));
-        if (entry != 0 && !value.empty() && value.front() != u'/')
+        // The makefile's folder is answered whole, as it is stored relative to the project.
+        if (entry != 0 && SameTextNoCase(value, u"MakeFilePath"))
+            result = CKWStr::FromUtf8(MakefileFolder(entry));
+        else if (entry != 0 && !value.empty() && value.front() != u'/')
             result = Db().GetStr(entry, std::u16string(value).c_str());
         return kKWDone;
     }

@@ -99,13 +99,13 @@ KWCompilerSettings CBuildSettingsModel::Compiler() const {
 
 bool CBuildSettingsModel::StoreCompiler(const KWCompilerSettings& settings, CKWStr& why) {
     const KWCompilerSettings stored{Trimmed(settings.optimisation), JoinedLines(settings.defines), JoinedLines(settings.includeDirs),
-                                    Trimmed(settings.compilerOptions), Trimmed(settings.linkerOptions)};
+                                    Trimmed(settings.compilerOptions), Trimmed(settings.linkerOptions), Trimmed(settings.linkerScript)};
     if (!CompilerWords(stored, why) || !StillThere(why))
         return false;
     const int32_t key = SettingsKey(m_request.projectKey, true);
     for (const auto& [name, value] : {std::pair{kOptimisationValue, &stored.optimisation}, {kDefinesValue, &stored.defines},
                                       {kIncludeDirsValue, &stored.includeDirs}, {kCompilerOptionsValue, &stored.compilerOptions},
-                                      {kLinkerOptionsValue, &stored.linkerOptions}})
+                                      {kLinkerOptionsValue, &stored.linkerOptions}, {kLinkerScriptValue, &stored.linkerScript}})
         Db().SetValue(key, name, value->c_str());
     m_changed(m_request.projectKey);
     return true;

@@ -30,10 +30,11 @@ CCompilerOptionsDialog::CCompilerOptionsDialog(CBuildSettingsModel model)
     m_includeDirs = AddList("includeDirs", u"BuildDlg_IncludeDirs", settings.includeDirs, u"BuildDlg_IncludeDirs_Hint");
     m_compilerOptions = AddLine("compilerOptions", u"BuildDlg_CompilerOptions", settings.compilerOptions);
     m_linkerOptions = AddLine("linkerOptions", u"BuildDlg_LinkerOptions", settings.linkerOptions, u"BuildDlg_Options_Hint");
+    m_linkerScript = AddLine("linkerScript", u"BuildDlg_LinkerScript", settings.linkerScript, u"BuildDlg_LinkerScript_Hint");
 }
 
 bool CCompilerOptionsDialog::Store(CKWStr& why) {
     return Model().StoreCompiler({ToKWStr(m_optimisation->currentData().toString()), TextOf(m_defines), TextOf(m_includeDirs),
-                                  TextOf(m_compilerOptions), TextOf(m_linkerOptions)},
+                                  TextOf(m_compilerOptions), TextOf(m_linkerOptions), TextOf(m_linkerScript)},
                                  why);
 }

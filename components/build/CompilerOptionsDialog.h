@@ -19,4 +19,5 @@ private:
     QPlainTextEdit* m_includeDirs;
     QLineEdit* m_compilerOptions;
     QLineEdit* m_linkerOptions;
+    QLineEdit* m_linkerScript;
 };

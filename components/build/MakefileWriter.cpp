@@ -4,7 +4,6 @@
 #include "BuildProject.h"
 #include "BuildSeries.h"
 #include "MakefileText.h"
-#include "core/KWText.h"
 
 #include "core/KWFile.h"
 #include "services/KWDBAccess.h"
@@ -110,13 +109,8 @@ std::optional<KWWrittenMakefile> WriteProjectMakefile(CKWSock* sender, int32_t p
     input.compilerOptions = settings->compilerOptions;
     input.linkerOptions = settings->linkerOptions;
     // A chosen linker script comes before one found among the files.
-    if (const CKWStr script(TrimBlanks(Db().GetStr(SettingsKey(projectKey, false), kLinkerScriptValue).View())); !script.IsEmpty()) {
-        input.linkerScript = SourceForm(folder, AbsoluteIn(folder, script.ToUtf8()));
-        if (!MakeCanName(input.linkerScript)) {
-            why = Message(u"Build_Bad_File_Name", script.View());
-            return std::nullopt;
-        }
-    }
+    if (!settings->linkerScript.empty())
+        input.linkerScript = SourceForm(folder, AbsoluteIn(folder, settings->linkerScript));
     input.libraries = ListLines(Db().GetStr(SettingsKey(projectKey, false), kLibrariesValue));
 
     if (!Keep(path, MakefileText(input), why) || !Keep(folder + "/" + kKWFlagsFile, FlagsText(input), why))
