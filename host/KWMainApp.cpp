@@ -5,6 +5,7 @@
 #include "frameworks/StaticListControl.h"
 #include "frameworks/ProjectTreeService.h"
 #include "frameworks/TreeSocket.h"
+#include "search/BuildOutputActions.h"
 
 #include "KWAppStages.h"
 #include "KWRemoteRunReceiver.h"
@@ -51,6 +52,8 @@ void CKWMainApp::CreateListWindows() {
     m_listWindows->SetShowView([this](CListViewControl& window, bool shown) { m_frontEnd.ShowListWindow(window, shown); });
     m_listWindows->Attach();
     m_listWindows->CreateWindows();
+    if (auto* buildOutput = dynamic_cast<CStaticListControl*>(m_listWindows->Window(u"BuildWin")))
+        OfferBuildOutputActions(*buildOutput);
     RegisterProjectTreeService();
     m_treeWindows = std::make_unique<CTreeSocket>();
     m_treeWindows->SetShowView([this](CTreeViewControl& window, bool shown) { m_frontEnd.ShowTreeWindow(window, shown); });

@@ -52,7 +52,7 @@ int32_t CBuildSock::Compile(std::u16string_view arguments, CKWStr& result, int32
     return StartBuild(projectId, {QString::fromStdString(ObjectOf(SourceForm(projectFolder.toStdString(), absolute.toStdString())))}, result);
 }
 
-int32_t CBuildSock::BuildFunc(std::u16string_view arguments, CKWStr& result, int32_t) {
+int32_t CBuildSock::BuildFunc(std::u16string_view arguments, CKWStr& result, int32_t projectId) {
     const std::u16string form = FormOf(arguments);
     const CBuildRun* last = m_run ? m_run.get() : m_ended.get();
     if (form == u"/isbuilding") {
@@ -89,7 +89,10 @@ int32_t CBuildSock::BuildFunc(std::u16string_view arguments, CKWStr& result, int
     if (form == u"/logjump") {
         const std::size_t comma = arguments.find(u',');
         const QString line = QString::fromStdU16String(std::u16string(comma == std::u16string_view::npos ? u"" : arguments.substr(comma + 1)));
-        const QString folder = last != nullptr ? last->Folder() : QString();
+        // Names in make's output are relative to the folder make ran in: the project's the request names
+        // (the Build window names the one whose output the line is in), else the last build's.
+        const QString folder = projectId > 0 ? QString::fromStdString(ProjectFolder(ProjectKeyOf(projectId)))
+                               : last != nullptr ? last->Folder() : QString();
         KWBuildMessage message;
         if (!CBuildRun::ParseMessage(line, folder, message)) {
             result = Message(u"Build_No_Place", line.toStdU16String());

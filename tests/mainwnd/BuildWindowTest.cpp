@@ -11,7 +11,12 @@
 #include <QAbstractItemModel>
 #include <QDir>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTableView>
+#include <QtTest/QTest>
+
+#include <Qsci/qsciscintilla.h>
 
 #include <cstdlib>
 
@@ -50,6 +55,32 @@ TEST_F(BuildWindow, OutputShowsInTheBuildWindow) {
     QApplication::processEvents();
     QDir().mkpath(QStringLiteral(KW_SCREENSHOT_DIR));
     EXPECT_TRUE(frontEnd.Frame()->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/build-output.png")));
+
+    // A compile error: a double click on its line opens the source at that line in the editor.
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("int counter;\nint main(void) { for (;;) counter++ }\n");
+    source.close();
+    ASSERT_EQ(SendLineAsHost(u"Build"), 0);
+    ASSERT_EQ(SendLineAsHost(u"KWBuildFunc /Wait"), 0);
+    QApplication::processEvents();
+    QTableView* table = dock->Table();
+    int errorRow = -1;
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (model->index(row, 0).data().toString().startsWith(QStringLiteral("main.c:2:")))
+            errorRow = row;
+    ASSERT_GE(errorRow, 0);
+    const QRect cell = table->visualRect(model->index(errorRow, 0));
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QApplication::processEvents();
+    QMdiSubWindow* tab = frontEnd.Frame()->DocumentArea()->currentSubWindow();
+    ASSERT_NE(tab, nullptr);
+    auto* document = qobject_cast<QsciScintilla*>(tab->widget());
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(tab->windowTitle(), QStringLiteral("main.c"));
+    int line = 0, index = 0;
+    document->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 1);
+    EXPECT_TRUE(document->selectedText().startsWith(QStringLiteral("int main(void)")));
 }
 
 } // namespace

@@ -1,0 +1,81 @@
+#include "BuildOutputActions.h"
+
+#include "core/KWNoCase.h"
+#include "core/KWReturnCodes.h"
+#include "core/KWText.h"
+#include "frameworks/StaticListControl.h"
+#include "project/KWProjectManager.h"
+#include "services/KWCommandKit.h"
+#include "services/KWDBAccess.h"
+#include "services/KWHostSock.h"
+#include "libs/script/ScriptCoreFunctions.h"
+
+#include <mutex>
+#include <string_view>
+
+namespace {
+
+constexpr std::u16string_view kHeader = u"---------- Make Start : ";
+constexpr std::u16string_view kHeaderEnd = u" ----------";
+
+// The id of the open project of that name; 0 when none is.
+int32_t ProjectIdNamed(const CKWStr& name) {
+    const CKWDBAccess& db = KWDatabase();
+    CKWProjectManager& manager = CKWProjectManager::Instance();
+    std::lock_guard lock(manager.Lock());
+    for (const auto& record : manager.Records())
+        if (db.GetStr(record->projectKey, u"ProjName").View() == name.View())
+            return record->projectId;
+    return 0;
+}
+
+// Opens the place the line with that index points at; false when it points nowhere.
+bool Jump(const CStaticListControl& window, const CKWStr& index) {
+    const std::span<const KWListLine> lines = window.Lines();
+    std::size_t at = lines.size();
+    for (std::size_t i = lines.size(); i-- > 0;)
+        if (lines[i].index == index) {
+            at = i;
+            break;
+        }
+    if (at == lines.size())
+        return false;
+    const int32_t projectId = ProjectIdNamed(ProjectOfOutputLine(lines, at));
+    CKWStr place;
+    if (SendAsHost(u"KWBuildFunc", (CKWStr(u"/LogJump,") += lines[at].content.View()).c_str(), &place, projectId) < 0)
+        return false;
+    // "<file>,<line>": the file may hold commas, the line does not.
+    const std::size_t comma = place.View().rfind(u',');
+    if (comma == std::u16string_view::npos)
+        return false;
+    CKWStr jump(u"/JumpToBuildInfoLine,");
+    jump += KWQuoted(place.View().substr(0, comma)).View();
+    jump += place.View().substr(comma);
+    return SendAsHost(u"KWEditor", jump.c_str()) >= 0;
+}
+
+int32_t BuildPopUp(void* object, const KWScriptCall* call, CKWStr* result) {
+    if (call->argc < 1 || !NoCaseEqual{}(std::u16string_view(call->argv[0]), u"Jump"))
+        return 0; // the framework's own services are the menu's item types
+    const auto* window = static_cast<const CStaticListControl*>(object);
+    *result = Jump(*window, CKWStr(call->argc > 1 ? call->argv[1] : u"")) ? u"true" : u"false";
+    return 1;
+}
+
+} // namespace
+
+void OfferBuildOutputActions(CStaticListControl& window) { window.Scope().SetCallBack(u"$BuildPopUp", &BuildPopUp, &window); }
+
+CKWStr ProjectOfOutputLine(std::span<const KWListLine> lines, std::size_t at) {
+    for (std::size_t i = std::min(at + 1, lines.size()); i-- > 0;) {
+        const std::u16string_view line = lines[i].content.View();
+        if (!line.starts_with(kHeader))
+            continue;
+        std::u16string_view rest = line.substr(kHeader.size());
+        if (rest.ends_with(kHeaderEnd))
+            rest.remove_suffix(kHeaderEnd.size());
+        const std::size_t in = rest.find(u" in ");
+        return in == std::u16string_view::npos ? CKWStr() : CKWStr(rest.substr(in + 4));
+    }
+    return {};
+}
