@@ -6,7 +6,8 @@
 //                                        are taken from the current project's folder
 //   /JumpToWord,<file>,<line>[,<word>], /JumpToBuildInfoLine,<file>,<line>   opens it, the line selected
 //   /Save[,"<file>"], /SaveAs[,"<file>"], /SaveAll   in the encoding KWFileEncode reports; a file changed
-//                                        on disk since it was read is not overwritten unasked
+//                                        on disk since it was read is not overwritten unasked; rc 1
+//                                        when the file dialog was cancelled
 //   /Close[,"<file>"], /CloseAll         a modified document asks Yes (save), No, Cancel (rc 1)
 //   /CloseQuery                          before the studio closes: each modified document asks; rc 1
 //                                        when the user cancels or a save fails

@@ -199,6 +199,14 @@ int32_t OpenAt(const KWCommandCall& call, bool selectLine) {
 int32_t OpenFile(const KWCommandCall& call) { return OpenAt(call, false); }
 int32_t JumpToLine(const KWCommandCall& call) { return OpenAt(call, true); }
 
+// A save that did not happen: refused with the reason, or 1 when the user cancelled the file dialog.
+int32_t Unsaved(const KWCommandCall& call, const QString& error) {
+    if (error.isEmpty())
+        return 1;
+    call.result = K(error);
+    return kKWRefused;
+}
+
 int32_t SaveForm(const KWCommandCall& call) {
     CEditDocument* document = Target(call);
     if (document == nullptr)
@@ -206,8 +214,7 @@ int32_t SaveForm(const KWCommandCall& call) {
     QString error;
     if (SaveDocument(*document, call.projectId, error))
         return kKWDone;
-    call.result = K(error);
-    return kKWRefused;
+    return Unsaved(call, error);
 }
 
 int32_t SaveAsForm(const KWCommandCall& call) {
@@ -217,8 +224,7 @@ int32_t SaveAsForm(const KWCommandCall& call) {
     QString error;
     if (SaveAs(*document, Word(call, 1), call.projectId, error))
         return kKWDone;
-    call.result = K(error);
-    return kKWRefused;
+    return Unsaved(call, error);
 }
 
 // Every modified document with a file; untitled ones wait for their close question.

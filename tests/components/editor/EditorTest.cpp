@@ -180,6 +180,44 @@ TEST_F(Editor, CloseQuestionsKeepEditsUntilTheUserLetsThemGo) {
     EXPECT_TRUE(frontEnd.Frame()->DocumentArea()->subWindowList().isEmpty());
 }
 
+// Find and replace from command lines, a save under a new name chosen in the file dialog, and files
+// opened through the open dialog.
+TEST_F(Editor, FindReplaceSaveAsAndOpen) {
+    const QString path = Write(QStringLiteral("leds.c"), "led_on(); led_off();\nled_on();\n");
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /OpenFile,\"%1\"").arg(path)), 0);
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /Find,/MatchCase = T,/WordOnly= F,/Regex= F,/BackWard = F,led_off")), 0);
+    EXPECT_EQ(CurrentDocument()->selectedText(), QStringLiteral("led_off"));
+    CKWStr message;
+    EXPECT_EQ(Send(QStringLiteral("KWEditor /Find,blink"), &message), -10);
+    EXPECT_NE(message.Text().find(u"blink"), std::u16string::npos);
+    EXPECT_EQ(Answer(QStringLiteral("KWEditor /Replace,led_on,led_set,/All")), QStringLiteral("2"));
+    EXPECT_EQ(CurrentDocument()->text(), QStringLiteral("led_set(); led_off();\nled_set();\n"));
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /Undo")), 0); // one step undoes them all
+    EXPECT_EQ(CurrentDocument()->text(), QStringLiteral("led_on(); led_off();\nled_on();\n"));
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /GoToLine,2")), 0);
+    int line = 0, index = 0;
+    CurrentDocument()->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 1);
+    EXPECT_EQ(Send(QStringLiteral("KWEditor /GoToLine,0")), -10);
+
+    // Save as: the chosen name is written, the document takes it, the old file stays as it was.
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /InsertText,// copy ")), 0);
+    const QString copy = folder + QStringLiteral("/copy.c");
+    script->files.push_back({CKWStr(copy.toStdU16String())});
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /SaveAs")), 0);
+    EXPECT_EQ(Read(copy), QByteArray("led_on(); led_off();\n// copy led_on();\n"));
+    EXPECT_EQ(Read(path), QByteArray("led_on(); led_off();\nled_on();\n"));
+    EXPECT_EQ(Answer(QStringLiteral("KWEditor /GetOpenFile")), copy);
+    EXPECT_EQ(CurrentTab()->windowTitle(), QStringLiteral("copy.c"));
+    EXPECT_EQ(Send(QStringLiteral("KWEditor /SaveAs")), 1); // cancelled in the dialog: nothing happens
+
+    // Open: every chosen file in a tab of its own.
+    const QString other = Write(QStringLiteral("other.S"), "nop\n");
+    script->files.push_back({CKWStr(path.toStdU16String()), CKWStr(other.toStdU16String())});
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /Open")), 0);
+    EXPECT_EQ(Answer(QStringLiteral("KWEditor /GetOpenFile,/All")), QStringList({copy, path, other}).join(u'\n'));
+}
+
 TEST_F(Editor, CAndAssemblyHaveTheirColouring) {
     const QString c = Write(QStringLiteral("main.c"),
                             "#include <stdint.h>\n\n/* Toggles the LED every half second. */\nstatic volatile uint32_t ticks;\n\n"
