@@ -1,5 +1,7 @@
 #include "AsmSyntax.h"
 
+#include "core/KWText.h"
+
 #include <algorithm>
 #include <array>
 
@@ -8,32 +10,20 @@ namespace {
 bool IsWordStart(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c == u'.' || c == u'$'; }
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsWordPart(char16_t c) { return IsWordStart(c) || IsDigit(c); }
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
-
-char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; }
-
-bool EqualsLower(std::u16string_view word, std::u16string_view lower) {
-    if (word.size() != lower.size())
-        return false;
-    for (std::size_t i = 0; i < word.size(); ++i)
-        if (Lower(word[i]) != lower[i])
-            return false;
-    return true;
-}
 
 bool IsNamedRegister(std::u16string_view word) {
     static constexpr std::array<std::u16string_view, 15> kNames = {u"sp", u"lr", u"pc", u"ip", u"fp", u"sl", u"apsr", u"psr", u"xpsr",
                                                                     u"primask", u"basepri", u"faultmask", u"control", u"msp", u"psp"};
     for (const std::u16string_view name : kNames)
-        if (EqualsLower(word, name))
+        if (SameTextNoCase(word, name))
             return true;
     return false;
 }
 
 // r0-r15, s0-s31 and d0-d31, and the named registers of the M profile.
 bool IsRegister(std::u16string_view word) {
-    const char16_t bank = word.empty() ? u'\0' : Lower(word[0]);
-    if (word.size() < 2 || word.size() > 3 || (bank != u'r' && bank != u's' && bank != u'd'))
+    const char16_t bank = word.empty() ? u'\0' : FoldAsciiCase(word[0]);
+    if (word.size() < 2 || word.size() > 3 || (bank != u'R' && bank != u'S' && bank != u'D'))
         return IsNamedRegister(word);
     int number = 0;
     for (const char16_t c : word.substr(1)) {
@@ -41,7 +31,7 @@ bool IsRegister(std::u16string_view word) {
             return IsNamedRegister(word);
         number = number * 10 + (c - u'0');
     }
-    return number <= (bank == u'r' ? 15 : 31);
+    return number <= (bank == u'R' ? 15 : 31);
 }
 
 } // namespace

@@ -153,6 +153,13 @@ void Report(const QString& message) {
 
 // --- Forms ---
 
+// A form on the current document; refused when there is none.
+template <int32_t (*form)(const KWCommandCall&, CEditDocument&)>
+int32_t OnActive(const KWCommandCall& call) {
+    CEditDocument* document = Documents().Active();
+    return document != nullptr ? form(call, *document) : Refuse(call, u"Editor_No_Document");
+}
+
 int32_t NeedsWindow(const KWCommandCall& call) { return Refuse(call, u"Editor_No_Window"); }
 
 int32_t New(const KWCommandCall& call) {
@@ -217,12 +224,9 @@ int32_t SaveForm(const KWCommandCall& call) {
     return Unsaved(call, error);
 }
 
-int32_t SaveAsForm(const KWCommandCall& call) {
-    CEditDocument* document = Documents().Active();
-    if (document == nullptr)
-        return Refuse(call, u"Editor_No_Document");
+int32_t SaveAsForm(const KWCommandCall& call, CEditDocument& document) {
     QString error;
-    if (SaveAs(*document, Word(call, 1), call.projectId, error))
+    if (SaveAs(document, Word(call, 1), call.projectId, error))
         return kKWDone;
     return Unsaved(call, error);
 }
@@ -297,11 +301,8 @@ int32_t CloseQuery(const KWCommandCall&) {
     return kKWDone;
 }
 
-int32_t SetFocus(const KWCommandCall& call) {
-    CEditDocument* document = Documents().Active();
-    if (document == nullptr)
-        return Refuse(call, u"Editor_No_Document");
-    Documents().Activate(document, true);
+int32_t SetFocus(const KWCommandCall&, CEditDocument& document) {
+    Documents().Activate(&document, true);
     return kKWDone;
 }
 
@@ -335,44 +336,32 @@ int32_t GetText(const KWCommandCall& call) {
     return kKWDone;
 }
 
-int32_t InsertText(const KWCommandCall& call) {
-    CEditDocument* document = Documents().Active();
-    if (document == nullptr)
-        return Refuse(call, u"Editor_No_Document");
-    if (document->isReadOnly())
-        return Refuse(call, u"Editor_Read_Only", document->Path());
+int32_t InsertText(const KWCommandCall& call, CEditDocument& document) {
+    if (document.isReadOnly())
+        return Refuse(call, u"Editor_Read_Only", document.Path());
     int line = 0, index = 0;
     const QString text = Rest(call);
-    document->getCursorPosition(&line, &index);
-    document->insert(text);
+    document.getCursorPosition(&line, &index);
+    document.insert(text);
     // The cursor goes after what was inserted, as typing leaves it.
-    document->SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
-                            document->positionFromLineIndex(line, index) + int(text.toUtf8().size()));
+    document.SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
+                            document.positionFromLineIndex(line, index) + int(text.toUtf8().size()));
     return kKWDone;
 }
 
 // The Edit menu's plain actions on the current document.
 template <void (QsciScintilla::*action)()>
-int32_t EditAction(const KWCommandCall& call) {
-    CEditDocument* document = Documents().Active();
-    if (document == nullptr)
-        return Refuse(call, u"Editor_No_Document");
-    (document->*action)();
+int32_t EditAction(const KWCommandCall&, CEditDocument& document) {
+    (document.*action)();
     return kKWDone;
 }
 
-int32_t SelectAll(const KWCommandCall& call) {
-    CEditDocument* document = Documents().Active();
-    if (document == nullptr)
-        return Refuse(call, u"Editor_No_Document");
-    document->selectAll(true);
+int32_t SelectAll(const KWCommandCall&, CEditDocument& document) {
+    document.selectAll(true);
     return kKWDone;
 }
 
-int32_t GoToLine(const KWCommandCall& call) {
-    CEditDocument* document = Documents().Active();
-    if (document == nullptr)
-        return Refuse(call, u"Editor_No_Document");
+int32_t GoToLine(const KWCommandCall& call, CEditDocument& document) {
     int line = 0;
     if (*call.Token(1) != 0) {
         bool bad = false;
@@ -381,23 +370,20 @@ int32_t GoToLine(const KWCommandCall& call) {
             return Refuse(call, u"Editor_Bad_Line", Q(call.Token(1)));
     } else {
         int current = 0, index = 0;
-        document->getCursorPosition(&current, &index);
+        document.getCursorPosition(&current, &index);
         bool chosen = false;
-        line = QInputDialog::getInt(document, Translated(u"Editor_GoToLine_Caption"), Translated(u"Editor_GoToLine_Prompt"), current + 1, 1,
-                                    std::max(1, document->lines()), 1, &chosen);
+        line = QInputDialog::getInt(&document, Translated(u"Editor_GoToLine_Caption"), Translated(u"Editor_GoToLine_Prompt"), current + 1, 1,
+                                    std::max(1, document.lines()), 1, &chosen);
         if (!chosen)
             return kKWDone;
     }
-    document->GoToLine(line, false);
+    document.GoToLine(line, false);
     return kKWDone;
 }
 
 // "/Find,<text>" with optional switches "/MatchCase = T", "/WordOnly = T", "/Regex = T",
 // "/BackWard = T" before the text; without a text, the find dialog.
-int32_t Find(const KWCommandCall& call) {
-    CEditDocument* document = Documents().Active();
-    if (document == nullptr)
-        return Refuse(call, u"Editor_No_Document");
+int32_t Find(const KWCommandCall& call, CEditDocument& document) {
     KWFindRequest request;
     for (int i = 1; i < call.Count(); ++i) {
         const QString word = Q(TrimBlanks(call.Token(i)));
@@ -416,16 +402,13 @@ int32_t Find(const KWCommandCall& call) {
         Editor()->FindDialog().ShowFor(false);
         return kKWDone;
     }
-    if (!FindIn(*document, request))
+    if (!FindIn(document, request))
         return Refuse(call, u"Editor_Not_Found", request.text);
     return kKWDone;
 }
 
 // "/Replace,<text>,<with>[,/All]"; without a text, the replace dialog.
-int32_t Replace(const KWCommandCall& call) {
-    CEditDocument* document = Documents().Active();
-    if (document == nullptr)
-        return Refuse(call, u"Editor_No_Document");
+int32_t Replace(const KWCommandCall& call, CEditDocument& document) {
     KWFindRequest request;
     request.text = Word(call, 1);
     if (request.text.isEmpty()) {
@@ -433,7 +416,7 @@ int32_t Replace(const KWCommandCall& call) {
         return kKWDone;
     }
     request.replacement = Word(call, 2);
-    const int replaced = HasSwitch(call, u"/All") ? ReplaceAllIn(*document, request) : ReplaceNextIn(*document, request);
+    const int replaced = HasSwitch(call, u"/All") ? ReplaceAllIn(document, request) : ReplaceNextIn(document, request);
     if (replaced == 0)
         return Refuse(call, u"Editor_Not_Found", request.text);
     call.result.AppendInt(replaced);
@@ -447,25 +430,25 @@ constexpr KWSubCommand kForms[] = {
     {u"/JumpToWord", KWWhere::First, &JumpToLine},
     {u"/JumpToBuildInfoLine", KWWhere::First, &JumpToLine},
     {u"/Save", KWWhere::First, &SaveForm},
-    {u"/SaveAs", KWWhere::First, &SaveAsForm},
+    {u"/SaveAs", KWWhere::First, &OnActive<&SaveAsForm>},
     {u"/SaveAll", KWWhere::First, &SaveAll},
     {u"/Close", KWWhere::First, &Close},
     {u"/CloseAll", KWWhere::First, &CloseAll},
     {u"/CloseQuery", KWWhere::First, &CloseQuery},
-    {u"/SetFocus", KWWhere::First, &SetFocus},
+    {u"/SetFocus", KWWhere::First, &OnActive<&SetFocus>},
     {u"/GetOpenFile", KWWhere::First, &GetOpenFile},
     {u"/GetModifiedFile", KWWhere::First, &GetModifiedFile},
     {u"/GetText", KWWhere::First, &GetText},
-    {u"/InsertText", KWWhere::First, &InsertText},
-    {u"/Undo", KWWhere::First, &EditAction<&QsciScintilla::undo>},
-    {u"/Redo", KWWhere::First, &EditAction<&QsciScintilla::redo>},
-    {u"/Cut", KWWhere::First, &EditAction<&QsciScintilla::cut>},
-    {u"/Copy", KWWhere::First, &EditAction<&QsciScintilla::copy>},
-    {u"/Paste", KWWhere::First, &EditAction<&QsciScintilla::paste>},
-    {u"/SelectAll", KWWhere::First, &SelectAll},
-    {u"/GoToLine", KWWhere::First, &GoToLine},
-    {u"/Find", KWWhere::First, &Find},
-    {u"/Replace", KWWhere::First, &Replace},
+    {u"/InsertText", KWWhere::First, &OnActive<&InsertText>},
+    {u"/Undo", KWWhere::First, &OnActive<&EditAction<&QsciScintilla::undo>>},
+    {u"/Redo", KWWhere::First, &OnActive<&EditAction<&QsciScintilla::redo>>},
+    {u"/Cut", KWWhere::First, &OnActive<&EditAction<&QsciScintilla::cut>>},
+    {u"/Copy", KWWhere::First, &OnActive<&EditAction<&QsciScintilla::copy>>},
+    {u"/Paste", KWWhere::First, &OnActive<&EditAction<&QsciScintilla::paste>>},
+    {u"/SelectAll", KWWhere::First, &OnActive<&SelectAll>},
+    {u"/GoToLine", KWWhere::First, &OnActive<&GoToLine>},
+    {u"/Find", KWWhere::First, &OnActive<&Find>},
+    {u"/Replace", KWWhere::First, &OnActive<&Replace>},
 };
 constexpr KWCommandTable kTable{kForms, nullptr, 0, true};
 
