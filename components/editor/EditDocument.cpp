@@ -71,6 +71,18 @@ void CEditDocument::SetEncoding(int32_t encoding, bool bom) {
     m_bom = bom;
 }
 
+void CEditDocument::SetLineEnds(const QString& lineEnd) {
+    EolMode mode = EolUnix;
+    if (lineEnd == QStringLiteral("CRLF"))
+        mode = EolWindows;
+    else if (lineEnd == QStringLiteral("CR"))
+        mode = EolMac;
+    else if (lineEnd != QStringLiteral("LF"))
+        return;
+    setEolMode(mode);
+    convertEols(mode);
+}
+
 QString CEditDocument::Title() const {
     const QString name = m_path.isEmpty() ? m_untitledName : QFileInfo(m_path).fileName();
     return isModified() ? name + QStringLiteral(" *") : name;

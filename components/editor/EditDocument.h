@@ -19,6 +19,8 @@ public:
     bool SaveTo(const QString& path, QString& error);
     // The encoding to write in (a save as into a file of another encoding).
     void SetEncoding(int32_t encoding, bool bom);
+    // "CRLF", "CR" or "LF": every line end becomes that one, and new lines take it; others change nothing.
+    void SetLineEnds(const QString& lineEnd);
 
     const QString& Path() const { return m_path; }
     bool IsUntitled() const { return m_path.isEmpty(); }

@@ -11,7 +11,7 @@
 
 namespace {
 
-enum Command : int32_t { kEditor = 0x7A00 };
+enum Command : int32_t { kEditor = 0x7A00, kChangeProjectSrc };
 
 CEditSocket* g_editor = nullptr;
 
@@ -48,6 +48,7 @@ void CEditSocket::Attach() {
                     u"KWEditor {/Undo | /Redo | /Cut | /Copy | /Paste | /SelectAll}\nKWEditor /GoToLine[,<line>]\n"
                     u"KWEditor /Find[,<text>]\nKWEditor /Replace[,<text>,<with>[,/All]]",
                     kKWCommandNumberBase + uint32_t(kEditor), 1, u"EditKit");
+    SubscribeNotification(this, u"KWNotifyChangeProjectSrc", uint32_t(kChangeProjectSrc));
     m_documents.SetCloseQuestion([](CEditDocument* document) { return MayCloseDocument(*document); });
     m_documents.SetUserWords([this] { return UserWords(this); });
 }
@@ -59,6 +60,10 @@ void CEditSocket::Detach() {
 }
 
 int32_t CEditSocket::Receive(int32_t number, const char16_t* arguments, CKWStr& result, int32_t projectId, int32_t requesterKey) {
+    if (number == kChangeProjectSrc) {
+        FollowSourceChange(arguments, projectId);
+        return kKWDone;
+    }
     if (number != kEditor)
         return kKWUnknown;
     return KWEditorCommand(arguments, result, projectId, requesterKey);

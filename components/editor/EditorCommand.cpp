@@ -461,3 +461,33 @@ int32_t KWEditorCommand(const char16_t* arguments, CKWStr& result, int32_t proje
 }
 
 bool MayCloseDocument(CEditDocument& document) { return AskBeforeClose(document) == KWCloseAnswer::Close; }
+
+void FollowSourceChange(const char16_t* arguments, int32_t projectId) {
+    if (Editor() == nullptr || arguments == nullptr)
+        return;
+    const CKWTokenList tokens(arguments, 0, u',');
+    const bool encoding = EqualsNoCase(tokens.GetToken(0), u"/ChangeEncode");
+    if (!encoding && !EqualsNoCase(tokens.GetToken(0), u"/ChangeLineEnd"))
+        return;
+    const QString path = AbsoluteFile(Q(WithoutQuotes(TrimBlanks(tokens.GetToken(1)))), projectId);
+    CEditDocument* document = Documents().Find(path);
+    if (document == nullptr)
+        return;
+    const CKWStr quoted = KWQuoted(path.toStdU16String());
+    if (encoding) {
+        CKWStr bom;
+        SendForResult(Editor(), u"KWFileEncode", (CKWStr(u"/GetBOM,") += quoted.View()).c_str(), &bom, projectId);
+        const int32_t number = EncodingOf(path, projectId);
+        int line = 0, index = 0;
+        document->getCursorPosition(&line, &index);
+        QString error;
+        if (!document->isModified() && document->Load(path, number, error))
+            document->GoToLine(line + 1, false); // where the reader was
+        else
+            document->SetEncoding(number, Equals(bom.c_str(), u"1"));
+        return;
+    }
+    CKWStr lineEnd;
+    SendForResult(Editor(), u"KWFileEncode", (CKWStr(u"/GetLF,") += quoted.View()).c_str(), &lineEnd, projectId);
+    document->SetLineEnds(Q(lineEnd.View()));
+}

@@ -10,6 +10,11 @@ class CEditDocument;
 
 int32_t KWEditorCommand(const char16_t* arguments, CKWStr& result, int32_t projectId, int32_t requester);
 
+// KWNotifyChangeProjectSrc: "/ChangeEncode,"<file>"" reads an open, unmodified document again in the
+// file's new encoding (a modified one keeps its text and is saved in it); "/ChangeLineEnd,"<file>""
+// turns the document's line ends into the file's new ones.
+void FollowSourceChange(const char16_t* arguments, int32_t projectId);
+
 // Asks whether to save the modified document before it closes: Yes saves it (a failed save keeps it
 // open), No lets it go, Cancel keeps it open. True when it may close.
 bool MayCloseDocument(CEditDocument& document);

@@ -138,11 +138,15 @@ TEST_F(Editor, NothingIsLostWhenASaveCannotBeMade) {
     EXPECT_EQ(Send(QStringLiteral("KWEditor /Save")), 0);
     EXPECT_EQ(Read(other), QByteArray("// mine int b;\n"));
 
-    // A character the file's code page cannot hold refuses the save instead of writing "?".
+    // A file opened in the wrong encoding is read again when its encoding is set; a character the
+    // file's code page cannot hold refuses the save instead of writing "?".
     const QString sjis = Write(QStringLiteral("s.c"), QByteArray("/* \x83\x65\x83\x58\x83\x67 */\n")); // "テスト" in Shift-JIS
-    ASSERT_EQ(Send(QStringLiteral("KWFileEncode /Set,\"%1\",932").arg(sjis)), 0);
+    ASSERT_EQ(Send(QStringLiteral("KWFileEncode /Set,\"%1\",65001").arg(sjis)), 0);
     ASSERT_EQ(Send(QStringLiteral("KWEditor /OpenFile,\"%1\"").arg(sjis)), 0);
+    EXPECT_NE(CurrentDocument()->text(), QStringLiteral("/* テスト */\n"));
+    ASSERT_EQ(Send(QStringLiteral("KWFileEncode /Set,\"%1\",932").arg(sjis)), 0);
     EXPECT_EQ(CurrentDocument()->text(), QStringLiteral("/* テスト */\n"));
+    EXPECT_FALSE(CurrentDocument()->isModified());
     ASSERT_EQ(Send(QStringLiteral("KWEditor /InsertText,\u00E9")), 0); // é has no Shift-JIS form
     EXPECT_EQ(Send(QStringLiteral("KWEditor /Save")), -10);
     EXPECT_EQ(Read(sjis), QByteArray("/* \x83\x65\x83\x58\x83\x67 */\n"));
@@ -151,6 +155,10 @@ TEST_F(Editor, NothingIsLostWhenASaveCannotBeMade) {
     ASSERT_EQ(Send(QStringLiteral("KWEditor /InsertText,\u8868")), 0); // 表 has one
     EXPECT_EQ(Send(QStringLiteral("KWEditor /Save")), 0);
     EXPECT_EQ(Read(sjis), QByteArray("\x95\x5C/* \x83\x65\x83\x58\x83\x67 */\n"));
+    // A new line end for the file turns the document's line ends into it.
+    ASSERT_EQ(Send(QStringLiteral("KWFileEncode /Set,\"%1\",932,/CRLF").arg(sjis)), 0);
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /Save")), 0);
+    EXPECT_EQ(Read(sjis), QByteArray("\x95\x5C/* \x83\x65\x83\x58\x83\x67 */\r\n"));
 }
 
 TEST_F(Editor, CloseQuestionsKeepEditsUntilTheUserLetsThemGo) {
