@@ -61,7 +61,10 @@ int32_t CBuildSock::BuildFunc(std::u16string_view arguments, CKWStr& result, int
     }
     if (form == u"/wait") {
         // The component may be taken off the bus while the loop waits; a build-all list is waited for whole.
-        KWEventLoop().WaitUntil([this, alive = std::weak_ptr<bool>(m_alive)] { return alive.expired() || (!Building() && m_queue.empty()); });
+        const std::weak_ptr<bool> alive = m_alive;
+        KWEventLoop().WaitUntil([this, alive] { return alive.expired() || (!Building() && m_queue.empty()); });
+        if (!alive.expired())
+            result = m_lastEnd; // what the last build's end notice said: a script or the console sees it
         return kKWDone;
     }
     if (form == u"/closeallthread") {
@@ -174,6 +177,7 @@ int32_t CBuildSock::StartBuild(int32_t projectId, const QStringList& makeArgumen
         notice += u",";
         notice.AppendInt(m_run->Warnings());
         // The run stays (for /GetBuildErr and /GetLog) until the next build puts it aside.
+        m_lastEnd = notice;
         Post(this, u"KWNotifyBuildEnd", notice.c_str());
         if (end == CBuildRun::End::Cancelled)
             m_queue.clear();

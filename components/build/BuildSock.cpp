@@ -51,7 +51,7 @@ void CBuildSock::Attach() {
             u"KWBuildSet /IsUserMakeTool\nKWBuildSet {/GetCCVersion | /GetBuiltinCCPath}",
             kBuildSet);
     command(u"KWBuildFunc",
-            u"KWBuildFunc /IsBuilding => true | false\nKWBuildFunc /Wait\nKWBuildFunc /GetBuildErr\nKWBuildFunc /LogJump,<line> => "
+            u"KWBuildFunc /IsBuilding => true | false\nKWBuildFunc /Wait => <project>,<id>,<key>,{Succeeded | Failed | Cancelled},<errors>,<warnings>\nKWBuildFunc /GetBuildErr\nKWBuildFunc /LogJump,<line> => "
             u"<file>,<line>\nKWBuildFunc /GetLog\nKWBuildFunc /CloseAllThread",
             kBuildFunc);
     command(u"Build", u"Build [/ProjId=<id>]\nBuild /All\nBuild /ESC", kBuild);

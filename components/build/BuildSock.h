@@ -20,7 +20,8 @@
 //   KWBuildSet /GetMakeFileInfo,/ProjId=<id>,<value>  a value of the current makefile's entry
 //   KWBuildSet /IsUserMakeTool      "false"; /GetCCVersion, /GetBuiltinCCPath: the tool chain
 //   KWBuildFunc /IsBuilding         rc 1 "true" while a build runs, else rc 0 "false"
-//   KWBuildFunc /Wait               returns when the build has ended (the loop keeps running)
+//   KWBuildFunc /Wait               returns when the build has ended (the loop keeps running), with
+//                                   the last end notice's text ("<project>,<id>,<key>,Succeeded,0,0")
 //   KWBuildFunc /GetBuildErr        one line per message: Error|Warning|Info,"<text>",<file>,<line>
 //   KWBuildFunc /LogJump,<line>     "<file>,<line>" a line of the output points at
 //   KWBuildFunc /GetLog             the last build's output; /CloseAllThread cancels a build
@@ -94,6 +95,7 @@ private:
     std::deque<int32_t> m_queue; // project ids of a build-all list still to build
     std::unique_ptr<CBuildRun> m_ended; // the last run, kept for its messages and log until the next
     CKWStr m_triple;                   // "<name>,<id>,<key>" of the project being built
+    CKWStr m_lastEnd;                  // the last build's end notice
     std::unique_ptr<CBuildDialogs> m_dialogs;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true); // gone with the component
 };

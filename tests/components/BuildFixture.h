@@ -85,12 +85,16 @@ protected:
         return WaitForEnd();
     }
     // The notice of the build's end, once /Wait returns; empty when no build ended.
+    // /Wait answers the same text.
     std::u16string WaitForEnd() {
-        EXPECT_EQ(Run(u"KWBuildFunc /Wait").code, 0);
+        const KWRunResult waited = Run(u"KWBuildFunc /Wait");
+        EXPECT_EQ(waited.code, 0);
         QCoreApplication::processEvents(); // the posted notice
         for (const auto& record : recorder->records)
-            if (record.command == u"KWNotifyBuildEnd")
+            if (record.command == u"KWNotifyBuildEnd") {
+                EXPECT_EQ(waited.text, record.arguments);
                 return record.arguments;
+            }
         return {};
     }
     std::u16string Output() const {

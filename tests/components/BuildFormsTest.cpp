@@ -94,7 +94,7 @@ TEST_F(BuildForms, EveryFormAnswers) {
         {u"Clean", 0, u"", u"Succeeded"},
         {u"Build /ESC", 0, u""},
         {u"KWBuildFunc /CloseAllThread", 0, u""},
-        {u"KWBuildFunc /Wait", 0, u""},
+        {u"KWBuildFunc /Wait", 0, u"Blinky," + id + u",", nullptr, 0, true}, // the last end: the clean's
         {u"KWGetEnvTxtItem CPU CORE", 0, u"M3"},
         {u"KWGetEnvTxtItem OS", -10, u"This item is not known: OS"},
         {u"KWSettingDlg_Show Target;Target_General", -1, u""},
