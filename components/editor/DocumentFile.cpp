@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <span>
 
 namespace {
@@ -36,6 +37,12 @@ std::optional<KWDocumentText> ReadDocument(const QString& path, int32_t encoding
     KWDocumentText document;
     document.bom = FindByteOrderMark(data).length > 0;
     document.text = DecodeText(data, encoding);
+    // Bytes that are no text in the encoding (a program, another encoding) came in as U+FFFD: such a
+    // document would not write back what it read.
+    if (document.text.find(u'\uFFFD') != std::u16string::npos) {
+        const std::optional<std::string> back = EncodeText(document.text, encoding, document.bom);
+        document.faithful = back && back->size() == std::size_t(bytes.size()) && std::equal(back->begin(), back->end(), bytes.begin());
+    }
     document.stamp = StampOf(path);
     return document;
 }

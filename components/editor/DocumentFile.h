@@ -19,7 +19,8 @@ struct KWDocumentStamp {
 
 struct KWDocumentText {
     std::u16string text;
-    bool bom = false; // the file began with a byte order mark
+    bool bom = false;      // the file began with a byte order mark
+    bool faithful = true;  // writing the text back gives the same bytes: nothing was replaced by U+FFFD
     KWDocumentStamp stamp;
 };
 

@@ -48,6 +48,8 @@ bool CEditDocument::Load(const QString& path, int32_t encoding, QString& error) 
     TakeName(path);
     setEolMode(EolModeOf(document->text));
     setText(QString::fromStdU16String(document->text));
+    // A file that would not be written back as it was read is shown, never changed.
+    setReadOnly(!document->faithful);
     setModified(false);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     UpdateTitle();

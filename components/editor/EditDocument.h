@@ -13,7 +13,8 @@ class CEditDocument : public QsciScintilla {
 public:
     CEditDocument(const QString& untitledName, const QSet<QString>& userWords, QWidget* parent = nullptr);
 
-    // Reads the file into the document; error says why not (the document is then unchanged).
+    // Reads the file into the document; error says why not (the document is then unchanged). A file
+    // whose bytes are no text in the encoding is shown read-only, so that a save cannot spoil it.
     bool Load(const QString& path, int32_t encoding, QString& error);
     // Writes the document to path in its encoding and takes that name; a failure leaves it modified.
     bool SaveTo(const QString& path, QString& error);

@@ -121,6 +121,10 @@ CEditDocument* Target(const KWCommandCall& call, int token = 1) {
 // Writes the document to path. A file someone changed since it was read is overwritten only when the
 // user says so.
 bool Save(CEditDocument& document, const QString& path, QString& error) {
+    if (document.isReadOnly()) {
+        error = Translated(u"Editor_Read_Only").arg(document.Path());
+        return false;
+    }
     if (path == document.Path() && document.ChangedOnDisk() &&
         Ask(Translated(u"Editor_Changed_On_Disk").arg(path), false).compare(QStringLiteral("Yes"), Qt::CaseInsensitive) != 0) {
         error = Translated(u"Editor_Not_Overwritten").arg(path);

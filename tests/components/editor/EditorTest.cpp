@@ -155,6 +155,15 @@ TEST_F(Editor, NothingIsLostWhenASaveCannotBeMade) {
     ASSERT_EQ(Send(QStringLiteral("KWEditor /InsertText,\u8868")), 0); // 表 has one
     EXPECT_EQ(Send(QStringLiteral("KWEditor /Save")), 0);
     EXPECT_EQ(Read(sjis), QByteArray("\x95\x5C/* \x83\x65\x83\x58\x83\x67 */\n"));
+    // A file whose bytes are no text in its encoding (a program) is shown but cannot be changed or saved.
+    const QString program = Write(QStringLiteral("blinky.elf"), QByteArray("\x7F" "ELF\x01\x01\x01\x00\xFF\xFE\x80", 11));
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /OpenFile,\"%1\"").arg(program)), 0);
+    EXPECT_TRUE(CurrentDocument()->isReadOnly());
+    EXPECT_EQ(Send(QStringLiteral("KWEditor /InsertText,x")), -10);
+    EXPECT_EQ(Send(QStringLiteral("KWEditor /Save")), -10);
+    EXPECT_EQ(Read(program).size(), 11);
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /OpenFile,\"%1\"").arg(sjis)), 0);
+
     // A new line end for the file turns the document's line ends into it.
     ASSERT_EQ(Send(QStringLiteral("KWFileEncode /Set,\"%1\",932,/CRLF").arg(sjis)), 0);
     ASSERT_EQ(Send(QStringLiteral("KWEditor /Save")), 0);
