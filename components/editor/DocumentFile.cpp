@@ -32,6 +32,12 @@ std::optional<KWDocumentText> ReadDocument(const QString& path, int32_t encoding
         error = Translated(u"Editor_Cannot_Read", path);
         return std::nullopt;
     }
+    // The editing widget holds the whole text, and the text twice over while it is read in.
+    constexpr qint64 kLargestDocument = qint64(256) << 20;
+    if (file.size() > kLargestDocument) {
+        error = Translated(u"Editor_Too_Large", path);
+        return std::nullopt;
+    }
     const QByteArray bytes = file.readAll();
     const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
     KWDocumentText document;

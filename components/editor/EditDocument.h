@@ -24,6 +24,8 @@ public:
     void SetLineEnds(const QString& lineEnd);
 
     const QString& Path() const { return m_path; }
+    // The whole path, or the untitled document's name.
+    const QString& Name() const { return m_path.isEmpty() ? m_untitledName : m_path; }
     bool IsUntitled() const { return m_path.isEmpty(); }
     // The name shown in the tab: the file's name, "*" while modified.
     QString Title() const;

@@ -45,7 +45,7 @@ extern "C" __attribute__((visibility("default"))) bool KWEditorTabToolTip(QMdiSu
     const CEditDocument* document = CEditorDocuments::DocumentOf(tab);
     if (document == nullptr || tip == nullptr)
         return false;
-    *tip = document->IsUntitled() ? document->Title() : document->Path();
+    *tip = document->Name();
     return true;
 }
 

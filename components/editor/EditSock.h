@@ -2,8 +2,9 @@
 // area, handed over at start-up (EditLibrary.cpp); it serves KWEditor (EditorCommand.cpp):
 //
 //   /New, /Open                          a new document; files chosen with KWMsgBox /LOAD
-//   /OpenFile,"<file>"[,<line>][,/NoFocus]   opens (or shows) the file at the line; relative names
-//                                        are taken from the current project's folder
+//   /OpenFile,"<file>"[,<line>][,/NoFocus]   opens (or shows) the file at the line, in front; relative
+//                                        names are taken from the current project's folder; /NoFocus
+//                                        leaves the keyboard's focus where it was
 //   /JumpToWord,<file>,<line>[,<word>], /JumpToBuildInfoLine,<file>,<line>   opens it, the line selected
 //   /Save[,"<file>"], /SaveAs[,"<file>"], /SaveAll   in the encoding KWFileEncode reports; a file changed
 //                                        on disk since it was read is not overwritten unasked; rc 1

@@ -28,7 +28,8 @@ QString Translated(const char16_t* name) { return Q(CKWStrDic::Instance().Transl
 
 // A refusal with the dictionary's message, "%1" replaced by the subject.
 int32_t Refuse(const KWCommandCall& call, const char16_t* name, const QString& subject = {}) {
-    call.result = K(Translated(name).arg(subject));
+    const QString text = Translated(name);
+    call.result = K(text.contains(QStringLiteral("%1")) ? text.arg(subject) : text);
     return kKWRefused;
 }
 
@@ -36,6 +37,9 @@ int32_t Refuse(const KWCommandCall& call, const char16_t* name, const QString& s
 QString Word(const KWCommandCall& call, int i) { return Q(WithoutQuotes(TrimBlanks(call.Token(i)))); }
 
 bool HasSwitch(const KWCommandCall& call, const char16_t* word) { return call.tokens.FindToken(word) > 0; }
+
+// An option is one word after "/" ("/All", "/NoFocus"); "/home/x.c" is a file.
+bool IsOptionWord(const QString& word) { return word.startsWith(u'/') && !word.mid(1).contains(u'/'); }
 
 // Everything after the form's word and its comma, the blanks before it and quotes around the whole
 // taken away: texts may hold commas and end in blanks.
@@ -97,7 +101,7 @@ CEditDocument* Open(const QString& path, int32_t projectId, bool focus, QString&
         error = Translated(u"Editor_No_Such_File").arg(path);
         return nullptr;
     }
-    CEditDocument* document = Documents().New();
+    CEditDocument* document = Documents().New(false);
     if (document == nullptr) {
         error = Translated(u"Editor_No_Window");
         return nullptr;
@@ -113,9 +117,9 @@ CEditDocument* Open(const QString& path, int32_t projectId, bool focus, QString&
 // The document a form names by its file (token 1), else the current one.
 CEditDocument* Target(const KWCommandCall& call, int token = 1) {
     const QString file = Word(call, token);
-    if (!file.isEmpty() && !file.startsWith(u'/'))
-        return Documents().Find(AbsoluteFile(file, call.projectId));
-    return Documents().Active();
+    if (file.isEmpty() || IsOptionWord(file))
+        return Documents().Active();
+    return Documents().Find(AbsoluteFile(file, call.projectId));
 }
 
 // Writes the document to path. A file someone changed since it was read is overwritten only when the
@@ -167,7 +171,7 @@ int32_t OnActive(const KWCommandCall& call) {
 int32_t NeedsWindow(const KWCommandCall& call) { return Refuse(call, u"Editor_No_Window"); }
 
 int32_t New(const KWCommandCall& call) {
-    CEditDocument* document = Documents().New();
+    CEditDocument* document = Documents().New(true);
     if (document == nullptr)
         return NeedsWindow(call);
     Documents().Activate(document, true);
@@ -276,7 +280,7 @@ KWCloseAnswer AskBeforeClose(CEditDocument& document) {
     if (!document.isModified())
         return KWCloseAnswer::Close;
     Documents().Activate(&document, true);
-    const QString name = document.IsUntitled() ? document.Title() : document.Path();
+    const QString name = document.Name();
     const QString answer = Ask(Translated(u"Editor_Save_Changes").arg(name), true);
     if (answer.isEmpty())
         return KWCloseAnswer::Unasked;
@@ -300,7 +304,7 @@ int32_t CloseQuery(const KWCommandCall&) {
             return 1;
         if (answer == KWCloseAnswer::Unasked)
             std::fprintf(stderr, "kwstudio: the document %s was not saved\n",
-                         qPrintable(document->IsUntitled() ? document->Title() : document->Path()));
+                         qPrintable(document->Name()));
     }
     return kKWDone;
 }
@@ -327,7 +331,7 @@ int32_t GetModifiedFile(const KWCommandCall& call) {
     QStringList files;
     for (CEditDocument* document : Documents().All())
         if (document->isModified())
-            files << (document->IsUntitled() ? document->Title() : document->Path());
+            files << document->Name();
     call.result = K(files.join(u'\n'));
     return kKWDone;
 }
@@ -365,64 +369,90 @@ int32_t SelectAll(const KWCommandCall&, CEditDocument& document) {
     return kKWDone;
 }
 
+// "/GoToLine,<line>"; without a line, a small dialog asks for it and goes there when answered (the
+// command does not wait: a console has nobody to answer).
 int32_t GoToLine(const KWCommandCall& call, CEditDocument& document) {
-    int line = 0;
-    if (*call.Token(1) != 0) {
-        bool bad = false;
-        line = call.tokens.GetTokenInt(1, 10, 0, &bad);
-        if (bad || line < 1)
-            return Refuse(call, u"Editor_Bad_Line", Q(call.Token(1)));
-    } else {
+    if (*call.Token(1) == 0) {
         int current = 0, index = 0;
         document.getCursorPosition(&current, &index);
-        bool chosen = false;
-        line = QInputDialog::getInt(&document, Translated(u"Editor_GoToLine_Caption"), Translated(u"Editor_GoToLine_Prompt"), current + 1, 1,
-                                    std::max(1, document.lines()), 1, &chosen);
-        if (!chosen)
-            return kKWDone;
+        auto* dialog = new QInputDialog(&document);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setWindowTitle(Translated(u"Editor_GoToLine_Caption"));
+        dialog->setLabelText(Translated(u"Editor_GoToLine_Prompt"));
+        dialog->setInputMode(QInputDialog::IntInput);
+        dialog->setIntRange(1, std::max(1, document.lines()));
+        dialog->setIntValue(current + 1);
+        QObject::connect(dialog, &QInputDialog::intValueSelected, &document, [document = &document](int line) { document->GoToLine(line, false); });
+        dialog->open();
+        return kKWDone;
     }
+    bool bad = false;
+    const int line = call.tokens.GetTokenInt(1, 10, 0, &bad);
+    if (bad || line < 1)
+        return Refuse(call, u"Editor_Bad_Line", Q(call.Token(1)));
     document.GoToLine(line, false);
     return kKWDone;
 }
 
-// "/Find,<text>" with optional switches "/MatchCase = T", "/WordOnly = T", "/Regex = T",
-// "/BackWard = T" before the text; without a text, the find dialog.
-int32_t Find(const KWCommandCall& call, CEditDocument& document) {
+// The words of /Find and /Replace after the form: the switches "/MatchCase = T", "/WordOnly = T",
+// "/Regex = T", "/BackWard = T" (F or nothing: off) and "/All" anywhere, the result window's
+// "SearchResult<n>/S" ignored, the rest in order, quotes taken away.
+struct KWFindWords {
     KWFindRequest request;
+    QStringList words;
+    bool all = false;
+};
+
+KWFindWords ReadFindWords(const KWCommandCall& call) {
+    KWFindWords read;
     for (int i = 1; i < call.Count(); ++i) {
         const QString word = Q(TrimBlanks(call.Token(i)));
         const auto flag = [&](const char16_t* name, bool& value) {
-            if (!word.startsWith(Q(name), Qt::CaseInsensitive))
+            if (!word.startsWith(Q(name), Qt::CaseInsensitive) || !word.contains(u'='))
                 return false;
             value = word.section(u'=', 1).trimmed().startsWith(u'T', Qt::CaseInsensitive);
             return true;
         };
+        KWFindRequest& request = read.request;
         if (flag(u"/MatchCase", request.matchCase) || flag(u"/WordOnly", request.wholeWord) || flag(u"/Regex", request.regex) ||
             flag(u"/BackWard", request.backward) || word.startsWith(QStringLiteral("SearchResult"), Qt::CaseInsensitive))
             continue;
-        request.text = Q(WithoutQuotes(TrimBlanks(call.Token(i))));
+        if (word.compare(QStringLiteral("/All"), Qt::CaseInsensitive) == 0)
+            read.all = true;
+        else
+            read.words << Q(WithoutQuotes(TrimBlanks(call.Token(i))));
     }
-    if (request.text.isEmpty()) {
+    return read;
+}
+
+// "/Find,[<switches>,]<text>": the text may hold commas. Without a text, the find dialog.
+int32_t Find(const KWCommandCall& call, CEditDocument& document) {
+    KWFindWords read = ReadFindWords(call);
+    read.request.text = read.words.join(u',');
+    if (read.request.text.isEmpty()) {
         Editor()->FindDialog().ShowFor(false);
         return kKWDone;
     }
-    if (!FindIn(document, request))
-        return Refuse(call, u"Editor_Not_Found", request.text);
+    if (!FindIn(document, read.request))
+        return Refuse(call, u"Editor_Not_Found", read.request.text);
     return kKWDone;
 }
 
-// "/Replace,<text>,<with>[,/All]"; without a text, the replace dialog.
+// "/Replace,<text>,<with>[,/All][,<switches>]" (an empty <with> as ""); the number replaced. Without a
+// text, the replace dialog.
 int32_t Replace(const KWCommandCall& call, CEditDocument& document) {
-    KWFindRequest request;
-    request.text = Word(call, 1);
-    if (request.text.isEmpty()) {
+    KWFindWords read = ReadFindWords(call);
+    if (read.words.isEmpty() || (read.words.size() == 1 && read.words.front().isEmpty())) {
         Editor()->FindDialog().ShowFor(true);
         return kKWDone;
     }
-    request.replacement = Word(call, 2);
-    const int replaced = HasSwitch(call, u"/All") ? ReplaceAllIn(document, request) : ReplaceNextIn(document, request);
+    if (read.words.size() != 2 || read.words.front().isEmpty())
+        return Refuse(call, u"Editor_Replace_Missing");
+    read.request.text = read.words[0];
+    read.request.replacement = read.words[1];
+    const int replaced = read.all ? ReplaceAllIn(document, read.request) : ReplaceNextIn(document, read.request);
     if (replaced == 0)
-        return Refuse(call, u"Editor_Not_Found", request.text);
+        return Refuse(call, u"Editor_Not_Found", read.request.text);
     call.result.AppendInt(replaced);
     return kKWDone;
 }

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -46,28 +47,35 @@ CEditDocument* CEditorDocuments::Find(const QString& path) const {
     return nullptr;
 }
 
-CEditDocument* CEditorDocuments::New() {
+CEditDocument* CEditorDocuments::New(bool untitled) {
     if (m_area == nullptr)
         return nullptr;
-    const QString name = QString::fromStdU16String(CKWStrDic::Instance().Translate(u"Editor_Untitled").Text()) + QString::number(++m_untitled);
+    const QString name =
+        untitled ? QString::fromStdU16String(CKWStrDic::Instance().Translate(u"Editor_Untitled").Text()) + QString::number(++m_untitled) : QString();
     auto* document = new CEditDocument(name, m_userWords ? m_userWords() : QSet<QString>());
+    QPointer<QWidget> focus = QApplication::focusWidget();
     QMdiSubWindow* tab = m_area->addSubWindow(document);
     tab->setAttribute(Qt::WA_DeleteOnClose);
     tab->installEventFilter(&m_closeGuard);
     tab->setWindowTitle(document->Title());
     tab->showMaximized();
+    if (focus != nullptr)
+        focus->setFocus(); // Activate gives the focus when asked to
     return document;
 }
 
 void CEditorDocuments::Activate(CEditDocument* document, bool focus) {
     if (m_area == nullptr || document == nullptr)
         return;
-    if (auto* tab = qobject_cast<QMdiSubWindow*>(document->parentWidget())) {
-        if (focus || m_area->currentSubWindow() == nullptr)
-            m_area->setActiveSubWindow(tab);
-    }
+    // Shown in front either way; without focus, the keys stay where the user types (a list, the command
+    // line) while the source follows.
+    QPointer<QWidget> typing = focus ? nullptr : QApplication::focusWidget();
+    if (auto* tab = qobject_cast<QMdiSubWindow*>(document->parentWidget()))
+        m_area->setActiveSubWindow(tab);
     if (focus)
         document->setFocus();
+    else if (typing != nullptr)
+        typing->setFocus();
 }
 
 void CEditorDocuments::Close(CEditDocument* document) {

@@ -31,8 +31,10 @@ public:
     CEditDocument* Active() const;
     // The open document of the file (the same file by any path); nullptr when it is not open.
     CEditDocument* Find(const QString& path) const;
-    // A new empty document in a tab ("Untitled<n>" until saved); nullptr without an area.
-    CEditDocument* New();
+    // A new empty document in a tab, "Untitled<n>" until saved when untitled is set (else it is about to
+    // read a file); nullptr without an area. It comes in front without taking the keyboard's focus.
+    CEditDocument* New(bool untitled);
+    // The document's tab in front, the keyboard's focus in it when focus is set.
     void Activate(CEditDocument* document, bool focus);
     // Takes the document's tab away; nothing is asked or saved.
     void Close(CEditDocument* document);

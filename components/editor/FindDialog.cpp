@@ -62,16 +62,35 @@ int ReplaceNextIn(CEditDocument& document, const KWFindRequest& request) {
 int ReplaceAllIn(CEditDocument& document, const KWFindRequest& request) {
     if (request.text.isEmpty())
         return 0;
+    const auto findFrom = [&](int line, int index) {
+        return document.findFirst(request.text, request.regex, request.matchCase, request.wholeWord, false, true, line, index, false, false,
+                                  request.regex);
+    };
+    // A pattern that matches empty text ("q*") matches once at each place of the text as it was: at
+    // most that many, however long the replacements make it.
+    const int places = document.length() + 1;
+    const int replacementLength = int(request.replacement.toUtf8().size());
     int replaced = 0;
     document.beginUndoAction();
-    // From the top, never wrapping: each replacement moves on past itself.
-    bool found = document.findFirst(request.text, request.regex, request.matchCase, request.wholeWord, false, true, 0, 0, false, false,
-                                    request.regex);
-    // A pattern matching nothing ("^") would find the same place for ever: at most one per position.
-    while (found && replaced <= document.length()) {
+    bool found = findFrom(0, 0);
+    while (found && replaced < places) {
+        const auto start = int(document.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));
+        const bool empty = start == int(document.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
+        const bool atEnd = start >= document.length();
         document.replace(request.replacement);
         ++replaced;
-        found = document.findNext();
+        if (!empty) {
+            found = document.findNext();
+            continue;
+        }
+        // An empty match is found again where it was: the search goes on one character further, and
+        // ends after the place at the very end.
+        if (atEnd)
+            break;
+        int line = 0, index = 0;
+        const int after = start + replacementLength;
+        document.lineIndexFromPosition(int(document.SendScintilla(QsciScintillaBase::SCI_POSITIONAFTER, after)), &line, &index);
+        found = findFrom(line, index);
     }
     document.endUndoAction();
     return replaced;

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QDialog>
 #include <QMenu>
 
 #include <sys/stat.h>
@@ -211,6 +212,18 @@ TEST_F(Editor, FindReplaceSaveAsAndOpen) {
     EXPECT_EQ(CurrentDocument()->text(), QStringLiteral("led_set(); led_off();\nled_set();\n"));
     ASSERT_EQ(Send(QStringLiteral("KWEditor /Undo")), 0); // one step undoes them all
     EXPECT_EQ(CurrentDocument()->text(), QStringLiteral("led_on(); led_off();\nled_on();\n"));
+    // Without its second text a replace changes nothing; a pattern that matches empty text ends.
+    EXPECT_EQ(Send(QStringLiteral("KWEditor /Replace,led_on,/All")), -10);
+    EXPECT_EQ(CurrentDocument()->text(), QStringLiteral("led_on(); led_off();\nled_on();\n"));
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /Replace,q*,-,/All,/Regex = T")), 0);
+    EXPECT_TRUE(CurrentDocument()->text().startsWith(QStringLiteral("-l-e-d-_-o-n-(-)-;- -l"))) << CurrentDocument()->text().toStdString();
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /Undo")), 0);
+    EXPECT_EQ(Send(QStringLiteral("KWEditor /Replace,LED_ON,x,/All,/MatchCase = T")), -10);
+    // Without a line, go-to-line asks in a dialog and does not wait for it.
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /GoToLine")), 0);
+    auto* ask = CurrentDocument()->findChild<QDialog*>();
+    ASSERT_NE(ask, nullptr);
+    ask->reject();
     ASSERT_EQ(Send(QStringLiteral("KWEditor /GoToLine,2")), 0);
     int line = 0, index = 0;
     CurrentDocument()->getCursorPosition(&line, &index);
@@ -228,10 +241,26 @@ TEST_F(Editor, FindReplaceSaveAsAndOpen) {
     EXPECT_EQ(CurrentTab()->windowTitle(), QStringLiteral("copy.c"));
     EXPECT_EQ(Send(QStringLiteral("KWEditor /SaveAs")), 1); // cancelled in the dialog: nothing happens
 
+    // A form naming an open file by its whole path acts on that one, not on the current one.
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /OpenFile,\"%1\"").arg(path)), 0);
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /OpenFile,\"%1\",1,/NoFocus").arg(copy)), 0);
+    EXPECT_EQ(Answer(QStringLiteral("KWEditor /GetOpenFile")), copy); // shown in front
+    EXPECT_EQ(Answer(QStringLiteral("KWEditor /GetText,\"%1\"").arg(path)), QStringLiteral("led_on(); led_off();\nled_on();\n"));
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /Close,\"%1\"").arg(path)), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(Answer(QStringLiteral("KWEditor /GetOpenFile,/All")), copy);
+    // An untitled document is named as its tab is, without the mark of a change.
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /New")), 0);
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /InsertText,draft")), 0);
+    EXPECT_EQ(Answer(QStringLiteral("KWEditor /GetModifiedFile")), QStringLiteral("Untitled1"));
+    AnswerNext(u"No");
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /Close")), 0);
+
     // Open: every chosen file in a tab of its own.
     const QString other = Write(QStringLiteral("other.S"), "nop\n");
     script->files.push_back({CKWStr(path.toStdU16String()), CKWStr(other.toStdU16String())});
     ASSERT_EQ(Send(QStringLiteral("KWEditor /Open")), 0);
+    QApplication::processEvents();
     EXPECT_EQ(Answer(QStringLiteral("KWEditor /GetOpenFile,/All")), QStringList({copy, path, other}).join(u'\n'));
 }
 
