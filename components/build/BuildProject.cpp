@@ -137,6 +137,9 @@ bool RenameMakefile(int32_t entry, const std::string& name, CKWStr& why) {
         return false;
     }
     Db().SetValue(entry, u"MakeFileName", Text(name).c_str());
+    // The current makefile lasts in the project file by its name.
+    if (const int32_t list = Db().GetParentKeyId(entry); CurrentMakefile(list) == entry)
+        MakeCurrent(list, entry);
     return true;
 }
 
@@ -156,6 +159,24 @@ std::vector<std::string> BuildTargets(CKWSock* sender, int32_t projectId) {
     CKWStr lines;
     SendForResult(sender, u"KWPrjSrcFile", u"/ListBuildTgt,/F", &lines, projectId);
     return ListLines(lines);
+}
+
+std::vector<std::string> CompiledSources(CKWSock* sender, int32_t projectId) {
+    std::vector<std::string> sources = BuildTargets(sender, projectId);
+    std::erase_if(sources, [](const std::string& name) { return !IsCompiledSource(name); });
+    return sources;
+}
+
+bool CanBuild(CKWSock* sender, int32_t projectId, int32_t makefileEntry) {
+    const int32_t list = MakefileList(ProjectKeyOf(projectId));
+    const int32_t entry = makefileEntry != 0 ? makefileEntry : CurrentMakefile(list);
+    if (makefileEntry != 0 && Db().GetParentKeyId(makefileEntry) != list)
+        return false;
+    // An entry of another kind is built by other means than our makefile.
+    const CKWStr type = Db().GetStr(entry, u"MakeFileType");
+    if (entry != 0 && (SameTextNoCase(type.View(), u"None") || SameTextNoCase(type.View(), u"Batch")))
+        return false;
+    return !CompiledSources(sender, projectId).empty();
 }
 
 std::optional<KWSourceEntry> FindSource(CKWSock* sender, int32_t projectId, std::u16string_view name) {

@@ -67,12 +67,18 @@ int32_t AddMakefile(int32_t projectKey, int32_t list, const std::string& file);
 // The entry of that makefile name (any case); 0 when none.
 int32_t MakefileNamed(int32_t list, std::u16string_view name);
 // The entry takes the new name, and its file too when there is one; an existing file is never
-// replaced. False, with why, when the file cannot be moved.
+// replaced, and the current makefile stays current under its new name. False, with why, when the file
+// cannot be moved.
 bool RenameMakefile(int32_t entry, const std::string& name, CKWStr& why);
 
 std::vector<KWSourceEntry> SourceEntries(CKWSock* sender, int32_t projectId);
 // The absolute names of the project's build targets.
 std::vector<std::string> BuildTargets(CKWSock* sender, int32_t projectId);
+// The absolute names of the build targets the makefile compiles (C and assembly).
+std::vector<std::string> CompiledSources(CKWSock* sender, int32_t projectId);
+// Whether make can build the project with the makefile entry (0: its current one): the entry is one of
+// the project's, its type is make's (not "None" or "Batch"), and the project has a source to compile.
+bool CanBuild(CKWSock* sender, int32_t projectId, int32_t makefileEntry);
 // The source of that name (absolute, or relative to the project folder); nothing when the project
 // has no such file.
 std::optional<KWSourceEntry> FindSource(CKWSock* sender, int32_t projectId, std::u16string_view name);

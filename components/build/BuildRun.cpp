@@ -1,7 +1,5 @@
 #include "BuildRun.h"
 
-#include <QDir>
-#include <QRegularExpression>
 #include <QThread>
 
 #include <algorithm>
@@ -36,8 +34,10 @@ CBuildRun::CBuildRun(const QString& folder, const QString& makefile, const QStri
     QObject::connect(&m_process, &QProcess::readyRead, this, [this] { Read(); });
     QObject::connect(&m_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) { Finished(code, status); });
     QObject::connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
+        if (error == QProcess::FailedToStart) {
+            m_startError = m_process.errorString();
             Finished(127, QProcess::NormalExit);
+        }
     });
 }
 
@@ -69,30 +69,6 @@ void CBuildRun::Cancel() {
     m_kill.start(kGraceMs);
 }
 
-bool CBuildRun::ParseMessage(const QString& line, const QString& folder, KWBuildMessage& message) {
-    static const QRegularExpression pattern(QStringLiteral(R"(^(.+?):(\d+):(?:(\d+):)? (fatal error|error|warning|note): (.*)$)"));
-    // The linker names no kind: what it cannot resolve is an error.
-    static const QRegularExpression linker(QStringLiteral(R"(^(.+?):(\d+):(?:(\d+):)? ((undefined reference to|multiple definition of) .*)$)"));
-    if (const QRegularExpressionMatch match = linker.match(line); match.hasMatch()) {
-        message.kind = QStringLiteral("Error");
-        message.description = match.captured(4);
-        message.file = QDir::cleanPath(QDir(folder).absoluteFilePath(match.captured(1)));
-        message.line = match.captured(2).toInt();
-        return true;
-    }
-    const QRegularExpressionMatch match = pattern.match(line);
-    if (!match.hasMatch())
-        return false;
-    const QString kind = match.captured(4);
-    message.kind = kind.endsWith(QStringLiteral("error")) ? QStringLiteral("Error")
-                   : kind == QStringLiteral("warning")   ? QStringLiteral("Warning")
-                                                           : QStringLiteral("Info");
-    message.description = match.captured(5);
-    message.file = QDir::cleanPath(QDir(folder).absoluteFilePath(match.captured(1)));
-    message.line = match.captured(2).toInt();
-    return true;
-}
-
 void CBuildRun::Read() {
     m_partial += m_process.readAll();
     const qsizetype end = m_partial.lastIndexOf('\n');
@@ -103,11 +79,10 @@ void CBuildRun::Read() {
     for (QString& line : lines) {
         if (line.endsWith(u'\r'))
             line.chop(1);
-        KWBuildMessage message;
-        if (ParseMessage(line, m_folder, message)) {
-            m_errors += message.kind == QStringLiteral("Error") ? 1 : 0;
-            m_warnings += message.kind == QStringLiteral("Warning") ? 1 : 0;
-            m_messages.push_back(std::move(message));
+        if (std::optional<KWBuildMessage> message = ParseBuildMessage(line, m_folder)) {
+            m_errors += message->kind == QStringLiteral("Error") ? 1 : 0;
+            m_warnings += message->kind == QStringLiteral("Warning") ? 1 : 0;
+            m_messages.push_back(std::move(*message));
         }
     }
     m_log += lines;

@@ -4,6 +4,8 @@
 // the end; nothing here waits.
 #pragma once
 
+#include "BuildMessages.h"
+
 #include <QObject>
 #include <QProcess>
 #include <QString>
@@ -13,14 +15,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-// A compiler message found in the output: "<file>:<line>:<column>: error|warning|note: <text>".
-struct KWBuildMessage {
-    QString kind; // "Error", "Warning" or "Info"
-    QString description;
-    QString file; // absolute
-    int line = 0;
-};
 
 class CBuildRun : public QObject {
 public:
@@ -42,8 +36,8 @@ public:
     int Warnings() const { return m_warnings; }
     const QStringList& Log() const { return m_log; }
     const QString& Folder() const { return m_folder; }
-    // The message a line of the output points at; nothing when it names no place.
-    static bool ParseMessage(const QString& line, const QString& folder, KWBuildMessage& message);
+    // Why make could not be started (not found, not allowed to run); empty when it was.
+    const QString& StartError() const { return m_startError; }
 
 private:
     void Read();
@@ -55,6 +49,7 @@ private:
     QTimer m_kill;
     QByteArray m_partial;
     QStringList m_log;
+    QString m_startError;
     std::vector<KWBuildMessage> m_messages;
     int m_errors = 0, m_warnings = 0;
     bool m_running = false;

@@ -4,6 +4,7 @@
 
 #include "BuildArguments.h"
 #include "BuildProject.h"
+#include "BuildMessages.h"
 #include "BuildRun.h"
 #include "MakefileText.h"
 #include "MakefileWriter.h"
@@ -16,8 +17,9 @@
 #include "services/KWEventLoop.h"
 #include "services/KWStrDic.h"
 
-#include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 using namespace kwbuild;
 
@@ -29,32 +31,51 @@ QString ToQ(const CKWStr& text) { return QString::fromStdU16String(text.Text());
 
 } // namespace
 
-bool CBuildSock::Building() const { return m_run != nullptr && m_run->Running(); }
+bool CBuildSock::Building() const { return LastRun() != nullptr && LastRun()->Running(); }
 
 void CBuildSock::Cancel() {
     m_queue.clear();
-    if (m_run)
-        m_run->Cancel();
+    if (!m_runs.empty())
+        m_runs.back()->Cancel();
+}
+
+int32_t CBuildSock::MakeForm(std::u16string_view arguments, int32_t projectId, const QStringList& makeArguments, CKWStr& result) {
+    if (!NamesOnlyTheProject(arguments)) {
+        result = Message(u"Build_Unknown_Form", TrimBlanks(arguments));
+        return kKWRefused;
+    }
+    return StartBuild(projectId, makeArguments, result);
 }
 
 int32_t CBuildSock::Compile(std::u16string_view arguments, CKWStr& result, int32_t projectId) {
     // "<file>[,<folder>]": the file's object alone, named as the makefile names it.
-    const CKWTokenList tokens(std::u16string(arguments).c_str(), 0, u',');
-    const QString file = QString::fromStdU16String(WordAt(tokens, 0)), folder = QString::fromStdU16String(WordAt(tokens, 1));
+    const std::vector<std::u16string> words = Words(arguments, 0);
+    const std::u16string file = words.empty() ? std::u16string() : words[0];
     const int32_t projectKey = ProjectKeyOf(projectId);
-    if (projectKey == 0 || file.isEmpty()) {
+    if (projectKey == 0 || file.empty()) {
         result = Message(projectKey == 0 ? u"Build_No_Project" : u"Build_Missing_Name");
         return kKWRefused;
     }
-    const QString projectFolder = QString::fromStdString(ProjectFolder(projectKey));
-    const QString base = QDir::isAbsolutePath(folder) ? folder : projectFolder;
-    const QString absolute = QDir::cleanPath(QDir(base).absoluteFilePath(file));
-    return StartBuild(projectId, {QString::fromStdString(ObjectOf(SourceForm(projectFolder.toStdString(), absolute.toStdString())))}, result);
+    const std::string projectFolder = ProjectFolder(projectKey);
+    const std::string folder = AbsoluteIn(projectFolder, words.size() > 1 ? CKWStr(words[1]).ToUtf8() : std::string());
+    const std::string absolute = AbsoluteIn(folder, CKWStr(file).ToUtf8());
+    // Only a file of the project: any other word would reach make as a target or a variable ("X=1").
+    if (!FindSource(this, projectId, CKWStr::FromUtf8(absolute).View())) {
+        result = Message(u"Build_Unknown_File", file);
+        return kKWRefused;
+    }
+    const std::vector<std::string> compiled = CompiledSources(this, projectId);
+    const std::string source = SourceForm(projectFolder, absolute);
+    if (std::find(compiled.begin(), compiled.end(), absolute) == compiled.end() || !MakeCanName(source)) {
+        result = Message(u"Build_Not_Compiled", file);
+        return kKWRefused;
+    }
+    return StartBuild(projectId, {QString::fromStdString(ObjectOf(source))}, result);
 }
 
 int32_t CBuildSock::BuildFunc(std::u16string_view arguments, CKWStr& result, int32_t projectId) {
     const std::u16string form = FormOf(arguments);
-    const CBuildRun* last = m_run ? m_run.get() : m_ended.get();
+    const CBuildRun* last = LastRun();
     if (form == u"/isbuilding") {
         result = Building() ? u"true" : u"false";
         return Building() ? 1 : 0;
@@ -68,24 +89,24 @@ int32_t CBuildSock::BuildFunc(std::u16string_view arguments, CKWStr& result, int
         return kKWDone;
     }
     if (form == u"/closeallthread") {
-        if (m_run)
-            m_run->Cancel();
+        Cancel();
         return kKWDone;
     }
     if (form == u"/getlog") {
-        if (last != nullptr)
-            result = CKWStr(last->Log().join(u'\n').toStdU16String());
+        QStringList log;
+        for (const auto& run : m_runs)
+            log += run->Log();
+        result = CKWStr(log.join(u'\n').toStdU16String());
         return kKWDone;
     }
     if (form == u"/getbuilderr") {
-        if (last == nullptr)
-            return kKWDone;
         QStringList lines;
-        for (const KWBuildMessage& message : last->Messages()) {
-            QString description = message.description;
-            description.replace(u'"', QStringLiteral("\"\""));
-            lines << QStringLiteral("%1,\"%2\",%3,%4").arg(message.kind, description, message.file).arg(message.line);
-        }
+        for (const auto& run : m_runs)
+            for (const KWBuildMessage& message : run->Messages()) {
+                QString description = message.description;
+                description.replace(u'"', QStringLiteral("\"\""));
+                lines << QStringLiteral("%1,\"%2\",%3,%4").arg(message.kind, description, message.file).arg(message.line);
+            }
         result = CKWStr(lines.join(u'\n').toStdU16String());
         return kKWDone;
     }
@@ -93,54 +114,83 @@ int32_t CBuildSock::BuildFunc(std::u16string_view arguments, CKWStr& result, int
         const std::size_t comma = arguments.find(u',');
         const QString line = QString::fromStdU16String(std::u16string(comma == std::u16string_view::npos ? u"" : arguments.substr(comma + 1)));
         // Names in make's output are relative to the folder make ran in: the project's the request names
-        // (the Build window names the one whose output the line is in), else the last build's.
-        const QString folder = projectId > 0 ? QString::fromStdString(ProjectFolder(ProjectKeyOf(projectId)))
-                               : last != nullptr ? last->Folder() : QString();
-        KWBuildMessage message;
-        if (!CBuildRun::ParseMessage(line, folder, message)) {
+        // (the Build window names the one whose output the line is in), else the last build's, else the
+        // current project's; never the folder the studio runs in.
+        const int32_t projectKey = ProjectKeyOf(projectId);
+        if (projectKey == 0 && (projectId > 0 || last == nullptr)) {
+            result = Message(u"Build_No_Project");
+            return kKWRefused;
+        }
+        const QString folder = projectId <= 0 && last != nullptr ? last->Folder() : QString::fromStdString(ProjectFolder(projectKey));
+        const std::optional<KWBuildMessage> message = ParseBuildMessage(line, folder);
+        if (!message || !message->HasPlace()) {
             result = Message(u"Build_No_Place", line.toStdU16String());
             return kKWRefused;
         }
-        result = CKWStr(QStringLiteral("%1,%2").arg(message.file).arg(message.line).toStdU16String());
+        result = CKWStr(QStringLiteral("%1,%2").arg(message->file).arg(message->line).toStdU16String());
         return kKWDone;
     }
     result = Message(u"Build_Unknown_Form", TrimBlanks(arguments));
     return kKWRefused;
 }
 
-// The group's build-all list, one project after another; a cancel ends the rest.
-int32_t CBuildSock::BuildAll(CKWStr& result) {
+const char16_t* CBuildSock::Refusal() const {
     if (Building())
-        return StartBuild(0, {}, result); // refused with its message
+        return u"Build_Running";
+    if (Db().GetInt(Db().Root(KWRoot::App), u"InhibitThread", 0) == 1)
+        return u"Build_Inhibited";
+    return nullptr;
+}
+
+void CBuildSock::BeginBuild() {
+    m_retired = std::move(m_runs);
+    m_runs.clear();
+    Send(this, u"KWListViewClearLine", u"BuildWin");
+    Send(this, u"KWShowListView", u"BuildWin");
+}
+
+// The group's build-all list, one project after another in one Build window; a cancel ends the rest.
+int32_t CBuildSock::BuildAll(CKWStr& result) {
+    if (const char16_t* refusal = Refusal()) {
+        result = Message(refusal);
+        return kKWRefused;
+    }
     CKWStr names;
     SendForResult(this, u"KWProjectGroup", u"/GetBuildAllProjectList", &names);
     m_queue.clear();
     const CKWTokenList tokens(names.c_str(), 0, u',');
     for (int i = 0; i < tokens.Count(); ++i)
         if (const int32_t id = ProjectIdNamed(tokens.GetToken(i)); id != 0)
-            m_queue.push_back(id);
-    return NextOfAll(result);
-}
-
-int32_t CBuildSock::NextOfAll(CKWStr& result) {
-    while (!m_queue.empty()) {
-        const int32_t id = m_queue.front();
-        m_queue.pop_front();
-        if (StartBuild(id, {QStringLiteral("all")}, result) == kKWDone)
-            return kKWDone;
+            m_queue.push_back({id, CKWStr(TrimBlanks(tokens.GetToken(i)))});
+    if (m_queue.empty()) {
+        result = Message(u"Build_Empty_List");
+        return kKWRefused;
     }
-    return kKWDone;
+    BeginBuild();
+    return NextOfAll(result) ? kKWDone : kKWRefused;
 }
 
-int32_t CBuildSock::StartBuild(int32_t projectId, const QStringList& makeArguments, CKWStr& result) {
+bool CBuildSock::NextOfAll(CKWStr& why) {
+    while (!m_queue.empty()) {
+        const Queued next = m_queue.front();
+        m_queue.pop_front();
+        if (StartBuild(next.projectId, {QStringLiteral("all")}, why, true) == kKWDone)
+            return true;
+        CKWStr line = next.name;
+        line += u": ";
+        line += why.View();
+        Output({ToQ(Message(u"Build_Not_Built", line.View()))});
+    }
+    return false;
+}
+
+int32_t CBuildSock::StartBuild(int32_t projectId, const QStringList& makeArguments, CKWStr& result, bool ofList) {
     const auto refuse = [&](const char16_t* message) {
         result = Message(message);
         return kKWRefused;
     };
-    if (Building())
-        return refuse(u"Build_Running");
-    if (Db().GetInt(Db().Root(KWRoot::App), u"InhibitThread", 0) == 1)
-        return refuse(u"Build_Inhibited");
+    if (const char16_t* refusal = Refusal())
+        return refuse(refusal);
     projectId = ResolvedProjectId(projectId);
     const int32_t projectKey = ProjectKeyOf(projectId);
     if (projectId == 0 || projectKey == 0)
@@ -158,24 +208,28 @@ int32_t CBuildSock::StartBuild(int32_t projectId, const QStringList& makeArgumen
     m_triple += u",";
     m_triple.AppendInt(projectKey);
 
+    if (!ofList)
+        BeginBuild();
     const QString path = QString::fromStdString(makefile->path);
-    m_ended = std::move(m_run); // an ended run not yet put aside
-    m_run = std::make_unique<CBuildRun>(QString::fromStdString(makefile->projectFolder), path, makeArguments);
-    m_run->onLines = [this](const QStringList& lines) { Output(lines); };
-    m_run->onEnd = [this](CBuildRun::End end) {
+    m_runs.push_back(std::make_unique<CBuildRun>(QString::fromStdString(makefile->projectFolder), path, makeArguments));
+    CBuildRun* run = m_runs.back().get();
+    run->onLines = [this](const QStringList& lines) { Output(lines); };
+    run->onEnd = [this, run](CBuildRun::End end) {
         const char16_t* word = end == CBuildRun::End::Succeeded ? u"Succeeded" : end == CBuildRun::End::Failed ? u"Failed" : u"Cancelled";
         const char16_t* summary = end == CBuildRun::End::Succeeded ? u"Build_Succeeded" : end == CBuildRun::End::Failed ? u"Build_Failed" : u"Build_Cancelled";
+        if (!run->StartError().isEmpty())
+            Output({ToQ(Message(u"Build_Make_Not_Started", run->StartError().toStdU16String()))});
         Output({QStringLiteral("---------- %1 (%2 errors, %3 warnings) ----------")
                     .arg(ToQ(Message(summary)))
-                    .arg(m_run->Errors())
-                    .arg(m_run->Warnings())});
+                    .arg(run->Errors())
+                    .arg(run->Warnings())});
         CKWStr notice = m_triple;
         notice += u",";
         notice += word;
         notice += u",";
-        notice.AppendInt(m_run->Errors());
+        notice.AppendInt(run->Errors());
         notice += u",";
-        notice.AppendInt(m_run->Warnings());
+        notice.AppendInt(run->Warnings());
         // The run stays (for /GetBuildErr and /GetLog) until the next build puts it aside.
         m_lastEnd = notice;
         Post(this, u"KWNotifyBuildEnd", notice.c_str());
@@ -189,10 +243,8 @@ int32_t CBuildSock::StartBuild(int32_t projectId, const QStringList& makeArgumen
                     NextOfAll(ignored);
             });
     };
-    Send(this, u"KWListViewClearLine", u"BuildWin");
-    Send(this, u"KWShowListView", u"BuildWin");
     Output({QStringLiteral("---------- Make Start : %1 in %2 ----------").arg(QFileInfo(path).fileName(), ToQ(name))});
-    m_run->Start();
+    run->Start();
     return kKWDone;
 }
 

@@ -9,9 +9,10 @@
 
 #include "core/KWReturnCodes.h"
 #include "core/KWText.h"
-#include "core/KWTokenList.h"
 #include "services/KWDBAccess.h"
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 
 using namespace kwbuild;
@@ -35,6 +36,9 @@ CKWStr ProjectFolders(CKWSock* sender, int32_t projectId, int32_t projectKey) {
             lines += (lines.empty() ? "" : "\n") + folder;
     return CKWStr::FromUtf8(lines);
 }
+
+// The values of a makefile entry that /GetMakeFileInfo answers, as stored.
+constexpr std::u16string_view kMakefileValues[] = {u"MakeFileName", u"MakeFilePath", u"ExFileName", u"ExFilePath", u"MakeFileType"};
 
 } // namespace
 
@@ -61,10 +65,16 @@ int32_t CBuildSock::BuildSet(std::u16string_view arguments, CKWStr& result, int3
         result = Db().GetStr(SettingsKey(projectKey, false), kLibrariesValue);
         return kKWDone;
     }
+    // The words after the form that are not options: "/ProjId=" may come anywhere.
+    const std::vector<std::u16string> words = Words(arguments);
+    const std::u16string first = words.empty() ? std::u16string() : words.front();
     if (form == u"/setlibfiles") {
-        const std::size_t comma = arguments.find(u',');
-        const std::u16string_view list = comma == std::u16string_view::npos ? std::u16string_view() : WithoutQuotes(TrimBlanks(arguments.substr(comma + 1)));
-        Db().SetValue(SettingsKey(projectKey, true), kLibrariesValue, CKWStr(list).c_str());
+        // One (quoted) word, line feeds between the libraries; `""` empties the list.
+        if (words.empty()) {
+            result = Message(u"Build_Missing_List");
+            return kKWRefused;
+        }
+        Db().SetValue(SettingsKey(projectKey, true), kLibrariesValue, CKWStr(first).c_str());
         MarkStale(projectKey);
         return kKWDone;
     }
@@ -73,28 +83,41 @@ int32_t CBuildSock::BuildSet(std::u16string_view arguments, CKWStr& result, int3
         return kKWDone;
     }
     if (form == u"/clearlocalopt") {
-        const CKWTokenList tokens(std::u16string(arguments).c_str(), 0, u',');
-        const std::u16string file = WordAt(tokens, 1);
-        const std::optional<KWSourceEntry> entry = FindSource(this, projectId, file);
+        if (first.empty()) {
+            result = Message(u"Build_Missing_Name");
+            return kKWRefused;
+        }
+        const std::optional<KWSourceEntry> entry = FindSource(this, projectId, first);
         if (!entry) {
-            result = Message(u"Build_Unknown_File", file);
+            result = Message(u"Build_Unknown_File", first);
             return kKWRefused;
         }
         Db().DeleteValue(entry->key, kLocalOptionsValue);
         MarkStale(projectKey);
         return kKWDone;
     }
-    if (form == u"/isnomake")
-        return kKWDone;
+    if (form == u"/isnomake") {
+        const std::optional<int32_t> entry = NumberOption(arguments, u"/MakefileKey", 0, result);
+        if (!entry)
+            return kKWRefused;
+        const bool buildable = CanBuild(this, projectId, *entry);
+        result = buildable ? u"0" : u"1";
+        return buildable ? 0 : 1;
+    }
     if (form == u"/getmakefileinfo") {
-        const CKWTokenList tokens(std::u16string(arguments).c_str(), 0, u',');
-        const std::u16string_view value = TrimBlanks(tokens.GetToken(tokens.Count() - 1));
+        const auto value = std::find_if(std::begin(kMakefileValues), std::end(kMakefileValues),
+                                        [&](std::u16string_view name) { return SameTextNoCase(name, first); });
+        if (value == std::end(kMakefileValues)) {
+            result = Message(u"Build_Unknown_Value", first);
+            return kKWRefused;
+        }
         const int32_t entry = CurrentMakefile(MakefileList(projectKey));
+        if (entry == 0) {
+            result = Message(u"Build_No_Makefile");
+            return kKWRefused;
+        }
         // The makefile's folder is answered whole, as it is stored relative to the project.
-        if (entry != 0 && SameTextNoCase(value, u"MakeFilePath"))
-            result = CKWStr::FromUtf8(MakefileFolder(entry));
-        else if (entry != 0 && !value.empty() && value.front() != u'/')
-            result = Db().GetStr(entry, std::u16string(value).c_str());
+        result = *value == u"MakeFilePath" ? CKWStr::FromUtf8(MakefileFolder(entry)) : Db().GetStr(entry, std::u16string(*value).c_str());
         return kKWDone;
     }
     result = Message(u"Build_Unknown_Form", TrimBlanks(arguments));

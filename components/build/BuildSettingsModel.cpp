@@ -24,11 +24,6 @@ CKWStr JoinedLines(const CKWStr& text) {
 
 CKWStr Trimmed(const CKWStr& text) { return CKWStr(TrimBlanks(text.View())); }
 
-// A file name make can take, without a folder.
-bool IsPlainName(const CKWStr& name) {
-    return name.View().find(u'/') == std::u16string_view::npos && MakeCanName(name.ToUtf8());
-}
-
 } // namespace
 
 int32_t CBuildSettingsModel::Read(CKWSock* sender, std::u16string_view arguments, int32_t projectId, KWSettingsRequest& request, CKWStr& why) {
@@ -42,7 +37,10 @@ int32_t CBuildSettingsModel::Read(CKWSock* sender, std::u16string_view arguments
             return kKWRefused;
         }
     } else {
-        projectId = ResolvedProjectId(ProjIdOption(arguments).value_or(projectId));
+        const std::optional<int32_t> named = NumberOption(arguments, u"/ProjId", projectId, why);
+        if (!named)
+            return kKWRefused;
+        projectId = ResolvedProjectId(*named);
     }
     request = {};
     request.projectId = projectId;
@@ -144,7 +142,7 @@ bool CBuildSettingsModel::StoreEnvironment(const KWEnvironmentSettings& settings
     const CKWStr program = Trimmed(settings.programName);
     const std::string folder = AbsoluteIn(ProjectFolder(m_request.projectKey), Trimmed(settings.makefileFolder).ToUtf8());
     for (const CKWStr* plain : {&name, &program})
-        if (!IsPlainName(*plain)) {
+        if (!IsPlainMakeName(plain->ToUtf8())) {
             why = Message(u"Build_Bad_Makefile_Name", plain->View());
             return false;
         }

@@ -72,19 +72,38 @@ void CBuildSock::Attach() {
 
 void CBuildSock::Detach() {
     m_dialogs.reset(); // their code leaves with the component
-    if (m_run)
-        m_run->Cancel();
-    m_run.reset(); // a run still going is ended here
+    Cancel();
+    m_runs.clear(); // a run still going is ended here
+    m_retired.clear();
 }
 
 int32_t CBuildSock::Receive(int32_t number, const char16_t* arguments, CKWStr& result, int32_t projectId, int32_t) {
     result.Clear();
     const std::u16string_view text = arguments != nullptr ? arguments : u"";
-    const int32_t project = ProjIdOption(text).value_or(projectId);
+    // The notices subscribed to: their texts are the project layer's, their project the request's.
     switch (number) {
-    case kMakefile: return Makefile(text, result, project);
-    case kBuildSet: return BuildSet(text, result, project);
-    case kBuildFunc: return BuildFunc(text, result, project);
+    case kCloseAllThread: Cancel(); return kKWDone;
+    case kChangeProjectSrc:
+        // Only marked: the host asks for /Gen once its changes are done.
+        if (const int32_t projectKey = ProjectKeyOf(projectId); projectKey != 0)
+            MarkStale(projectKey);
+        return kKWDone;
+    case kOpenProject:
+        // "<name>, <id>, <key>": the project file's makefile entries meet the folder it was opened in.
+        if (const int32_t projectKey = ProjectKeyOf(projectId); projectKey != 0)
+            ProjectOpened(projectKey);
+        return kKWDone;
+    default: break;
+    }
+    // A "/ProjId=" that names no id is refused: falling back to the current project would act on the
+    // wrong one.
+    const std::optional<int32_t> project = NumberOption(text, u"/ProjId", projectId, result);
+    if (!project)
+        return kKWRefused;
+    switch (number) {
+    case kMakefile: return Makefile(text, result, *project);
+    case kBuildSet: return BuildSet(text, result, *project);
+    case kBuildFunc: return BuildFunc(text, result, *project);
     case kBuild:
         if (FormOf(text) == u"/esc") {
             Cancel();
@@ -92,22 +111,11 @@ int32_t CBuildSock::Receive(int32_t number, const char16_t* arguments, CKWStr& r
         }
         if (FormOf(text) == u"/all")
             return BuildAll(result);
-        return StartBuild(project, {QStringLiteral("all")}, result);
-    case kRebuild: return StartBuild(project, {QStringLiteral("-B"), QStringLiteral("all")}, result);
-    case kClean: return StartBuild(project, {QStringLiteral("clean")}, result);
-    case kCompile: return Compile(text, result, project);
-    case kCloseAllThread: Cancel(); return kKWDone;
-    case kChangeProjectSrc:
-        // Only marked: the host asks for /Gen once its changes are done.
-        if (const int32_t projectKey = ProjectKeyOf(project); projectKey != 0)
-            MarkStale(projectKey);
-        return kKWDone;
-    case kOpenProject:
-        // "<name>, <id>, <key>": the project file's makefile entries meet the folder it was opened in.
-        if (const int32_t projectKey = ProjectKeyOf(project); projectKey != 0)
-            ProjectOpened(projectKey);
-        return kKWDone;
-    case kEnvTxtItem: return EnvTxtItem(text, result, project);
+        return MakeForm(text, *project, {QStringLiteral("all")}, result);
+    case kRebuild: return MakeForm(text, *project, {QStringLiteral("-B"), QStringLiteral("all")}, result);
+    case kClean: return MakeForm(text, *project, {QStringLiteral("clean")}, result);
+    case kCompile: return Compile(text, result, *project);
+    case kEnvTxtItem: return EnvTxtItem(text, result, *project);
     case kSettingDlgShow: return m_dialogs->Show(text, projectId, result);
     default: return kKWUnknown;
     }

@@ -4,11 +4,11 @@
 
 #include "BuildArguments.h"
 #include "BuildProject.h"
+#include "MakefileText.h"
 #include "MakefileWriter.h"
 
 #include "core/KWReturnCodes.h"
 #include "core/KWText.h"
-#include "core/KWTokenList.h"
 #include "services/KWDBAccess.h"
 
 #include <vector>
@@ -52,42 +52,52 @@ int32_t CBuildSock::Makefile(std::u16string_view arguments, CKWStr& result, int3
     }
     const int32_t list = MakefileList(projectKey);
     // The words after the form that are not options, quotes taken away; and /Name= or /MakefileName=.
-    const CKWTokenList tokens(std::u16string(arguments).c_str(), 0, u',');
-    std::vector<std::u16string> words;
-    for (int i = 1; i < tokens.Count(); ++i) {
-        const std::u16string word = WordAt(tokens, i);
-        if (!word.empty() && !(word.front() == u'/' && word.find(u'/', 1) == std::u16string::npos))
-            words.push_back(word); // options are "/<word>"; an absolute path has more slashes
-    }
-    const std::u16string named = OptionValue(arguments, u"/MakefileName").value_or(OptionValue(arguments, u"/Name").value_or(u""));
-    const std::u16string subject = !named.empty() ? named : words.empty() ? std::u16string() : words.front();
+    const std::vector<std::u16string> words = Words(arguments);
+    const auto word = [&](std::size_t i) { return i < words.size() ? words[i] : std::u16string(); };
+    std::optional<std::u16string> named = OptionValue(arguments, u"/MakefileName");
+    if (!named)
+        named = OptionValue(arguments, u"/Name");
+    const std::u16string subject = named.value_or(word(0));
     if (form == u"/getmakefilename") {
-        if (const int32_t entry = named.empty() ? CurrentMakefile(list) : MakefileNamed(list, named))
-            result = Db().GetStr(entry, u"MakeFileName");
+        if (named && named->empty())
+            return refuse(u"Build_Missing_Name");
+        const int32_t entry = named ? MakefileNamed(list, *named) : CurrentMakefile(list);
+        if (entry == 0)
+            return named ? refuse(u"Build_Unknown_Makefile", *named) : refuse(u"Build_No_Makefile");
+        result = Db().GetStr(entry, u"MakeFileName");
         return kKWDone;
     }
     if (form == u"/create" || form == u"/add") {
-        if (words.empty())
+        if (word(0).empty())
             return refuse(u"Build_Missing_Name");
+        const std::string file = InProject(projectKey, word(0));
+        const std::string name = file.substr(file.rfind('/') + 1);
+        // The writer would refuse such a name at every build; the entry is not made at all.
+        if (!IsPlainMakeName(name) || !MakeCanName(SourceForm(ProjectFolder(projectKey), file)))
+            return refuse(u"Build_Bad_Makefile_Name", word(0));
+        if (MakefileNamed(list, CKWStr::FromUtf8(name).View()) != 0)
+            return refuse(u"Build_Makefile_Exists", CKWStr::FromUtf8(name).View());
         const int32_t current = CurrentMakefile(list);
-        AddMakefile(projectKey, list, InProject(projectKey, words.front()));
+        AddMakefile(projectKey, list, file);
         if (form == u"/add" && current != 0) // the one added is current only when it is the first
             MakeCurrent(list, current);
         state.stale = true;
         return kKWDone;
     }
+    if (form != u"/setcurrent" && form != u"/delete" && form != u"/rename" && form != u"/duplicate")
+        return refuse(u"Build_Unknown_Form", TrimBlanks(arguments));
+    // These forms act on an entry there is.
+    if (subject.empty())
+        return refuse(u"Build_Missing_Name");
+    const int32_t entry = MakefileNamed(list, subject);
+    if (entry == 0)
+        return refuse(u"Build_Unknown_Makefile", subject);
     if (form == u"/setcurrent") {
-        const int32_t entry = MakefileNamed(list, subject);
-        if (entry == 0)
-            return refuse(u"Build_Unknown_Makefile", subject);
         MakeCurrent(list, entry);
         state.stale = true;
         return kKWDone;
     }
     if (form == u"/delete") {
-        const int32_t entry = MakefileNamed(list, subject);
-        if (entry == 0)
-            return refuse(u"Build_Unknown_Makefile", subject);
         const bool current = CurrentMakefile(list) == entry;
         Db().DeleteKey(entry);
         if (current)
@@ -97,27 +107,28 @@ int32_t CBuildSock::Makefile(std::u16string_view arguments, CKWStr& result, int3
     }
     if (form == u"/rename") {
         // "<old>","<new>": the entry, and its file when there is one; an existing file is never replaced.
-        const int32_t entry = words.size() == 2 ? MakefileNamed(list, words[0]) : 0;
-        if (entry == 0)
-            return refuse(u"Build_Unknown_Makefile", words.empty() ? u"" : words[0]);
-        if (words[1].find(u'/') != std::u16string::npos || MakefileNamed(list, words[1]) != 0)
-            return refuse(u"Build_Makefile_Exists", words[1]);
-        return RenameMakefile(entry, CKWStr(words[1]).ToUtf8(), result) ? kKWDone : kKWRefused;
-    }
-    if (form == u"/duplicate") {
-        const int32_t entry = MakefileNamed(list, subject);
-        if (entry == 0)
-            return refuse(u"Build_Unknown_Makefile", subject);
-        const std::string name = Db().GetStr(entry, u"MakeFileName").ToUtf8();
-        const std::string base = name.substr(0, name.rfind('.'));
-        int copy = 2;
-        while (MakefileNamed(list, CKWStr::FromUtf8(base + "_" + std::to_string(copy) + ".mak").View()) != 0)
-            ++copy;
-        const int32_t current = CurrentMakefile(list);
-        const int32_t twin = AddMakefile(projectKey, list, MakefileFolder(entry) + "/" + base + "_" + std::to_string(copy) + ".mak");
-        Db().SetValue(twin, u"ExFileName", Db().GetStr(entry, u"ExFileName").c_str());
-        MakeCurrent(list, current);
+        const std::u16string to = word(named ? 0 : 1);
+        if (to.empty())
+            return refuse(u"Build_Missing_Name");
+        // Checked before anything moves: make must be able to take the new name at the next build.
+        if (!IsPlainMakeName(CKWStr(to).ToUtf8()))
+            return refuse(u"Build_Bad_Makefile_Name", to);
+        if (const int32_t other = MakefileNamed(list, to); other != 0 && other != entry)
+            return refuse(u"Build_Makefile_Exists", to);
+        if (!RenameMakefile(entry, CKWStr(to).ToUtf8(), result))
+            return kKWRefused;
+        state.stale = true; // the program depends on its makefile by name
         return kKWDone;
     }
-    return refuse(u"Build_Unknown_Form", TrimBlanks(arguments));
+    // /duplicate: a twin entry "<name>_<n>.mak" beside it, the current one staying current.
+    const std::string name = Db().GetStr(entry, u"MakeFileName").ToUtf8();
+    const std::string base = name.substr(0, name.rfind('.'));
+    int copy = 2;
+    while (MakefileNamed(list, CKWStr::FromUtf8(base + "_" + std::to_string(copy) + ".mak").View()) != 0)
+        ++copy;
+    const int32_t current = CurrentMakefile(list);
+    const int32_t twin = AddMakefile(projectKey, list, MakefileFolder(entry) + "/" + base + "_" + std::to_string(copy) + ".mak");
+    Db().SetValue(twin, u"ExFileName", Db().GetStr(entry, u"ExFileName").c_str());
+    MakeCurrent(list, current);
+    return kKWDone;
 }

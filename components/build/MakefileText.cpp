@@ -46,6 +46,9 @@ std::string AsValueWord(const std::string& word) {
     return escaped;
 }
 
+// A file name as a command's argument: one beginning with "-" would be read as an option.
+std::string AsArgument(const std::string& name) { return name.starts_with('-') ? "./" + name : name; }
+
 std::string ValueWords(const std::string& prefix, const std::vector<std::string>& words) {
     std::string text;
     for (const std::string& word : words)
@@ -56,6 +59,18 @@ std::string ValueWords(const std::string& prefix, const std::vector<std::string>
 std::string ExtensionOf(const std::string& source) {
     const std::size_t dot = source.rfind('.');
     return dot == std::string::npos ? std::string() : source.substr(dot);
+}
+
+// The extension of the file's name in lower case; empty when it has none.
+std::string LowerExtensionOf(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || name.find('/', dot) != std::string::npos)
+        return {};
+    std::string extension = name.substr(dot);
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return extension;
 }
 
 // "../lib/x.c" and "/abs/x.c" mirrored so that they stay inside a folder of the build.
@@ -88,6 +103,15 @@ bool MakeCanName(const std::string& name) {
             return false;
     return !name.empty();
 }
+
+bool IsPlainMakeName(const std::string& name) { return name.find('/') == std::string::npos && MakeCanName(name); }
+
+bool IsCompiledSource(const std::string& name) {
+    const std::string extension = LowerExtensionOf(name);
+    return extension == ".c" || extension == ".s" || extension == ".asm";
+}
+
+bool IsLinkerScript(const std::string& name) { return LowerExtensionOf(name) == ".ld"; }
 
 std::string SourceForm(const std::string& projectFolder, const std::string& absolute) {
     const std::string prefix = projectFolder + "/";
@@ -158,7 +182,7 @@ std::string MakefileText(const KWMakefileInput& input) {
         for (const std::string& flag : source.flags)
             text += " " + AsWord(flag);
         text += std::string(extension == ".asm" ? " -x assembler-with-cpp" : "") + (extension == ".c" || extension == ".C" ? " -x c" : "") +
-                " -c -o " + AsWord(object) + " " + AsWord(source.name) + "\n\n";
+                " -c -o " + AsWord(object) + " " + AsWord(AsArgument(source.name)) + "\n\n";
     }
     text += "clean:\n\trm -rf " + AsWord(std::string(kKWBuildFolder) + "/obj") + " " + AsWord(elf) + " " + AsWord(map) + "\n\n";
     if (!dependencies.empty())

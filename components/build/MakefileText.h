@@ -4,7 +4,8 @@
 // and the program linked into build/<name>.elf with a map file. make runs in the project folder, so
 // relative names are relative to it wherever the makefile lies. Names with blanks or "$" are written
 // as make reads them; every word of the settings is quoted for the shell and escaped for make, so no
-// option text can end a line, start a comment or expand anything.
+// option text can end a line, start a comment or expand anything; a source named "-x.c" is passed as
+// "./-x.c", so that the compiler does not take it for an option.
 #pragma once
 
 #include <string>
@@ -47,6 +48,12 @@ std::string ObjectOf(const std::string& source);
 // Whether make can take the name as a target; names with "=", ";", "%", "*", "?", "[", "]", "\",
 // quotes or control characters cannot be built.
 bool MakeCanName(const std::string& name);
+// A file name without a folder that make can take (a makefile's or a program's name).
+bool IsPlainMakeName(const std::string& name);
+// Whether the file is one the makefile compiles, C (".c") or assembly (".s", ".S", ".asm"), or its
+// linker script (".ld"); extensions in any case.
+bool IsCompiledSource(const std::string& name);
+bool IsLinkerScript(const std::string& name);
 // The form a source file takes in the makefile: relative to the project folder when inside it, else
 // absolute.
 std::string SourceForm(const std::string& projectFolder, const std::string& absolute);

@@ -19,18 +19,6 @@ using namespace kwbuild;
 
 const CKWDBAccess& Db() { return KWDatabase(); }
 
-std::string ExtensionOf(const std::string& name) {
-    const std::size_t dot = name.rfind('.');
-    const std::size_t slash = name.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return {};
-    std::string extension = name.substr(dot);
-    for (char& c : extension)
-        if (c >= 'A' && c <= 'Z' && extension != ".S")
-            c = char(c - 'A' + 'a');
-    return extension;
-}
-
 // The sources, the linker script and the files' own options; false, with why, when one cannot be built.
 bool ReadFiles(CKWSock* sender, int32_t projectId, const std::string& folder, KWMakefileInput& input, CKWStr& why) {
     std::map<std::string, int32_t> keys; // by absolute name
@@ -38,14 +26,14 @@ bool ReadFiles(CKWSock* sender, int32_t projectId, const std::string& folder, KW
         keys.emplace(entry.absolute, entry.key);
     for (const std::string& absolute : BuildTargets(sender, projectId)) {
         const std::string name = SourceForm(folder, absolute);
-        const std::string extension = ExtensionOf(name);
-        const bool source = extension == ".c" || extension == ".s" || extension == ".S" || extension == ".asm";
-        if ((source || extension == ".ld") && !MakeCanName(name)) {
+        const bool source = IsCompiledSource(name);
+        const bool script = IsLinkerScript(name);
+        if ((source || script) && !MakeCanName(name)) {
             // One such name would break the whole makefile: nothing is built until it is renamed.
             why = Message(u"Build_Bad_File_Name", CKWStr::FromUtf8(absolute).View());
             return false;
         }
-        if (extension == ".ld" && input.linkerScript.empty())
+        if (script && input.linkerScript.empty())
             input.linkerScript = name;
         if (!source)
             continue;

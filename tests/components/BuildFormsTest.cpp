@@ -49,6 +49,7 @@ protected:
 TEST_F(BuildForms, EveryFormAnswers) {
     const std::u16string id = Run(u"KWProject /ID").text;
     const std::u16string main = Folder() + u"/main.c";
+    const std::u16string kValues = u"A makefile value is one of MakeFileName, MakeFilePath, ExFileName, ExFilePath and MakeFileType:";
     RunSteps({
         // The lock is a flag: two locks, one unlock, and the makefile is written again.
         {u"KWMakefile /Lock", 0, u""},
@@ -60,24 +61,43 @@ TEST_F(BuildForms, EveryFormAnswers) {
         {u"KWMakefile /IsStale", 0, u"false"},
         {u"KWMakefile /Unlock/ProjId=" + id, 0, u""},
         {u"KWMakefile /GetMakefileName", 0, u"Blinky.mak"},
+        {u"KWMakefile /GetMakefileName,/Name=nope.mak", -10, u"The project has no makefile of this name: nope.mak"},
         {u"KWMakefile /Create", -10, u"A file name is missing."},
+        {u"KWMakefile /Create,\"blinky.MAK\"", -10, u"The project has a makefile of this name already: blinky.MAK"},
         {u"KWMakefile /Add,\"x.mak\"", 0, u""},
+        {u"KWMakefile /Add,\"" + Folder() + u"/X.mak\"", -10, u"The project has a makefile of this name already: X.mak"},
+        {u"KWMakefile /Add,\"bad;name.mak\"", -10, u"A makefile or program name is a file name without a folder that make can take: bad;name.mak"},
         {u"KWMakefile /Duplicate,/MakefileName = \"x.mak\"", 0, u""},
         {u"KWMakefile /rename,\"x_2.mak\",\"Blinky.mak\"", -10, u"The project has a makefile of this name already: Blinky.mak"},
+        {u"KWMakefile /rename,\"x_2.mak\",\"bad;name.mak\"", -10, u"A makefile or program name is a file name without a folder that make can take: bad;name.mak"},
+        {u"KWMakefile /rename,\"x_2.mak\",\"sub/y.mak\"", -10, u"A makefile or program name is a file name without a folder that make can take: sub/y.mak"},
         {u"KWMakefile /Delete,\"x_2.mak\"", 0, u""},
         {u"KWMakefile /Delete,\"x_2.mak\"", -10, u"The project has no makefile of this name: x_2.mak"},
         {u"KWMakefile /SetCurrent,/Name=\"nosuch.mak\"", -10, u"The project has no makefile of this name: nosuch.mak"},
+        {u"KWMakefile /SetCurrent", -10, u"A file name is missing."},
         {u"KWMakefile /Bogus", -10, u"This form of the command is not known: /Bogus"},
+        // The list is the quoted word wherever the options are.
+        {u"KWBuildSet /SetLIBFILES,\"libm.a\",/ProjId=" + id, 0, u""},
+        {u"KWBuildSet /GetLIBFILES", 0, u"libm.a"},
+        {u"KWBuildSet /SetLIBFILES,/ProjId=" + id + u",\"libm.a\nlibx.a\"", 0, u""},
+        {u"KWBuildSet /GetLIBFILES", 0, u"libm.a\nlibx.a"},
+        {u"KWBuildSet /SetLIBFILES", -10, u"The list of libraries is missing (\"\" empties it)."},
         {u"KWBuildSet /SetLIBFILES,\"\"", 0, u""},
         {u"KWBuildSet /GetLIBFILES", 0, u""},
-        {u"KWBuildSet /IsNoMake", 0, u""},
+        {u"KWBuildSet /IsNoMake", 0, u"0"},
         {u"KWBuildSet /IsUserMakeTool", 0, u"false"},
         {u"KWBuildSet /GetMakeFileInfo,/ProjId=" + id + u",MakeFileType", 0, u"Make"},
+        {u"KWBuildSet /GetMakeFileInfo,MakeFileType,/ProjId=" + id, 0, u"Make"},
+        {u"KWBuildSet /GetMakeFileInfo,exfilename", 0, u"Blinky.elf"},
+        {u"KWBuildSet /GetMakeFileInfo", -10, kValues},
+        {u"KWBuildSet /GetMakeFileInfo,/ProjId=" + id, -10, kValues},
+        {u"KWBuildSet /GetMakeFileInfo,CurMakeFileID", -10, kValues + u" CurMakeFileID"},
         {u"KWBuildSet /GetCCVersion", 0, u"arm-none-eabi-gcc", nullptr, 0, true},
         {u"KWBuildSet /GetDirs", 0, Folder()},
         {u"KWBuildSet /ClearLocalOpt,\"" + main + u"\"/ProjId=" + id, 0, u""},
         {u"KWBuildSet /ClearLocalOpt,main.c,/ProjId = " + id, 0, u""},
         {u"KWBuildSet /ClearLocalOpt,\"nosuch.c\",/ProjId=" + id, -10, u"The project has no such file: nosuch.c"},
+        {u"KWBuildSet /ClearLocalOpt,/ProjId=" + id, -10, u"A file name is missing."},
         {u"KWBuildSet /Bogus", -10, u"This form of the command is not known: /Bogus"},
         {u"KWBuildFunc /IsBuilding", 0, u"false"},
         {u"KWBuildFunc /GetBuildErr", 0, u""},
@@ -91,6 +111,11 @@ TEST_F(BuildForms, EveryFormAnswers) {
         {u"Rebuild /ProjId=" + id, 0, u"", u"Succeeded"},
         {u"Compile main.c/ProjId=" + id, 0, u"", u"Succeeded"},
         {u"Compile", -10, u"A file name is missing."},
+        // Only a file of the project reaches make: "X=1" would be a variable, and all would be built.
+        {u"Compile X=1", -10, u"The project has no such file: X=1"},
+        {u"Compile nosuch.c", -10, u"The project has no such file: nosuch.c"},
+        {u"Build /Bogus", -10, u"This form of the command is not known: /Bogus"},
+        {u"Clean main.c", -10, u"This form of the command is not known: main.c"},
         {u"Clean", 0, u"", u"Succeeded"},
         {u"Build /ESC", 0, u""},
         {u"KWBuildFunc /CloseAllThread", 0, u""},
@@ -101,13 +126,19 @@ TEST_F(BuildForms, EveryFormAnswers) {
         {u"KWSettingDlg_Show CompOpt,,/ProjName=\"Nope, not\"", -10, u"There is no open project of this name: Nope, not"},
     });
     EXPECT_FALSE(fs::exists(folder + "/build/Blinky.elf")); // cleaned
+    EXPECT_FALSE(fs::exists(folder + "/bad;name.mak"));
 }
 
-// An unknown project id is refused with a message by every form that acts on a project, and nothing
-// is written.
-TEST_F(BuildForms, UnknownProjectWritesNothing) {
+// An unknown project id, and a "/ProjId=" that is no id at all, are refused with a message by every form
+// that acts on a project: nothing is written, and the current project is left as it was.
+TEST_F(BuildForms, UnknownOrBadProjectChangesNothing) {
+    ASSERT_EQ(Run(u"KWBuildSet /SetLIBFILES,\"libm.a\"").code, 0);
+    ASSERT_EQ(Run(u"KWMakefile /Gen").code, 0);
     const std::set<std::string> before = Files();
+    const int32_t makefiles = db.GetKeyId(u"\\DB_Proj\\Blinky\\MakeEnv\\MakeFileList");
+    const std::size_t entries = db.GetKeyIdList(makefiles).size();
     const std::u16string none = u"There is no such project to build.";
+    const std::u16string bad = u"The option needs a whole number above 0: ";
     RunSteps({
         {u"KWMakefile /Gen,/ProjId=99", -10, none},
         {u"KWMakefile /Create,\"a.mak\"/ProjId=99", -10, none},
@@ -120,25 +151,71 @@ TEST_F(BuildForms, UnknownProjectWritesNothing) {
         {u"Compile main.c,/ProjId=99", -10, none},
         {u"KWGetEnvTxtItem CPU CORE,/ProjId=99", -10, none},
         {u"KWSettingDlg_Show EnvirSet,,/ProjId=99", -10, none},
+        {u"KWBuildFunc /LogJump,main.c:3:5: warning: x", -10, none, nullptr, 99},
+        {u"Build /ProjId=abc", -10, bad + u"/ProjId=abc"},
+        {u"Build /ProjId=", -10, bad + u"/ProjId="},
+        {u"Build /ProjId=1x", -10, bad + u"/ProjId=1x"},
+        {u"Rebuild /ProjId = 0", -10, bad + u"/ProjId=0"},
+        {u"Clean /ProjId=-1", -10, bad + u"/ProjId=-1"},
+        {u"Compile main.c/ProjId=abc", -10, bad + u"/ProjId=abc"},
+        {u"KWMakefile /Gen,/ProjId=abc", -10, bad + u"/ProjId=abc"},
+        {u"KWMakefile /Lock,/ProjId=abc", -10, bad + u"/ProjId=abc"},
+        {u"KWMakefile /Create,\"b.mak\",/ProjId=1x", -10, bad + u"/ProjId=1x"},
+        {u"KWBuildSet /SetLIBFILES,\"x.a\",/ProjId=abc", -10, bad + u"/ProjId=abc"},
+        {u"KWBuildSet /ClearLocalOpt,main.c,/ProjId=", -10, bad + u"/ProjId="},
+        {u"KWBuildSet /IsNoMake,/ProjId=abc", -10, bad + u"/ProjId=abc"},
+        {u"KWBuildFunc /GetBuildErr,/ProjId=abc", -10, bad + u"/ProjId=abc"},
+        {u"KWGetEnvTxtItem CPU CORE,/ProjId=abc", -10, bad + u"/ProjId=abc"},
+        {u"KWSettingDlg_Show EnvirSet,,/ProjId=abc", -10, bad + u"/ProjId=abc"},
     });
     EXPECT_EQ(Files(), before);
+    EXPECT_EQ(db.GetKeyIdList(makefiles).size(), entries);
+    EXPECT_EQ(Run(u"KWBuildSet /GetLIBFILES").text, u"libm.a");
+    EXPECT_EQ(Run(u"KWBuildFunc /IsBuilding").text, u"false");
+    // Not locked by the refused /Lock: the makefile is written at once.
+    ASSERT_EQ(Run(u"KWBuildSet /SetLIBFILES,\"libx.a\"").code, 0);
+    ASSERT_EQ(Run(u"KWMakefile /Gen").code, 0);
+    EXPECT_NE(Read(Makefile()).find("'libx.a'"), std::string::npos);
 }
 
 // A project without C or assembly sources is not built: make would only fail to find main. Cleaning it
-// is fine. Its series' core is its own.
+// is fine. Its series' core is its own. /IsNoMake tells the group's build-all list so, and refuses a
+// makefile entry of another project or kind; the list then holds the projects that build.
 TEST_F(BuildForms, ProjectWithoutSourcesIsNotBuilt) {
+    const std::u16string blinky = u"/ProjId=" + IdOf(u"Blinky");
     ASSERT_EQ(Run((u"KWProject /CreateAdd,Empty,/Path=" + Folder() + u"/empty,/Series=KM4").c_str()).code, 0);
     const std::u16string empty = u"/ProjId=" + IdOf(u"Empty");
     Write("empty/notes.txt", "nothing to build\n");
     ASSERT_EQ(Run((u"KWPrjSrcFile /Add,\"" + Folder() + u"/empty/notes.txt\"," + empty).c_str()).code, 0);
+    // Blinky's makefile, and two more of kinds that our makefile does not build.
+    const int32_t list = db.GetKeyId(u"\\DB_Proj\\Blinky\\MakeEnv\\MakeFileList");
+    ASSERT_EQ(Run((u"KWMakefile /Add,\"batch.mak\"," + blinky).c_str()).code, 0);
+    ASSERT_EQ(Run((u"KWMakefile /Add,\"none.mak\"," + blinky).c_str()).code, 0);
+    const auto key = [&](const char16_t* number) { return Number(db.GetKeyIdByName(list, number)); };
+    db.SetValue(db.GetKeyIdByName(list, u"2"), u"MakeFileType", u"Batch");
+    db.SetValue(db.GetKeyIdByName(list, u"3"), u"MakeFileType", u"None");
     RunSteps({
         {u"Build " + empty, -10, u"The project has no C or assembly source to build."},
         {u"Rebuild " + empty, -10, u"The project has no C or assembly source to build."},
         {u"KWBuildFunc /IsBuilding", 0, u"false"},
         {u"Clean " + empty, 0, u"", u"Succeeded"},
         {u"KWGetEnvTxtItem CPU CORE," + empty, 0, u"M4"},
+        {u"KWBuildSet /IsNoMake," + empty, 1, u"1"},
+        {u"KWBuildSet /IsNoMake," + blinky, 0, u"0"},
+        {u"KWBuildSet /IsNoMake,/MakefileKey=" + key(u"1") + u"," + blinky, 0, u"0"},
+        {u"KWBuildSet /IsNoMake,/MakefileKey=" + key(u"2") + u"," + blinky, 1, u"1"},
+        {u"KWBuildSet /IsNoMake,/MakefileKey=" + key(u"3") + u"," + blinky, 1, u"1"},
+        {u"KWBuildSet /IsNoMake,/MakefileKey=" + key(u"1") + u"," + empty, 1, u"1"}, // Blinky's entry
+        {u"KWBuildSet /IsNoMake,/MakefileKey=999999," + blinky, 1, u"1"},
+        {u"KWBuildSet /IsNoMake,/MakefileKey=abc," + blinky, -10, u"The option needs a whole number above 0: /MakefileKey=abc"},
+        {u"KWProjectGroup /GetBuildAllProjectList", 0, u"Blinky"},
     });
     EXPECT_TRUE(fs::exists(folder + "/empty/Empty.mak"));
+    db.SetValue(db.GetKeyIdByName(list, u"1"), u"MakeFileType", u"None");
+    RunSteps({
+        {u"KWProjectGroup /GetBuildAllProjectList", 0, u""},
+        {u"Build /All", -10, u"The group's build-all list has no project to build."},
+    });
 }
 
 // The project layer's notices only mark the project's makefile stale; the next /Gen writes it.

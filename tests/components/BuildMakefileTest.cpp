@@ -57,7 +57,7 @@ TEST_F(BuildMakefile, LockedProjectWaitsAndLibrariesAreKept) {
     std::string text;
     ReadWholeFile(Makefile(), text);
     EXPECT_NE(text.find("'/opt/lib/libm.a' 'libx.a'"), std::string::npos) << text;
-    EXPECT_EQ(Run(u"KWBuildSet /IsNoMake").code, 0);
+    EXPECT_EQ(Run(u"KWBuildSet /IsNoMake").code, 1); // nothing to compile yet
     EXPECT_EQ(Run(u"KWMakefile /Gen,/ProjId=99").code, -10); // no such project
 }
 
@@ -78,6 +78,9 @@ TEST_F(BuildMakefile, MakefileEntriesFollowTheTreesActions) {
         {u"KWMakefile /Duplicate,/ProjId=" + id + u",/MakefileName=\"debug.mak\"", 0, u"debug.mak"},
         {u"KWMakeFile /rename,\"Blinky.mak\",\"release.mak\",/ProjId=" + id, 0, u"debug.mak"},
         {u"KWMakeFile /rename,\"release.mak\",\"debug.mak\",/ProjId=" + id, -10, u"debug.mak"},
+        // Refused before the file is touched: make could not take the new name.
+        {u"KWMakeFile /rename,\"release.mak\",\"bad;name.mak\",/ProjId=" + id, -10, u"debug.mak"},
+        {u"KWMakeFile /Add,\"RELEASE.mak\",/ProjId=" + id, -10, u"debug.mak"},
         {u"KWMakeFile /Delete,\"debug.mak\",/ProjId=" + id, 0, u"release.mak"},
         {u"KWMakeFile /SetCurrent,/ProjId=" + id + u",/Name=\"nosuch.mak\"", -10, u"release.mak"},
     };
@@ -88,6 +91,12 @@ TEST_F(BuildMakefile, MakefileEntriesFollowTheTreesActions) {
     }
     EXPECT_TRUE(fs::exists(folder + "/release.mak"));
     EXPECT_FALSE(fs::exists(folder + "/Blinky.mak"));
+    EXPECT_FALSE(fs::exists(folder + "/bad;name.mak"));
+    // The current makefile renamed stays current under its new name, as the project file keeps it.
+    ASSERT_EQ(Run(u"KWMakeFile /rename,\"release.mak\",\"final.mak\"").code, 0);
+    EXPECT_EQ(current(), u"final.mak");
+    EXPECT_EQ(db.GetStr(db.GetKeyId(u"\\DB_Proj\\Blinky\\MakeEnv\\MakeFileList"), u"CurMakeFileName").Text(), u"final.mak");
+    EXPECT_TRUE(fs::exists(folder + "/final.mak"));
     EXPECT_EQ(Run((u"KWMakeFile /GetMakefileName,/ProjId=" + id + u",/Name=\"debug_2.mak\"").c_str()).text, u"debug_2.mak");
     EXPECT_NE(Run(u"KWBuildSet /GetCCVersion").text.find(u"arm-none-eabi-gcc"), std::u16string::npos);
     // The built-in compiler's folders, as KWFolder names them (CCBin, CCInclude, CCLib).
@@ -175,20 +184,25 @@ TEST_F(BuildRuns, CancelledBuildLeavesNothingBehind) {
     EXPECT_NE(BuildAndWait().find(u",Succeeded,"), std::u16string::npos);
 }
 
-// C, assembly with and without the preprocessor, and a source of one base name in two languages
-// each get an object; a file taken out of the project leaves the program at the next build.
+// C, assembly with and without the preprocessor, a source of one base name in two languages and one
+// whose name begins with "-" each get an object; a file taken out of the project leaves the program at
+// the next build.
 TEST_F(BuildRuns, EverySourceKindBuildsAndARemovedOneIsUnlinked) {
     Write("a.c", "int a_c(void) { return 1; }\n");
+    Write("-x.c", "int dash(void) { return 4; }\n");
     Write("a.S", ".globl a_s\n.thumb_func\na_s: bx lr\n");
     Write("x.asm", ".globl x_asm\n.thumb_func\nx_asm: bx lr\n");
     Write("sub.c", "int sub(void) { return 2; }\n");
-    Write("main.c", "int a_c(void); void a_s(void); void x_asm(void);\nint main(void) { a_s(); x_asm(); for (;;) { a_c(); } }\n");
-    for (const char* file : {"a.c", "a.S", "x.asm", "sub.c"})
+    Write("main.c", "int a_c(void); void a_s(void); void x_asm(void); int dash(void);\n"
+                    "int main(void) { a_s(); x_asm(); for (;;) { a_c(); dash(); } }\n");
+    for (const char* file : {"a.c", "a.S", "x.asm", "sub.c", "-x.c"})
         ASSERT_EQ(Run((u"KWPrjSrcFile /Add,\"" + Folder() + u"/" + Utf8ToUtf16(file) + u"\"").c_str()).code, 0) << file;
     EXPECT_NE(BuildAndWait().find(u",Succeeded,"), std::u16string::npos) << Utf16ToUtf8(Output());
     std::string map;
     ReadWholeFile(folder + "/build/Blinky.map", map);
     EXPECT_NE(map.find("sub.c.o"), std::string::npos);
+    EXPECT_NE(map.find("-x.c.o"), std::string::npos);
+    EXPECT_NE(CompileLine("build/obj/-x.c.o").find("'./-x.c'"), std::string::npos) << Utf16ToUtf8(Output());
     ASSERT_EQ(Run((u"KWPrjSrcFile /Delete,\"" + Folder() + u"/sub.c\"").c_str()).code, 0);
     recorder->records.clear();
     EXPECT_NE(BuildAndWait().find(u",Succeeded,"), std::u16string::npos);
@@ -197,7 +211,8 @@ TEST_F(BuildRuns, EverySourceKindBuildsAndARemovedOneIsUnlinked) {
 }
 
 // A name make cannot take stops the build with a message naming it; Compile builds one object, for a
-// file inside or outside the project, with a folder or a glued project option.
+// file inside or outside the project, with a folder (absolute or relative to the project's) or a glued
+// project option, and refuses a file of the project that is not compiled.
 TEST_F(BuildRuns, BadNamesAreRefusedAndCompileBuildsOneObject) {
     Write("a=b.c", "int ab;\n");
     ASSERT_EQ(Run((u"KWPrjSrcFile /Add,\"" + Folder() + u"/a=b.c\"").c_str()).code, 0);
@@ -219,15 +234,23 @@ TEST_F(BuildRuns, BadNamesAreRefusedAndCompileBuildsOneObject) {
     } cases[] = {
         {u"Compile " + Utf8ToUtf16(outside), u"-c -o 'build/obj" + Utf8ToUtf16(outside) + u".o'"},
         {u"Compile sub.c," + Folder() + u"/src", u"-c -o 'build/obj/src/sub.c.o'"},
+        {u"Compile sub.c,src", u"-c -o 'build/obj/src/sub.c.o'"},
         {u"Compile main.c/ProjId=" + id, u"-c -o 'build/obj/main.c.o'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Utf16ToUtf8(c.line));
         recorder->records.clear();
+        fs::remove_all(folder + "/build/obj"); // each case compiles its object afresh
         EXPECT_NE(BuildAndWait(c.line.c_str()).find(u",Succeeded,"), std::u16string::npos) << Utf16ToUtf8(Output());
         EXPECT_NE(Output().find(c.object), std::u16string::npos) << Utf16ToUtf8(Output());
         EXPECT_EQ(Output().find(u"-o 'build/Blinky.elf'"), std::u16string::npos); // nothing linked
     }
+    Write("board.h", "#define LED 1\n");
+    ASSERT_EQ(AddSource("board.h").code, 0);
+    const KWRunResult header = Run(u"Compile board.h");
+    EXPECT_EQ(header.code, -10);
+    EXPECT_EQ(header.text, u"Only a C or assembly build target of the project can be compiled: board.h");
+    EXPECT_EQ(Run(u"KWBuildFunc /IsBuilding").text, u"false");
 }
 
 // The component may be taken off the bus once a build has ended, and while a script waits for one.
@@ -245,23 +268,89 @@ TEST_F(BuildRuns, ComponentMayGoWhileABuildEndsOrIsAwaited) {
     EXPECT_NE(Tool(QStringLiteral("pgrep"), {QStringLiteral("-f"), QStringLiteral("sleep 38")}).first, 0);
 }
 
-// Build /All builds the group's projects one after another, each telling its end.
+// Build /All builds the group's projects one after another, each telling its end, in one Build window
+// under each one's header, and says there why one cannot be built; the errors and warnings of all of
+// them are listed afterwards, and a line is found in the folder of the project the window names.
 TEST_F(BuildRuns, BuildAllBuildsTheGroupsProjectsInTurn) {
+    const char* warned = "int main(void) { int unused; for (;;) {} }\n";
+    Write("main.c", warned);
     fs::create_directories(folder + "/two");
-    Write("two/main.c", "int main(void) { for (;;) {} }\n");
+    Write("two/main.c", warned);
+    const std::u16string blinky = Run(u"KWProject /ID").text;
     ASSERT_EQ(Run((u"KWProject /CreateAdd,Two,/Path=" + Folder() + u"/two,/Series=KM32").c_str()).code, 0);
     ASSERT_EQ(Run((u"KWPrjSrcFile /Add,\"" + Folder() + u"/two/main.c\"").c_str()).code, 0);
+    const std::u16string two = Run(u"KWProject /ID").text;
+    Write("bad/a=b.c", "int ab;\n");
+    Answer(How::Button, u"No(&N)"); // the group gained a project: not saved
+    ASSERT_EQ(Run((u"KWProject /CreateAdd,Bad,/Path=" + Folder() + u"/bad,/Series=KM32").c_str()).code, 0);
+    ASSERT_EQ(Run((u"KWPrjSrcFile /Add,\"" + Folder() + u"/bad/a=b.c\"").c_str()).code, 0);
     recorder->records.clear();
     ASSERT_EQ(Run(u"Build /All").code, 0);
     ASSERT_EQ(Run(u"KWBuildFunc /Wait").code, 0);
     QCoreApplication::processEvents();
     std::vector<std::u16string> ends;
-    for (const auto& record : recorder->records)
+    int cleared = 0;
+    for (const auto& record : recorder->records) {
+        cleared += record.command == u"KWListViewClearLine" ? 1 : 0;
         if (record.command == u"KWNotifyBuildEnd")
-            ends.push_back(record.arguments.substr(0, record.arguments.find(u',')) +
-                           record.arguments.substr(record.arguments.find(u",Succeeded"), 10));
-    EXPECT_EQ(ends, (std::vector<std::u16string>{u"Blinky,Succeeded", u"Two,Succeeded"}));
+            ends.push_back(record.arguments.substr(0, record.arguments.find(u',')) + record.arguments.substr(record.arguments.find(u",Succeeded")));
+    }
+    EXPECT_EQ(ends, (std::vector<std::u16string>{u"Blinky,Succeeded,0,1", u"Two,Succeeded,0,1"}));
     EXPECT_TRUE(fs::exists(folder + "/two/build/Two.elf"));
+    EXPECT_EQ(cleared, 1); // before the first project only
+    const std::u16string output = Output();
+    const std::size_t first = output.find(u"Make Start : Blinky.mak in Blinky"), second = output.find(u"Make Start : Two.mak in Two");
+    const std::size_t third = output.find(u"BuildWin,Not built: Bad: This name cannot be built with make: " + Folder() + u"/bad/a=b.c");
+    EXPECT_LT(first, second) << Utf16ToUtf8(output);
+    EXPECT_LT(second, third) << Utf16ToUtf8(output);
+    EXPECT_NE(third, std::u16string::npos) << Utf16ToUtf8(output);
+
+    const std::u16string errors = Run(u"KWBuildFunc /GetBuildErr").text;
+    EXPECT_NE(errors.find(u"Warning,\"unused variable 'unused' [-Wunused-variable]\"," + Folder() + u"/main.c,1\n"), std::u16string::npos)
+        << Utf16ToUtf8(errors);
+    EXPECT_NE(errors.find(u"," + Folder() + u"/two/main.c,1"), std::u16string::npos) << Utf16ToUtf8(errors);
+    const char16_t* line = u"KWBuildFunc /LogJump,main.c:1:22: warning: unused variable 'unused'";
+    EXPECT_EQ(Run(line, std::stoi(Utf16ToUtf8(blinky))).text, Folder() + u"/main.c,1");
+    EXPECT_EQ(Run(line, std::stoi(Utf16ToUtf8(two))).text, Folder() + u"/two/main.c,1");
+}
+
+// The assembler's messages and the linker's failures without a place are counted and listed; a line
+// without a place cannot be followed.
+TEST_F(BuildRuns, AssemblerAndLinkerFailuresAreCounted) {
+    Write("start.s", ".syntax unified\n.thumb\n\n\n    bogus r0\n.warning \"careful\"\n");
+    ASSERT_EQ(AddSource("start.s").code, 0);
+    EXPECT_EQ(BuildAndWait(), Triple() + u",Failed,1,1") << Utf16ToUtf8(Output());
+    EXPECT_EQ(Run(u"KWBuildFunc /GetBuildErr").text,
+              u"Error,\"bad instruction `bogus r0'\"," + Folder() + u"/start.s,5\nWarning,\"careful\"," + Folder() + u"/start.s,6");
+    EXPECT_EQ(Run(u"KWBuildFunc /LogJump,start.s:5: Error: bad instruction `bogus r0'").text, Folder() + u"/start.s,5");
+
+    Write("start.s", ".syntax unified\n.thumb\n");
+    ASSERT_EQ(Run(u"KWBuildSet /SetLIBFILES,\"-lkwmissing\"").code, 0);
+    recorder->records.clear();
+    EXPECT_EQ(BuildAndWait(), Triple() + u",Failed,1,0") << Utf16ToUtf8(Output());
+    const std::u16string errors = Run(u"KWBuildFunc /GetBuildErr").text;
+    EXPECT_EQ(errors.rfind(u"Error,\"cannot find -lkwmissing", 0), 0u) << Utf16ToUtf8(errors);
+    EXPECT_TRUE(errors.ends_with(u"\",,0")) << Utf16ToUtf8(errors);
+    const std::u16string output = Output();
+    const std::size_t at = output.find(u"ld: cannot find");
+    ASSERT_NE(at, std::u16string::npos) << Utf16ToUtf8(output);
+    const std::size_t start = output.find_last_of(u",\n", at) + 1;
+    const std::u16string line = output.substr(start, output.find_first_of(u"\r\n", at) - start);
+    const KWRunResult jump = Run((u"KWBuildFunc /LogJump," + line).c_str());
+    EXPECT_EQ(jump.code, -10);
+    EXPECT_EQ(jump.text, u"This line names no place in a file: " + line);
+}
+
+// A make that cannot be started ends the build as failed, and the Build window says why.
+TEST_F(BuildRuns, MakeThatCannotStartSaysWhy) {
+    const QByteArray path = qgetenv("PATH");
+    const std::string nowhere = (home / "no-tools").string();
+    fs::create_directories(nowhere);
+    qputenv("PATH", QByteArray::fromStdString(nowhere));
+    const std::u16string end = BuildAndWait();
+    qputenv("PATH", path);
+    EXPECT_EQ(end, Triple() + u",Failed,0,0");
+    EXPECT_NE(Output().find(u"BuildWin,make could not be started: "), std::u16string::npos) << Utf16ToUtf8(Output());
 }
 
 // The component never waits for make: a compile whose assembler waits for a file that only a posted

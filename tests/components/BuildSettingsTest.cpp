@@ -63,6 +63,7 @@ TEST_F(BuildSettings, RequestsNameTheirPageProjectAndFile) {
         {u"compopt", 0, KWSettingsPage::Compiler, u""}, // the current project
         {u"CompOpt,,/FileName=\"x, y.c\",/ProjName=\"a, b\"", 0, KWSettingsPage::FileOptions, u""},
         {u"CompOpt,,/ProjName=\"a\"", -10, {}, u"There is no open project of this name: a"},
+        {u"CompOpt,,/ProjId=abc", -10, {}, u"The option needs a whole number above 0: /ProjId=abc"},
         {u"CompOpt,,/FileName=\"nosuch.c\",/ProjName=\"a, b\"", -10, {}, u"The project has no such file: nosuch.c"},
         {u"Target;Target_General,/ProjName=\"a, b\"", -1, {}, u""},
         {u"ExeFileName,,/ProjName=\"a, b\"", -1, {}, u""},
