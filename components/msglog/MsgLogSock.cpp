@@ -6,6 +6,7 @@
 #include "core/KWText.h"
 #include "core/KWTokenList.h"
 #include "core/KWUnicode.h"
+#include "services/KWStrDic.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -14,8 +15,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -39,6 +42,16 @@ std::string OneLine(const char16_t* text, std::size_t width) {
         }
     }
     return Utf16ToUtf8(flat);
+}
+
+// A refusal's message: the dictionary's text of name, then the detail when there is one.
+int32_t Refuse(CKWStr& result, const char16_t* name, std::u16string_view detail = {}) {
+    result = CKWStrDic::Instance().Translate(name);
+    if (!detail.empty()) {
+        result += u" ";
+        result += detail;
+    }
+    return kKWRefused;
 }
 
 std::string Clock() {
@@ -95,19 +108,19 @@ std::string CMsgLogSock::FileFor(std::u16string_view arguments) const {
     return QDir::cleanPath(path).toStdString();
 }
 
-int32_t CMsgLogSock::Start() {
+int32_t CMsgLogSock::Start(CKWStr& result) {
     Close();
     if (m_file.empty())
         m_file = QDir(QDir::homePath()).filePath(QStringLiteral("KWCommandLog.txt")).toStdString();
     QDir().mkpath(QString::fromStdString(m_file).section(u'/', 0, -2));
     m_fd = ::open(m_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
     if (m_fd < 0)
-        return kKWRefused;
+        return Refuse(result, u"MsgLog_Cannot_Open", CKWStr::FromUtf8(m_file + ": " + std::strerror(errno)).View());
     char address[32];
     std::snprintf(address, sizeof address, "0x%" PRIxPTR, reinterpret_cast<uintptr_t>(&KWMsgLogMonitor));
     if (Send(this, u"KWSetMonitor", CKWStr::FromUtf8(address).c_str()) != 0) {
         Close();
-        return kKWRefused;
+        return Refuse(result, u"MsgLog_No_Monitor");
     }
     return kKWDone;
 }
@@ -158,14 +171,14 @@ int32_t CMsgLogSock::Receive(int32_t number, const char16_t* arguments, CKWStr& 
     if (tokens.TokenIs(0, u"/Col")) {
         const int32_t width = ParseWholeNumber(tokens.GetToken(1), 10, -1);
         if (width < 0)
-            return kKWRefused;
+            return Refuse(result, u"MsgLog_Bad_Width", TrimBlanks(tokens.GetToken(1)));
         m_width = std::size_t(width);
         return kKWDone;
     }
     if (tokens.TokenIs(0, u"/Fileout")) {
         const std::string file = FileFor(text);
         if (file.empty())
-            return kKWRefused;
+            return Refuse(result, u"MsgLog_Missing_File");
         m_file = file;
         return kKWDone;
     }
@@ -177,10 +190,10 @@ int32_t CMsgLogSock::Receive(int32_t number, const char16_t* arguments, CKWStr& 
         return kKWDone;
     }
     if (tokens.TokenIs(0, u"/Start"))
-        return Start();
+        return Start(result);
     if (tokens.TokenIs(0, u"/Close")) {
         Close();
         return kKWDone;
     }
-    return kKWRefused;
+    return Refuse(result, u"MsgLog_Unknown_Form", TrimBlanks(text));
 }

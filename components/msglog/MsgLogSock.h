@@ -7,6 +7,7 @@
 //                            name lies in the desktop or documents folder, else the user folder
 //   KWMsgLog /CmdFilter,<name>,...   commands left out (the form without names keeps none out)
 //   KWMsgLog /Start, /Close  start (a fresh file) and stop
+// A refusal answers -10 with its reason.
 #pragma once
 
 #include "core/KWRequest.h"
@@ -31,7 +32,7 @@ public:
     void Write(const KWBusTraffic& traffic);
 
 private:
-    int32_t Start();
+    int32_t Start(CKWStr& result);
     void Close();
     std::string FileFor(std::u16string_view arguments) const;
 

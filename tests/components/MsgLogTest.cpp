@@ -52,7 +52,7 @@ TEST_F(MsgLog, WritesTheUnfilteredTraffic) {
 }
 
 // /Fileout takes "\" as a separator and the desktop or documents folder for a relative name; a form
-// it does not know, or a bad width, is refused.
+// it does not know, a bad width, a missing name or a file that cannot be opened is refused with why.
 TEST_F(MsgLog, FileoutAndBadForms) {
     ASSERT_EQ(Run(u"KWMsgLog /Fileout,/Document,KWFiles\\KWCommandLog.txt").code, 0);
     ASSERT_EQ(Run(u"KWMsgLog /Start").code, 0);
@@ -60,9 +60,26 @@ TEST_F(MsgLog, FileoutAndBadForms) {
     ASSERT_EQ(Run(u"KWMsgLog /Close").code, 0);
     const std::string file = (home / "Documents" / "KWFiles" / "KWCommandLog.txt").string();
     EXPECT_EQ(Lines(file).size(), 2u) << file;
-    EXPECT_EQ(Run(u"KWMsgLog /Col,wide").code, -10);
-    EXPECT_EQ(Run(u"KWMsgLog /Fileout,").code, -10);
-    EXPECT_EQ(Run(u"KWMsgLog /Nonsense").code, -10);
+    const std::string blocked = (home / "blocked").string();
+    std::ofstream(blocked) << "a file where the log's folder would be\n";
+    const struct {
+        std::u16string line;
+        std::u16string why; // the answer begins so; empty: the line is taken
+    } refusals[] = {
+        {u"KWMsgLog /Col,wide", u"The width is a whole number of characters, 0 for whole texts: wide"},
+        {u"KWMsgLog /Col,-3", u"The width is a whole number of characters, 0 for whole texts: -3"},
+        {u"KWMsgLog /Fileout,", u"The log file's name is missing."},
+        {u"KWMsgLog /Fileout,/Desktop", u"The log file's name is missing."},
+        {u"KWMsgLog /Nonsense", u"This form of the command is not known: /Nonsense"},
+        {u"KWMsgLog /Fileout," + Utf8ToUtf16(blocked) + u"/log.txt", u""},
+        {u"KWMsgLog /Start", u"The log file could not be opened: " + Utf8ToUtf16(blocked) + u"/log.txt: "},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(Utf16ToUtf8(refusal.line));
+        const KWRunResult answer = Run(refusal.line.c_str());
+        EXPECT_EQ(answer.code, refusal.why.empty() ? 0 : -10);
+        EXPECT_EQ(answer.text.rfind(refusal.why, 0), 0u) << Utf16ToUtf8(answer.text);
+    }
 }
 
 // Requests made while another runs, notifications too, are written indented under it.
