@@ -64,13 +64,13 @@ int32_t CBuildSock::Compile(std::u16string_view arguments, CKWStr& result, int32
         result = Message(u"Build_Unknown_File", file);
         return kKWRefused;
     }
+    // A header has no object to make. (A name make cannot take is refused with the makefile.)
     const std::vector<std::string> compiled = CompiledSources(this, projectId);
-    const std::string source = SourceForm(projectFolder, absolute);
-    if (std::find(compiled.begin(), compiled.end(), absolute) == compiled.end() || !MakeCanName(source)) {
+    if (std::none_of(compiled.begin(), compiled.end(), [&](const std::string& name) { return AbsoluteIn("/", name) == absolute; })) {
         result = Message(u"Build_Not_Compiled", file);
         return kKWRefused;
     }
-    return StartBuild(projectId, {QString::fromStdString(ObjectOf(source))}, result);
+    return StartBuild(projectId, {QString::fromStdString(ObjectOf(SourceForm(projectFolder, absolute)))}, result);
 }
 
 int32_t CBuildSock::BuildFunc(std::u16string_view arguments, CKWStr& result, int32_t projectId) {

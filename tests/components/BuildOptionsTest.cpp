@@ -40,7 +40,7 @@ TEST_F(BuildOptions, OptionsReachTheirCompileLinesAndAFilesChangeRebuildsItAlone
     Write("util.c", "#ifndef UTIL_ONLY\n#error file options\n#endif\nint util;\n");
     ASSERT_EQ(AddSource("util.c").code, 0);
     CKWStr why;
-    ASSERT_TRUE(Page(u"CompOpt,,/ProjName=Blinky").StoreCompiler({u"-O2", u"LED=1\nDEBUG", u"inc", u"-Wextra", u"-Wl,--cref"}, why))
+    ASSERT_TRUE(Page(u"CompOpt,,/ProjName=Blinky").StoreCompiler({u"-O2", u"LED=1\nDEBUG", u"inc", u"-Wextra", u"-Wl,--cref", u""}, why))
         << Utf16ToUtf8(why.Text());
     ASSERT_TRUE(FilePage("util.c").StoreFileOptions(u"-DUTIL_ONLY '-DTEXT=a b'", why)) << Utf16ToUtf8(why.Text());
     EXPECT_NE(BuildAndWait().find(u",Succeeded,"), std::u16string::npos) << Utf16ToUtf8(Output());

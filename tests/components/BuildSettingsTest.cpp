@@ -78,26 +78,27 @@ TEST_F(BuildSettings, RequestsNameTheirPageProjectAndFile) {
             continue;
         EXPECT_EQ(request.page, c.page);
         EXPECT_EQ(request.projectName.Text(), u"a, b");
-        if (c.page == KWSettingsPage::FileOptions)
+        if (c.page == KWSettingsPage::FileOptions) {
             EXPECT_EQ(request.file.absolute, Utf16ToUtf8(file));
+        }
     }
 }
 
 // Each setting is checked by the rules the makefile is written with; a refusal names what broke them
 // and stores nothing, a store keeps the values trimmed and reports the change.
 TEST_F(BuildSettings, CompilerSettingsAreCheckedThenStored) {
-    const KWCompilerSettings good{u"-Os", u" A=1 \n\n B \n", u" inc \n/opt/x\n", u"  -Wextra '-DS=a b' ", u"-Wl,--cref"};
+    const KWCompilerSettings good{u"-Os", u" A=1 \n\n B \n", u" inc \n/opt/x\n", u"  -Wextra '-DS=a b' ", u"-Wl,--cref", u""};
     const struct {
         KWCompilerSettings settings;
         std::u16string why; // empty: stored
     } cases[] = {
         {good, u""},
-        {{u"-O3", u"", u"", u"", u""}, u"The optimisation is one of -O0, -O1, -O2, -Os and -Og: -O3"},
-        {{u"-O0", u"1X", u"", u"", u""}, u"A define is NAME or NAME=VALUE, the name made of letters, digits and underscores: 1X"},
-        {{u"-O0", u"A B=1", u"", u"", u""}, u"A define is NAME or NAME=VALUE, the name made of letters, digits and underscores: A B=1"},
-        {{u"-O0", u"", u"", u"-DX=\"open", u""},
+        {{u"-O3", u"", u"", u"", u"", u""}, u"The optimisation is one of -O0, -O1, -O2, -Os and -Og: -O3"},
+        {{u"-O0", u"1X", u"", u"", u"", u""}, u"A define is NAME or NAME=VALUE, the name made of letters, digits and underscores: 1X"},
+        {{u"-O0", u"A B=1", u"", u"", u"", u""}, u"A define is NAME or NAME=VALUE, the name made of letters, digits and underscores: A B=1"},
+        {{u"-O0", u"", u"", u"-DX=\"open", u"", u""},
          u"Options must hold no line break or control character, and every quote must be closed: -DX=\"open"},
-        {{u"-O0", u"", u"", u"", u"-Wl,\x01x"}, u"Options must hold no line break or control character, and every quote must be closed: -Wl,\x01x"},
+        {{u"-O0", u"", u"", u"", u"-Wl,\x01x", u""}, u"Options must hold no line break or control character, and every quote must be closed: -Wl,\x01x"},
     };
     CBuildSettingsModel model = Page(Compiler());
     EXPECT_EQ(model.Compiler().optimisation.Text(), u"-O0"); // nothing stored yet
