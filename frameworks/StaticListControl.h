@@ -1,6 +1,5 @@
 // CStaticListControl: a list window whose lines are stored in the controller in arrival order, added
-// and cleared by commands; a line without an index gets its running number as one, so that scripts
-// can name it ($index) after older lines have gone. Scrolling keeps the top between 0 and line count + 1 - visible lines, so one
+// and cleared by commands. Scrolling keeps the top between 0 and line count + 1 - visible lines, so one
 // empty row shows below the last line.
 #pragma once
 
@@ -19,11 +18,7 @@ public:
     void ScrollBy(int32_t lines) override;
     void ScrollTo(int32_t position, int32_t) override { ScrollBy(position - Top()); }
 
-    void AddLine(KWListLine line) {
-        if (line.index.IsEmpty())
-            line.index = CKWStr(++m_lastIndex);
-        m_lines.push_back(std::move(line));
-    }
+    void AddLine(KWListLine line) { m_lines.push_back(std::move(line)); }
     std::span<const KWListLine> Lines() const { return m_lines; }
     void AppendToLastLine(const CKWStr& text);
     // The oldest count lines go; the top moves with the lines it showed.
@@ -38,5 +33,4 @@ protected:
 
 private:
     std::vector<KWListLine> m_lines;
-    int32_t m_lastIndex = 0;
 };

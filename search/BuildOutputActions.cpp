@@ -10,6 +10,7 @@
 #include "services/KWHostSock.h"
 #include "libs/script/ScriptCoreFunctions.h"
 
+#include <algorithm>
 #include <mutex>
 #include <string_view>
 
@@ -29,17 +30,13 @@ int32_t ProjectIdNamed(const CKWStr& name) {
     return 0;
 }
 
-// Opens the place the line with that index points at; false when it points nowhere.
-bool Jump(const CStaticListControl& window, const CKWStr& index) {
+// Opens the place the selected line points at; false when it points nowhere.
+bool Jump(const CStaticListControl& window) {
     const std::span<const KWListLine> lines = window.Lines();
-    std::size_t at = lines.size();
-    for (std::size_t i = lines.size(); i-- > 0;)
-        if (lines[i].index == index) {
-            at = i;
-            break;
-        }
-    if (at == lines.size())
+    const auto selected = std::find_if(lines.begin(), lines.end(), [](const KWListLine& line) { return line.selected; });
+    if (selected == lines.end())
         return false;
+    const std::size_t at = std::size_t(selected - lines.begin());
     const int32_t projectId = ProjectIdNamed(ProjectOfOutputLine(lines, at));
     CKWStr place;
     if (SendAsHost(u"KWBuildFunc", (CKWStr(u"/LogJump,") += lines[at].content.View()).c_str(), &place, projectId) < 0)
@@ -58,7 +55,7 @@ int32_t BuildPopUp(void* object, const KWScriptCall* call, CKWStr* result) {
     if (call->argc < 1 || !NoCaseEqual{}(std::u16string_view(call->argv[0]), u"Jump"))
         return 0; // the framework's own services are the menu's item types
     const auto* window = static_cast<const CStaticListControl*>(object);
-    *result = Jump(*window, CKWStr(call->argc > 1 ? call->argv[1] : u"")) ? u"true" : u"false";
+    *result = Jump(*window) ? u"true" : u"false";
     return 1;
 }
 

@@ -1,5 +1,6 @@
 // The Build window's actions, called by the scripts of its definition (conf/BuildWin.xml) as
-// $BuildPopUp(<message>[, <line index>]). "Jump" opens the source a line of make's output points at: the
+// $BuildPopUp(<message>). "Jump" (a double click, or the pop-up menu) opens the source the selected line
+// of make's output points at: the
 // build component reads the place from the line (KWBuildFunc /LogJump, for the project of the nearest
 // "Make Start" header above it) and the editor shows it (KWEditor /JumpToBuildInfoLine).
 #pragma once

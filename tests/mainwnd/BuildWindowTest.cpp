@@ -70,6 +70,7 @@ TEST_F(BuildWindow, OutputShowsInTheBuildWindow) {
             errorRow = row;
     ASSERT_GE(errorRow, 0);
     const QRect cell = table->visualRect(model->index(errorRow, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center()); // a double click's first press
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
     QApplication::processEvents();
     QMdiSubWindow* tab = frontEnd.Frame()->DocumentArea()->currentSubWindow();
