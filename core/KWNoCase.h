@@ -9,9 +9,11 @@
 #include <string_view>
 #include <unordered_map>
 
+// Deliberately not noexcept: the standard library's hash tables then keep each element's hash, so a
+// look-up compares hashes along a bucket instead of hashing (and reading) every name it passes.
 struct NoCaseHash {
     using is_transparent = void;
-    std::size_t operator()(std::u16string_view name) const noexcept {
+    std::size_t operator()(std::u16string_view name) const {
         std::size_t h = 14695981039346656037ull; // FNV-1a over the folded units
         for (const char16_t c : name)
             h = (h ^ FoldAsciiCase(c)) * 1099511628211ull;

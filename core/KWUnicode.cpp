@@ -65,8 +65,14 @@ char32_t DecodeUtf8(std::string_view utf8, std::size_t& i) {
 std::u16string Utf8ToUtf16(std::string_view utf8) {
     std::u16string out;
     out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();)
+    for (std::size_t i = 0; i < utf8.size();) {
+        // Runs of ASCII, most of every text here, are copied unit by unit without decoding.
+        if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+            out.push_back(char16_t(utf8[i++]));
+            continue;
+        }
         AppendUtf16(out, DecodeUtf8(utf8, i));
+    }
     return out;
 }
 

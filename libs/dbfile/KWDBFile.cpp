@@ -447,7 +447,7 @@ KWDB_EXPORT void* GetCallbackFunc(const char16_t* name) {
 // changes nothing; what it holds is added under the key in document order.
 namespace {
 
-int32_t AddDocument(int32_t key, std::string_view document) {
+int32_t AddDocument(int32_t key, std::string& document) {
     std::string error;
     std::unique_ptr<Key> contents = ReadDocument(document, error);
     std::lock_guard lock(g_lock);
@@ -493,5 +493,6 @@ KWDB_EXPORT int32_t Serialize(int32_t key, CKWStr* image) {
 
 KWDB_EXPORT int32_t Unserialize(int32_t key, const char16_t* image) {
     const CKWStr text(Text(image));
-    return AddDocument(key, text.ToUtf8());
+    std::string document = text.ToUtf8();
+    return AddDocument(key, document);
 }

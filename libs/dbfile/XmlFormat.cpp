@@ -87,14 +87,6 @@ bool Unescape(std::u16string_view text, std::u16string& out) {
     return true;
 }
 
-// A text goes in attribute plain, or escaped in attribute escaped when XML cannot hold it as it is.
-void SetText(pugi::xml_node node, const char* plain, const char* escaped, std::u16string_view text) {
-    if (NeedsEscape(text))
-        node.append_attribute(escaped).set_value(Utf16ToUtf8(Escape(text)).c_str());
-    else
-        node.append_attribute(plain).set_value(Utf16ToUtf8(text).c_str());
-}
-
 bool GetText(pugi::xml_node node, const char* plain, const char* escaped, std::u16string& text) {
     if (const pugi::xml_attribute attribute = node.attribute(escaped))
         return Unescape(Utf8ToUtf16(attribute.value()), text);
@@ -102,40 +94,141 @@ bool GetText(pugi::xml_node node, const char* plain, const char* escaped, std::u
     return true;
 }
 
-void WriteValues(pugi::xml_node node, const Key& key) {
-    for (const Value& value : key.values) {
-        pugi::xml_node element = node.append_child("v");
-        SetText(element, "n", "ne", value.name);
-        SetText(element, "t", "te", value.text);
-    }
-}
+// The document written straight from the tree into one buffer, in the layout of the XML library's
+// indented (or raw) output, byte for byte: files written before read and compare the same.
+class DocumentWriter {
+public:
+    explicit DocumentWriter(bool raw) : m_raw(raw) {}
 
-// The key's values and sub-keys below node, walked with a stack of its own; false when the keys are
-// nested deeper than a document may be.
-bool WriteContents(pugi::xml_node node, const Key& key) {
-    struct Level {
-        const Key* key;
-        std::size_t next; // the sub-key to write next
-        pugi::xml_node element;
-    };
-    WriteValues(node, key);
-    std::vector<Level> levels{{&key, 0, node}};
-    while (!levels.empty()) {
-        Level& level = levels.back();
-        if (level.next == level.key->children.size()) {
-            levels.pop_back();
-            continue;
+    // False when the keys below key nest deeper than a document may.
+    bool Write(const Key& key) {
+        m_out += "<?xml version=\"1.0\"?>";
+        NewLine();
+        m_out += '<';
+        m_out += kRootElement;
+        m_out += " version=\"";
+        m_out += kFormatVersion;
+        m_out += '"';
+        Text("n", "ne", key.name);
+        if (Empty(key)) {
+            EndEmpty();
+            return true;
         }
-        const Key& child = *level.key->children[level.next++];
-        if (levels.size() > kMaxDocumentDepth)
-            return false;
-        pugi::xml_node element = level.element.append_child("key");
-        SetText(element, "n", "ne", child.name);
-        WriteValues(element, child);
-        levels.push_back({&child, 0, element});
+        m_out += '>';
+        NewLine();
+        struct Level {
+            const Key* key;
+            std::size_t next; // the sub-key to write next
+        };
+        Values(key, 1);
+        std::vector<Level> levels{{&key, 0}};
+        while (!levels.empty()) {
+            Level& level = levels.back();
+            if (level.next == level.key->children.size()) {
+                levels.pop_back();
+                Indent(levels.size());
+                m_out += levels.empty() ? "</kwdb>" : "</key>";
+                NewLine();
+                continue;
+            }
+            const Key& child = *level.key->children[level.next++];
+            if (levels.size() > kMaxDocumentDepth)
+                return false;
+            Indent(levels.size());
+            m_out += "<key";
+            Text("n", "ne", child.name);
+            if (Empty(child)) {
+                EndEmpty();
+                continue;
+            }
+            m_out += '>';
+            NewLine();
+            Values(child, levels.size() + 1);
+            levels.push_back({&child, 0});
+        }
+        return true;
     }
-    return true;
-}
+
+    std::string Take() { return std::move(m_out); }
+
+private:
+    static bool Empty(const Key& key) { return key.values.empty() && key.children.empty(); }
+
+    void NewLine() {
+        if (!m_raw)
+            m_out += '\n';
+    }
+    void Indent(std::size_t depth) {
+        if (!m_raw)
+            m_out.append(depth, ' ');
+    }
+    void EndEmpty() {
+        m_out += m_raw ? "/>" : " />";
+        NewLine();
+    }
+    void Values(const Key& key, std::size_t depth) {
+        for (const Value& value : key.values) {
+            Indent(depth);
+            m_out += "<v";
+            Text("n", "ne", value.name);
+            Text("t", "te", value.text);
+            EndEmpty();
+        }
+    }
+    // A text goes in attribute plain, or escaped in attribute escaped when XML cannot hold it as it is.
+    void Text(const char* plain, const char* escaped, std::u16string_view text) {
+        const bool escape = NeedsEscape(text);
+        m_out += ' ';
+        m_out += escape ? escaped : plain;
+        m_out += "=\"";
+        if (escape)
+            AttributeText(Escape(text));
+        else
+            AttributeText(text);
+        m_out += '"';
+    }
+    // UTF-8 with the attribute's references: "&", "<" and the quote by name, control units by number.
+    void AttributeText(std::u16string_view text) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i];
+            if (c < 0x80) {
+                switch (c) {
+                case u'&': m_out += "&amp;"; break;
+                case u'<': m_out += "&lt;"; break;
+                case u'"': m_out += "&quot;"; break;
+                default:
+                    if (c < 0x20) {
+                        const char reference[] = {'&', '#', char('0' + c / 10), char('0' + c % 10), ';'};
+                        m_out.append(reference, sizeof reference);
+                    } else {
+                        m_out += char(c);
+                    }
+                }
+                continue;
+            }
+            char32_t point = c;
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) // a pair: XML holds only whole ones
+                point = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (text[++i] - 0xDC00);
+            AppendUtf8(point);
+        }
+    }
+    void AppendUtf8(char32_t point) {
+        if (point < 0x800) {
+            m_out += char(0xC0 | (point >> 6));
+        } else if (point < 0x10000) {
+            m_out += char(0xE0 | (point >> 12));
+            m_out += char(0x80 | ((point >> 6) & 0x3F));
+        } else {
+            m_out += char(0xF0 | (point >> 18));
+            m_out += char(0x80 | ((point >> 12) & 0x3F));
+            m_out += char(0x80 | ((point >> 6) & 0x3F));
+        }
+        m_out += char(0x80 | (point & 0x3F));
+    }
+
+    bool m_raw;
+    std::string m_out;
+};
 
 std::string At(pugi::xml_node element) { return " at offset " + std::to_string(element.offset_debug()); }
 
@@ -196,32 +289,21 @@ bool ReadContents(pugi::xml_node node, Key& key, std::string& error) {
     return true;
 }
 
-class StringWriter : public pugi::xml_writer {
-public:
-    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
-    std::string text;
-};
-
 } // namespace
 
 std::optional<std::string> WriteDocument(const Key& key, bool raw) {
-    pugi::xml_document document;
-    pugi::xml_node root = document.append_child(kRootElement);
-    root.append_attribute("version").set_value(kFormatVersion);
-    SetText(root, "n", "ne", key.name);
-    if (!WriteContents(root, key))
+    DocumentWriter writer(raw);
+    if (!writer.Write(key))
         return std::nullopt;
-    StringWriter writer;
-    document.save(writer, " ", raw ? pugi::format_raw : pugi::format_indent, pugi::encoding_utf8);
-    return std::move(writer.text);
+    return writer.Take();
 }
 
-std::unique_ptr<Key> ReadDocument(std::string_view utf8, std::string& error) {
+std::unique_ptr<Key> ReadDocument(std::string& utf8, std::string& error) {
     pugi::xml_document document;
     // Attribute values keep their characters as written: line ends and tabs arrive as references.
     const unsigned flags = pugi::parse_default & ~pugi::parse_wconv_attribute;
     const pugi::xml_parse_result parsed =
-        document.load_buffer(utf8.data(), utf8.size(), flags, pugi::encoding_utf8);
+        document.load_buffer_inplace(utf8.data(), utf8.size(), flags, pugi::encoding_utf8);
     if (!parsed) {
         error = std::string(parsed.description()) + " at offset " + std::to_string(parsed.offset);
         return nullptr;

@@ -21,7 +21,7 @@ inline constexpr std::size_t kMaxDocumentDepth = 4096;
 // the sub-keys nest deeper than kMaxDocumentDepth.
 std::optional<std::string> WriteDocument(const Key& key, bool raw);
 // A detached key holding the document's values and sub-keys, in document order; null when the text is
-// not such a document, with the reason in error.
-std::unique_ptr<Key> ReadDocument(std::string_view utf8, std::string& error);
+// not such a document, with the reason in error. The text is parsed where it lies, so it is changed.
+std::unique_ptr<Key> ReadDocument(std::string& utf8, std::string& error);
 
 } // namespace kwdb
