@@ -260,11 +260,12 @@ std::unique_ptr<Key> Tree::Copy(const Key& key) {
     return top;
 }
 
-int32_t Tree::NextKeyId() {
-    // Positive and never 0; should the numbering ever wrap, ids of live keys are skipped.
+int32_t Tree::NextKeyId(Key& key) {
+    // Positive and never 0; should the numbering ever wrap, ids of live keys are skipped. The key is
+    // entered under the id it gets, in the same look-up.
     do
         m_keyIds = m_keyIds % uint32_t(std::numeric_limits<int32_t>::max()) + 1;
-    while (m_keys.count(int32_t(m_keyIds)) != 0);
+    while (!m_keys.try_emplace(int32_t(m_keyIds), &key).second);
     return int32_t(m_keyIds);
 }
 
@@ -342,9 +343,8 @@ void Tree::SetMonitor(Key& key, bool on) {
 void Tree::Register(Key& key) {
     Database* database = key.parent != nullptr ? key.parent->database : nullptr;
     ForEachInSubtree(key, [&](Key& k) {
-        k.id = NextKeyId();
+        k.id = NextKeyId(k);
         k.database = database;
-        m_keys.emplace(k.id, &k);
         for (Value& value : k.values)
             value.id = NextValueId();
         if (k.monitorOff)

@@ -111,7 +111,7 @@ private:
     void Register(Key& key); // ids for key and everything below it
     static void Place(Key& parent, std::unique_ptr<Key> child, std::size_t position);
     int32_t NextValueId();
-    int32_t NextKeyId();
+    int32_t NextKeyId(Key& key); // and registers key under it
     void Unregister(Key& key);
     static void DropIndex(Key& parent) { parent.childIndex.reset(); }
 

@@ -265,7 +265,17 @@ bool ReadElement(pugi::xml_node element, Key& key, Key*& subKey, std::string& er
 
 // The elements below node as values and sub-keys of key, in document order, walked with a stack of
 // its own; keys nested deeper than kMaxDocumentDepth are refused.
+// Room for the values and sub-keys below node, so that filling key moves nothing.
+void Reserve(pugi::xml_node node, Key& key) {
+    std::size_t values = 0, keys = 0;
+    for (pugi::xml_node element = node.first_child(); element; element = element.next_sibling())
+        ++(element.name()[0] == 'v' ? values : keys);
+    key.values.reserve(values);
+    key.children.reserve(keys);
+}
+
 bool ReadContents(pugi::xml_node node, Key& key, std::string& error) {
+    Reserve(node, key);
     std::vector<std::pair<pugi::xml_node, Key*>> levels{{node.first_child(), &key}}; // next element, its key
     while (!levels.empty()) {
         auto& [element, parent] = levels.back();
@@ -284,6 +294,7 @@ bool ReadContents(pugi::xml_node node, Key& key, std::string& error) {
             error = "keys nested deeper than " + std::to_string(kMaxDocumentDepth) + " levels" + At(current);
             return false;
         }
+        Reserve(current, *subKey);
         levels.emplace_back(current.first_child(), subKey);
     }
     return true;
