@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -35,6 +36,7 @@ struct BigTree {
     }
 
     void Build() {
+        const std::size_t heapBefore = mallinfo2().uordblks;
         top = db.AddKey(db.Root(KWRoot::View), u"Big");
         std::vector<std::pair<int32_t, std::u16string>> level{{top, u"\\DB_View\\Big"}};
         for (int depth = 0; depth < 4; ++depth) {
@@ -44,9 +46,12 @@ struct BigTree {
                 for (int i = 0; i < kFanOut[depth]; ++i) {
                     const CKWStr name = CKWStr().Format(u"K%d_%d", depth, i);
                     const int32_t key = db.AddKey(parent, name.c_str());
-                    for (int v = 0; v < kValuesPerKey; ++v)
-                        db.AddValue(key, CKWStr().Format(u"Value%d", v).c_str(),
-                                    CKWStr(key * 10 + v).c_str());
+                    textBytes += name.Text().size() * sizeof(char16_t);
+                    for (int v = 0; v < kValuesPerKey; ++v) {
+                        const CKWStr valueName = CKWStr().Format(u"Value%d", v), text(key * 10 + v);
+                        db.AddValue(key, valueName.c_str(), text.c_str());
+                        textBytes += (valueName.Text().size() + text.Text().size()) * sizeof(char16_t);
+                    }
                     next.emplace_back(key, path + u"\\" + name.Text());
                     ++keys;
                 }
@@ -56,6 +61,11 @@ struct BigTree {
                     thirdLevel.push_back(entry.first);
             level = std::move(next);
         }
+        // The heap the tree took, less what this side keeps (the paths of the last level).
+        std::size_t kept = 0;
+        for (const auto& entry : level)
+            kept += entry.second.capacity() * sizeof(char16_t) + sizeof(entry);
+        heapBytes = mallinfo2().uordblks - heapBefore - kept;
         std::mt19937 rng(7);
         for (int i = 0; i < 4096; ++i) {
             const auto& [key, path] = level[rng() % level.size()];
@@ -67,6 +77,8 @@ struct BigTree {
     CKWDBAccess& db = CKWDBAccess::Instance();
     int32_t top = 0;
     int64_t keys = 0;
+    std::size_t heapBytes = 0; // taken by the tree (the database's heap)
+    std::size_t textBytes = 0; // of the names and texts it holds, as UTF-16
     std::vector<int32_t> thirdLevel;
     std::vector<std::u16string> paths;
     std::unordered_map<std::u16string, int32_t> pathIds;
@@ -84,6 +96,9 @@ void BuildTree(benchmark::State& state) {
     for (auto _ : state)
         Tree();
     state.counters["keys"] = double(Tree().keys);
+    // Memory: the heap per key (with its ten values) beside the bytes of text that key holds.
+    state.counters["heap_per_key"] = double(Tree().heapBytes) / double(Tree().keys);
+    state.counters["text_per_key"] = double(Tree().textBytes) / double(Tree().keys);
 }
 
 void LookUpByPath(benchmark::State& state) {
