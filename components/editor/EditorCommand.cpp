@@ -161,6 +161,14 @@ void Report(const QString& message) {
 
 // --- Forms ---
 
+// A form on the document named by its first word (a file), else the current one; refused when there
+// is none.
+template <int32_t (*form)(const KWCommandCall&, CEditDocument&)>
+int32_t OnTarget(const KWCommandCall& call) {
+    CEditDocument* document = Target(call);
+    return document != nullptr ? form(call, *document) : Refuse(call, u"Editor_No_Document");
+}
+
 // A form on the current document; refused when there is none.
 template <int32_t (*form)(const KWCommandCall&, CEditDocument&)>
 int32_t OnActive(const KWCommandCall& call) {
@@ -222,12 +230,9 @@ int32_t Unsaved(const KWCommandCall& call, const QString& error) {
     return kKWRefused;
 }
 
-int32_t SaveForm(const KWCommandCall& call) {
-    CEditDocument* document = Target(call);
-    if (document == nullptr)
-        return Refuse(call, u"Editor_No_Document");
+int32_t SaveForm(const KWCommandCall& call, CEditDocument& document) {
     QString error;
-    if (SaveDocument(*document, call.projectId, error))
+    if (SaveDocument(document, call.projectId, error))
         return kKWDone;
     return Unsaved(call, error);
 }
@@ -253,13 +258,10 @@ int32_t SaveAll(const KWCommandCall& call) {
     return kKWRefused;
 }
 
-int32_t Close(const KWCommandCall& call) {
-    CEditDocument* document = Target(call);
-    if (document == nullptr)
-        return Refuse(call, u"Editor_No_Document");
-    if (!MayCloseDocument(*document))
+int32_t Close(const KWCommandCall& call, CEditDocument& document) {
+    if (!MayCloseDocument(document))
         return 1;
-    Documents().Close(document);
+    Documents().Close(&document);
     return kKWDone;
 }
 
@@ -336,11 +338,8 @@ int32_t GetModifiedFile(const KWCommandCall& call) {
     return kKWDone;
 }
 
-int32_t GetText(const KWCommandCall& call) {
-    CEditDocument* document = Target(call);
-    if (document == nullptr)
-        return Refuse(call, u"Editor_No_Document");
-    call.result = K(document->text());
+int32_t GetText(const KWCommandCall& call, CEditDocument& document) {
+    call.result = K(document.text());
     return kKWDone;
 }
 
@@ -463,16 +462,16 @@ constexpr KWSubCommand kForms[] = {
     {u"/OpenFile", KWWhere::First, &OpenFile},
     {u"/JumpToWord", KWWhere::First, &JumpToLine},
     {u"/JumpToBuildInfoLine", KWWhere::First, &JumpToLine},
-    {u"/Save", KWWhere::First, &SaveForm},
+    {u"/Save", KWWhere::First, &OnTarget<&SaveForm>},
     {u"/SaveAs", KWWhere::First, &OnActive<&SaveAsForm>},
     {u"/SaveAll", KWWhere::First, &SaveAll},
-    {u"/Close", KWWhere::First, &Close},
+    {u"/Close", KWWhere::First, &OnTarget<&Close>},
     {u"/CloseAll", KWWhere::First, &CloseAll},
     {u"/CloseQuery", KWWhere::First, &CloseQuery},
     {u"/SetFocus", KWWhere::First, &OnActive<&SetFocus>},
     {u"/GetOpenFile", KWWhere::First, &GetOpenFile},
     {u"/GetModifiedFile", KWWhere::First, &GetModifiedFile},
-    {u"/GetText", KWWhere::First, &GetText},
+    {u"/GetText", KWWhere::First, &OnTarget<&GetText>},
     {u"/InsertText", KWWhere::First, &OnActive<&InsertText>},
     {u"/Undo", KWWhere::First, &OnActive<&EditAction<&QsciScintilla::undo>>},
     {u"/Redo", KWWhere::First, &OnActive<&EditAction<&QsciScintilla::redo>>},
