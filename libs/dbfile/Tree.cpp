@@ -276,6 +276,10 @@ int32_t Tree::NextValueId() {
 }
 
 int32_t Tree::AddValue(Key& key, std::u16string_view name, std::u16string_view text) {
+    // Keys hold a handful of values, added one at a time: growing by half (not by double) leaves
+    // little unused room in the million small vectors of a large tree.
+    if (key.values.size() == key.values.capacity())
+        key.values.reserve(key.values.size() + key.values.size() / 2 + 1);
     key.values.push_back(Value{NextValueId(), std::u16string(name), std::u16string(text)});
     Changed(key);
     return key.values.back().id;
