@@ -95,12 +95,16 @@ void CEditorDocuments::Close(CEditDocument* document) {
 void CEditorDocuments::SetCloseQuestion(std::function<bool(CEditDocument*)> mayClose) { m_closeGuard.mayClose = std::move(mayClose); }
 
 bool CEditorDocuments::CCloseGuard::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::Close || !mayClose)
+    if (event->type() != QEvent::Close)
         return false;
-    CEditDocument* document = DocumentOf(qobject_cast<QMdiSubWindow*>(watched));
-    if (document != nullptr && !mayClose(document)) {
+    auto* tab = qobject_cast<QMdiSubWindow*>(watched);
+    CEditDocument* document = DocumentOf(tab);
+    if (document != nullptr && mayClose && !mayClose(document)) {
         event->ignore();
         return true;
     }
+    // The tab is deleted at the loop's next turn, or by the editor should it go first.
+    if (tab != nullptr && closing != nullptr)
+        closing->emplace_back(tab);
     return false;
 }

@@ -17,7 +17,7 @@ class QMdiSubWindow;
 
 class CEditorDocuments {
 public:
-    CEditorDocuments() = default;
+    CEditorDocuments() { m_closeGuard.closing = &m_closing; }
     // The documents go with the editor: their code goes when its library is unloaded.
     ~CEditorDocuments();
     CEditorDocuments(const CEditorDocuments&) = delete;
@@ -54,6 +54,7 @@ private:
     public:
         bool eventFilter(QObject* watched, QEvent* event) override;
         std::function<bool(CEditDocument*)> mayClose;
+        std::vector<QPointer<QMdiSubWindow>>* closing = nullptr;
     };
 
     QPointer<QMdiArea> m_area;

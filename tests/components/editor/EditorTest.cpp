@@ -196,6 +196,14 @@ TEST_F(Editor, CloseQuestionsKeepEditsUntilTheUserLetsThemGo) {
     EXPECT_EQ(Read(path), QByteArray("/* edited */int main(void) { return 0; }\n"));
     QApplication::processEvents();
     EXPECT_TRUE(frontEnd.Frame()->DocumentArea()->subWindowList().isEmpty());
+
+    // The editor may leave the bus while a closed tab waits for its deletion: its documents go with it.
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /OpenFile,\"%1\"").arg(path)), 0);
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /New")), 0);
+    CurrentTab()->close();
+    ASSERT_EQ(Send(QStringLiteral("KWRemoveDLLComponent EditKit.so")), 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(frontEnd.Frame()->DocumentArea()->subWindowList().isEmpty());
 }
 
 // Find and replace from command lines, a save under a new name chosen in the file dialog, and files
