@@ -258,7 +258,7 @@ int32_t SaveAll(const KWCommandCall& call) {
     return kKWRefused;
 }
 
-int32_t Close(const KWCommandCall& call, CEditDocument& document) {
+int32_t Close(const KWCommandCall&, CEditDocument& document) {
     if (!MayCloseDocument(document))
         return 1;
     Documents().Close(&document);

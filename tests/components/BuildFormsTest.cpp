@@ -26,10 +26,11 @@ protected:
             recorder->records.clear();
             const KWRunResult answer = Run(step.line.c_str(), step.projectId);
             EXPECT_EQ(answer.code, step.code);
-            if (step.prefix)
+            if (step.prefix) {
                 EXPECT_EQ(answer.text.rfind(step.result, 0), 0u) << Utf16ToUtf8(answer.text);
-            else
+            } else {
                 EXPECT_EQ(answer.text, step.result);
+            }
             if (step.end != nullptr)
                 EXPECT_NE(WaitForEnd().find(u"," + std::u16string(step.end) + u","), std::u16string::npos) << Utf16ToUtf8(Output());
         }
