@@ -31,8 +31,9 @@ protected:
             } else {
                 EXPECT_EQ(answer.text, step.result);
             }
-            if (step.end != nullptr)
+            if (step.end != nullptr) {
                 EXPECT_NE(WaitForEnd().find(u"," + std::u16string(step.end) + u","), std::u16string::npos) << Utf16ToUtf8(Output());
+            }
         }
     }
     std::u16string IdOf(const char16_t* project) const {
