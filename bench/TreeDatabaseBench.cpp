@@ -1,5 +1,6 @@
 // The tree database at scale: a tree of a million keys (depth 4, 10 values each) built, looked up by
-// path and by name, saved as XML and loaded back. Look-ups are read against a plain hash map of the
+// path and by name, saved as XML and loaded back; and a project-sized file (10,000 source files)
+// saved and opened. Look-ups are read against a plain hash map of the
 // same paths; saving and loading against pugixml alone writing and parsing the same file.
 #include "support/BenchMain.h"
 
@@ -165,6 +166,83 @@ void PugixmlSaveFile(benchmark::State& state) {
             state.SkipWithError("pugixml could not write the file");
 }
 
+// A project file's shape: 10,000 source files under MakeEnv\SrcFileList, each with the values a
+// project keeps for a file, saved and opened as a project is.
+struct ProjectTree {
+    ProjectTree() {
+        CKWDBAccess& db = CKWDBAccess::Instance();
+        db.LoadLibrary();
+        db.CreateDatabase(u"Bench");
+        file = "/tmp/kwbench-project-" + std::to_string(getpid()) + ".kwp5";
+        pugixmlFile = file + ".pugixml.xml";
+        top = db.AddKey(db.Root(KWRoot::View), u"Project");
+        for (const char16_t* name : {u"ProjSeries", u"ProjName", u"ProjDir", u"MaxFileId", u"Ver", u"CodePage"})
+            db.AddValue(top, name, u"KM32");
+        const int32_t list = db.AddKey(db.AddKey(top, u"MakeEnv"), u"SrcFileList");
+        for (int i = 0; i < 10000; ++i) {
+            const int32_t entry = db.AddKey(list, CKWStr(i + 3).c_str());
+            db.AddValue(entry, u"FileName", CKWStr().Format(u"module_%d.c", i).c_str());
+            db.AddValue(entry, u"FilePath", CKWStr().Format(u"./src/part%d/", i / 100).c_str());
+            db.AddValue(entry, u"FolderID", CKWStr(1 + i / 100).c_str());
+            for (const char16_t* name : {u"FileType", u"BldTarget", u"ViewFlag", u"Encode", u"CRLF"})
+                db.AddValue(entry, name, name[0] == u'F' ? u"c" : name[0] == u'B' ? u"true" : u"");
+        }
+        db.SaveXMLFile(top, Utf8ToUtf16(file).c_str());
+    }
+    ~ProjectTree() {
+        std::remove(file.c_str());
+        std::remove(pugixmlFile.c_str());
+    }
+    int32_t top = 0;
+    std::string file, pugixmlFile;
+};
+
+ProjectTree& Project() {
+    static ProjectTree project;
+    return project;
+}
+
+void SaveProjectFile(benchmark::State& state) {
+    ProjectTree& project = Project();
+    for (auto _ : state)
+        if (!CKWDBAccess::Instance().SaveXMLFile(project.top, Utf8ToUtf16(project.file).c_str()))
+            state.SkipWithError("save failed");
+}
+
+void PugixmlSaveProjectFile(benchmark::State& state) {
+    ProjectTree& project = Project();
+    pugi::xml_document document;
+    document.load_file(project.file.c_str());
+    for (auto _ : state)
+        if (!document.save_file(project.pugixmlFile.c_str(), " "))
+            state.SkipWithError("pugixml could not write the file");
+}
+
+void LoadProjectFile(benchmark::State& state) {
+    ProjectTree& project = Project();
+    CKWDBAccess& db = CKWDBAccess::Instance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int32_t target = db.AddKey(db.Root(KWRoot::Read), u"Opened");
+        state.ResumeTiming();
+        if (!db.LoadXMLFile(target, Utf8ToUtf16(project.file).c_str()))
+            state.SkipWithError("load failed");
+        state.PauseTiming();
+        db.DeleteKey(target);
+        state.ResumeTiming();
+    }
+}
+
+void PugixmlLoadProjectFile(benchmark::State& state) {
+    ProjectTree& project = Project();
+    for (auto _ : state) {
+        pugi::xml_document document;
+        if (!document.load_file(project.file.c_str()))
+            state.SkipWithError("pugixml could not parse the file");
+        benchmark::DoNotOptimize(document.first_child());
+    }
+}
+
 BENCHMARK(BuildTree)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(LookUpByPath);
 BENCHMARK(HashMapLookUpByPath);
@@ -173,10 +251,16 @@ BENCHMARK(SaveXMLFile)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(PugixmlSaveFile)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadXMLFile)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(PugixmlLoadFile)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveProjectFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(PugixmlSaveProjectFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadProjectFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(PugixmlLoadProjectFile)->Unit(benchmark::kMillisecond);
 
 const kwbench::Compare comparePath("LookUpByPath", "HashMapLookUpByPath");
 const kwbench::Compare compareName("LookUpByName", "HashMapLookUpByPath");
 const kwbench::Compare compareSave("SaveXMLFile/iterations:3", "PugixmlSaveFile/iterations:3");
 const kwbench::Compare compareLoad("LoadXMLFile/iterations:3", "PugixmlLoadFile/iterations:3");
+const kwbench::Compare compareProjectSave("SaveProjectFile", "PugixmlSaveProjectFile");
+const kwbench::Compare compareProjectLoad("LoadProjectFile", "PugixmlLoadProjectFile");
 
 } // namespace
