@@ -126,45 +126,48 @@ void LookUpByName(benchmark::State& state) {
     }
 }
 
-void SaveXMLFile(benchmark::State& state) {
-    BigTree& tree = Tree();
+// Saving and opening a file through the database, and the XML library alone on the same file.
+void SaveLoop(benchmark::State& state, int32_t key, const std::string& file) {
     for (auto _ : state)
-        if (!tree.db.SaveXMLFile(tree.top, Utf8ToUtf16(tree.file).c_str()))
+        if (!CKWDBAccess::Instance().SaveXMLFile(key, Utf8ToUtf16(file).c_str()))
             state.SkipWithError("save failed");
 }
 
-void LoadXMLFile(benchmark::State& state) {
-    BigTree& tree = Tree();
+void LoadLoop(benchmark::State& state, const std::string& file) {
+    CKWDBAccess& db = CKWDBAccess::Instance();
     for (auto _ : state) {
         state.PauseTiming();
-        const int32_t target = tree.db.AddKey(tree.db.Root(KWRoot::Read), u"Loaded");
+        const int32_t target = db.AddKey(db.Root(KWRoot::Read), u"Loaded");
         state.ResumeTiming();
-        if (!tree.db.LoadXMLFile(target, Utf8ToUtf16(tree.file).c_str()))
+        if (!db.LoadXMLFile(target, Utf8ToUtf16(file).c_str()))
             state.SkipWithError("load failed");
         state.PauseTiming();
-        tree.db.DeleteKey(target);
+        db.DeleteKey(target);
         state.ResumeTiming();
     }
 }
 
-void PugixmlLoadFile(benchmark::State& state) {
-    BigTree& tree = Tree();
+void PugixmlLoadLoop(benchmark::State& state, const std::string& file) {
     for (auto _ : state) {
         pugi::xml_document document;
-        if (!document.load_file(tree.file.c_str()))
+        if (!document.load_file(file.c_str()))
             state.SkipWithError("pugixml could not parse the file");
         benchmark::DoNotOptimize(document.first_child());
     }
 }
 
-void PugixmlSaveFile(benchmark::State& state) {
-    BigTree& tree = Tree();
+void PugixmlSaveLoop(benchmark::State& state, const std::string& source, const std::string& target) {
     pugi::xml_document document;
-    document.load_file(tree.file.c_str());
+    document.load_file(source.c_str());
     for (auto _ : state)
-        if (!document.save_file(tree.pugixmlFile.c_str(), " "))
+        if (!document.save_file(target.c_str(), " "))
             state.SkipWithError("pugixml could not write the file");
 }
+
+void SaveXMLFile(benchmark::State& state) { SaveLoop(state, Tree().top, Tree().file); }
+void LoadXMLFile(benchmark::State& state) { LoadLoop(state, Tree().file); }
+void PugixmlLoadFile(benchmark::State& state) { PugixmlLoadLoop(state, Tree().file); }
+void PugixmlSaveFile(benchmark::State& state) { PugixmlSaveLoop(state, Tree().file, Tree().pugixmlFile); }
 
 // A project file's shape: 10,000 source files under MakeEnv\SrcFileList, each with the values a
 // project keeps for a file, saved and opened as a project is.
@@ -202,46 +205,10 @@ ProjectTree& Project() {
     return project;
 }
 
-void SaveProjectFile(benchmark::State& state) {
-    ProjectTree& project = Project();
-    for (auto _ : state)
-        if (!CKWDBAccess::Instance().SaveXMLFile(project.top, Utf8ToUtf16(project.file).c_str()))
-            state.SkipWithError("save failed");
-}
-
-void PugixmlSaveProjectFile(benchmark::State& state) {
-    ProjectTree& project = Project();
-    pugi::xml_document document;
-    document.load_file(project.file.c_str());
-    for (auto _ : state)
-        if (!document.save_file(project.pugixmlFile.c_str(), " "))
-            state.SkipWithError("pugixml could not write the file");
-}
-
-void LoadProjectFile(benchmark::State& state) {
-    ProjectTree& project = Project();
-    CKWDBAccess& db = CKWDBAccess::Instance();
-    for (auto _ : state) {
-        state.PauseTiming();
-        const int32_t target = db.AddKey(db.Root(KWRoot::Read), u"Opened");
-        state.ResumeTiming();
-        if (!db.LoadXMLFile(target, Utf8ToUtf16(project.file).c_str()))
-            state.SkipWithError("load failed");
-        state.PauseTiming();
-        db.DeleteKey(target);
-        state.ResumeTiming();
-    }
-}
-
-void PugixmlLoadProjectFile(benchmark::State& state) {
-    ProjectTree& project = Project();
-    for (auto _ : state) {
-        pugi::xml_document document;
-        if (!document.load_file(project.file.c_str()))
-            state.SkipWithError("pugixml could not parse the file");
-        benchmark::DoNotOptimize(document.first_child());
-    }
-}
+void SaveProjectFile(benchmark::State& state) { SaveLoop(state, Project().top, Project().file); }
+void PugixmlSaveProjectFile(benchmark::State& state) { PugixmlSaveLoop(state, Project().file, Project().pugixmlFile); }
+void LoadProjectFile(benchmark::State& state) { LoadLoop(state, Project().file); }
+void PugixmlLoadProjectFile(benchmark::State& state) { PugixmlLoadLoop(state, Project().file); }
 
 BENCHMARK(BuildTree)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(LookUpByPath);

@@ -89,6 +89,9 @@ public:
     void PauseCloseStage(const CKWStr& name);
     void CloseStage(const CKWStr& name);
 
+    // The open project of that name (as written); nullptr when none is.
+    CKWProjectRecord* RecordNamed(const CKWStr& name) const;
+
 private:
     // Broadcasts notification with the project triple, the project's id as request id.
     static int32_t NotifyProject(const char16_t* notification, const CKWProjectRecord& record);
@@ -108,7 +111,6 @@ private:
     void DeleteKeys(const CKWStr& name);
     void WriteUserFile(const CKWProjectRecord& record);
     std::vector<int32_t> ProjectsNamed(const CKWStr& name) const;
-    CKWProjectRecord* RecordNamed(const CKWStr& name) const;
 
     bool m_waitingClose = false;
     bool m_closeDone = false;

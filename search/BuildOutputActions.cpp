@@ -1,34 +1,20 @@
 #include "BuildOutputActions.h"
 
 #include "core/KWNoCase.h"
-#include "core/KWReturnCodes.h"
 #include "core/KWText.h"
 #include "frameworks/StaticListControl.h"
-#include "project/KWProjectManager.h"
+#include "project/KWProjects.h"
 #include "services/KWCommandKit.h"
-#include "services/KWDBAccess.h"
 #include "services/KWHostSock.h"
 #include "libs/script/ScriptCoreFunctions.h"
 
 #include <algorithm>
-#include <mutex>
 #include <string_view>
 
 namespace {
 
 constexpr std::u16string_view kHeader = u"---------- Make Start : ";
 constexpr std::u16string_view kHeaderEnd = u" ----------";
-
-// The id of the open project of that name; 0 when none is.
-int32_t ProjectIdNamed(const CKWStr& name) {
-    const CKWDBAccess& db = KWDatabase();
-    CKWProjectManager& manager = CKWProjectManager::Instance();
-    std::lock_guard lock(manager.Lock());
-    for (const auto& record : manager.Records())
-        if (db.GetStr(record->projectKey, u"ProjName").View() == name.View())
-            return record->projectId;
-    return 0;
-}
 
 // Opens the place the selected line points at; false when it points nowhere.
 bool Jump(const CStaticListControl& window) {
@@ -37,7 +23,8 @@ bool Jump(const CStaticListControl& window) {
     if (selected == lines.end())
         return false;
     const std::size_t at = std::size_t(selected - lines.begin());
-    const int32_t projectId = ProjectIdNamed(ProjectOfOutputLine(lines, at));
+    const CKWProjectRecord* project = CKWProjects::Instance().RecordNamed(ProjectOfOutputLine(lines, at));
+    const int32_t projectId = project != nullptr ? project->projectId : 0;
     CKWStr place;
     if (SendAsHost(u"KWBuildFunc", (CKWStr(u"/LogJump,") += lines[at].content.View()).c_str(), &place, projectId) < 0)
         return false;

@@ -1,7 +1,7 @@
 #include "BuildDialog.h"
 
 #include "services/KWQtText.h"
-#include "services/KWStrDic.h"
+#include "services/KWTranslatedText.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-QString Caption(const char16_t* name) { return ToQString(CKWStrDic::Instance().Translate(name)); }
+QString Caption(const char16_t* name) { return TranslatedText(name); }
 
 CKWStr TextOf(const QPlainTextEdit* list) { return ToKWStr(list->toPlainText()); }
 

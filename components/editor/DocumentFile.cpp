@@ -2,7 +2,7 @@
 
 #include "project/KWEncodingDetect.h"
 #include "project/KWTextDecode.h"
-#include "services/KWStrDic.h"
+#include "services/KWTranslatedText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,9 +13,7 @@
 
 namespace {
 
-QString Translated(const char16_t* name, const QString& path) {
-    return QString::fromStdU16String(CKWStrDic::Instance().Translate(name).Text()).arg(path);
-}
+QString Translated(const char16_t* name, const QString& path) { return TranslatedText(name).arg(path); }
 
 } // namespace
 

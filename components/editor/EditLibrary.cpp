@@ -5,7 +5,7 @@
 
 #include "core/KWBusClient.h"
 #include "core/KWComponentLibrary.h"
-#include "services/KWStrDic.h"
+#include "services/KWTranslatedText.h"
 #include "mainwnd/ui/EditorHandOver.h"
 
 #include <QMdiArea>
@@ -34,9 +34,9 @@ extern "C" __attribute__((visibility("default"))) bool KWEditorTabMenu(QMdiSubWi
         SendCommandLine(editor, line.toStdU16String().c_str());
     };
     const QString file = document->IsUntitled() ? QString() : QStringLiteral(",\"%1\"").arg(document->Path());
-    menu->addAction(QString::fromStdU16String(CKWStrDic::Instance().Translate(u"MainMenu_FileSave").Text()),
+    menu->addAction(TranslatedText(u"MainMenu_FileSave"),
                     [send, file] { send(QStringLiteral("KWEditor /Save") + file); });
-    menu->addAction(QString::fromStdU16String(CKWStrDic::Instance().Translate(u"MainMenu_FileClose").Text()),
+    menu->addAction(TranslatedText(u"MainMenu_FileClose"),
                     [send, file] { send(QStringLiteral("KWEditor /Close") + file); });
     return true;
 }

@@ -2,12 +2,13 @@
 
 #include "EditDocument.h"
 #include "EditSock.h"
+#include "DocumentSearch.h"
 #include "FindDialog.h"
 
 #include "core/KWBusClient.h"
 #include "services/KWCommandKit.h"
 #include "services/KWDBAccess.h"
-#include "services/KWStrDic.h"
+#include "services/KWTranslatedText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,11 +25,9 @@ CEditorDocuments& Documents() { return Editor()->Documents(); }
 QString Q(std::u16string_view text) { return QString::fromStdU16String(std::u16string(text)); }
 CKWStr K(const QString& text) { return CKWStr(text.toStdU16String()); }
 
-QString Translated(const char16_t* name) { return Q(CKWStrDic::Instance().Translate(name).View()); }
-
 // A refusal with the dictionary's message, "%1" replaced by the subject.
 int32_t Refuse(const KWCommandCall& call, const char16_t* name, const QString& subject = {}) {
-    const QString text = Translated(name);
+    const QString text = TranslatedText(name);
     call.result = K(text.contains(QStringLiteral("%1")) ? text.arg(subject) : text);
     return kKWRefused;
 }
@@ -84,8 +83,8 @@ QString Ask(const QString& question, bool withCancel) {
 // The file chosen in the file dialog ("/LOAD" or "/SAVE"); empty when cancelled.
 QStringList ChooseFiles(const char16_t* kind, const QString& suggestion) {
     CKWStr answer;
-    QString arguments = QStringLiteral("%1,\"%2\",/Filter=%3").arg(Q(kind), Translated(kind == std::u16string_view(u"/LOAD") ? u"Editor_Open_Caption" : u"Editor_SaveAs_Caption"),
-                                                                    Translated(u"Editor_File_Filter_Sources") + u'\t' + Translated(u"Editor_File_Filter_All"));
+    QString arguments = QStringLiteral("%1,\"%2\",/Filter=%3").arg(Q(kind), TranslatedText(kind == std::u16string_view(u"/LOAD") ? u"Editor_Open_Caption" : u"Editor_SaveAs_Caption"),
+                                                                    TranslatedText(u"Editor_File_Filter_Sources") + u'\t' + TranslatedText(u"Editor_File_Filter_All"));
     if (!suggestion.isEmpty())
         arguments += QStringLiteral(",/File=") + suggestion;
     SendForResult(Editor(), u"KWMsgBox", K(arguments).c_str(), &answer);
@@ -98,12 +97,12 @@ CEditDocument* Open(const QString& path, int32_t projectId, bool focus, QString&
         return open;
     }
     if (!QFileInfo(path).isFile()) {
-        error = Translated(u"Editor_No_Such_File").arg(path);
+        error = TranslatedText(u"Editor_No_Such_File").arg(path);
         return nullptr;
     }
     CEditDocument* document = Documents().New(false);
     if (document == nullptr) {
-        error = Translated(u"Editor_No_Window");
+        error = TranslatedText(u"Editor_No_Window");
         return nullptr;
     }
     if (!document->Load(path, EncodingOf(path, projectId), error)) {
@@ -126,12 +125,12 @@ CEditDocument* Target(const KWCommandCall& call, int token = 1) {
 // user says so.
 bool Save(CEditDocument& document, const QString& path, QString& error) {
     if (document.isReadOnly()) {
-        error = Translated(u"Editor_Read_Only").arg(document.Path());
+        error = TranslatedText(u"Editor_Read_Only").arg(document.Path());
         return false;
     }
     if (path == document.Path() && document.ChangedOnDisk() &&
-        Ask(Translated(u"Editor_Changed_On_Disk").arg(path), false).compare(QStringLiteral("Yes"), Qt::CaseInsensitive) != 0) {
-        error = Translated(u"Editor_Not_Overwritten").arg(path);
+        Ask(TranslatedText(u"Editor_Changed_On_Disk").arg(path), false).compare(QStringLiteral("Yes"), Qt::CaseInsensitive) != 0) {
+        error = TranslatedText(u"Editor_Not_Overwritten").arg(path);
         return false;
     }
     return document.SaveTo(path, error);
@@ -283,7 +282,7 @@ KWCloseAnswer AskBeforeClose(CEditDocument& document) {
         return KWCloseAnswer::Close;
     Documents().Activate(&document, true);
     const QString name = document.Name();
-    const QString answer = Ask(Translated(u"Editor_Save_Changes").arg(name), true);
+    const QString answer = Ask(TranslatedText(u"Editor_Save_Changes").arg(name), true);
     if (answer.isEmpty())
         return KWCloseAnswer::Unasked;
     if (answer.compare(QStringLiteral("No"), Qt::CaseInsensitive) == 0)
@@ -376,8 +375,8 @@ int32_t GoToLine(const KWCommandCall& call, CEditDocument& document) {
         document.getCursorPosition(&current, &index);
         auto* dialog = new QInputDialog(&document);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setWindowTitle(Translated(u"Editor_GoToLine_Caption"));
-        dialog->setLabelText(Translated(u"Editor_GoToLine_Prompt"));
+        dialog->setWindowTitle(TranslatedText(u"Editor_GoToLine_Caption"));
+        dialog->setLabelText(TranslatedText(u"Editor_GoToLine_Prompt"));
         dialog->setInputMode(QInputDialog::IntInput);
         dialog->setIntRange(1, std::max(1, document.lines()));
         dialog->setIntValue(current + 1);

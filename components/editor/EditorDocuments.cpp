@@ -2,7 +2,7 @@
 
 #include "EditDocument.h"
 
-#include "services/KWStrDic.h"
+#include "services/KWTranslatedText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -51,7 +51,7 @@ CEditDocument* CEditorDocuments::New(bool untitled) {
     if (m_area == nullptr)
         return nullptr;
     const QString name =
-        untitled ? QString::fromStdU16String(CKWStrDic::Instance().Translate(u"Editor_Untitled").Text()) + QString::number(++m_untitled) : QString();
+        untitled ? TranslatedText(u"Editor_Untitled") + QString::number(++m_untitled) : QString();
     auto* document = new CEditDocument(name, m_userWords ? m_userWords() : QSet<QString>());
     QPointer<QWidget> focus = QApplication::focusWidget();
     QMdiSubWindow* tab = m_area->addSubWindow(document);

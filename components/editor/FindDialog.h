@@ -1,7 +1,8 @@
-// Finding and replacing in a document: the searches (used by KWEditor /Find and /Replace) and the
-// dialog that asks for them. The dialog stays open beside the documents and acts on whichever
-// document is current when a button is pressed.
+// The find and replace dialog: it stays open beside the documents and runs the searches of
+// DocumentSearch.h on whichever document is current when a button is pressed.
 #pragma once
+
+#include "DocumentSearch.h"
 
 #include <QDialog>
 
@@ -12,22 +13,6 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-
-struct KWFindRequest {
-    QString text;
-    QString replacement;
-    bool matchCase = false;
-    bool wholeWord = false;
-    bool regex = false;
-    bool backward = false;
-};
-
-// Selects the next match from the cursor (wrapping round); false when there is none.
-bool FindIn(CEditDocument& document, const KWFindRequest& request);
-// Replaces the selected match, or the next one found; the number replaced (0 or 1).
-int ReplaceNextIn(CEditDocument& document, const KWFindRequest& request);
-// Replaces every match in one undo step; the number replaced.
-int ReplaceAllIn(CEditDocument& document, const KWFindRequest& request);
 
 class CFindDialog : public QDialog {
 public:
