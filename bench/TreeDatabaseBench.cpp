@@ -24,6 +24,11 @@ namespace {
 constexpr int kFanOut[4] = {10, 10, 100, 100}; // 10 * 10 * 100 * 100 = 1,000,000 keys at the fourth level
 constexpr int kValuesPerKey = 10;
 
+std::u16string Decimal(int number) {
+    const std::string digits = std::to_string(number);
+    return std::u16string(digits.begin(), digits.end());
+}
+
 struct BigTree {
     BigTree() {
         db.LoadLibrary();
@@ -36,25 +41,24 @@ struct BigTree {
         std::remove(pugixmlFile.c_str());
     }
 
+    // The keys first, then their values, so that the heap each takes is seen apart.
     void Build() {
-        const std::size_t heapBefore = mallinfo2().uordblks;
+        std::size_t heapBefore = mallinfo2().uordblks;
         top = db.AddKey(db.Root(KWRoot::View), u"Big");
+        // The names and texts are made cheaply here, so the time is the database's.
+        std::vector<int32_t> allKeys;
+        allKeys.reserve(1'010'110);
         std::vector<std::pair<int32_t, std::u16string>> level{{top, u"\\DB_View\\Big"}};
         for (int depth = 0; depth < 4; ++depth) {
             std::vector<std::pair<int32_t, std::u16string>> next;
             next.reserve(level.size() * std::size_t(kFanOut[depth]));
             for (const auto& [parent, path] : level) {
                 for (int i = 0; i < kFanOut[depth]; ++i) {
-                    const CKWStr name = CKWStr().Format(u"K%d_%d", depth, i);
+                    const std::u16string name = std::u16string(u"K").append(Decimal(depth)).append(u"_").append(Decimal(i));
                     const int32_t key = db.AddKey(parent, name.c_str());
-                    textBytes += name.Text().size() * sizeof(char16_t);
-                    for (int v = 0; v < kValuesPerKey; ++v) {
-                        const CKWStr valueName = CKWStr().Format(u"Value%d", v), text(key * 10 + v);
-                        db.AddValue(key, valueName.c_str(), text.c_str());
-                        textBytes += (valueName.Text().size() + text.Text().size()) * sizeof(char16_t);
-                    }
-                    next.emplace_back(key, path + u"\\" + name.Text());
-                    ++keys;
+                    keyTextBytes += name.size() * sizeof(char16_t);
+                    allKeys.push_back(key);
+                    next.emplace_back(key, std::u16string(path).append(u"\\").append(name));
                 }
             }
             if (depth == 2)
@@ -62,11 +66,27 @@ struct BigTree {
                     thirdLevel.push_back(entry.first);
             level = std::move(next);
         }
-        // The heap the tree took, less what this side keeps (the paths of the last level).
-        std::size_t kept = 0;
+        keys = int64_t(allKeys.size());
+        // The heap the keys took, less what this side keeps (the keys' ids and the paths of the last level).
+        std::size_t kept = allKeys.capacity() * sizeof(int32_t) + thirdLevel.capacity() * sizeof(int32_t) +
+                           level.capacity() * sizeof(level[0]);
         for (const auto& entry : level)
-            kept += entry.second.capacity() * sizeof(char16_t) + sizeof(entry);
-        heapBytes = mallinfo2().uordblks - heapBefore - kept;
+            kept += entry.second.capacity() * sizeof(char16_t);
+        keyHeapBytes = mallinfo2().uordblks - heapBefore - kept;
+
+        heapBefore = mallinfo2().uordblks;
+        std::u16string valueNames[kValuesPerKey];
+        for (int v = 0; v < kValuesPerKey; ++v)
+            valueNames[v] = std::u16string(u"Value").append(Decimal(v));
+        for (const int32_t key : allKeys) {
+            for (int v = 0; v < kValuesPerKey; ++v) {
+                const std::u16string text = Decimal(key * 10 + v);
+                db.AddValue(key, valueNames[v].c_str(), text.c_str());
+                valueTextBytes += (valueNames[v].size() + text.size()) * sizeof(char16_t);
+            }
+        }
+        valueHeapBytes = mallinfo2().uordblks - heapBefore;
+
         std::mt19937 rng(7);
         for (int i = 0; i < 4096; ++i) {
             const auto& [key, path] = level[rng() % level.size()];
@@ -78,8 +98,10 @@ struct BigTree {
     CKWDBAccess& db = CKWDBAccess::Instance();
     int32_t top = 0;
     int64_t keys = 0;
-    std::size_t heapBytes = 0; // taken by the tree (the database's heap)
-    std::size_t textBytes = 0; // of the names and texts it holds, as UTF-16
+    // The database's heap for the keys and for their values, and the bytes of the UTF-16 names and texts
+    // they hold.
+    std::size_t keyHeapBytes = 0, valueHeapBytes = 0;
+    std::size_t keyTextBytes = 0, valueTextBytes = 0;
     std::vector<int32_t> thirdLevel;
     std::vector<std::u16string> paths;
     std::unordered_map<std::u16string, int32_t> pathIds;
@@ -96,10 +118,14 @@ BigTree& Tree() {
 void BuildTree(benchmark::State& state) {
     for (auto _ : state)
         Tree();
-    state.counters["keys"] = double(Tree().keys);
-    // Memory: the heap per key (with its ten values) beside the bytes of text that key holds.
-    state.counters["heap_per_key"] = double(Tree().heapBytes) / double(Tree().keys);
-    state.counters["text_per_key"] = double(Tree().textBytes) / double(Tree().keys);
+    const BigTree& tree = Tree();
+    const double values = double(tree.keys) * kValuesPerKey;
+    state.counters["keys"] = double(tree.keys);
+    // Memory: the heap per key and per value beside the bytes of text each holds.
+    state.counters["heap_per_key"] = double(tree.keyHeapBytes) / double(tree.keys);
+    state.counters["name_per_key"] = double(tree.keyTextBytes) / double(tree.keys);
+    state.counters["heap_per_value"] = double(tree.valueHeapBytes) / values;
+    state.counters["text_per_value"] = double(tree.valueTextBytes) / values;
 }
 
 void LookUpByPath(benchmark::State& state) {
@@ -126,11 +152,21 @@ void LookUpByName(benchmark::State& state) {
     }
 }
 
-// Saving and opening a file through the database, and the XML library alone on the same file.
+// Saving and opening a file through the database, and the XML library alone on the same file. Each
+// round starts from a heap given back to the system, so that neither side gains from memory the other
+// left behind.
+void Trim(benchmark::State& state) {
+    state.PauseTiming();
+    malloc_trim(0);
+    state.ResumeTiming();
+}
+
 void SaveLoop(benchmark::State& state, int32_t key, const std::string& file) {
-    for (auto _ : state)
+    for (auto _ : state) {
+        Trim(state);
         if (!CKWDBAccess::Instance().SaveXMLFile(key, Utf8ToUtf16(file).c_str()))
             state.SkipWithError("save failed");
+    }
 }
 
 void LoadLoop(benchmark::State& state, const std::string& file) {
@@ -138,6 +174,7 @@ void LoadLoop(benchmark::State& state, const std::string& file) {
     for (auto _ : state) {
         state.PauseTiming();
         const int32_t target = db.AddKey(db.Root(KWRoot::Read), u"Loaded");
+        malloc_trim(0);
         state.ResumeTiming();
         if (!db.LoadXMLFile(target, Utf8ToUtf16(file).c_str()))
             state.SkipWithError("load failed");
@@ -149,6 +186,7 @@ void LoadLoop(benchmark::State& state, const std::string& file) {
 
 void PugixmlLoadLoop(benchmark::State& state, const std::string& file) {
     for (auto _ : state) {
+        Trim(state);
         pugi::xml_document document;
         if (!document.load_file(file.c_str()))
             state.SkipWithError("pugixml could not parse the file");
@@ -159,9 +197,11 @@ void PugixmlLoadLoop(benchmark::State& state, const std::string& file) {
 void PugixmlSaveLoop(benchmark::State& state, const std::string& source, const std::string& target) {
     pugi::xml_document document;
     document.load_file(source.c_str());
-    for (auto _ : state)
+    for (auto _ : state) {
+        Trim(state);
         if (!document.save_file(target.c_str(), " "))
             state.SkipWithError("pugixml could not write the file");
+    }
 }
 
 void SaveXMLFile(benchmark::State& state) { SaveLoop(state, Tree().top, Tree().file); }

@@ -159,6 +159,10 @@ std::string DescribeReadFailure(KWReadFailure failure, std::size_t maxBytes) {
 }
 
 bool ReplaceFile(const std::string& path, std::string_view content) {
+    return ReplaceFileWith(path, [&](const KWFileWriter& write) { return write(content); });
+}
+
+bool ReplaceFileWith(const std::string& path, const std::function<bool(const KWFileWriter& write)>& produce) {
     const std::string target = path.empty() ? std::string() : ReplacedFile(path);
     if (target.empty())
         return false;
@@ -177,7 +181,11 @@ bool ReplaceFile(const std::string& path, std::string_view content) {
     if (existed && (old.st_uid != geteuid() || old.st_gid != getegid())) {
         [[maybe_unused]] const int kept = fchown(fd.Get(), old.st_uid, old.st_gid);
     }
-    const bool written = fchmod(fd.Get(), mode) == 0 && WriteAll(fd.Get(), content) && fsync(fd.Get()) == 0;
+    bool piecesWritten = true;
+    const KWFileWriter write = [&](std::string_view piece) {
+        return piecesWritten = piecesWritten && WriteAll(fd.Get(), piece);
+    };
+    const bool written = fchmod(fd.Get(), mode) == 0 && produce(write) && piecesWritten && fsync(fd.Get()) == 0;
     if (!fd.Close() || !written || rename(temporary.c_str(), target.c_str()) != 0) {
         unlink(temporary.c_str());
         return false;

@@ -12,6 +12,7 @@
 #include "KWCoreExport.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,11 @@ KWCORE_API KWReadFailure WholeFileFailure(const std::string& path, std::size_t m
 KWCORE_API std::string DescribeReadFailure(KWReadFailure failure, std::size_t maxBytes = kKWMaxWholeFileBytes);
 // Writes content as the whole new file at path (see above); false when any step fails.
 KWCORE_API bool ReplaceFile(const std::string& path, std::string_view content);
+// The same for content made piece by piece, so that a large file needs no buffer of its size: produce
+// hands each piece in order to write (which answers false once writing failed) and answers whether it
+// made the whole content. The file is replaced only when it did and every piece was written.
+using KWFileWriter = std::function<bool(std::string_view piece)>;
+KWCORE_API bool ReplaceFileWith(const std::string& path, const std::function<bool(const KWFileWriter& write)>& produce);
 
 // Moves the file at from to to, never replacing what stands at to: a rename within a file system, else a
 // copy beside the target that is linked into place before the source goes. False (nothing moved,

@@ -6,16 +6,6 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-void AppendUtf16(std::u16string& out, char32_t cp) {
-    if (cp < 0x10000) {
-        out.push_back(char16_t(cp));
-        return;
-    }
-    cp -= 0x10000;
-    out.push_back(char16_t(0xD800 + (cp >> 10)));
-    out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
-}
-
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out.push_back(char(cp));
@@ -62,17 +52,28 @@ char32_t DecodeUtf8(std::string_view utf8, std::size_t& i) {
 
 } // namespace
 
-std::u16string Utf8ToUtf16(std::string_view utf8) {
-    std::u16string out;
-    out.reserve(utf8.size());
+std::size_t Utf8ToUtf16(std::string_view utf8, char16_t* out) {
+    char16_t* const start = out;
     for (std::size_t i = 0; i < utf8.size();) {
         // Runs of ASCII, most of every text here, are copied unit by unit without decoding.
         if (static_cast<unsigned char>(utf8[i]) < 0x80) {
-            out.push_back(char16_t(utf8[i++]));
+            *out++ = char16_t(utf8[i++]);
             continue;
         }
-        AppendUtf16(out, DecodeUtf8(utf8, i));
+        char32_t cp = DecodeUtf8(utf8, i);
+        if (cp >= 0x10000) { // four bytes became two units
+            cp -= 0x10000;
+            *out++ = char16_t(0xD800 + (cp >> 10));
+            cp = 0xDC00 + (cp & 0x3FF);
+        }
+        *out++ = char16_t(cp);
     }
+    return std::size_t(out - start);
+}
+
+std::u16string Utf8ToUtf16(std::string_view utf8) {
+    std::u16string out(utf8.size(), u'\0');
+    out.resize(Utf8ToUtf16(utf8, out.data()));
     return out;
 }
 

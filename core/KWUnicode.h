@@ -9,6 +9,9 @@
 #include <string_view>
 
 KWCORE_API std::u16string Utf8ToUtf16(std::string_view utf8);
+// Writes the UTF-16 of utf8 at out, which has room for utf8.size() units (never fewer are enough);
+// answers how many units it wrote.
+KWCORE_API std::size_t Utf8ToUtf16(std::string_view utf8, char16_t* out);
 KWCORE_API std::string Utf16ToUtf8(std::u16string_view utf16);
 
 // UTF-16 little-endian bytes as text, units taken as they are; an odd last byte is dropped.

@@ -57,7 +57,8 @@ const Value* ValueOf(const Key& key, int32_t index, const char16_t* name) {
 int32_t IntegerOf(const Value* value, int32_t fallback) {
     if (value == nullptr)
         return fallback;
-    const char16_t* text = value->text.c_str();
+    const std::u16string terminated(value->text.View());
+    const char16_t* text = terminated.c_str();
     const char16_t* end = nullptr;
     const char16_t* digits = text + (*text == u'-' || *text == u'+');
     const int radix = digits[0] == u'0' && (digits[1] == u'x' || digits[1] == u'X') ? 16 : 10;
@@ -447,7 +448,7 @@ KWDB_EXPORT void* GetCallbackFunc(const char16_t* name) {
 // changes nothing; what it holds is added under the key in document order.
 namespace {
 
-int32_t AddDocument(int32_t key, std::string& document) {
+int32_t AddDocument(int32_t key, std::string_view document) {
     std::string error;
     std::unique_ptr<Key> contents = ReadDocument(document, error);
     std::lock_guard lock(g_lock);
@@ -461,11 +462,11 @@ int32_t AddDocument(int32_t key, std::string& document) {
     return 1;
 }
 
-// Nothing when the key does not exist or nests too deep to be written.
-std::optional<std::string> DocumentOf(int32_t key, bool raw) {
+// The one-line document; nothing when the key does not exist or nests too deep to be written.
+std::optional<std::string> ImageOf(int32_t key) {
     std::lock_guard lock(g_lock);
     const Key* source = FindKey(key);
-    return source != nullptr ? WriteDocument(*source, raw) : std::nullopt;
+    return source != nullptr ? WriteDocument(*source, true) : std::nullopt;
 }
 
 } // namespace
@@ -477,13 +478,20 @@ KWDB_EXPORT int32_t LoadXMLFile(int32_t key, const char16_t* path) {
     return AddDocument(key, document);
 }
 
+// The document goes to the file as it is made; the lock is held while it is made, not while the file
+// is flushed to disk.
 KWDB_EXPORT int32_t SaveXMLFile(int32_t key, const char16_t* path) {
-    const auto document = DocumentOf(key, false);
-    return document && !Text(path).empty() && ReplaceFile(Utf16ToUtf8(Text(path)), *document) ? 1 : 0;
+    if (Text(path).empty())
+        return 0;
+    return ReplaceFileWith(Utf16ToUtf8(Text(path)), [key](const KWFileWriter& write) {
+        std::lock_guard lock(g_lock);
+        const Key* source = FindKey(key);
+        return source != nullptr && WriteDocument(*source, false, write);
+    }) ? 1 : 0;
 }
 
 KWDB_EXPORT int32_t Serialize(int32_t key, CKWStr* image) {
-    const auto document = DocumentOf(key, true);
+    const auto document = ImageOf(key);
     if (!document)
         return 0;
     if (image != nullptr)
@@ -492,7 +500,5 @@ KWDB_EXPORT int32_t Serialize(int32_t key, CKWStr* image) {
 }
 
 KWDB_EXPORT int32_t Unserialize(int32_t key, const char16_t* image) {
-    const CKWStr text(Text(image));
-    std::string document = text.ToUtf8();
-    return AddDocument(key, document);
+    return AddDocument(key, Utf16ToUtf8(Text(image)));
 }

@@ -1,5 +1,7 @@
 #include "Tree.h"
 
+#include "core/KWNoCase.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -8,8 +10,8 @@ namespace kwdb {
 namespace {
 
 // Parents with more children than this keep a name index; smaller ones are scanned, which costs no
-// more than hashing the name.
-constexpr std::size_t kIndexedChildren = 16;
+// more than the index's slot and key.
+constexpr std::size_t kIndexedChildren = 4;
 
 } // namespace
 
@@ -83,22 +85,20 @@ Database* Tree::FindDatabase(int32_t handle) const {
     return m_databases[std::size_t(handle)].get();
 }
 
-Key* Tree::FindKey(int32_t id) const {
-    const auto it = m_keys.find(id);
-    return it == m_keys.end() ? nullptr : it->second;
-}
+Key* Tree::FindKey(int32_t id) const { return m_keys.Find(id); }
 
 Key* Tree::FindChild(Key& parent, std::u16string_view name) {
-    if (parent.childIndex == nullptr && parent.children.size() > kIndexedChildren) {
-        parent.childIndex = std::make_unique<decltype(parent.childIndex)::element_type>();
-        parent.childIndex->reserve(parent.children.size());
+    return FindChild(parent, name, ChildNameIndex::HashOf(name));
+}
+
+Key* Tree::FindChild(Key& parent, std::u16string_view name, uint64_t hash) {
+    if (parent.childIndex.Empty() && parent.children.size() > kIndexedChildren) {
+        parent.childIndex.Start(parent.children.size());
         for (const auto& child : parent.children)
-            parent.childIndex->emplace(child->name, child.get()); // the first of a name stays
+            parent.childIndex.Add(child.get(), ChildNameIndex::HashOf(child->name));
     }
-    if (parent.childIndex != nullptr) {
-        const auto it = parent.childIndex->find(name);
-        return it == parent.childIndex->end() ? nullptr : it->second;
-    }
+    if (!parent.childIndex.Empty())
+        return parent.childIndex.Find(name, hash);
     for (const auto& child : parent.children)
         if (NoCaseEqual()(child->name, name))
             return child.get();
@@ -142,8 +142,8 @@ void Tree::Place(Key& parent, std::unique_ptr<Key> child, std::size_t position) 
     child->parent = &parent;
     if (position >= parent.children.size()) {
         child->position = parent.children.size();
-        if (parent.childIndex != nullptr)
-            parent.childIndex->emplace(child->name, child.get());
+        if (!parent.childIndex.Empty())
+            parent.childIndex.Add(child.get(), ChildNameIndex::HashOf(child->name));
         parent.children.push_back(std::move(child));
         return;
     }
@@ -197,7 +197,7 @@ void Tree::DeleteChildren(Key& key) {
 }
 
 void Tree::Rename(Key& key, std::u16string_view name) {
-    if (key.name == name)
+    if (key.name.View() == name)
         return;
     DropIndex(*key.parent); // it holds a view of the old name
     key.name = name;
@@ -265,7 +265,7 @@ int32_t Tree::NextKeyId(Key& key) {
     // entered under the id it gets, in the same look-up.
     do
         m_keyIds = m_keyIds % uint32_t(std::numeric_limits<int32_t>::max()) + 1;
-    while (!m_keys.try_emplace(int32_t(m_keyIds), &key).second);
+    while (!m_keys.Insert(int32_t(m_keyIds), &key));
     return int32_t(m_keyIds);
 }
 
@@ -280,16 +280,19 @@ int32_t Tree::AddValue(Key& key, std::u16string_view name, std::u16string_view t
     // little unused room in the million small vectors of a large tree.
     if (key.values.size() == key.values.capacity())
         key.values.reserve(key.values.size() + key.values.size() / 2 + 1);
-    key.values.push_back(Value{NextValueId(), std::u16string(name), std::u16string(text)});
+    Value& value = key.values.emplace_back();
+    value.id = NextValueId();
+    value.name.Assign(name);
+    value.text.Assign(text);
     Changed(key);
-    return key.values.back().id;
+    return value.id;
 }
 
 int32_t Tree::SetValue(Key& key, std::u16string_view name, std::u16string_view text) {
     Value* value = key.FindValue(name);
     if (value == nullptr)
         return AddValue(key, name, text);
-    if (value->text != text) {
+    if (value->text.View() != text) {
         value->text = text;
         Changed(key);
     }
@@ -310,7 +313,7 @@ bool Tree::RenameValue(Key& key, std::u16string_view oldName, std::u16string_vie
     Value* value = key.FindValue(oldName);
     if (value == nullptr)
         return false;
-    if (value->name != newName) {
+    if (value->name.View() != newName) {
         value->name = newName;
         Changed(key);
     }
@@ -358,7 +361,7 @@ void Tree::Register(Key& key) {
 
 void Tree::Unregister(Key& key) {
     ForEachInSubtree(key, [&](Key& k) {
-        m_keys.erase(k.id);
+        m_keys.Erase(k.id);
         if (k.monitorOff)
             --m_keysWithMonitorOff;
     });

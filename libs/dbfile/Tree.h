@@ -2,21 +2,20 @@
 // modification flags. Not locked: the exported functions hold the library's lock around every call.
 #pragma once
 
-#include "core/KWNoCase.h"
+#include "KeyTables.h"
+#include "StoredText.h"
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace kwdb {
 
 struct Value {
     int32_t id = 0;
-    std::u16string name;
-    std::u16string text;
+    StoredText name;
+    StoredText text;
 };
 
 struct Database;
@@ -28,14 +27,17 @@ struct Key {
     // Takes the keys below apart one at a time, so that a tree of any depth goes without recursion.
     ~Key();
 
+    // What a look-up by path reads of each key comes first, in one cache line.
+    StoredText name;
+    // The first child of each name, kept once a key has several children so look-ups do not scan them.
+    ChildNameIndex childIndex;
+    std::vector<std::unique_ptr<Key>> children;
     int32_t id = 0; // 0 for the hidden top of a database and for keys not yet attached
     Key* parent = nullptr;
     Database* database = nullptr;
-    std::u16string name;
-    std::vector<std::unique_ptr<Key>> children;
     std::vector<Value> values;
-    // The first child of each name, kept once a key has many children so look-ups do not scan them.
-    std::unique_ptr<std::unordered_map<std::u16string_view, Key*, NoCaseHash, NoCaseEqual>> childIndex;
+    // The texts of the load that made this key, when its name or values point into them.
+    std::shared_ptr<const TextBlock> block;
     std::size_t position = 0;    // among the siblings, unless the parent's positions are stale
     bool positionsStale = false; // of the children
     bool modified = false;
@@ -64,6 +66,7 @@ public:
 
     Key* FindKey(int32_t id) const;
     static Key* FindChild(Key& parent, std::u16string_view name);
+    static Key* FindChild(Key& parent, std::u16string_view name, uint64_t hash);
     // The key at path "\Root\Name\..." (empty segments are skipped), creating what is missing when
     // asked; null when the path does not start with "\" or a key is missing.
     Key* FindPath(Database& database, std::u16string_view path, bool create);
@@ -113,10 +116,10 @@ private:
     int32_t NextValueId();
     int32_t NextKeyId(Key& key); // and registers key under it
     void Unregister(Key& key);
-    static void DropIndex(Key& parent) { parent.childIndex.reset(); }
+    static void DropIndex(Key& parent) { parent.childIndex.Clear(); }
 
     std::vector<std::unique_ptr<Database>> m_databases;
-    std::unordered_map<int32_t, Key*> m_keys;
+    KeyIdTable m_keys;
     uint32_t m_keyIds = 0;
     uint32_t m_valueIds = 0;
     int m_keysWithMonitorOff = 0;

@@ -5,6 +5,7 @@
 #include "Tree.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,11 +18,18 @@ namespace kwdb {
 // file written can be read back.
 inline constexpr std::size_t kMaxDocumentDepth = 4096;
 
+inline constexpr std::string_view kRootElement = "kwdb";
+inline constexpr std::string_view kFormatVersion = "1";
+
 // The document of key's values and sub-keys; raw puts it on one line, without indentation. Nothing when
 // the sub-keys nest deeper than kMaxDocumentDepth.
 std::optional<std::string> WriteDocument(const Key& key, bool raw);
+// The same document handed to sink a piece at a time, so that a large one needs no buffer of its size;
+// false when the sub-keys nest too deep or sink answered false.
+using DocumentSink = std::function<bool(std::string_view piece)>;
+bool WriteDocument(const Key& key, bool raw, const DocumentSink& sink);
 // A detached key holding the document's values and sub-keys, in document order; null when the text is
-// not such a document, with the reason in error. The text is parsed where it lies, so it is changed.
-std::unique_ptr<Key> ReadDocument(std::string& utf8, std::string& error);
+// not such a document, with the reason in error. The whole text is checked before the key is answered.
+std::unique_ptr<Key> ReadDocument(std::string_view utf8, std::string& error);
 
 } // namespace kwdb
