@@ -133,8 +133,9 @@ std::optional<std::string> EncodeText(std::u16string_view text, int32_t number, 
     std::string bytes;
     if (number == kUtf16 || number == kUtf16BigEndian) {
         const bool big = number == kUtf16BigEndian;
+        bytes.reserve(text.size() * 2 + 2);
         if (bom)
-            bytes = big ? "\xFE\xFF" : "\xFF\xFE";
+            bytes.append(big ? "\xFE\xFF" : "\xFF\xFE", 2);
         for (const char16_t unit : text) {
             const char high = char(unit >> 8), low = char(unit & 0xFF);
             bytes += big ? high : low;
@@ -146,7 +147,8 @@ std::optional<std::string> EncodeText(std::u16string_view text, int32_t number, 
     if (converter == nullptr) { // 65001 and 0: UTF-8
         if (bom)
             bytes = "\xEF\xBB\xBF";
-        return bytes + Utf16ToUtf8(text);
+        bytes += Utf16ToUtf8(text);
+        return bytes;
     }
     UErrorCode error = U_ZERO_ERROR;
     ucnv_setFromUCallBack(converter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);

@@ -2,6 +2,11 @@
 // of sub-keys, large parents, modification flags, the callback registry and concurrent callers.
 #include "support/DatabaseFixture.h"
 
+#include "core/KWText.h"
+
+#include <algorithm>
+#include <map>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -152,6 +157,89 @@ TEST_F(TreeDatabase, LargeParentFindsTheFirstKeyOfANameThroughEveryChange) {
     EXPECT_EQ(db.GetKeyIdByName(parent, u"Key77", true), ids[77]);
     const int32_t created = db.GetKeyIdByName(parent, u"Fresh", true);
     EXPECT_EQ(db.GetKeyIdByIndex(parent, db.GetKeyCount(parent) - 1), created);
+}
+
+// Random edits against a plain model: every live id finds its key, every removed id finds nothing,
+// and a look-up by name finds the first sub-key of that name, in small parents and large ones.
+TEST_F(TreeDatabase, RandomEditsKeepIdsAndNamesFound) {
+    struct ModelKey {
+        int32_t parent;
+        std::u16string name;
+        std::vector<int32_t> children;
+    };
+    const int32_t top = db.AddKey(db.Root(KWRoot::Read), u"Model");
+    std::map<int32_t, ModelKey> keys{{top, {0, u"Model", {}}}};
+    std::vector<int32_t> removed;
+    std::mt19937 rng(2028);
+    const auto anyKey = [&] { return std::next(keys.begin(), std::ptrdiff_t(rng() % keys.size()))->first; };
+    const auto randomName = [&] {
+        const char16_t* names[] = {u"a", u"A", u"b", u"LongerName", u"longername", u"c"};
+        return std::u16string(names[rng() % 6]);
+    };
+    const auto drop = [&](int32_t key) {
+        std::vector<int32_t> pending{key};
+        while (!pending.empty()) {
+            const int32_t next = pending.back();
+            pending.pop_back();
+            pending.insert(pending.end(), keys[next].children.begin(), keys[next].children.end());
+            keys.erase(next);
+            removed.push_back(next);
+        }
+    };
+    for (int step = 0; step < 20000; ++step) {
+        const int32_t key = anyKey();
+        ModelKey& model = keys[key];
+        switch (rng() % 8) {
+        case 0:
+        case 1:
+        case 2: { // mostly growth, so that some parents hold many sub-keys
+            const std::u16string name = randomName();
+            const int32_t added = db.AddKey(key, name.c_str());
+            model.children.push_back(added);
+            keys[added] = {key, name, {}};
+            break;
+        }
+        case 3:
+            if (key != top && model.children.empty() == (rng() % 4 != 0)) {
+                auto& siblings = keys[model.parent].children;
+                siblings.erase(std::find(siblings.begin(), siblings.end(), key));
+                ASSERT_TRUE(db.DeleteKey(key));
+                drop(key);
+            }
+            break;
+        case 4:
+            if (key != top) {
+                const std::u16string name = randomName();
+                ASSERT_TRUE(db.ChangeKeyName(key, name.c_str()));
+                model.name = name;
+            }
+            break;
+        case 5:
+            if (key != top) {
+                const std::u16string name = randomName();
+                const int32_t inserted = db.InsertKey(key, name.c_str());
+                const int32_t parent = model.parent;
+                auto& siblings = keys[parent].children;
+                siblings.insert(std::find(siblings.begin(), siblings.end(), key), inserted);
+                keys[inserted] = {parent, name, {}};
+            }
+            break;
+        default: {
+            const std::u16string name = randomName();
+            int32_t first = 0;
+            for (const int32_t child : model.children)
+                if (first == 0 && SameTextNoCase(keys[child].name, name))
+                    first = child;
+            ASSERT_EQ(db.GetKeyIdByName(key, name.c_str()), first) << "step " << step;
+        }
+        }
+    }
+    for (const auto& [id, model] : keys) {
+        ASSERT_EQ(db.GetKeyName(id).Text(), model.name);
+        ASSERT_EQ(db.GetKeyIdList(id), model.children);
+    }
+    for (const int32_t id : removed)
+        ASSERT_EQ(db.GetKeyName(id).Text(), u"") << id;
 }
 
 TEST_F(TreeDatabase, ChangesFlagTheKeyAndEveryKeyAbove) {
