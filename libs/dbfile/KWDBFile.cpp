@@ -157,8 +157,7 @@ KWDB_EXPORT int32_t GetKeyIndex(int32_t key) {
 KWDB_EXPORT int32_t GetKeyId(int32_t db, const char16_t* path, int32_t create, const char16_t*) {
     std::lock_guard lock(g_lock);
     Database* database = g_tree.FindDatabase(db);
-    Key* key = database != nullptr ? g_tree.FindPath(*database, Text(path), create != 0) : nullptr;
-    return key != nullptr ? key->id : 0;
+    return database != nullptr ? g_tree.FindPathId(*database, Text(path), create != 0) : 0;
 }
 
 KWDB_EXPORT int32_t GetParentKeyId(int32_t key) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <utility>
 
 namespace kwdb {
@@ -143,6 +144,46 @@ void ChildNameIndex::Grow() {
             i = (i + 1) & mask;
         m_slots[i] = old[k];
     }
+}
+
+// Four units at a time: a path is hashed on every look-up.
+uint64_t PathCache::HashOf(int32_t database, std::u16string_view path) {
+    uint64_t hash = (uint64_t(uint32_t(database)) << 32) ^ path.size();
+    std::size_t i = 0;
+    for (; i + 4 <= path.size(); i += 4) {
+        uint64_t units = 0;
+        std::memcpy(&units, path.data() + i, sizeof units);
+        hash = std::rotl((hash ^ units) * 0x9E3779B97F4A7C15ull, 29);
+    }
+    for (; i < path.size(); ++i)
+        hash = std::rotl((hash ^ path[i]) * 0x9E3779B97F4A7C15ull, 29);
+    return hash;
+}
+
+const PathCache::Known* PathCache::Find(int32_t database, std::u16string_view path, uint64_t shape) const {
+    if (m_entries == nullptr || path.size() > kLongestPath)
+        return nullptr;
+    const uint64_t hash = HashOf(database, path);
+    const Entry& entry = m_entries[Spread(hash, ShiftFor(kEntries))];
+    if (entry.shape != shape || entry.hash != hash || entry.database != database ||
+        std::u16string_view(entry.path, entry.length) != path)
+        return nullptr;
+    return &entry.known;
+}
+
+void PathCache::Remember(int32_t database, std::u16string_view path, uint64_t shape, Key* key, int32_t id) {
+    if (path.size() > kLongestPath)
+        return;
+    if (m_entries == nullptr)
+        m_entries = std::make_unique<Entry[]>(kEntries);
+    const uint64_t hash = HashOf(database, path);
+    Entry& entry = m_entries[Spread(hash, ShiftFor(kEntries))];
+    entry.shape = shape;
+    entry.hash = hash;
+    entry.known = {key, id};
+    entry.database = database;
+    entry.length = uint16_t(path.size());
+    std::copy(path.begin(), path.end(), entry.path);
 }
 
 } // namespace kwdb

@@ -63,4 +63,37 @@ private:
     uint32_t m_count = 0;
 };
 
+// The keys of paths looked up lately, so that a path read again (settings are read by the same paths
+// over and over) costs one slot instead of a probe at every level. An entry holds only while the tree's
+// shape stays what it was when the entry was made: the tree counts every change that could make a path
+// find another key, or none (a key removed, moved, renamed, exchanged or inserted before another), and
+// an entry of another count is not used. Keys appended at the end change no path's answer.
+class PathCache {
+public:
+    struct Known {
+        Key* key;
+        int32_t id; // the key's, kept here so that a look-up by path for an id does not read the key
+    };
+
+    const Known* Find(int32_t database, std::u16string_view path, uint64_t shape) const;
+    void Remember(int32_t database, std::u16string_view path, uint64_t shape, Key* key, int32_t id);
+
+private:
+    static constexpr std::size_t kEntries = 16384; // about 2 MiB, made at the first path remembered
+    static constexpr std::size_t kLongestPath = 48; // longer paths are walked every time
+
+    struct Entry {
+        uint64_t shape = 0; // 0: empty (the tree's count starts at 1)
+        uint64_t hash = 0;
+        Known known{};
+        int32_t database = -1;
+        uint16_t length = 0;
+        char16_t path[kLongestPath];
+    };
+
+    static uint64_t HashOf(int32_t database, std::u16string_view path);
+
+    std::unique_ptr<Entry[]> m_entries;
+};
+
 } // namespace kwdb

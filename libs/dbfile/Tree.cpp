@@ -108,6 +108,8 @@ Key* Tree::FindChild(Key& parent, std::u16string_view name, uint64_t hash) {
 Key* Tree::FindPath(Database& database, std::u16string_view path, bool create) {
     if (path.empty() || path.front() != u'\\')
         return nullptr;
+    if (const PathCache::Known* known = m_paths.Find(database.handle, path, m_shape))
+        return known->key;
     Key* key = &database.top;
     for (std::size_t start = 1; start < path.size();) {
         std::size_t end = path.find(u'\\', start);
@@ -125,7 +127,17 @@ Key* Tree::FindPath(Database& database, std::u16string_view path, bool create) {
         }
         key = child;
     }
-    return key == &database.top ? nullptr : key;
+    if (key == &database.top)
+        return nullptr;
+    m_paths.Remember(database.handle, path, m_shape, key, key->id); // keys made here were appended: no change of shape
+    return key;
+}
+
+int32_t Tree::FindPathId(Database& database, std::u16string_view path, bool create) {
+    if (const PathCache::Known* known = m_paths.Find(database.handle, path, m_shape))
+        return known->id;
+    const Key* key = FindPath(database, path, create);
+    return key != nullptr ? key->id : 0;
 }
 
 std::size_t Tree::PositionOf(Key& key) {
@@ -147,7 +159,7 @@ void Tree::Place(Key& parent, std::unique_ptr<Key> child, std::size_t position) 
         parent.children.push_back(std::move(child));
         return;
     }
-    DropIndex(parent); // the first key of a name may change
+    Reshaped(parent); // it may come before the first key of its name
     parent.positionsStale = true;
     parent.children.insert(parent.children.begin() + std::ptrdiff_t(position), std::move(child));
 }
@@ -172,7 +184,7 @@ std::unique_ptr<Key> Tree::Detach(Key& key) {
     const std::size_t position = PositionOf(key);
     std::unique_ptr<Key> detached = std::move(parent.children[position]);
     parent.children.erase(parent.children.begin() + std::ptrdiff_t(position));
-    DropIndex(parent);
+    Reshaped(parent);
     parent.positionsStale = true;
     detached->parent = nullptr;
     return detached;
@@ -191,7 +203,7 @@ void Tree::DeleteChildren(Key& key) {
     for (const auto& child : key.children)
         Unregister(*child);
     key.children.clear();
-    DropIndex(key);
+    Reshaped(key);
     key.positionsStale = false;
     Changed(key);
 }
@@ -199,7 +211,7 @@ void Tree::DeleteChildren(Key& key) {
 void Tree::Rename(Key& key, std::u16string_view name) {
     if (key.name.View() == name)
         return;
-    DropIndex(*key.parent); // it holds a view of the old name
+    Reshaped(*key.parent);
     key.name = name;
     Changed(key);
 }
@@ -215,7 +227,7 @@ bool Tree::Exchange(Key& a, Key& b) {
     a.position = pb;
     b.position = pa;
     if (NoCaseEqual()(a.name, b.name))
-        DropIndex(parent);
+        Reshaped(parent);
     Changed(parent);
     return true;
 }
@@ -359,7 +371,13 @@ void Tree::Register(Key& key) {
     });
 }
 
+void Tree::Reshaped(Key& parent) {
+    parent.childIndex.Clear();
+    ++m_shape;
+}
+
 void Tree::Unregister(Key& key) {
+    ++m_shape; // no cached path may lead to a key that is going
     ForEachInSubtree(key, [&](Key& k) {
         m_keys.Erase(k.id);
         if (k.monitorOff)

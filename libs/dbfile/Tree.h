@@ -70,6 +70,7 @@ public:
     // The key at path "\Root\Name\..." (empty segments are skipped), creating what is missing when
     // asked; null when the path does not start with "\" or a key is missing.
     Key* FindPath(Database& database, std::u16string_view path, bool create);
+    int32_t FindPathId(Database& database, std::u16string_view path, bool create); // 0: none
     static std::size_t PositionOf(Key& key);
 
     // Makes a new key and places it under parent at position (past the end: appended).
@@ -112,14 +113,19 @@ public:
 
 private:
     void Register(Key& key); // ids for key and everything below it
-    static void Place(Key& parent, std::unique_ptr<Key> child, std::size_t position);
+    void Place(Key& parent, std::unique_ptr<Key> child, std::size_t position);
     int32_t NextValueId();
     int32_t NextKeyId(Key& key); // and registers key under it
     void Unregister(Key& key);
-    static void DropIndex(Key& parent) { parent.childIndex.Clear(); }
+    // The first sub-key of a name under parent may be another than before (or none): its name index
+    // goes, and cached paths stop holding.
+    void Reshaped(Key& parent);
 
     std::vector<std::unique_ptr<Database>> m_databases;
     KeyIdTable m_keys;
+    PathCache m_paths;
+    uint64_t m_shape = 1; // counts the changes that could make a path find another key
+
     uint32_t m_keyIds = 0;
     uint32_t m_valueIds = 0;
     int m_keysWithMonitorOff = 0;

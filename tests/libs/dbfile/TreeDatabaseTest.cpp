@@ -160,8 +160,8 @@ TEST_F(TreeDatabase, LargeParentFindsTheFirstKeyOfANameThroughEveryChange) {
 }
 
 // Random edits against a plain model: every live id finds its key, every removed id finds nothing,
-// and a look-up by name finds the first sub-key of that name, in small parents and large ones.
-TEST_F(TreeDatabase, RandomEditsKeepIdsAndNamesFound) {
+// and a look-up by name or path finds the first sub-key of each name, in small parents and large ones.
+TEST_F(TreeDatabase, RandomEditsKeepIdsNamesAndPathsFound) {
     struct ModelKey {
         int32_t parent;
         std::u16string name;
@@ -186,8 +186,35 @@ TEST_F(TreeDatabase, RandomEditsKeepIdsAndNamesFound) {
             removed.push_back(next);
         }
     };
+    // The path of a key by the names of its ancestors, and the key that path finds in the model.
+    const auto pathOf = [&](int32_t key) {
+        std::u16string path;
+        for (int32_t k = key; k != top; k = keys[k].parent)
+            path.insert(0, u"\\" + keys[k].name);
+        return u"\\DB_Read\\Model" + path;
+    };
+    const auto modelFind = [&](const std::u16string& path) {
+        int32_t found = top;
+        for (std::size_t start = std::u16string(u"\\DB_Read\\Model\\").size(); found != 0 && start <= path.size();) {
+            const std::size_t end = std::min(path.find(u'\\', start), path.size());
+            const std::u16string name = path.substr(start, end - start);
+            const auto& children = keys[found].children;
+            const auto first = std::find_if(children.begin(), children.end(),
+                                            [&](int32_t child) { return SameTextNoCase(keys[child].name, name); });
+            found = first == children.end() ? 0 : *first;
+            start = end + 1;
+        }
+        return found;
+    };
+    // Looked up at every step, so that a remembered path meets every kind of change.
+    std::u16string watched = u"\\DB_Read\\Model";
     for (int step = 0; step < 20000; ++step) {
+        if (watched.size() > 15) {
+            ASSERT_EQ(db.GetKeyId(watched.c_str()), modelFind(watched)) << "step " << step;
+        }
         const int32_t key = anyKey();
+        if (key != top && rng() % 50 == 0)
+            watched = pathOf(key);
         ModelKey& model = keys[key];
         switch (rng() % 8) {
         case 0:
@@ -237,6 +264,9 @@ TEST_F(TreeDatabase, RandomEditsKeepIdsAndNamesFound) {
     for (const auto& [id, model] : keys) {
         ASSERT_EQ(db.GetKeyName(id).Text(), model.name);
         ASSERT_EQ(db.GetKeyIdList(id), model.children);
+        if (id != top) {
+            ASSERT_EQ(db.GetKeyId(pathOf(id).c_str()), modelFind(pathOf(id)));
+        }
     }
     for (const int32_t id : removed)
         ASSERT_EQ(db.GetKeyName(id).Text(), u"") << id;
