@@ -19,7 +19,6 @@ char16_t* TextBlock::Room(std::size_t units) {
         m_chunks.push_back(std::make_unique_for_overwrite<char16_t[]>(size));
         m_free = m_chunks.back().get();
         m_left = size;
-        m_bytes += size * sizeof(char16_t);
     }
     return m_free;
 }

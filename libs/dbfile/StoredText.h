@@ -19,14 +19,11 @@ public:
     char16_t* Room(std::size_t units);
     std::u16string_view Commit(const char16_t* start, std::size_t used);
 
-    std::size_t Bytes() const { return m_bytes; }
-
 private:
     std::vector<std::unique_ptr<char16_t[]>> m_chunks;
     char16_t* m_free = nullptr;
     std::size_t m_left = 0;
     std::size_t m_nextChunkUnits = 1024;
-    std::size_t m_bytes = 0;
 };
 
 class StoredText {
