@@ -185,7 +185,14 @@ bool ReplaceFileWith(const std::string& path, const std::function<bool(const KWF
     const KWFileWriter write = [&](std::string_view piece) {
         return piecesWritten = piecesWritten && WriteAll(fd.Get(), piece);
     };
-    const bool written = fchmod(fd.Get(), mode) == 0 && produce(write) && piecesWritten && fsync(fd.Get()) == 0;
+    bool produced = false;
+    try {
+        produced = fchmod(fd.Get(), mode) == 0 && produce(write);
+    } catch (...) { // the content could not be made (no memory): nothing is left behind
+        unlink(temporary.c_str());
+        throw;
+    }
+    const bool written = produced && piecesWritten && fsync(fd.Get()) == 0;
     if (!fd.Close() || !written || rename(temporary.c_str(), target.c_str()) != 0) {
         unlink(temporary.c_str());
         return false;

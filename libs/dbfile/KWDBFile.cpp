@@ -477,8 +477,8 @@ KWDB_EXPORT int32_t LoadXMLFile(int32_t key, const char16_t* path) {
     return AddDocument(key, document);
 }
 
-// The document goes to the file as it is made; the lock is held while it is made, not while the file
-// is flushed to disk.
+// The document goes to the file a piece at a time as it is made, under the lock (the pieces reach the
+// system's file cache); the file is flushed to disk after the lock is let go.
 KWDB_EXPORT int32_t SaveXMLFile(int32_t key, const char16_t* path) {
     if (Text(path).empty())
         return 0;

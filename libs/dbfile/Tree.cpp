@@ -226,8 +226,7 @@ bool Tree::Exchange(Key& a, Key& b) {
     std::swap(parent.children[pa], parent.children[pb]);
     a.position = pb;
     b.position = pa;
-    if (NoCaseEqual()(a.name, b.name))
-        Reshaped(parent);
+    Reshaped(parent); // either key may now come before, or after, the first key of its name
     Changed(parent);
     return true;
 }

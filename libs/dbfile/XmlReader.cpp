@@ -12,6 +12,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <unordered_set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,15 +87,30 @@ std::optional<char32_t> Referenced(std::string_view name) {
     return value;
 }
 
+// The offset within raw of its first reference that is not one, if any.
+std::optional<std::size_t> BadReference(std::string_view raw) {
+    for (std::size_t i = raw.find('&'); i != std::string_view::npos; i = raw.find('&', i + 1)) {
+        const std::size_t semicolon = raw.find(';', i);
+        if (semicolon == std::string_view::npos || !Referenced(raw.substr(i + 1, semicolon - i - 1)))
+            return i;
+    }
+    return std::nullopt;
+}
+
 // An attribute's text as UTF-16 at out (room for raw.size() units): references replaced, line ends
-// made line feeds. The offset of a malformed reference within raw when there is one.
+// made line feeds. The offset of a malformed reference (or of a character XML does not allow) within
+// raw when there is one.
 std::optional<std::size_t> DecodeAttribute(std::string_view raw, char16_t* out, std::size_t& size) {
     size = 0;
     for (std::size_t i = 0; i < raw.size();) {
         std::size_t run = i;
         while (run < raw.size() && raw[run] != '&' && raw[run] != '\r')
             ++run;
-        size += Utf8ToUtf16(raw.substr(i, run - i), out + size);
+        const std::size_t decoded = Utf8ToUtf16(raw.substr(i, run - i), out + size);
+        for (std::size_t k = size; k < size + decoded; ++k)
+            if (out[k] >= 0xFFFE) // U+FFFE and U+FFFF, the non-characters XML leaves out
+                return i;
+        size += decoded;
         i = run;
         if (i == raw.size())
             break;
@@ -132,15 +148,11 @@ struct Attributes {
 
     // Where the attribute of that name goes; null for one passed over, whose name others takes (or
     // already holds: false, the tag gives it twice).
-    bool Place(std::string_view name, std::vector<std::string_view>& others, AttributeText*& field) {
+    bool Place(std::string_view name, std::unordered_set<std::string_view>& others, AttributeText*& field) {
         field = Field(name);
         if (field != nullptr)
             return !field->given;
-        for (const std::string_view other : others)
-            if (other == name)
-                return false;
-        others.push_back(name);
-        return true;
+        return others.insert(name).second;
     }
 
 private:
@@ -324,7 +336,8 @@ private:
 
     // The attributes of a tag up to its end; empty for "/>".
     bool ReadTag(Attributes& attributes, bool& empty) {
-        m_otherAttributes.clear();
+        if (!m_otherAttributes.empty())
+            m_otherAttributes.clear();
         for (;;) {
             const bool spaced = SkipSpace();
             if (m_at == m_document.size())
@@ -358,6 +371,10 @@ private:
                 return Fail("the document ends inside a tag", at);
             if ((classes & kForbidden) != 0)
                 return Fail("\"<\" or a control character in an attribute", at);
+            // Every attribute's references are checked, also those of attributes never read.
+            if ((classes & kNeedsDecoding) != 0)
+                if (const auto bad = BadReference(m_document.substr(start, m_at - start)))
+                    return Fail("a malformed reference", start + *bad);
             if (field != nullptr) {
                 field->raw = m_document.substr(start, m_at - start);
                 field->given = true;
@@ -443,19 +460,31 @@ private:
         return true;
     }
 
-    // "<!DOCTYPE ...>": quoted texts, and an internal subset in brackets.
+    // "<!DOCTYPE name", then words and quoted texts (an external identifier), an internal subset in
+    // brackets, and ">".
     bool SkipDocumentType() {
         const std::size_t at = m_at;
-        for (m_at += 9; m_at < m_document.size();) {
-            const char c = m_document[m_at];
-            if (c == '>') {
-                ++m_at;
-                return true;
+        m_at += 9;
+        if (SkipSpace() && !ReadName().empty()) {
+            for (bool subsetSeen = false;;) {
+                SkipSpace();
+                if (m_at == m_document.size())
+                    break;
+                const char c = m_document[m_at];
+                if (c == '>') {
+                    ++m_at;
+                    return true;
+                }
+                if (subsetSeen) // nothing but blanks after the subset
+                    break;
+                if (c == '[') {
+                    subsetSeen = true;
+                    if (!SkipInternalSubset())
+                        break;
+                } else if ((c == '"' || c == '\'') ? !SkipQuoted() : ReadName().empty()) {
+                    break;
+                }
             }
-            if (c == '<' || ((c == '"' || c == '\'') && !SkipQuoted()) || (c == '[' && !SkipInternalSubset()))
-                break;
-            if (c != '"' && c != '\'' && c != '[')
-                ++m_at;
         }
         return Fail("a malformed document type", at);
     }
@@ -478,11 +507,9 @@ private:
                        (NameClass(m_document[m_at + 2]) & kStartsName) != 0) {
                 if (!SkipDeclaration())
                     return false;
-            } else if (m_document[m_at] == '%') {
-                const std::size_t end = m_document.find(';', m_at);
-                if (end == std::string_view::npos)
+            } else if (Take('%')) { // a parameter reference: "%name;"
+                if (ReadName().empty() || !Take(';'))
                     return false;
-                m_at = end + 1;
             } else {
                 return false;
             }
@@ -557,7 +584,7 @@ private:
     std::string m_error;
     std::shared_ptr<TextBlock> m_block = std::make_shared<TextBlock>();
     std::vector<Level> m_levels;
-    std::vector<std::string_view> m_otherAttributes; // of the tag being read
+    std::unordered_set<std::string_view> m_otherAttributes; // of the tag being read
     std::array<KnownName, kKnownNames> m_knownNames{};
 };
 

@@ -206,6 +206,15 @@ TEST_F(TreeDatabase, RandomEditsKeepIdsNamesAndPathsFound) {
         }
         return found;
     };
+    // Whether a look-up by name under parent finds the first sub-key of that name, by name and by path.
+    const auto firstFound = [&](int32_t parent, const std::u16string& name) {
+        int32_t first = 0;
+        for (const int32_t child : keys[parent].children)
+            if (first == 0 && SameTextNoCase(keys[child].name, name))
+                first = child;
+        const std::u16string path = (parent == top ? std::u16string(u"\\DB_Read\\Model") : pathOf(parent)) + u"\\" + name;
+        return db.GetKeyIdByName(parent, name.c_str()) == first && db.GetKeyId(path.c_str()) == modelFind(path);
+    };
     // Looked up at every step, so that a remembered path meets every kind of change.
     std::u16string watched = u"\\DB_Read\\Model";
     for (int step = 0; step < 20000; ++step) {
@@ -216,7 +225,7 @@ TEST_F(TreeDatabase, RandomEditsKeepIdsNamesAndPathsFound) {
         if (key != top && rng() % 50 == 0)
             watched = pathOf(key);
         ModelKey& model = keys[key];
-        switch (rng() % 8) {
+        switch (rng() % 11) {
         case 0:
         case 1:
         case 2: { // mostly growth, so that some parents hold many sub-keys
@@ -251,14 +260,57 @@ TEST_F(TreeDatabase, RandomEditsKeepIdsNamesAndPathsFound) {
                 keys[inserted] = {parent, name, {}};
             }
             break;
-        default: {
-            const std::u16string name = randomName();
-            int32_t first = 0;
-            for (const int32_t child : model.children)
-                if (first == 0 && SameTextNoCase(keys[child].name, name))
-                    first = child;
-            ASSERT_EQ(db.GetKeyIdByName(key, name.c_str()), first) << "step " << step;
+        case 6:
+            if (key != top) { // with a random sibling
+                auto& siblings = keys[model.parent].children;
+                const int32_t other = siblings[rng() % siblings.size()];
+                const std::u16string name = keys[key].name, otherName = keys[other].name;
+                ASSERT_TRUE(firstFound(model.parent, name) && firstFound(model.parent, otherName)); // remembered
+                ASSERT_TRUE(db.ExchangeKey(key, other));
+                std::iter_swap(std::find(siblings.begin(), siblings.end(), key),
+                               std::find(siblings.begin(), siblings.end(), other));
+                ASSERT_TRUE(firstFound(model.parent, name) && firstFound(model.parent, otherName)) << "step " << step;
+            }
+            break;
+        case 7: { // to the end of a key not below it
+            const int32_t target = anyKey();
+            bool below = false;
+            for (int32_t k = target; k != 0; k = keys[k].parent)
+                below = below || k == key;
+            if (key == top || below)
+                break;
+            ASSERT_TRUE(db.MoveKey(key, target));
+            auto& siblings = keys[model.parent].children;
+            siblings.erase(std::find(siblings.begin(), siblings.end(), key));
+            keys[target].children.push_back(key);
+            keys[key].parent = target;
+            break;
         }
+        case 8: { // a copy at the end of a random key, taken into the model by the copy's ids
+            if (keys.size() > 3000) // copies of copies would grow the tree without end
+                break;
+            const int32_t target = anyKey();
+            const int32_t copy = db.CopyKey(target, key);
+            ASSERT_NE(copy, 0);
+            std::vector<std::pair<int32_t, int32_t>> pending{{key, copy}}; // a source and its copy
+            keys[copy] = {target, keys[key].name, {}};
+            while (!pending.empty()) {
+                const auto [from, to] = pending.back();
+                pending.pop_back();
+                const std::vector<int32_t> made = db.GetKeyIdList(to);
+                const std::vector<int32_t> originals = keys[from].children;
+                ASSERT_EQ(made.size(), originals.size());
+                keys[to].children = made;
+                for (std::size_t i = 0; i < made.size(); ++i) {
+                    keys[made[i]] = {to, keys[originals[i]].name, {}};
+                    pending.emplace_back(originals[i], made[i]);
+                }
+            }
+            keys[target].children.push_back(copy); // after the walk: a key copied into itself copies as it was
+            break;
+        }
+        default:
+            ASSERT_TRUE(firstFound(key, randomName())) << "step " << step;
         }
     }
     for (const auto& [id, model] : keys) {

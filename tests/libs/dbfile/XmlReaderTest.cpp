@@ -167,13 +167,19 @@ TEST_F(XmlReader, RefusesWhatIsNotWellFormedOrNotTheFormat) {
         "</kwdb>text",                          // text after the document element
         "<!-- open </kwdb>",                    // a comment without its end
         "<key n=\"a\"></key ></kwdb ",          // an end tag without its ">"
+        "<v n=\"a\" t=\"\" other=\"&foo;\"/></kwdb>",   // a reference in an attribute never read
+        "<key n=\"&#0;\" ne=\"x\"/></kwdb>",         // ... or in one the escaped form stands in for
+        "<v n=\"a\" t=\"\xEF\xBF\xBE\"/></kwdb>",    // U+FFFE written as it is
     };
     for (const char* body : bodies) {
         SCOPED_TRACE(body);
         EXPECT_EQ(Load(head + body), std::nullopt);
     }
     EXPECT_EQ(Load("text<kwdb version=\"1\"/>"), std::nullopt);
-    EXPECT_EQ(Load("<!DOCTYPE a><!DOCTYPE b><kwdb version=\"1\"/>"), std::nullopt);
+    for (const char* type : {"<!DOCTYPE a><!DOCTYPE b>", "<!DOCTYPE>", "<!DOCTYPE a [ ] junk>", "<!DOCTYPE a [ %<key>p; ]>"}) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(Load(std::string(type) + "<kwdb version=\"1\"/>"), std::nullopt);
+    }
 }
 
 TEST_F(XmlReader, AcceptsOnlyWhatTheXmlLibraryParsesIntoTheSameTree) {
