@@ -201,6 +201,21 @@ bool ReplaceFileWith(const std::string& path, const std::function<bool(const KWF
     return true;
 }
 
+bool WriteNewFile(const std::string& path, std::string_view content) {
+    std::string temporary = path + ".kwtmpXXXXXX";
+    FileDescriptor fd(mkostemp(temporary.data(), O_CLOEXEC));
+    if (fd.Get() < 0)
+        return false;
+    const bool written =
+        fchmod(fd.Get(), 0666 & ~CurrentUmask()) == 0 && WriteAll(fd.Get(), content) && fsync(fd.Get()) == 0;
+    // A link fails where path exists, so a file that came meanwhile is never replaced.
+    const bool placed = fd.Close() && written && link(temporary.c_str(), path.c_str()) == 0;
+    unlink(temporary.c_str());
+    if (placed)
+        SyncFolder(FolderOf(path));
+    return placed;
+}
+
 bool MoveFileNoReplace(const std::string& from, const std::string& to) {
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;

@@ -143,3 +143,5 @@ int32_t CKWStr::Hash() const {
 
 CKWStr CKWStr::FromUtf8(std::string_view utf8) { return CKWStr(Utf8ToUtf16(utf8)); }
 std::string CKWStr::ToUtf8() const { return Utf16ToUtf8(m_text); }
+
+CKWStr operator+(CKWStr a, std::u16string_view b) { return std::move(a += b); }

@@ -62,6 +62,7 @@ public:
     std::string ToUtf8() const;
 
     friend bool operator==(const CKWStr& a, const CKWStr& b) { return a.m_text == b.m_text; }
+    friend KWCORE_API CKWStr operator+(CKWStr a, std::u16string_view b);
 
 private:
     CKWStr& Changed() {

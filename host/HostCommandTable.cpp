@@ -214,7 +214,7 @@ const std::vector<KWHostCommand>& HostCommands() {
          u"KWStdFileExt /Get, /Type={C | CPP | Include | Library} => <ext>,<ext>,...\nKWStdFileExt /Set, "
          u"/Type={C | CPP | Include | Library}, <ext>,<ext>,...\nKWStdFileExt => C:<ext>,<ext>,..."},
         {u"KWDbgWin", 1, &KWNotBuiltCommand, 0, u"KWDbgWin"},
-        {u"KWSampleFile", 1, &KWNotBuiltCommand, 0,
+        {u"KWSampleFile", 1, &KWSampleFileCommand, 0,
          u"/GetList,[<type>],[<series>],[<subtype>],[<body>]\n/"
          u"Create,[<type>],[<series>],[<subtype>],[<body>],\"<path>\"\n/Dir\n/InstallDir"},
         {u"KWGetVersion", 1, &KWGetVersionCommand, 0, u"KWGetVersion"},

@@ -4,6 +4,8 @@
 #include "KWGroupLinks.h"
 #include "KWProjectGroup.h"
 #include "KWProjectFiles.h"
+#include "KWSampleFiles.h"
+#include "KWTemplates.h"
 #include "ProjectGroup.h"
 #include "ProjectQuestions.h"
 
@@ -12,6 +14,7 @@
 #include "core/KWText.h"
 #include "services/KWDBAccess.h"
 #include "services/KWHostSock.h"
+#include "services/KWInstallFolder.h"
 #include "services/KWPath.h"
 #include "services/KWStrDic.h"
 
@@ -241,15 +244,44 @@ KWProjectResult CKWProjects::CreateCheck(const KWCreateRequest& request, CKWStr&
     return checked.Done() ? KWProjectResult{overwriting ? 1 : kKWDone, {}} : checked;
 }
 
+// A template's "SampleSrc" ("<folder>,<sub-folder>"): that set of sample sources, brought up to date in
+// the per-user copy, copied into the project folder where a file of its name is not there yet.
+static void CopySampleSources(int32_t projectKey, const CKWStr& folder) {
+    const CKWStr set = Db().GetStr(projectKey, u"SampleSrc");
+    Db().DeleteValue(projectKey, u"SampleSrc"); // a word to the fill, not a setting of the project
+    const std::size_t comma = set.View().find(u',');
+    if (comma == std::u16string_view::npos)
+        return;
+    const std::u16string_view sampleFolder = TrimBlanks(set.View().substr(0, comma));
+    const std::u16string_view subFolder = TrimBlanks(set.View().substr(comma + 1));
+    if (sampleFolder.empty() || subFolder.empty() || !kwsample::IsPlainFolderName(sampleFolder) ||
+        !kwsample::IsPlainFolderName(subFolder))
+        return;
+    const CKWStr relative = CKWStr(sampleFolder) + u"/" + subFolder + u"/";
+    for (const CKWStr& file : kwsample::Refresh(relative.View(), [](std::u16string_view) { return true; })) {
+        const std::u16string_view name = file.View().substr(file.View().rfind(u'/') + 1);
+        kwsample::CopyFileAtomically(file, folder + u"/" + name, false); // a file already there stays
+    }
+}
+
 // The project key and its settings key from the template; the skeleton while no template is found.
 // The sub-keys are made when missing, never emptied.
 static int32_t FillProjectKey(const KWCreateRequest& request, const CKWStr& folder) {
     const int32_t projectKey = RootKey(KWRoot::Proj, request.name, true);
-    RootKey(KWRoot::Dft, request.name, true);
+    const int32_t settingsKey = RootKey(KWRoot::Dft, request.name, true);
+    const CKWStr chosen = kwtemplate::Choose(InstallFolder() + u"conf/", request.templateName.View(),
+                                             request.series.View(), Db().GetAppStr(u"Lang").View());
+    if (!chosen.IsEmpty()) {
+        kwtemplate::Fill(chosen, projectKey, settingsKey);
+        CopySampleSources(projectKey, folder);
+    }
     Db().SetValue(projectKey, u"ProjSeries", request.series.c_str());
     Db().SetValue(projectKey, u"ProjName", request.name.c_str());
     Db().SetValue(projectKey, u"ProjDir", folder.c_str());
-    Db().SetInt(projectKey, u"MaxFileId", 0);
+    // Ids above 65536 from a template start again at 1, then count past the files and folders it holds.
+    if (Db().GetInt(projectKey, u"MaxFileId", 0) > 65536)
+        Db().SetInt(projectKey, u"MaxFileId", 1);
+    RecomputeMaxFileId(projectKey);
     const int32_t makeEnv = Db().GetKeyIdByName(projectKey, u"MakeEnv", true);
     Db().GetKeyIdByName(projectKey, u"View", true);
     Db().GetKeyIdByName(makeEnv, u"SrcFileList", true);

@@ -14,3 +14,4 @@ KWCmdHandlerFn KWSpathcCommand;
 KWCmdHandlerFn KWSearchFileCommand;
 KWCmdHandlerFn KWStdFileExtCommand;
 KWCmdHandlerFn KWFileEncodeCommand;
+KWCmdHandlerFn KWSampleFileCommand;

@@ -185,7 +185,7 @@ TEST_F(BuildForms, UnknownOrBadProjectChangesNothing) {
 // makefile entry of another project or kind; the list then holds the projects that build.
 TEST_F(BuildForms, ProjectWithoutSourcesIsNotBuilt) {
     const std::u16string blinky = u"/ProjId=" + IdOf(u"Blinky");
-    ASSERT_EQ(Run((u"KWProject /CreateAdd,Empty,/Path=" + Folder() + u"/empty,/Series=KM4").c_str()).code, 0);
+    ASSERT_EQ(Run((u"KWProject /CreateAdd,/Template=Empty,Empty,/Path=" + Folder() + u"/empty,/Series=KM4").c_str()).code, 0);
     const std::u16string empty = u"/ProjId=" + IdOf(u"Empty");
     Write("empty/notes.txt", "nothing to build\n");
     ASSERT_EQ(Run((u"KWPrjSrcFile /Add,\"" + Folder() + u"/empty/notes.txt\"," + empty).c_str()).code, 0);
@@ -223,7 +223,7 @@ TEST_F(BuildForms, ProjectWithoutSourcesIsNotBuilt) {
 // The project layer's notices only mark the project's makefile stale; the next /Gen writes it.
 TEST_F(BuildForms, SourceNoticesOnlyMarkTheMakefileStale) {
     const int32_t id = std::stoi(Utf16ToUtf8(Run(u"KWProject /ID").text));
-    ASSERT_EQ(Run((u"KWProject /CreateAdd,Other,/Path=" + Folder() + u"/other,/Series=KM32").c_str()).code, 0);
+    ASSERT_EQ(Run((u"KWProject /CreateAdd,/Template=Empty,Other,/Path=" + Folder() + u"/other,/Series=KM32").c_str()).code, 0);
     ASSERT_EQ(Run((u"KWProject /Change,Blinky")).code, 0);
     ASSERT_EQ(Run(u"KWMakefile /Gen").code, 0);
     fs::remove(Makefile());

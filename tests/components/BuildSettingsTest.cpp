@@ -293,7 +293,7 @@ TEST_F(BuildDialogs, FileAndEnvironmentDialogsAndTheComponentsEnd) {
     EXPECT_TRUE(Field<QLineEdit>(environment, "toolVersion")->text().startsWith(QStringLiteral("arm-none-eabi-gcc")));
     Screenshot(environment, "build-make-environment.png");
 
-    ASSERT_EQ(Run((u"KWProject /CreateAdd,Two,/Path=" + Folder() + u"/two,/Series=KM32").c_str()).code, 0);
+    ASSERT_EQ(Run((u"KWProject /CreateAdd,/Template=Empty,Two,/Path=" + Folder() + u"/two,/Series=KM32").c_str()).code, 0);
     for (const std::u16string& line : {std::u16string(u"KWSettingDlg_Show CompOpt,,/ProjName=Two"), u"KWSettingDlg_Show " + Compiler(), u"KWSettingDlg_Show " + Compiler()})
         EXPECT_EQ(Run(line.c_str()).code, 0);
     QApplication::processEvents();

@@ -87,7 +87,7 @@ TEST_F(MainApp, ClosingTheStudioClosesItsProjects) {
     Studio studio;
     const std::string folder = std::filesystem::temp_directory_path() / ("kwmainapp-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
-    const std::u16string create = u"KWProject /Create,One,/Path=" + CKWStr::FromUtf8(folder).Text();
+    const std::u16string create = u"KWProject /Create,/Template=Empty,One,/Path=" + CKWStr::FromUtf8(folder).Text();
     ASSERT_EQ(SendLineAsHost(create.c_str()), 0);
     CRecorderSock watcher(u"Watcher");
     for (const char16_t* notification : {u"KWNotifyPreCloseProject", u"KWNotifyPauseCloseProject",

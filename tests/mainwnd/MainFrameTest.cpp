@@ -473,7 +473,7 @@ TEST_F(MainFrame, GroupSettingsKeepTheArrangement) {
     SetKWPrompt(std::move(prompt));
     const std::u16string folder = Utf8ToUtf16(std::getenv("HOME")) + u"/projects";
     QMainWindow* frame = frontEnd.Frame();
-    ASSERT_EQ(SendLineAsHost((u"KWProject /Create,One,/Path=" + folder + u",/Series=KM32").c_str()), 0);
+    ASSERT_EQ(SendLineAsHost((u"KWProject /Create,/Template=Empty,One,/Path=" + folder + u",/Series=KM32").c_str()), 0);
     ASSERT_EQ(SendLineAsHost(u"KWProjectGroup /SaveAs,Kept.kwgrp5"), 0);
     ASSERT_EQ(SendLineAsHost(u"KWGui /ShowView,DBKeyWin"), 0);
     ASSERT_EQ(SendLineAsHost(u"KWGui /HideView,DBKeyWin"), 0);
@@ -631,9 +631,9 @@ TEST_F(MainFrame, ProjectTreeShowsTheGroupsProjects) {
     SetKWPrompt(std::move(prompt));
     const std::u16string folder = Utf8ToUtf16(std::getenv("HOME")) + u"/projects";
     QDir().mkpath(ToQString(CKWStr(folder)));
-    ASSERT_EQ(SendLineAsHost((u"KWProject /Create,Blinky,/Path=" + folder + u",/Series=KM32").c_str()), 0);
+    ASSERT_EQ(SendLineAsHost((u"KWProject /Create,/Template=Empty,Blinky,/Path=" + folder + u",/Series=KM32").c_str()), 0);
     script->answers.push_back({CScriptedPrompt::Answer::How::Button, u"No(&N)", {}}); // the group is saved later
-    ASSERT_EQ(SendLineAsHost((u"KWProject /CreateAdd,Other,/Path=" + folder + u",/Series=KM32").c_str()), 0);
+    ASSERT_EQ(SendLineAsHost((u"KWProject /CreateAdd,/Template=Empty,Other,/Path=" + folder + u",/Series=KM32").c_str()), 0);
     script->answers.clear();
     CKWProjectRecord* blinky = nullptr;
     for (const auto& record : CKWProjectManager::Instance().Records())

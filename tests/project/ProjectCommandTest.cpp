@@ -71,7 +71,7 @@ TEST_F(Projects, CreatedProjectClosesAndOpensAsItWas) {
 // The close waits in a nested loop while the stages run on the host's timers, 100 ms apart.
 TEST_F(Projects, CloseRunsTheStagesAndWaitsForThem) {
     ASSERT_EQ(Create(u"One").code, 0);
-    ASSERT_EQ(Run(u"KWProject /CreateAdd,Two").code, 0);
+    ASSERT_EQ(Run(u"KWProject /CreateAdd,/Template=Empty,Two").code, 0);
     const std::u16string one = TripleOf(u"One", 1);
     const std::u16string two = TripleOf(u"Two", 2);
     Received();
@@ -99,7 +99,7 @@ TEST_F(Projects, FormsWaitForNoCloseInProgress) {
     ASSERT_EQ(Create(u"One").code, 0);
     std::vector<int32_t> during;
     recorder->OnRequest(u"KWNotifyPauseCloseProject", [&](const char16_t*, CKWStr&) {
-        for (const char16_t* line : {u"KWProject /CreateAdd,Two", u"KWProject /Close", u"KWProject /Change,One"})
+        for (const char16_t* line : {u"KWProject /CreateAdd,/Template=Empty,Two", u"KWProject /Close", u"KWProject /Change,One"})
             during.push_back(Run(line).code);
         return 0;
     });
@@ -141,7 +141,7 @@ TEST_F(Projects, AttachTakesLoadedProjectsIntoService) {
     EXPECT_EQ(Received(), (Lines{u"KWMakefile /Unlock", u"KWNotifyInitProject " + triple,
                                  u"KWNotifyPostInitProject " + triple, u"KWNotifySaveProject " + triple}));
     EXPECT_EQ(Run(u"KWProject /AttachDBOpen,Loaded").code, -10); // it is open already
-    ASSERT_EQ(Run(u"KWProject /CreateAdd,Next").code, 0);
+    ASSERT_EQ(Run(u"KWProject /CreateAdd,/Template=Empty,Next").code, 0);
     EXPECT_EQ(Run(u"KWProject /ID").text, u"8");
 }
 
@@ -211,12 +211,12 @@ TEST_F(Projects, DebugGuardWaitsForTheTargetToClose) {
     ASSERT_EQ(Create(u"One").code, 0);
     SetApp(u"CurPhase", u"Debug");
     Answer(How::Button, u"No(&N)");
-    EXPECT_EQ(Run(u"KWProject /CreateAdd,Two").code, -10);
+    EXPECT_EQ(Run(u"KWProject /CreateAdd,/Template=Empty,Two").code, -10);
     EXPECT_EQ(Run(u"KWProject /GetList").text, u"One," + FileOf(u"One"));
 
     recorder->OnRequest(u"KWCloseTarget", [](const char16_t*, CKWStr&) { return 0; });
     Answer(How::Button, u"Yes(&Y)");
-    EXPECT_EQ(Run(u"KWProject /CreateAdd,Two").code, 0);
+    EXPECT_EQ(Run(u"KWProject /CreateAdd,/Template=Empty,Two").code, 0);
     for (int turn = 0; turn < 5; ++turn) // each turn finds the phase unchanged and posts the line again
         clock->DispatchWaiting();
     EXPECT_EQ(Run(u"KWProject /GetList").text, u"One," + FileOf(u"One"));
@@ -346,7 +346,7 @@ TEST_F(Projects, UnwritableProjectsAreRefusedBeforeAnythingChanges) {
 // each notification once; a modified one only after the user agreed, also on /Reopen.
 TEST_F(Projects, SameNameIsReplacedOnceAndOnlyWithConsent) {
     ASSERT_EQ(Create(u"One").code, 0);
-    ASSERT_EQ(Run((u"KWProject /CreateAdd,One,/NoConflictCheck,/Overwrite,/Path=" + Folder()).c_str()).code, 0);
+    ASSERT_EQ(Run((u"KWProject /CreateAdd,/Template=Empty,One,/NoConflictCheck,/Overwrite,/Path=" + Folder()).c_str()).code, 0);
     EXPECT_EQ(CKWProjectManager::Instance().Records().size(), 1u);
     Received();
     ASSERT_EQ(Run(u"KWProject /Save").code, 0);
@@ -364,7 +364,7 @@ TEST_F(Projects, SameNameIsReplacedOnceAndOnlyWithConsent) {
 // Closing the current project names it as the old project when the next one becomes current.
 TEST_F(Projects, ClosingTheCurrentProjectNamesItInTheChange) {
     ASSERT_EQ(Create(u"One").code, 0);
-    ASSERT_EQ(Run(u"KWProject /CreateAdd,Two").code, 0);
+    ASSERT_EQ(Run(u"KWProject /CreateAdd,/Template=Empty,Two").code, 0);
     const std::u16string one = TripleOf(u"One", 1);
     const std::u16string two = TripleOf(u"Two", 2);
     Received();
@@ -399,7 +399,7 @@ TEST_F(Projects, FailedSaveKeepsTheOldFileAndTheModifiedMark) {
 
 TEST_F(Projects, SaveAsRenamesTheProjectEverywhere) {
     ASSERT_EQ(Create(u"One").code, 0);
-    ASSERT_EQ(Run(u"KWProject /CreateAdd,Other").code, 0);
+    ASSERT_EQ(Run(u"KWProject /CreateAdd,/Template=Empty,Other").code, 0);
     ASSERT_EQ(Run(u"KWProject /Change,One").code, 0);
     EXPECT_EQ(Run(u"KWProject /SaveAs,One,/New=Other").code, -10); // another open project's name
     Received();

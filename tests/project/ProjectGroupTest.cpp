@@ -48,7 +48,7 @@ protected:
         for (const char16_t* project : projects) {
             // Adding to a modified group offers to save it first: not yet.
             Answer(How::Button, u"No(&N)");
-            ASSERT_EQ(first ? Create(project).code : Run((u"KWProject /CreateAdd," + std::u16string(project)).c_str()).code, 0);
+            ASSERT_EQ(first ? Create(project).code : Run((u"KWProject /CreateAdd,/Template=Empty," + std::u16string(project)).c_str()).code, 0);
             script->answers.clear();
             first = false;
         }
@@ -281,7 +281,7 @@ TEST_F(Groups, BadInputChangesNothing) {
 // A group that cannot be written keeps its modified mark, its "TempGrp", the history and the links.
 TEST_F(Groups, FailedWriteKeepsTheGroupAsItWas) {
     MakeGroup(u"Stays", {u"One"});
-    ASSERT_EQ(Run(u"KWProject /CreateAdd,Two").code, 0);
+    ASSERT_EQ(Run(u"KWProject /CreateAdd,/Template=Empty,Two").code, 0);
     ASSERT_TRUE(db.GetModFlag(db.Root(KWRoot::ProjGrp)));
     const std::u16string links = Links();
     const std::vector<CKWStr> history = kwhistory::Files(kwhistory::kGroupFiles);
@@ -323,7 +323,7 @@ TEST_F(Groups, FailedWriteKeepsTheGroupAsItWas) {
 // The close query asks about a modified group after the projects; a temporary group is named so.
 TEST_F(Groups, CloseQueryAsksAboutTheModifiedGroup) {
     MakeGroup(u"Asked", {u"One"});
-    ASSERT_EQ(Run(u"KWProject /CreateAdd,Two").code, 0);
+    ASSERT_EQ(Run(u"KWProject /CreateAdd,/Template=Empty,Two").code, 0);
     script->boxes.clear();
     Answer(How::Button, u"Cancel(&C)");
     EXPECT_EQ(Run(u"KWProjectGroup /Close").code, -10);

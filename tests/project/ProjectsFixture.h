@@ -64,7 +64,7 @@ protected:
     std::u16string Folder() const { return Utf8ToUtf16(folder); }
     std::u16string FileOf(const char16_t* name) const { return Folder() + u"/" + name + u".kwp5"; }
     KWRunResult Create(const char16_t* name, const char16_t* more = u"") {
-        return Run((u"KWProject /Create," + std::u16string(name) + u",/Path=" + Folder() + u",/Series=KM32" + more).c_str());
+        return Run((u"KWProject /Create,/Template=Empty," + std::u16string(name) + u",/Path=" + Folder() + u",/Series=KM32" + more).c_str());
     }
     // What the recorder received, in order, as "<command> <arguments>", posted title requests left out.
     Lines Received() {

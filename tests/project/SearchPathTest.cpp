@@ -181,7 +181,7 @@ TEST_F(SearchPath, FilesAreFoundOutsideOnTheSearchPathOrByTheDebugger) {
 }
 
 TEST_F(SearchPath, ProjectIdFormsLookInTheOtherOpenProjects) {
-    ASSERT_EQ(Run(u"KWProject /CreateAdd,Two").code, 0);
+    ASSERT_EQ(Run(u"KWProject /CreateAdd,/Template=Empty,Two").code, 0);
     CKWProjectManager& manager = CKWProjectManager::Instance();
     ASSERT_EQ(manager.Records().size(), 2u);
     const int32_t other = manager.Records()[0]->projectId == manager.CurrentProjectId()

@@ -227,7 +227,7 @@ TEST_F(SourceFiles, FileMovesToAnotherProject) {
     const std::string other = folder + "/other";
     fs::create_directories(other);
     const std::u16string demo = Run(u"KWProject /ID").text;
-    ASSERT_EQ(Run((u"KWProject /CreateAdd,Other,/Path=" + Utf8ToUtf16(other) + u",/Series=KM32").c_str()).code, 0);
+    ASSERT_EQ(Run((u"KWProject /CreateAdd,/Template=Empty,Other,/Path=" + Utf8ToUtf16(other) + u",/Series=KM32").c_str()).code, 0);
     const std::u16string second = Run(u"KWProject /ID").text;
     Run((u"KWPrjSrcFile /Add,/ProjId=" + demo + u",shared.c").c_str());
     Run((u"KWPrjSrcFile /Add,/ProjId=" + second + u",own.c").c_str());

@@ -1,0 +1,169 @@
+#include "KWSampleFiles.h"
+
+#include "core/KWFile.h"
+#include "core/KWText.h"
+#include "core/KWUnicode.h"
+#include "services/KWDBAccess.h"
+#include "services/KWInstallFolder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace kwsample {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Samples are small source files; a wrong file in the folder cannot make a copy take all memory.
+constexpr std::size_t kLargestSample = std::size_t(64) << 20;
+constexpr int kMostCopies = 999;
+
+bool g_refreshed = false;
+
+CKWStr WithSlash(CKWStr folder) {
+    if (!folder.IsEmpty() && !folder.View().ends_with(u'/'))
+        folder += u"/";
+    return folder;
+}
+
+fs::path PathOf(const CKWStr& text) { return fs::path(text.ToUtf8()); }
+CKWStr TextOf(const fs::path& path) { return CKWStr::FromUtf8(path.string()); }
+
+// The regular files directly in folder, by name.
+std::vector<CKWStr> FileNames(const CKWStr& folder) {
+    std::vector<CKWStr> names;
+    std::error_code error;
+    for (fs::directory_iterator it(PathOf(folder), error), end; !error && it != end; it.increment(error))
+        if (it->is_regular_file(error))
+            names.push_back(TextOf(it->path().filename()));
+    SortInDirectoryOrder(names);
+    return names;
+}
+
+std::u16string UpperCase(std::u16string_view text) {
+    std::u16string upper(text);
+    for (char16_t& c : upper)
+        c = FoldAsciiCase(c);
+    return upper;
+}
+
+// "a_b_c_d_e.ext" without its extension, split at "_" (the fifth field keeps any further "_").
+std::vector<std::u16string_view> Fields(std::u16string_view fileName) {
+    const std::size_t dot = fileName.rfind(u'.');
+    std::u16string_view stem = dot == std::u16string_view::npos ? fileName : fileName.substr(0, dot);
+    std::vector<std::u16string_view> fields;
+    while (fields.size() < 4) {
+        const std::size_t bar = stem.find(u'_');
+        if (bar == std::u16string_view::npos)
+            break;
+        fields.push_back(stem.substr(0, bar));
+        stem.remove_prefix(bar + 1);
+    }
+    fields.push_back(stem);
+    return fields;
+}
+
+bool Fits(std::u16string_view wanted, std::u16string_view field) { return wanted.empty() || SameTextNoCase(wanted, field); }
+
+} // namespace
+
+CKWStr InstalledFolder() { return WithSlash(InstallFolder()) + u"Doc/Sample/"; }
+
+CKWStr UserFolder() { return WithSlash(KWDatabase().GetAppStr(u"MyAppDataDir")) + u"Doc/Sample/"; }
+
+void SortInDirectoryOrder(std::vector<CKWStr>& names) {
+    std::stable_sort(names.begin(), names.end(),
+                     [](const CKWStr& a, const CKWStr& b) { return UpperCase(a.View()) < UpperCase(b.View()); });
+}
+
+std::vector<CKWStr> Refresh(std::u16string_view relative, const std::function<bool(std::u16string_view name)>& wanted) {
+    const CKWStr installed = InstalledFolder() + relative;
+    const CKWStr own = UserFolder() + relative;
+    std::error_code error;
+    fs::create_directories(PathOf(own), error);
+    for (const CKWStr& name : FileNames(installed)) {
+        if (!wanted(name.View()))
+            continue;
+        const fs::path from = PathOf(installed + name.View()), to = PathOf(own + name.View());
+        const auto installedTime = fs::last_write_time(from, error);
+        if (error)
+            continue;
+        const auto ownTime = fs::last_write_time(to, error);
+        if (error || ownTime < installedTime)
+            CopyFileAtomically(installed + name.View(), own + name.View(), true); // a failed copy is skipped
+    }
+    std::vector<CKWStr> files;
+    for (const CKWStr& name : FileNames(own))
+        if (wanted(name.View()))
+            files.push_back(own + name.View());
+    return files;
+}
+
+void RefreshOnce() {
+    if (g_refreshed)
+        return;
+    g_refreshed = true;
+    Refresh(u"", [](std::u16string_view) { return true; });
+}
+
+void ForgetRefresh() { g_refreshed = false; }
+
+bool Matches(std::u16string_view fileName, const KWSampleFilter& filter) {
+    const std::vector<std::u16string_view> fields = Fields(fileName);
+    if (fields.size() < 5 || fields[4].empty())
+        return false;
+    return Fits(filter.type, fields[0]) && Fits(filter.series, fields[1]) && Fits(filter.subtype, fields[2]) &&
+           Fits(filter.body, fields[4]) && (fields[3].empty() || SameTextNoCase(fields[3], filter.language));
+}
+
+std::vector<CKWStr> List(const KWSampleFilter& filter) {
+    RefreshOnce();
+    std::vector<CKWStr> files;
+    for (const CKWStr& name : FileNames(UserFolder()))
+        if (Matches(name.View(), filter))
+            files.push_back(UserFolder() + name.View());
+    return files;
+}
+
+std::vector<CKWStr> CopyInto(const KWSampleFilter& filter, const CKWStr& folder, bool& failed) {
+    failed = false;
+    const CKWStr target = WithSlash(folder);
+    std::vector<CKWStr> made;
+    for (const CKWStr& source : List(filter)) {
+        const std::u16string_view name = source.View().substr(UserFolder().Length());
+        const std::vector<std::u16string_view> fields = Fields(name);
+        const std::size_t dot = name.rfind(u'.');
+        const std::u16string_view extension = dot == std::u16string_view::npos ? u"" : name.substr(dot);
+        bool copied = false;
+        for (int n = 1; n <= kMostCopies && !copied; ++n) {
+            CKWStr copy = target + fields[4];
+            copy.AppendInt(n);
+            copy += extension;
+            if (fs::exists(PathOf(copy)))
+                continue;
+            copied = CopyFileAtomically(source, copy, false);
+            if (copied)
+                made.push_back(copy);
+            else
+                break; // it could not be written: the next number would fail the same way
+        }
+        failed = failed || !copied;
+    }
+    return made;
+}
+
+bool IsPlainFolderName(std::u16string_view name) {
+    return name.find(u'/') == std::u16string_view::npos && name.find(u'\\') == std::u16string_view::npos &&
+           name.find(u"..") == std::u16string_view::npos;
+}
+
+bool CopyFileAtomically(const CKWStr& from, const CKWStr& to, bool replace) {
+    std::string content;
+    if (!ReadWholeFile(from.ToUtf8(), content, kLargestSample))
+        return false;
+    return replace ? ReplaceFile(to.ToUtf8(), content) : WriteNewFile(to.ToUtf8(), content);
+}
+
+} // namespace kwsample
