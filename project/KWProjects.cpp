@@ -258,7 +258,12 @@ static void CopySampleSources(int32_t projectKey, const CKWStr& folder) {
         !kwsample::IsPlainFolderName(subFolder))
         return;
     const CKWStr relative = CKWStr(sampleFolder) + u"/" + subFolder + u"/";
-    for (const CKWStr& file : kwsample::Refresh(relative.View(), [](std::u16string_view) { return true; })) {
+    // The set's sources; a project file of the set is the sample's own, not the new project's.
+    const auto isSource = [](std::u16string_view name) {
+        return !EndsWithNoCase(CKWStr(name).c_str(), kwproject::kProjectExtension) &&
+               !EndsWithNoCase(CKWStr(name).c_str(), u".kwt5");
+    };
+    for (const CKWStr& file : kwsample::Refresh(relative.View(), isSource)) {
         const std::u16string_view name = file.View().substr(file.View().rfind(u'/') + 1);
         kwsample::CopyFileAtomically(file, folder + u"/" + name, false); // a file already there stays
     }
