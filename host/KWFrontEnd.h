@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/KWStr.h"
+#include "project/KWProjectWizard.h"
 #include "project/KWStartChoices.h"
 
 class CCommandProcessor;
@@ -32,6 +33,8 @@ public:
     virtual void DropListWindows() {}
     // The command window is made: its dock with the input line shows in the frame.
     virtual void ShowCommandWindow(CCommandProcessor&) {}
+    // The new-project wizard, modal, with the choice made; false where no dialog can be shown.
+    virtual bool ShowProjectWizard(kwwizard::KWWizardMode) { return false; }
     // Leaves the event loop with the program's exit status.
     virtual void Quit(int status) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "cmdwin/CommandProcessor.h"
 #include "frameworks/ListSocket.h"
+#include "project/ProjectWizardSocket.h"
 #include "frameworks/StaticListControl.h"
 #include "frameworks/ProjectTreeService.h"
 #include "frameworks/TreeSocket.h"
@@ -37,6 +38,10 @@ int CKWMainApp::Start(const std::vector<CKWStr>& arguments) {
 void CKWMainApp::AttachHostComponent() {
     m_host = std::make_unique<CMainSock>();
     m_host->Attach();
+    // The project wizard's command is a component of its own beside the host's.
+    m_projectWizard = std::make_unique<CProjectWizardSocket>();
+    m_projectWizard->SetShowDialog([this](kwwizard::KWWizardMode mode) { return m_frontEnd.ShowProjectWizard(mode); });
+    m_projectWizard->Attach();
     ConnectBusToEventLoop();
     SetKWMainWindow(this);
 }
@@ -44,6 +49,7 @@ void CKWMainApp::AttachHostComponent() {
 void CKWMainApp::DestroyHostComponent() {
     if (KWMainWindow() == this)
         SetKWMainWindow(nullptr);
+    m_projectWizard.reset();
     m_host.reset();
 }
 

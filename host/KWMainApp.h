@@ -16,6 +16,7 @@
 
 class CMainSock;
 class CKWRemoteRunReceiver;
+class CProjectWizardSocket;
 
 class CListSocket;
 class CTreeSocket;
@@ -67,6 +68,7 @@ private:
 
     IKWFrontEnd& m_frontEnd;
     std::unique_ptr<CMainSock> m_host;
+    std::unique_ptr<CProjectWizardSocket> m_projectWizard;
     std::unique_ptr<CKWRemoteRunReceiver> m_receiver;
     std::unique_ptr<CListSocket> m_listWindows;
     std::unique_ptr<CTreeSocket> m_treeWindows;

@@ -112,7 +112,7 @@ constexpr KWSubCommand kForms[] = {
     {u"/GetSampleSrcFiles", KWWhere::First, &GetSampleSrcFiles},
     {u"/GetSampleConfFile", KWWhere::First, &GetSampleConfFile},
 };
-constexpr KWCommandTable kTable{kForms, &Otherwise};
+constexpr KWCommandTable kTable{kForms, &Otherwise, 0, true}; // a refusal keeps its message, or the copies made
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "MultiMainFrame.h"
 #include "ShortcutDialog.h"
 #include "StartDialog.h"
+#include "project/ui/ProjectWizardDialog.h"
 #include "StatusBarView.h"
 
 #include "frameworks/ListViewControl.h"
@@ -114,6 +115,13 @@ KWStartAnswer CStudioFrontEnd::AskStartChoice(const KWStartOffer& offer) {
     if (m_console)
         return {};
     return AskStartChoiceInWindow(offer, m_frame.get());
+}
+
+bool CStudioFrontEnd::ShowProjectWizard(kwwizard::KWWizardMode mode) {
+    if (m_console || m_frame == nullptr)
+        return false;
+    ExecGuarded(new CProjectWizardDialog(mode, m_frame.get()), [](CProjectWizardDialog&, int) { return 0; });
+    return true;
 }
 
 void CStudioFrontEnd::ShowListWindow(CListViewControl& window, bool shown) {

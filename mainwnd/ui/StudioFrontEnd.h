@@ -37,6 +37,7 @@ public:
     void DropListWindows() override;
     void ShowCommandWindow(CCommandProcessor& processor) override;
     void ShowTreeWindow(CTreeViewControl& window, bool shown) override;
+    bool ShowProjectWizard(kwwizard::KWWizardMode mode) override;
 
 private:
     bool m_console;

@@ -1,0 +1,230 @@
+#include "KWProjectWizard.h"
+
+#include "KWProjectFiles.h"
+#include "KWProjectManager.h"
+#include "KWSampleFiles.h"
+#include "KWTextDecode.h"
+
+#include "core/KWFile.h"
+#include "core/KWReturnCodes.h"
+#include "core/KWText.h"
+#include "services/KWDBAccess.h"
+#include "services/KWHostSock.h"
+#include "services/KWInstallFolder.h"
+#include "services/KWStrDic.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace kwwizard {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char16_t kItemExtension[] = u".kwp5";
+constexpr char16_t kCaptionExtension[] = u".caption";
+constexpr std::size_t kLargestCaptionFile = 64 * 1024;
+constexpr int32_t kCaptionCodePage = 932;
+
+// The fields of an item's name split at "_".
+std::vector<std::u16string_view> Fields(std::u16string_view name) {
+    std::vector<std::u16string_view> fields;
+    for (std::size_t bar; (bar = name.find(u'_')) != std::u16string_view::npos; name.remove_prefix(bar + 1))
+        fields.push_back(name.substr(0, bar));
+    fields.push_back(name);
+    return fields;
+}
+
+std::u16string_view Trimmed(std::u16string_view line) {
+    constexpr std::u16string_view kTrimmed = u" \t\n\r\v\f";
+    const std::size_t first = line.find_first_not_of(kTrimmed);
+    if (first == std::u16string_view::npos)
+        return {};
+    return line.substr(first, line.find_last_not_of(kTrimmed) - first + 1);
+}
+
+std::u16string UpperCase(std::u16string_view text) {
+    std::u16string upper(text);
+    for (char16_t& c : upper)
+        c = FoldAsciiCase(c);
+    return upper;
+}
+
+// The caption file's entries read into item; the caption in the language's key ("Eng" reads "ENG").
+void ReadCaption(const CKWStr& file, std::u16string_view language, KWWizardItem& item) {
+    std::string bytes;
+    if (!ReadWholeFile(file.ToUtf8(), bytes, kLargestCaptionFile))
+        return;
+    const std::u16string wanted = UpperCase(language);
+    CKWStr japanese, own;
+    for (const CKWStr& line : CaptionLines(bytes)) {
+        if (StartsWithNoCase(line.c_str(), u"default")) {
+            item.isDefault = true;
+            continue;
+        }
+        const std::size_t colon = line.View().find(u':');
+        if (colon == std::u16string_view::npos)
+            continue;
+        const std::u16string key = UpperCase(Trimmed(line.View().substr(0, colon)));
+        const CKWStr value(Trimmed(line.View().substr(colon + 1)));
+        if (key == u"JPN")
+            japanese = value;
+        if (!wanted.empty() && key == wanted)
+            own = value;
+        if (key == u"BMP")
+            item.picture = value;
+        else if (key == u"ATTR")
+            item.attributes = value;
+    }
+    if (!own.IsEmpty())
+        item.caption = own;
+    else if (!japanese.IsEmpty())
+        item.caption = japanese;
+}
+
+CKWStr Quoted(std::u16string_view text) {
+    CKWStr quoted(u"\"");
+    for (const char16_t c : text)
+        quoted += c == u'"' ? u'\'' : c; // a quotation mark would end the text early
+    quoted += u"\"";
+    return quoted;
+}
+
+void ShowMessage(std::u16string_view text) {
+    CKWStr box(u"/ERROR,");
+    box += Quoted(text).View();
+    box += u",\"KWX5\",\"OK\"";
+    SendAsHost(u"KWMsgBox", box.c_str());
+}
+
+} // namespace
+
+std::vector<CKWStr> CaptionLines(std::string_view bytes) {
+    std::u16string text;
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        text = CKWStr::FromUtf8(bytes.substr(3)).Text();
+    else if (bytes.starts_with("\xFF\xFE"))
+        text = DecodeText({data + 2, bytes.size() - 2}, 1200);
+    else
+        text = DecodeText({data, bytes.size()}, kCaptionCodePage);
+    std::vector<CKWStr> lines;
+    for (std::u16string_view rest = text; !rest.empty();) {
+        const std::size_t end = std::min(rest.find_first_of(u"\r\n"), rest.size());
+        if (const std::u16string_view line = Trimmed(rest.substr(0, end)); !line.empty())
+            lines.emplace_back(line);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return lines;
+}
+
+std::vector<KWWizardItem> Catalogue(const CKWStr& confFolder, std::u16string_view language) {
+    CKWStr folder = confFolder;
+    if (!folder.View().ends_with(u'/'))
+        folder += u"/";
+    std::vector<CKWStr> names;
+    std::error_code error;
+    for (fs::directory_iterator it(fs::path((folder + u"template").ToUtf8()), error), end; !error && it != end;
+         it.increment(error)) {
+        const CKWStr file = CKWStr::FromUtf8(it->path().filename().string());
+        if (it->is_regular_file(error) && EndsWithNoCase(file.c_str(), kItemExtension))
+            names.emplace_back(file.View().substr(0, file.Length() - std::u16string_view(kItemExtension).size()));
+    }
+    kwsample::SortInDirectoryOrder(names);
+    std::vector<KWWizardItem> items;
+    for (const CKWStr& name : names) {
+        const std::vector<std::u16string_view> fields = Fields(name.View());
+        KWWizardItem item;
+        item.name = name;
+        item.series = fields.size() >= 3 ? CKWStr(fields[2]) : CKWStr();
+        item.caption = name;
+        ReadCaption(folder + name.View() + kCaptionExtension, language, item);
+        items.push_back(std::move(item));
+    }
+    // Grouped by series, in the order of the series' names; within a series by item name.
+    std::stable_sort(items.begin(), items.end(), [](const KWWizardItem& a, const KWWizardItem& b) {
+        return UpperCase(a.series.View()) < UpperCase(b.series.View());
+    });
+    return items;
+}
+
+std::vector<KWWizardItem> InstalledCatalogue() {
+    return Catalogue(InstallFolder() + u"conf", KWDatabase().GetAppStr(u"Lang").View());
+}
+
+std::optional<CKWStr> TemplateOf(const KWWizardItem& item) {
+    const std::vector<std::u16string_view> fields = Fields(item.name.View());
+    if (fields.size() < 3)
+        return std::nullopt;
+    return CKWStr(fields[1].find(u"Sample") != std::u16string_view::npos ? u"New" : u"Empty");
+}
+
+std::optional<const char16_t*> Problem(const KWWizardRequest& request) {
+    if (TrimBlanks(request.name.View()).empty())
+        return u"Project name is empty";
+    if (TrimBlanks(request.folder.View()).empty())
+        return u"Path is empty";
+    if (!TemplateOf(request.item))
+        return u"No_Template_Item";
+    // The names and folders go into the command lines sent: nothing in them may break those lines.
+    if (!kwproject::IsValidName(request.name.View()) ||
+        (request.mode == KWWizardMode::NewGroup && !kwproject::IsValidName(request.group.View())))
+        return u"Invalid_ProjectName";
+    if (request.folder.View().find_first_of(u",\"") != std::u16string_view::npos)
+        return u"Invalid_Project_Folder_Characters";
+    if (request.mode == KWWizardMode::AddToGroup && !CanAddToCurrentGroup())
+        return u"No_Current_Group";
+    return std::nullopt;
+}
+
+int32_t Run(const KWWizardRequest& request) {
+    if (const auto problem = Problem(request)) {
+        ShowMessage(CKWStrDic::Instance().Translate(*problem).View());
+        return kKWRefused;
+    }
+    CKWStr check(u"/CreateCheck,");
+    check += request.name.View();
+    check += u",/path=";
+    check += request.folder.View();
+    CKWStr answer;
+    SendAsHost(u"KWProject", check.c_str(), &answer);
+    if (EqualsNoCase(answer.c_str(), u"false"))
+        return kKWRefused;
+    if (!EqualsNoCase(answer.c_str(), u"true") && !EqualsNoCase(answer.c_str(), u"overwrite")) {
+        ShowMessage(answer.View());
+        return kKWRefused;
+    }
+    SendAsHost(u"KWFolder", (CKWStr(u"/SetFolderGroup, NewProject,") + request.folder.View()).c_str());
+    const auto creation = [&](const char16_t* form) {
+        CKWStr line(form);
+        line += request.name.View();
+        line += u",/path=";
+        line += request.folder.View();
+        line += u",/Series=";
+        line += request.item.series.View();
+        line += u",/Template=";
+        line += TemplateOf(request.item)->View();
+        line += u",/Overwrite";
+        return line;
+    };
+    switch (request.mode) {
+    case KWWizardMode::NewProject: return SendAsHost(u"KWProject", creation(u"/create,").c_str());
+    case KWWizardMode::AddToGroup: return SendAsHost(u"KWProject", creation(u"/createadd,").c_str());
+    case KWWizardMode::NewGroup: {
+        CKWStr group(u"/create,");
+        group += request.group.View();
+        group += u",/path=";
+        group += request.folder.View();
+        if (const int32_t made = SendAsHost(u"KWProjectGroup", group.c_str()); made < 0)
+            return made;
+        return SendAsHost(u"KWProject", creation(u"/createadd,").c_str());
+    }
+    }
+    return kKWRefused;
+}
+
+bool CanAddToCurrentGroup() { return !CKWProjectManager::Instance().Records().empty(); }
+
+} // namespace kwwizard

@@ -1,0 +1,153 @@
+// The new-project wizard's rules and command: the catalogue and its captions, the template an item
+// passes on, the checks before anything is sent, and the exact lines each choice sends.
+#include "support/HostFixture.h"
+
+#include "core/KWUnicode.h"
+#include "project/KWProjectWizard.h"
+#include "project/ProjectWizardSocket.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using kwwizard::KWWizardMode;
+
+class ProjectWizard : public HostFixture {
+protected:
+    std::vector<const char16_t*> RecordedCommands() const override {
+        return {u"KWProject", u"KWProjectGroup", u"KWFolder", u"KWMsgBox", u"KWHelp"};
+    }
+    void SetUp() override {
+        HostFixture::SetUp();
+        conf = home / "install" / "conf";
+        fs::create_directories(conf / "template");
+        SetApp(u"InstallPath", Utf8ToUtf16((home / "install").string() + "/").c_str());
+        wizard = std::make_unique<CProjectWizardSocket>();
+        wizard->Attach();
+    }
+    void TearDown() override {
+        wizard.reset();
+        HostFixture::TearDown();
+    }
+
+    void Item(const char* name, const std::string& caption) {
+        std::ofstream(conf / "template" / (std::string(name) + ".kwp5")) << "";
+        if (!caption.empty())
+            std::ofstream(conf / (std::string(name) + ".caption"), std::ios::binary) << caption;
+    }
+    std::vector<std::u16string> Sent() {
+        std::vector<std::u16string> lines;
+        for (const auto& record : recorder->records)
+            lines.push_back(record.command + u" " + record.arguments);
+        recorder->records.clear();
+        return lines;
+    }
+
+    fs::path conf;
+    std::unique_ptr<CProjectWizardSocket> wizard;
+};
+
+TEST_F(ProjectWizard, CaptionFilesAreReadInTheirEncodings) {
+    using Lines = std::vector<CKWStr>;
+    EXPECT_EQ(kwwizard::CaptionLines("\xEF\xBB\xBF default \r\nJPN:\xE7\xA9\xBA\r\n\t\n"), (Lines{u"default", u"JPN:\u7a7a"}));
+    EXPECT_EQ(kwwizard::CaptionLines(std::string("\xFF\xFE" "E\0N\0G\0:\0A\0\n\0", 14)), (Lines{u"ENG:A"}));
+    EXPECT_EQ(kwwizard::CaptionLines("JPN:\x8B\xF3\v\f"), (Lines{u"JPN:\u7a7a"})); // code page 932
+}
+
+TEST_F(ProjectWizard, TheCatalogueIsGroupedBySeriesWithCaptionsInTheUsersLanguage) {
+    Item("template_Sample_KM4", "JPN:J4\nENG:Sample four\n");
+    Item("template_Empty_KM32", "JPN:J-empty\nbmp:Image/e.png\nAttr:empty\n");
+    Item("template_Sample_KM32", "default\nJPN:J-sample\nENG:Sample\nCHN:C-sample\n");
+    Item("template_Bare_KM32", "");
+    SetApp(u"Lang", u"Eng");
+    EXPECT_EQ(Run(u"KWPrjWizardDlg_Show /List").text,
+              u"template_Bare_KM32,KM32,template_Bare_KM32\ntemplate_Empty_KM32,KM32,J-empty\n"
+              u"template_Sample_KM32,KM32,Sample\ntemplate_Sample_KM4,KM4,Sample four");
+    const auto items = kwwizard::InstalledCatalogue();
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_TRUE(items[2].isDefault);
+    EXPECT_EQ(items[1].picture.Text(), u"Image/e.png");
+    EXPECT_EQ(items[1].attributes.Text(), u"empty");
+    SetApp(u"Lang", u"Chn");
+    EXPECT_EQ(kwwizard::InstalledCatalogue()[2].caption.Text(), u"C-sample");
+}
+
+TEST_F(ProjectWizard, AnItemPassesOnNewOnlyWhenItsSecondFieldHoldsSample) {
+    const struct {
+        const char16_t *name, *passed;
+    } cases[] = {
+        {u"template_Sample_KM32", u"New"}, // "Sample" at the start of the field counts too
+        {u"template_MySample_KM32", u"New"},
+        {u"template_Empty_KM32", u"Empty"},
+        {u"template_sample_KM32", u"Empty"}, // the word as written
+        {u"template_Sample", nullptr},
+    };
+    for (const auto& c : cases) {
+        kwwizard::KWWizardItem item;
+        item.name = c.name;
+        const auto passed = kwwizard::TemplateOf(item);
+        EXPECT_EQ(passed ? passed->Text() : std::u16string(u"none"), c.passed != nullptr ? c.passed : u"none") << Utf16ToUtf8(c.name);
+    }
+}
+
+TEST_F(ProjectWizard, EachChoiceSendsItsLines) {
+    Item("template_Sample_KM32", "JPN:S\n");
+    recorder->Answer(u"KWProject", 0, u"true");
+    const std::u16string folder = u"/work/new demo";
+    ASSERT_EQ(Run((u"KWPrjWizardDlg_Show /Run,/Item=template_Sample_KM32,/Name=Demo,/Path=" + folder + u",/Mode=New").c_str()).code, 0);
+    EXPECT_EQ(Sent(), (std::vector<std::u16string>{
+                          u"KWProject /CreateCheck,Demo,/path=" + folder,
+                          u"KWFolder /SetFolderGroup, NewProject," + folder,
+                          u"KWProject /create,Demo,/path=" + folder + u",/Series=KM32,/Template=New,/Overwrite"}));
+    ASSERT_EQ(Run((u"KWPrjWizardDlg_Show /Run,/Item=template_Sample_KM32,/Name=Demo,/Path=" + folder +
+                   u",/Mode=Group,/Group=Board").c_str()).code, 0);
+    EXPECT_EQ(Sent(), (std::vector<std::u16string>{
+                          u"KWProject /CreateCheck,Demo,/path=" + folder,
+                          u"KWFolder /SetFolderGroup, NewProject," + folder,
+                          u"KWProjectGroup /create,Board,/path=" + folder,
+                          u"KWProject /createadd,Demo,/path=" + folder + u",/Series=KM32,/Template=New,/Overwrite"}));
+
+    // "false" stops quietly; any other answer is shown; "overwrite" goes on.
+    recorder->Answer(u"KWProject", 0, u"False");
+    EXPECT_LT(Run(u"KWPrjWizardDlg_Show /Run,/Item=template_Sample_KM32,/Name=Demo,/Path=/w").code, 0);
+    EXPECT_EQ(Sent(), (std::vector<std::u16string>{u"KWProject /CreateCheck,Demo,/path=/w"}));
+    recorder->Answer(u"KWProject", -10, u"The project file could not be written.");
+    EXPECT_LT(Run(u"KWPrjWizardDlg_Show /Run,/Item=template_Sample_KM32,/Name=Demo,/Path=/w").code, 0);
+    EXPECT_EQ(Sent(), (std::vector<std::u16string>{u"KWProject /CreateCheck,Demo,/path=/w",
+                                                   u"KWMsgBox /ERROR,\"The project file could not be written.\",\"KWX5\",\"OK\""}));
+    recorder->Answer(u"KWProject", 1, u"overwrite");
+    EXPECT_EQ(Run(u"KWPrjWizardDlg_Show /Run,/Item=template_Sample_KM32,/Name=Demo,/Path=/w").code, 1);
+    EXPECT_EQ(Sent().size(), 3u);
+}
+
+TEST_F(ProjectWizard, NothingIsSentForRequestsTheRulesRefuse) {
+    Item("template_Sample_KM32", "");
+    const struct {
+        const char16_t *line, *message;
+    } cases[] = {
+        {u"/Item=template_Sample_KM32,/Name=,/Path=/w", u"Project name is empty"},
+        {u"/Item=template_Sample_KM32,/Name=Demo,/Path=", u"Path is empty"},
+        {u"/Item=template_Sample_KM32,/Name=a/b,/Path=/w", nullptr},
+        {u"/Item=template_Sample_KM32,/Name=Demo,/Path=\"/w,x\"", u"The folder must not contain a comma or a quotation mark."},
+        {u"/Item=template_Sample_KM32,/Name=Demo,/Path=/w,/Mode=Add", u"No project group with projects is open."},
+        {u"/Item=template_Unknown_KM32,/Name=Demo,/Path=/w", u"No template is chosen."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.line));
+        EXPECT_EQ(Run((u"KWPrjWizardDlg_Show /Run," + std::u16string(c.line)).c_str()).code, -10);
+        const auto sent = Sent();
+        ASSERT_EQ(sent.size(), 1u); // the message, and nothing for the project
+        EXPECT_TRUE(sent[0].starts_with(u"KWMsgBox /ERROR,\"")) << Utf16ToUtf8(sent[0]);
+        if (c.message != nullptr) {
+            EXPECT_NE(sent[0].find(c.message), std::u16string::npos) << Utf16ToUtf8(sent[0]);
+        }
+    }
+    // Without a screen the dialog cannot open: the console is told what to use instead.
+    const KWRunResult start = Run(u"KWPrjWizardDlg_Show /Start");
+    EXPECT_EQ(start.code, -10);
+    EXPECT_NE(start.text.find(u"/List"), std::u16string::npos) << Utf16ToUtf8(start.text);
+}
+
+} // namespace
