@@ -93,6 +93,7 @@ TEST_F(Templates, AProjectIsFilledFromItsTemplate) {
     EXPECT_EQ(db.GetKeyCount(db.GetKeyId(u"\\DB_Proj\\Plain\\MakeEnv\\SrcFileList")), 0);
     EXPECT_EQ(db.GetKeyId(u"\\DB_APP\\TempProc1"), 0);
     EXPECT_EQ(db.GetKeyId(u"\\DB_APP\\TempProc2"), 0);
+    EXPECT_TRUE(script->boxes.empty()); // and no message
 }
 
 TEST_F(Templates, SamplesAreListedAndCopiedFromThePerUserCopy) {
