@@ -208,8 +208,12 @@ bool WriteNewFile(const std::string& path, std::string_view content) {
         return false;
     const bool written =
         fchmod(fd.Get(), 0666 & ~CurrentUmask()) == 0 && WriteAll(fd.Get(), content) && fsync(fd.Get()) == 0;
-    // A link fails where path exists, so a file that came meanwhile is never replaced.
-    const bool placed = fd.Close() && written && link(temporary.c_str(), path.c_str()) == 0;
+    // A link fails where path exists, so a file that came meanwhile is never replaced. A file system
+    // without links (vfat) renames it instead, still never over a file.
+    const bool closed = fd.Close() && written;
+    const bool placed = closed && (link(temporary.c_str(), path.c_str()) == 0 ||
+                                   ((errno == EPERM || errno == EOPNOTSUPP) &&
+                                    renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0));
     unlink(temporary.c_str());
     if (placed)
         SyncFolder(FolderOf(path));

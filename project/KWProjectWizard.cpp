@@ -169,9 +169,10 @@ std::optional<const char16_t*> Problem(const KWWizardRequest& request) {
     if (!TemplateOf(request.item))
         return u"No_Template_Item";
     // The names and folders go into the command lines sent: nothing in them may break those lines.
-    if (!kwproject::IsValidName(request.name.View()) ||
-        (request.mode == KWWizardMode::NewGroup && !kwproject::IsValidName(request.group.View())))
+    if (!kwproject::IsValidName(request.name.View()))
         return u"Invalid_ProjectName";
+    if (request.mode == KWWizardMode::NewGroup && !kwproject::IsValidName(request.group.View()))
+        return u"Invalid_GroupName";
     if (request.folder.View().find_first_of(u",\"") != std::u16string_view::npos)
         return u"Invalid_Project_Folder_Characters";
     if (request.mode == KWWizardMode::AddToGroup && !CanAddToCurrentGroup())
@@ -209,17 +210,25 @@ int32_t Run(const KWWizardRequest& request) {
         line += u",/Overwrite";
         return line;
     };
+    // A refusal's message is shown, so that the dialog that stays open says why.
+    const auto send = [](const char16_t* command, const CKWStr& line) {
+        CKWStr answer;
+        const int32_t code = SendAsHost(command, line.c_str(), &answer);
+        if (code < 0 && !answer.IsEmpty())
+            ShowMessage(answer.View());
+        return code;
+    };
     switch (request.mode) {
-    case KWWizardMode::NewProject: return SendAsHost(u"KWProject", creation(u"/create,").c_str());
-    case KWWizardMode::AddToGroup: return SendAsHost(u"KWProject", creation(u"/createadd,").c_str());
+    case KWWizardMode::NewProject: return send(u"KWProject", creation(u"/create,"));
+    case KWWizardMode::AddToGroup: return send(u"KWProject", creation(u"/createadd,"));
     case KWWizardMode::NewGroup: {
         CKWStr group(u"/create,");
         group += request.group.View();
         group += u",/path=";
         group += request.folder.View();
-        if (const int32_t made = SendAsHost(u"KWProjectGroup", group.c_str()); made < 0)
+        if (const int32_t made = send(u"KWProjectGroup", group); made < 0)
             return made;
-        return SendAsHost(u"KWProject", creation(u"/createadd,").c_str());
+        return send(u"KWProject", creation(u"/createadd,"));
     }
     }
     return kKWRefused;

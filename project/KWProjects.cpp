@@ -84,12 +84,14 @@ int32_t KeyBelow(int32_t key, std::initializer_list<const char16_t*> path) {
     return key;
 }
 
-void RecomputeMaxFileId(int32_t projectKey) {
-    const int32_t highest = std::max({HighestNumericName(KeyBelow(projectKey, {u"MakeEnv", u"SrcFileList"})),
-                                      HighestNumericName(KeyBelow(projectKey, {u"View", u"CustomView"})),
-                                      HighestNumericName(KeyBelow(projectKey, {u"MakeEnv", u"View", u"CustomView"}))});
-    Db().SetInt(projectKey, u"MaxFileId", highest);
+// The highest id a file or folder of the project holds.
+int32_t HighestFileId(int32_t projectKey) {
+    return std::max({HighestNumericName(KeyBelow(projectKey, {u"MakeEnv", u"SrcFileList"})),
+                     HighestNumericName(KeyBelow(projectKey, {u"View", u"CustomView"})),
+                     HighestNumericName(KeyBelow(projectKey, {u"MakeEnv", u"View", u"CustomView"}))});
 }
+
+void RecomputeMaxFileId(int32_t projectKey) { Db().SetInt(projectKey, u"MaxFileId", HighestFileId(projectKey)); }
 
 // A file of an older version keeps a copy "<file>.bak" beside it, made once.
 void BackUpOlderFile(const CKWStr& file, const CKWStr& version) {
@@ -283,10 +285,12 @@ static int32_t FillProjectKey(const KWCreateRequest& request, const CKWStr& fold
     Db().SetValue(projectKey, u"ProjSeries", request.series.c_str());
     Db().SetValue(projectKey, u"ProjName", request.name.c_str());
     Db().SetValue(projectKey, u"ProjDir", folder.c_str());
-    // Ids above 65536 from a template start again at 1, then count past the files and folders it holds.
-    if (Db().GetInt(projectKey, u"MaxFileId", 0) > 65536)
-        Db().SetInt(projectKey, u"MaxFileId", 1);
-    RecomputeMaxFileId(projectKey);
+    // What the template put in stays; ids above 65536 start again at 1; and the next id is past every
+    // file and folder the template holds.
+    int32_t maxFileId = Db().GetInt(projectKey, u"MaxFileId", 0);
+    if (maxFileId > 65536)
+        maxFileId = 1;
+    Db().SetInt(projectKey, u"MaxFileId", std::max(maxFileId, HighestFileId(projectKey)));
     const int32_t makeEnv = Db().GetKeyIdByName(projectKey, u"MakeEnv", true);
     Db().GetKeyIdByName(projectKey, u"View", true);
     Db().GetKeyIdByName(makeEnv, u"SrcFileList", true);
@@ -472,9 +476,10 @@ KWProjectResult CKWProjects::OpenFile(const CKWStr& file, OpenMode mode, const K
     }
     Db().SetValue(projectKey, u"ProjName", name.c_str());
     Db().SetValue(projectKey, u"ProjDir", folder.c_str());
-    if (!creating)
+    if (!creating) {
         BackUpOlderFile(file, Db().GetStr(projectKey, u"Ver"));
-    RecomputeMaxFileId(projectKey);
+        RecomputeMaxFileId(projectKey); // a created project has its count from the template
+    }
     Db().SetInt(projectKey, u"ProjectInitializing", 1);
     const int32_t projectId = Manager().NextProjectId();
     Db().SetInt(projectKey, u"ProjId", projectId);

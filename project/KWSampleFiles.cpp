@@ -82,7 +82,8 @@ std::vector<CKWStr> Refresh(std::u16string_view relative, const std::function<bo
     const CKWStr installed = InstalledFolder() + relative;
     const CKWStr own = UserFolder() + relative;
     std::error_code error;
-    fs::create_directories(PathOf(own), error);
+    if (fs::is_directory(PathOf(installed), error)) // no empty folders for sets nobody installed
+        fs::create_directories(PathOf(own), error);
     for (const CKWStr& name : FileNames(installed)) {
         if (!wanted(name.View()))
             continue;
@@ -141,13 +142,14 @@ std::vector<CKWStr> CopyInto(const KWSampleFilter& filter, const CKWStr& folder,
             CKWStr copy = target + fields[4];
             copy.AppendInt(n);
             copy += extension;
-            if (fs::exists(PathOf(copy)))
+            if (fs::exists(fs::symlink_status(PathOf(copy)))) // a dangling link takes its name too
                 continue;
             copied = CopyFileAtomically(source, copy, false);
             if (copied)
                 made.push_back(copy);
-            else
+            else if (!fs::exists(fs::symlink_status(PathOf(copy))))
                 break; // it could not be written: the next number would fail the same way
+            // else the name was taken meanwhile: the next one is tried
         }
         failed = failed || !copied;
     }
@@ -155,8 +157,8 @@ std::vector<CKWStr> CopyInto(const KWSampleFilter& filter, const CKWStr& folder,
 }
 
 bool IsPlainFolderName(std::u16string_view name) {
-    return name.find(u'/') == std::u16string_view::npos && name.find(u'\\') == std::u16string_view::npos &&
-           name.find(u"..") == std::u16string_view::npos;
+    return name != u"." && name.find(u'/') == std::u16string_view::npos &&
+           name.find(u'\\') == std::u16string_view::npos && name.find(u"..") == std::u16string_view::npos;
 }
 
 bool CopyFileAtomically(const CKWStr& from, const CKWStr& to, bool replace) {

@@ -7,6 +7,7 @@
 #include "core/KWText.h"
 #include "services/KWCommandKit.h"
 #include "services/KWDBAccess.h"
+#include "services/KWPath.h"
 #include "services/KWStrDic.h"
 
 #include <string_view>
@@ -53,7 +54,7 @@ int32_t Create(const KWCommandCall& call) {
     }
     const KWFilterArguments arguments(call);
     bool failed = false;
-    call.result = Joined(kwsample::CopyInto(arguments.filter, CKWStr(folder), failed));
+    call.result = Joined(kwsample::CopyInto(arguments.filter, kwpath::WithSlashes(folder), failed));
     return failed ? kKWRefused : kKWDone;
 }
 

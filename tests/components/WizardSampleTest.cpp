@@ -25,8 +25,10 @@ TEST_F(WizardSample, TheSampleProjectBuildsAndBlinksOnTheBoard) {
     CProjectWizardSocket wizard;
     wizard.Attach();
 
+    SetApp(u"Lang", u"Jpn");
     const std::u16string listed = Run(u"KWPrjWizardDlg_Show /List").text;
-    EXPECT_NE(listed.find(u"template_Sample_KM32,KM32,"), std::u16string::npos) << Utf16ToUtf8(listed);
+    EXPECT_NE(listed.find(u"template_Sample_KM32,KM32,\u30b5\u30f3\u30d7\u30eb"), std::u16string::npos) << Utf16ToUtf8(listed);
+    SetApp(u"Lang", u"Eng");
     Answer(How::Enter); // "Yes": the new folder is made
     const std::u16string demo = Folder() + u"/demo";
     ASSERT_EQ(Run((u"KWPrjWizardDlg_Show /Run,/Item=template_Sample_KM32,/Name=Demo,/Path=" + demo + u",/Mode=New").c_str()).code, 0);
@@ -51,7 +53,9 @@ TEST_F(WizardSample, TheSampleProjectBuildsAndBlinksOnTheBoard) {
         board.waitForReadyRead(500);
         output += board.readAll();
     }
-    ::kill(pid_t(board.processId()), SIGKILL);
+    // By its own pid only: a process that already ended has none (0 would name this test's group).
+    if (const qint64 pid = board.processId(); pid > 0 && board.state() != QProcess::NotRunning)
+        ::kill(pid_t(pid), SIGKILL);
     board.waitForFinished(5000);
     const qsizetype on = output.indexOf("LED on");
     EXPECT_GE(on, 0) << output.toStdString();

@@ -117,6 +117,11 @@ TEST_F(ProjectWizard, EachChoiceSendsItsLines) {
     EXPECT_LT(Run(u"KWPrjWizardDlg_Show /Run,/Item=template_Sample_KM32,/Name=Demo,/Path=/w").code, 0);
     EXPECT_EQ(Sent(), (std::vector<std::u16string>{u"KWProject /CreateCheck,Demo,/path=/w",
                                                    u"KWMsgBox /ERROR,\"The project file could not be written.\",\"KWX5\",\"OK\""}));
+    // A creation that is refused says why, and the dialog would stay.
+    recorder->Answer(u"KWProject", 0, u"true");
+    recorder->Answer(u"KWProjectGroup", -10, u"The project group file could not be written.");
+    EXPECT_EQ(Run(u"KWPrjWizardDlg_Show /Run,/Item=template_Sample_KM32,/Name=Demo,/Path=/w,/Mode=Group,/Group=G").code, -10);
+    EXPECT_EQ(Sent().back(), u"KWMsgBox /ERROR,\"The project group file could not be written.\",\"KWX5\",\"OK\"");
     recorder->Answer(u"KWProject", 1, u"overwrite");
     EXPECT_EQ(Run(u"KWPrjWizardDlg_Show /Run,/Item=template_Sample_KM32,/Name=Demo,/Path=/w").code, 1);
     EXPECT_EQ(Sent().size(), 3u);

@@ -5,6 +5,7 @@
 #include "project/KWSampleFiles.h"
 #include "project/KWTemplates.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace projecttest {
@@ -94,6 +95,16 @@ TEST_F(Templates, AProjectIsFilledFromItsTemplate) {
     EXPECT_EQ(db.GetKeyId(u"\\DB_APP\\TempProc1"), 0);
     EXPECT_EQ(db.GetKeyId(u"\\DB_APP\\TempProc2"), 0);
     EXPECT_TRUE(script->boxes.empty()); // and no message
+
+    // Ids above 65536 start again at 1; a lower count of the template stays.
+    Write(install / "conf" / "template_Big_KM32_.kwp5",
+          "<?xml version=\"1.0\"?><kwdb version=\"1\" n=\"P\"><v n=\"MaxFileId\" t=\"70000\"/></kwdb>");
+    Write(install / "conf" / "template_Kept_KM32_.kwp5",
+          "<?xml version=\"1.0\"?><kwdb version=\"1\" n=\"P\"><v n=\"MaxFileId\" t=\"300\"/></kwdb>");
+    ASSERT_EQ(Run((u"KWProject /CreateSkeleton,Big,/Template=Big,/Path=" + Folder() + u",/Series=KM32").c_str()).code, 0);
+    EXPECT_EQ(db.GetInt(db.GetKeyId(u"\\DB_Proj\\Big"), u"MaxFileId", 0), 1);
+    ASSERT_EQ(Run((u"KWProject /CreateSkeleton,Kept,/Template=Kept,/Path=" + Folder() + u",/Series=KM32").c_str()).code, 0);
+    EXPECT_EQ(db.GetInt(db.GetKeyId(u"\\DB_Proj\\Kept"), u"MaxFileId", 0), 300);
 }
 
 TEST_F(Templates, SamplesAreListedAndCopiedFromThePerUserCopy) {
@@ -126,7 +137,9 @@ TEST_F(Templates, SamplesAreListedAndCopiedFromThePerUserCopy) {
 
     const std::u16string target = Folder() + u"/copies";
     fs::create_directories(fs::path(Utf16ToUtf8(target)));
-    const std::u16string copy = u"KWSampleFile /Create,,,,main,\"" + target + u"\"";
+    std::u16string written = target + u"\\"; // the folder as the other side of the command may write it
+    std::replace(written.begin(), written.end(), u'/', u'\\');
+    const std::u16string copy = u"KWSampleFile /Create,,,,main,\"" + written + u"\"";
     EXPECT_EQ(Run(copy.c_str()).text, target + u"/main1.c");
     EXPECT_EQ(Run(copy.c_str()).text, target + u"/main2.c");
     for (int n = 3; n <= 999; ++n)
@@ -164,6 +177,7 @@ TEST_F(Templates, SampleSetsAreBroughtUpToDateWithoutLeavingTheSampleFolder) {
     EXPECT_EQ(text(Mine("KM32/Blinky/startup.c")), "mine");
 
     for (const char16_t* line : {u"KWSampleFile /GetSampleSrcFiles,..,Blinky", u"KWSampleFile /GetSampleSrcFiles,KM32,../..",
+                                 u"KWSampleFile /GetSampleSrcFiles,.,.",
                                  u"KWSampleFile /GetSampleSrcFiles,KM32/Blinky,x", u"KWSampleFile /GetSampleConfFile,.."}) {
         SCOPED_TRACE(Utf16ToUtf8(line));
         EXPECT_EQ(Run(line).code, -10);
