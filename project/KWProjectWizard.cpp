@@ -14,6 +14,7 @@
 #include "services/KWStrDic.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -28,14 +29,7 @@ constexpr char16_t kCaptionExtension[] = u".caption";
 constexpr std::size_t kLargestCaptionFile = 64 * 1024;
 constexpr int32_t kCaptionCodePage = 932;
 
-// The fields of an item's name split at "_".
-std::vector<std::u16string_view> Fields(std::u16string_view name) {
-    std::vector<std::u16string_view> fields;
-    for (std::size_t bar; (bar = name.find(u'_')) != std::u16string_view::npos; name.remove_prefix(bar + 1))
-        fields.push_back(name.substr(0, bar));
-    fields.push_back(name);
-    return fields;
-}
+std::vector<std::u16string_view> Fields(std::u16string_view name) { return kwsample::NameFields(name, SIZE_MAX); }
 
 std::u16string_view Trimmed(std::u16string_view line) {
     constexpr std::u16string_view kTrimmed = u" \t\n\r\v\f";
@@ -45,19 +39,11 @@ std::u16string_view Trimmed(std::u16string_view line) {
     return line.substr(first, line.find_last_not_of(kTrimmed) - first + 1);
 }
 
-std::u16string UpperCase(std::u16string_view text) {
-    std::u16string upper(text);
-    for (char16_t& c : upper)
-        c = FoldAsciiCase(c);
-    return upper;
-}
-
 // The caption file's entries read into item; the caption in the language's key ("Eng" reads "ENG").
 void ReadCaption(const CKWStr& file, std::u16string_view language, KWWizardItem& item) {
     std::string bytes;
     if (!ReadWholeFile(file.ToUtf8(), bytes, kLargestCaptionFile))
         return;
-    const std::u16string wanted = UpperCase(language);
     CKWStr japanese, own;
     for (const CKWStr& line : CaptionLines(bytes)) {
         if (StartsWithNoCase(line.c_str(), u"default")) {
@@ -67,15 +53,15 @@ void ReadCaption(const CKWStr& file, std::u16string_view language, KWWizardItem&
         const std::size_t colon = line.View().find(u':');
         if (colon == std::u16string_view::npos)
             continue;
-        const std::u16string key = UpperCase(Trimmed(line.View().substr(0, colon)));
+        const std::u16string_view key = Trimmed(line.View().substr(0, colon));
         const CKWStr value(Trimmed(line.View().substr(colon + 1)));
-        if (key == u"JPN")
+        if (SameTextNoCase(key, u"JPN"))
             japanese = value;
-        if (!wanted.empty() && key == wanted)
+        if (!language.empty() && SameTextNoCase(key, language))
             own = value;
-        if (key == u"BMP")
+        if (SameTextNoCase(key, u"bmp"))
             item.picture = value;
-        else if (key == u"ATTR")
+        else if (SameTextNoCase(key, u"Attr"))
             item.attributes = value;
     }
     if (!own.IsEmpty())
@@ -145,7 +131,7 @@ std::vector<KWWizardItem> Catalogue(const CKWStr& confFolder, std::u16string_vie
     }
     // Grouped by series, in the order of the series' names; within a series by item name.
     std::stable_sort(items.begin(), items.end(), [](const KWWizardItem& a, const KWWizardItem& b) {
-        return UpperCase(a.series.View()) < UpperCase(b.series.View());
+        return kwsample::InDirectoryOrder(a.series.View(), b.series.View());
     });
     return items;
 }

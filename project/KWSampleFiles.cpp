@@ -49,20 +49,10 @@ std::u16string UpperCase(std::u16string_view text) {
     return upper;
 }
 
-// "a_b_c_d_e.ext" without its extension, split at "_" (the fifth field keeps any further "_").
+// "a_b_c_d_e.ext" without its extension, in five fields.
 std::vector<std::u16string_view> Fields(std::u16string_view fileName) {
     const std::size_t dot = fileName.rfind(u'.');
-    std::u16string_view stem = dot == std::u16string_view::npos ? fileName : fileName.substr(0, dot);
-    std::vector<std::u16string_view> fields;
-    while (fields.size() < 4) {
-        const std::size_t bar = stem.find(u'_');
-        if (bar == std::u16string_view::npos)
-            break;
-        fields.push_back(stem.substr(0, bar));
-        stem.remove_prefix(bar + 1);
-    }
-    fields.push_back(stem);
-    return fields;
+    return NameFields(dot == std::u16string_view::npos ? fileName : fileName.substr(0, dot), 5);
 }
 
 bool Fits(std::u16string_view wanted, std::u16string_view field) { return wanted.empty() || SameTextNoCase(wanted, field); }
@@ -73,9 +63,23 @@ CKWStr InstalledFolder() { return WithSlash(InstallFolder()) + u"Doc/Sample/"; }
 
 CKWStr UserFolder() { return WithSlash(KWDatabase().GetAppStr(u"MyAppDataDir")) + u"Doc/Sample/"; }
 
+bool InDirectoryOrder(std::u16string_view a, std::u16string_view b) { return UpperCase(a) < UpperCase(b); }
+
 void SortInDirectoryOrder(std::vector<CKWStr>& names) {
-    std::stable_sort(names.begin(), names.end(),
-                     [](const CKWStr& a, const CKWStr& b) { return UpperCase(a.View()) < UpperCase(b.View()); });
+    std::stable_sort(names.begin(), names.end(), [](const CKWStr& a, const CKWStr& b) { return InDirectoryOrder(a.View(), b.View()); });
+}
+
+std::vector<std::u16string_view> NameFields(std::u16string_view name, std::size_t most) {
+    std::vector<std::u16string_view> fields;
+    while (fields.size() + 1 < most) {
+        const std::size_t bar = name.find(u'_');
+        if (bar == std::u16string_view::npos)
+            break;
+        fields.push_back(name.substr(0, bar));
+        name.remove_prefix(bar + 1);
+    }
+    fields.push_back(name);
+    return fields;
 }
 
 std::vector<CKWStr> Refresh(std::u16string_view relative, const std::function<bool(std::u16string_view name)>& wanted) {

@@ -49,6 +49,10 @@ bool IsPlainFolderName(std::u16string_view name);
 bool CopyFileAtomically(const CKWStr& from, const CKWStr& to, bool replace);
 
 // Names sorted ignoring case by their upper-case form, as folder listings are ordered here.
+bool InDirectoryOrder(std::u16string_view a, std::u16string_view b);
 void SortInDirectoryOrder(std::vector<CKWStr>& names);
+
+// A sample's or template's name split at "_" into at most most fields, the last holding the rest.
+std::vector<std::u16string_view> NameFields(std::u16string_view name, std::size_t most);
 
 } // namespace kwsample

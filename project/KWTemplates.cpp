@@ -22,20 +22,6 @@ constexpr char16_t kSettingsExtension[] = u".kwt5";
 constexpr char16_t kProjectScratch[] = u"TempProc1";
 constexpr char16_t kSettingsScratch[] = u"TempProc2";
 
-// Up to five fields of a name split at "_", the fifth holding the rest.
-std::vector<std::u16string_view> Fields(std::u16string_view stem) {
-    std::vector<std::u16string_view> fields;
-    while (fields.size() < 4) {
-        const std::size_t bar = stem.find(u'_');
-        if (bar == std::u16string_view::npos)
-            break;
-        fields.push_back(stem.substr(0, bar));
-        stem.remove_prefix(bar + 1);
-    }
-    fields.push_back(stem);
-    return fields;
-}
-
 bool Fitting(const std::vector<std::u16string_view>& fields, std::size_t at, std::u16string_view wanted) {
     return wanted.empty() || fields.size() <= at || fields[at].empty() || SameTextNoCase(fields[at], wanted);
 }
@@ -90,7 +76,7 @@ bool Fits(std::u16string_view fileName, std::u16string_view series, std::u16stri
     if (fileName.size() >= extension.size() &&
         SameTextNoCase(fileName.substr(fileName.size() - extension.size()), extension))
         fileName.remove_suffix(extension.size());
-    const std::vector<std::u16string_view> fields = Fields(fileName);
+    const std::vector<std::u16string_view> fields = kwsample::NameFields(fileName, 5);
     return Fitting(fields, 2, series) && Fitting(fields, 3, language);
 }
 
