@@ -40,8 +40,8 @@ using KWFileWriter = std::function<bool(std::string_view piece)>;
 KWCORE_API bool ReplaceFileWith(const std::string& path, const std::function<bool(const KWFileWriter& write)>& produce);
 
 // Writes content as a new file at path, never replacing one that is there: a temporary file beside it,
-// flushed to disk and linked into place. False (nothing left under either name) when path exists or a
-// step fails.
+// flushed to disk and linked into place (renamed without replacing where links are not possible). False
+// (nothing left under either name) when path exists or a step fails.
 KWCORE_API bool WriteNewFile(const std::string& path, std::string_view content);
 
 // Moves the file at from to to, never replacing what stands at to: a rename within a file system, else a
