@@ -61,7 +61,13 @@ private:
             if (level.next == level.key->children.size()) {
                 levels.pop_back();
                 Indent(levels.size());
-                m_out += levels.empty() ? "</kwdb>" : "</key>";
+                if (levels.empty()) {
+                    m_out += "</";
+                    m_out += kRootElement;
+                    m_out += '>';
+                } else {
+                    m_out += "</key>";
+                }
                 NewLine();
                 continue;
             }
