@@ -4,6 +4,7 @@
 #include "KWProjectManager.h"
 #include "KWSampleFiles.h"
 #include "KWTextDecode.h"
+#include "ProjectQuestions.h"
 
 #include "core/KWFile.h"
 #include "core/KWReturnCodes.h"
@@ -70,20 +71,8 @@ void ReadCaption(const CKWStr& file, std::u16string_view language, KWWizardItem&
         item.caption = japanese;
 }
 
-CKWStr Quoted(std::u16string_view text) {
-    CKWStr quoted(u"\"");
-    for (const char16_t c : text)
-        quoted += c == u'"' ? u'\'' : c; // a quotation mark would end the text early
-    quoted += u"\"";
-    return quoted;
-}
-
-void ShowMessage(std::u16string_view text) {
-    CKWStr box(u"/ERROR,");
-    box += Quoted(text).View();
-    box += u",\"KWX5\",\"OK\"";
-    SendAsHost(u"KWMsgBox", box.c_str());
-}
+// What the rules refuse, and the answers of the commands sent, under the wizard's caption.
+void ShowMessage(std::u16string_view text) { ShowMessageText(text, u"KWX5"); }
 
 } // namespace
 

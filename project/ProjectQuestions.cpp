@@ -9,15 +9,19 @@ namespace {
 
 constexpr char16_t kCaption[] = u"Kilnworks";
 
-// A quotation mark would end the box's text early: names carry an apostrophe in its place.
+// A quotation mark would end the box's text early: texts carry an apostrophe in its place.
+void AppendBoxText(CKWStr& box, std::u16string_view text) {
+    for (const char16_t c : text)
+        box += c == u'"' ? u'\'' : c;
+}
+
 CKWStr Box(const char16_t* kind, const CKWStr& name, const std::vector<CKWStr>& lines = {}) {
     CKWStr box(kind);
     box += u"\"";
     box += CKWStrDic::Instance().Translate(name.View()).View();
     for (const CKWStr& line : lines) {
         box += u"\n    ";
-        for (const char16_t c : line.View())
-            box += c == u'"' ? u'\'' : c;
+        AppendBoxText(box, line.View());
     }
     box += u"\",\"";
     box += kCaption;
@@ -64,5 +68,14 @@ void ShowProjectMessage(const CKWStr& name) { ShowProjectMessage(name, {}); }
 void ShowProjectMessage(const CKWStr& name, const std::vector<CKWStr>& lines) {
     CKWStr box = Box(u"/ERROR,", name, lines);
     box += u",\"OK\"";
+    SendAsHost(u"KWMsgBox", box.c_str());
+}
+
+void ShowMessageText(std::u16string_view text, std::u16string_view caption) {
+    CKWStr box(u"/ERROR,\"");
+    AppendBoxText(box, text);
+    box += u"\",\"";
+    AppendBoxText(box, caption);
+    box += u"\",\"OK\"";
     SendAsHost(u"KWMsgBox", box.c_str());
 }

@@ -4,6 +4,7 @@
 
 #include "core/KWStr.h"
 
+#include <string_view>
 #include <vector>
 
 enum class KWAnswer { Yes, No, Cancel };
@@ -19,3 +20,5 @@ CKWStr AskForProjectFile(const char16_t* caption, const char16_t* filter, const 
 void ShowProjectMessage(const CKWStr& name);
 // The translated message followed by lines (file names), each on its own indented line, with OK.
 void ShowProjectMessage(const CKWStr& name, const std::vector<CKWStr>& lines);
+// A text as it stands (no dictionary name) in a box with OK under caption.
+void ShowMessageText(std::u16string_view text, std::u16string_view caption);

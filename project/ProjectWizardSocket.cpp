@@ -1,5 +1,7 @@
 #include "ProjectWizardSocket.h"
 
+#include "ProjectCommandKit.h"
+
 #include "core/KWBusClient.h"
 #include "core/KWRequest.h"
 #include "core/KWText.h"
@@ -37,26 +39,16 @@ int32_t List(const KWCommandCall& call) {
     return kKWDone;
 }
 
-// "/<option>=<value>" among the tokens, blanks around the value trimmed; empty when absent.
-CKWStr Option(const KWCommandCall& call, std::u16string_view option) {
-    for (int i = 0; i < call.Count(); ++i) {
-        const std::u16string_view token = TrimBlanks(call.Token(i));
-        if (token.size() > option.size() && SameTextNoCase(token.substr(0, option.size()), option))
-            return CKWStr(TrimBlanks(WithoutQuotes(TrimBlanks(token.substr(option.size())))));
-    }
-    return {};
-}
-
 int32_t Run(const KWCommandCall& call) {
     kwwizard::KWWizardRequest request;
-    const CKWStr item = Option(call, u"/Item=");
+    const CKWStr item = OptionValue(call, u"/Item=");
     for (const kwwizard::KWWizardItem& known : kwwizard::InstalledCatalogue())
         if (SameTextNoCase(known.name.View(), item.View()))
             request.item = known;
-    request.name = Option(call, u"/Name=");
-    request.folder = Option(call, u"/Path=");
-    request.group = Option(call, u"/Group=");
-    const CKWStr mode = Option(call, u"/Mode=");
+    request.name = OptionValue(call, u"/Name=");
+    request.folder = OptionValue(call, u"/Path=");
+    request.group = OptionValue(call, u"/Group=");
+    const CKWStr mode = OptionValue(call, u"/Mode=");
     if (mode.IsEmpty() || EqualsNoCase(mode.c_str(), u"New"))
         request.mode = kwwizard::KWWizardMode::NewProject;
     else if (EqualsNoCase(mode.c_str(), u"Add"))

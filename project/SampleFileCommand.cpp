@@ -2,6 +2,7 @@
 // sample folders; and the source and configuration sets of a sample folder, brought up to date first.
 // Results are full paths joined by "\n". An unknown word answers an empty result.
 #include "KWSampleFiles.h"
+#include "ProjectCommandKit.h"
 #include "ProjectCommands.h"
 
 #include "core/KWText.h"
@@ -25,36 +26,38 @@ CKWStr Joined(const std::vector<CKWStr>& files) {
     return joined;
 }
 
-std::u16string_view Argument(const KWCommandCall& call, int i) {
-    return i < call.Count() ? TrimBlanks(WithoutQuotes(TrimBlanks(call.Token(i)))) : std::u16string_view();
-}
+// Token i, quotes taken off; empty when the line has fewer.
+CKWStr Argument(const KWCommandCall& call, int i) { return i < call.Count() ? UnquotedWord(call.Token(i)) : CKWStr(); }
 
 CKWStr WithoutSlash(const CKWStr& folder) { return CKWStr(folder.View().substr(0, folder.Length() - 1)); }
 
 // Tokens 1 to 4: type, series, subtype and body; the current language decides the fourth field.
 struct KWFilterArguments {
-    CKWStr language = KWDatabase().GetAppStr(u"Lang");
-    kwsample::KWSampleFilter filter;
-    explicit KWFilterArguments(const KWCommandCall& call) {
-        filter = {Argument(call, 1), Argument(call, 2), Argument(call, 3), Argument(call, 4), language.View()};
+    explicit KWFilterArguments(const KWCommandCall& call)
+        : type(Argument(call, 1)), series(Argument(call, 2)), subtype(Argument(call, 3)), body(Argument(call, 4)) {}
+    kwsample::KWSampleFilter Filter() const {
+        return {type.View(), series.View(), subtype.View(), body.View(), language.View()};
     }
+
+    CKWStr type, series, subtype, body;
+    CKWStr language = KWDatabase().GetAppStr(u"Lang");
 };
 
 int32_t GetList(const KWCommandCall& call) {
     const KWFilterArguments arguments(call);
-    call.result = Joined(kwsample::List(arguments.filter));
+    call.result = Joined(kwsample::List(arguments.Filter()));
     return kKWDone;
 }
 
 int32_t Create(const KWCommandCall& call) {
-    const std::u16string_view folder = Argument(call, 5);
-    if (folder.empty()) {
+    const CKWStr folder = Argument(call, 5);
+    if (folder.IsEmpty()) {
         call.result = CKWStrDic::Instance().Translate(u"Path is empty");
         return kKWRefused;
     }
     const KWFilterArguments arguments(call);
     bool failed = false;
-    call.result = Joined(kwsample::CopyInto(arguments.filter, kwpath::WithSlashes(folder), failed));
+    call.result = Joined(kwsample::CopyInto(arguments.Filter(), kwpath::WithSlashes(folder.View()), failed));
     return failed ? kKWRefused : kKWDone;
 }
 
@@ -80,23 +83,23 @@ bool PlainFolders(const KWCommandCall& call, std::initializer_list<std::u16strin
 }
 
 int32_t GetSampleSrcFiles(const KWCommandCall& call) {
-    const std::u16string_view folder = Argument(call, 1), subFolder = Argument(call, 2);
-    if (!PlainFolders(call, {folder, subFolder}))
+    const CKWStr folder = Argument(call, 1), subFolder = Argument(call, 2);
+    if (!PlainFolders(call, {folder.View(), subFolder.View()}))
         return kKWRefused;
-    const CKWStr relative = CKWStr(folder) + u"/" + subFolder + u"/";
+    const CKWStr relative = folder + u"/" + subFolder.View() + u"/";
     call.result = Joined(kwsample::Refresh(relative.View(), [](std::u16string_view) { return true; }));
     return kKWDone;
 }
 
 int32_t GetSampleConfFile(const KWCommandCall& call) {
-    const std::u16string_view folder = Argument(call, 1);
-    if (!PlainFolders(call, {folder}))
+    const CKWStr folder = Argument(call, 1);
+    if (!PlainFolders(call, {folder.View()}))
         return kKWRefused;
     const auto isConfiguration = [](std::u16string_view name) {
         return name.size() >= 12 && SameTextNoCase(name.substr(0, 7), u"sample_") &&
                SameTextNoCase(name.substr(name.size() - 5), u".conf");
     };
-    call.result = Joined(kwsample::Refresh((CKWStr(folder) + u"/").View(), isConfiguration));
+    call.result = Joined(kwsample::Refresh((folder + u"/").View(), isConfiguration));
     return kKWDone;
 }
 

@@ -30,6 +30,7 @@ CProjectWizardDialog::CProjectWizardDialog(KWWizardMode mode, QWidget* parent)
     : QDialog(parent), m_items(kwwizard::InstalledCatalogue()) {
     setWindowTitle(TranslatedText(u"Kilnworks Project Wizard"));
     setModal(true);
+    setMinimumWidth(520); // room for a folder's path
 
     // The catalogue by series; the item marked "default" (else the first) is chosen.
     m_templates = new QTreeWidget(this);
