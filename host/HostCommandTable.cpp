@@ -181,13 +181,13 @@ const std::vector<KWHostCommand>& HostCommands() {
          u"KWMainPost {/PreCloseProject | /PauseCloseProject | /CloseProject | /PreCloseApp | /CloseApp | "
          u"/PostCloseApp} [,<project name>]"},
         {u"KWCWin", 2, &KWDoNothingCommand, 0, u"KWCWin"},
-        {u"KWRunApp", 1, &KWNotBuiltCommand, 0, u"KWRunApp <application name>, <parameter>"},
-        {u"KWPlugin", 1, &KWNotBuiltCommand, 0,
+        {u"KWRunApp", 1, &KWRunAppCommand, 0, u"KWRunApp <application name>, <parameter>"},
+        {u"KWPlugin", 1, &KWPluginCommand, 0,
          u"KWPlugin /add, <title>, <file path name>\nKWPlugin /delete, <num>\nKWPlugin /enable, "
          u"<num>\nKWPlugin /disable, <num>\nKWPlugin /getlist => <num>\\t[on]\\t<title>\\t<file path "
          u"name>\\n<num>\\t[on]\\t<title>\\t<file path name>\\n...\nKWPlugin /run, <file path name>, "
          u"<command>, <parameter>"},
-        {u"KWExtTool", 1, &KWNotBuiltCommand, 0,
+        {u"KWExtTool", 1, &KWExtToolCommand, 0,
          u"KWExtTool /add, {on | off}, <file path name>\nKWExtTool /set, <num>, {on | off}, <title>, "
          u"<option>, <file path name>\nKWExtTool /delete, <num>\nKWExtTool /enable, <num>\nKWExtTool "
          u"/disable, <num>\nKWExtTool /run, <num>\nKWExtTool /getlist => <num>\\t{on | "
@@ -207,7 +207,7 @@ const std::vector<KWHostCommand>& HostCommands() {
          u"/CheckFile, <filename>\n/CheckAndLoadFile, <filename>\n/GetFileInfo, <filename>"},
         {u"KWWebNews", 1, &KWNotBuiltCommand, 0,
          u"/UpdateCheck\n/UpdateCheck2\n/ShowDialog\n/UseKW\n/Msg,<title>,<msg>"},
-        {u"KWSupportLog", 1, &KWNotBuiltCommand, 0,
+        {u"KWSupportLog", 1, &KWSupportLogCommand, 0,
          u"KWSupportLog\nKWSupportLog /Log\nKWSupportLog /Start\nKWSupportLog /Stop\nKWSupportLog "
          u"/PatchList\n"},
         {u"KWStdFileExt", 1, &KWStdFileExtCommand, 0,

@@ -107,7 +107,7 @@ TEST_F(HostCommandTable, HostOffersItsNotificationsAndServesNothingByNumber) {
     EXPECT_EQ(recorder->records.size(), 1u);
     EXPECT_EQ(Run(u"KWNotifyCloseAllThread").code, 0); // offered, nobody subscribed
     EXPECT_EQ(Run(u"ToolBarCustomize").code, -1);      // reaches CMainSock::Receive
-    const KWRunResult notBuilt = Run(u"KWRunApp x");
+    const KWRunResult notBuilt = Run(u"KWStrDiff x");
     EXPECT_EQ(notBuilt.code, -1);
     EXPECT_TRUE(notBuilt.text.empty());
 }
