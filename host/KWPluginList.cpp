@@ -1,0 +1,198 @@
+#include "KWPluginList.h"
+
+#include "KWCustomizeList.h"
+
+#include "core/KWBusClient.h"
+#include "core/KWReturnCodes.h"
+#include "core/KWText.h"
+#include "core/KWUnicode.h"
+#include "services/KWDBAccess.h"
+#include "services/KWHostSock.h"
+#include "services/KWInstallFolder.h"
+#include "services/KWPath.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kwplugins {
+
+namespace {
+
+const CKWCustomizeList& List() {
+    static const CKWCustomizeList list(u"PluginList");
+    return list;
+}
+
+CKWStr InstallSubFolder(const char16_t* folder) {
+    CKWStr path = InstallFolder();
+    path += folder;
+    return path;
+}
+
+CKWStr SystemLibrary(std::u16string_view title) {
+    CKWStr library = InstallSubFolder(u"Bin/");
+    library += title;
+    library += u".so";
+    return library;
+}
+
+// The bus loads and unloads as nobody, as the start-up does: a library's components must not take the
+// host for their requester.
+int32_t SendToBus(const char16_t* command, const CKWStr& library, CKWStr* answer = nullptr) {
+    return SendAnonymous(KWHostSock(), command, library.c_str(), answer);
+}
+
+// The titles of the system plug-ins in Bin/, sorted by name: the listing's own order is arbitrary.
+std::vector<CKWStr> SystemPluginTitles() {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& file : std::filesystem::directory_iterator(InstallSubFolder(u"Bin").ToUtf8(), error)) {
+        std::string name = file.path().filename().string();
+        const CKWStr wide = CKWStr::FromUtf8(name);
+        if (StartsWithNoCase(wide.c_str(), u"KWPlugin_") && EndsWith(wide.c_str(), u".so") &&
+            file.is_regular_file(error))
+            names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<CKWStr> titles;
+    for (const std::string& name : names)
+        titles.push_back(CKWStr::FromUtf8(name.substr(0, name.size() - 3)));
+    return titles;
+}
+
+struct Merged {
+    CKWStr title;
+    CKWStr file; // empty for a system plug-in
+    bool on;
+};
+
+} // namespace
+
+CKWStr LibraryOf(int32_t entry) {
+    CKWStr file = KWDatabase().GetStr(entry, u"File");
+    return file.IsEmpty() ? SystemLibrary(KWDatabase().GetStr(entry, u"Title").View()) : file;
+}
+
+std::optional<CKWStr> Add(bool on, const CKWStr& title, const CKWStr& file) {
+    if (!IsAcceptableFile(file.View()))
+        return std::nullopt;
+    if (const auto position = List().PositionOfFile(file.View()))
+        return CKWStr(*position);
+    const CKWDBAccess& db = KWDatabase();
+    const int32_t entry = List().AddEntry();
+    if (entry == 0)
+        return std::nullopt;
+    db.SetValue(entry, u"On", on ? u"1" : u"0");
+    db.SetValue(entry, u"Title", title.c_str());
+    db.SetValue(entry, u"File", file.c_str());
+    // An entry listed "off" stays off the bus: loaded, it would run, and /disable would not take it away.
+    if (on)
+        SendToBus(u"KWAddDLLComponent", file);
+    return db.GetKeyName(entry);
+}
+
+bool Delete(const char16_t* number) {
+    const int32_t entry = List().Find(number);
+    if (entry == 0)
+        return false;
+    // A system plug-in's library is named by its title, not its empty "File".
+    const CKWStr library = LibraryOf(entry);
+    KWDatabase().DeleteKey(entry);
+    SendToBus(u"KWRemoveDLLComponent", library);
+    return true;
+}
+
+bool SetEnabled(const char16_t* number, bool on) {
+    const int32_t entry = List().Find(number);
+    if (entry == 0)
+        return false;
+    const CKWDBAccess& db = KWDatabase();
+    if (IsEntryOn(db.GetStr(entry, u"On")) != on)
+        SendToBus(on ? u"KWAddDLLComponent" : u"KWRemoveDLLComponent", LibraryOf(entry));
+    db.SetInt(entry, u"On", on ? 1 : 0);
+    return true;
+}
+
+CKWStr GetList() {
+    std::vector<Merged> merged;
+    for (CKWStr& title : SystemPluginTitles())
+        merged.push_back({std::move(title), {}, false});
+    const std::size_t systemCount = merged.size();
+    const CKWDBAccess& db = KWDatabase();
+    for (const int32_t entry : List().Entries()) {
+        const bool on = IsEntryOn(db.GetStr(entry, u"On"));
+        const CKWStr title = db.GetStr(entry, u"Title");
+        CKWStr file = db.GetStr(entry, u"File");
+        if (file.IsEmpty()) {
+            // A system plug-in keeps its state while its library is there; otherwise it goes.
+            const auto system = std::find_if(merged.begin(), merged.begin() + std::ptrdiff_t(systemCount),
+                                             [&](const Merged& m) { return m.title == title; });
+            if (on && system != merged.begin() + std::ptrdiff_t(systemCount))
+                system->on = true;
+        } else if (IsAcceptableFile(file.View())) {
+            merged.push_back({title, std::move(file), on});
+        }
+    }
+
+    const int32_t key = List().Key(true);
+    db.EmptyKey(key);
+    CKWStr lines;
+    int32_t number = 0;
+    for (const Merged& plugin : merged) {
+        const CKWStr name(number++);
+        const int32_t entry = db.AddKey(key, name.c_str());
+        db.SetInt(entry, u"On", plugin.on ? 1 : 0);
+        db.SetValue(entry, u"Title", plugin.title.c_str());
+        db.SetValue(entry, u"File", plugin.file.c_str());
+        lines += name.View();
+        lines += plugin.on ? u"\ton\t" : u"\toff\t";
+        lines += plugin.title.View();
+        lines += u"\t";
+        lines += plugin.file.IsEmpty() ? SystemLibrary(plugin.title.View()).View() : plugin.file.View();
+        lines += u"\n";
+    }
+    return lines;
+}
+
+bool IsSystemPlugin(const char16_t* number) {
+    const int32_t entry = List().Find(number);
+    return entry != 0 && KWDatabase().GetStr(entry, u"File").IsEmpty();
+}
+
+std::optional<CKWStr> FindLibrary(const CKWStr& name) {
+    const std::u16string_view text = name.View();
+    if (text.find_first_of(u"/\\") != std::u16string_view::npos) {
+        // A name with a folder must say which: relative, it would depend on the current folder.
+        if (IsAcceptableFile(text))
+            return name;
+        return std::nullopt;
+    }
+    if (text.empty() || text == u"." || text == u"..")
+        return std::nullopt;
+    for (const char16_t* folder : {u"Bin/", u"Plugin/"}) {
+        CKWStr library = InstallSubFolder(folder);
+        library += text;
+        if (IsAcceptableFile(library.View()))
+            return library;
+    }
+    return std::nullopt;
+}
+
+int32_t Run(const CKWStr& name, const CKWStr& command, const CKWStr& parameter, CKWStr& result) {
+    const auto library = FindLibrary(name);
+    if (!library) {
+        result = u"file not exist";
+        return kKWListFailed;
+    }
+    // A library that would not load is a failure, told with the bus's reason.
+    if (const int32_t code = SendToBus(u"KWAddDLLComponent", *library, &result); code != 0)
+        return code;
+    result.Clear();
+    if (!command.IsEmpty())
+        SendAsHost(command.c_str(), parameter.c_str());
+    return kKWDone;
+}
+
+} // namespace kwplugins
