@@ -90,6 +90,7 @@ int ApplicationFlags(CKWMainApp&) {
 // "/P" waits for the user before the main window comes, on the terminal in console mode.
 int CommandLine(CKWMainApp& app) {
     app.Arguments() = KWStartupArguments::Parse(app.ProgramArguments());
+    SetAppInt(u"OutOfSight", app.Arguments().outOfSight ? 1 : 0); // nothing is shown on the desktop then
     if (!app.Arguments().pause)
         return 0;
     KWMessageBoxRequest pause;

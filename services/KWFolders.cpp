@@ -8,6 +8,8 @@
 
 #include "core/KWText.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
@@ -67,9 +69,13 @@ std::optional<CKWStr> WellKnownFolder(const char16_t* name, int32_t projectId) {
     return std::nullopt;
 }
 
+CKWStr DesktopFolder() {
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return ToKWStr(QFileInfo(desktop).isDir() ? desktop : QDir::homePath());
+}
+
 CKWStr InstallFolderDefinition() {
     const CKWStr install = kwpath::WithTrailingSeparator(InstallFolder().View());
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     // The system's own folders of the other platform have these counterparts here.
     const std::pair<const char16_t*, CKWStr> pairs[] = {
         {u"$(Install)", install},
@@ -82,7 +88,7 @@ CKWStr InstallFolderDefinition() {
         {u"$(MyAppData)", KWDatabase().GetAppStr(u"MyAppDataDir")},
         {u"$(Windows)", CKWStr(u"/usr/")},
         {u"$(System)", CKWStr(u"/usr/lib/")},
-        {u"$(Desktop)", kwpath::WithTrailingSeparator(ViewOf(desktop))},
+        {u"$(Desktop)", kwpath::WithTrailingSeparator(DesktopFolder().View())},
     };
     CKWStr definition;
     for (const auto& [name, value] : pairs) {

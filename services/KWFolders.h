@@ -17,5 +17,7 @@ int32_t FolderGroupsKey(int32_t projectId);
 // is resolved on first read and replaced by the path it found. Without project settings: the project
 // group's folder, else the user folder.
 CKWStr FolderGroup(const char16_t* group, int32_t projectId);
+// The user's desktop: the XDG desktop folder when it is there, else the home folder.
+CKWStr DesktopFolder();
 // "$(Install)=<folder>;$(Bin)=...;...;$(Desktop)=<folder>": pairs the package installer replaces in order.
 CKWStr InstallFolderDefinition();

@@ -18,5 +18,7 @@ inline constexpr char16_t kKWConfRegistryKey[] = u"" KW_PRODUCT_REGISTRY_KEY "\\
 inline constexpr char16_t kKWWinDataRegistryKey[] = u"" KW_PRODUCT_REGISTRY_KEY "\\WinData";
 // The window layouts' scratch area below it, emptied whenever a group's per-user file is written.
 inline constexpr char16_t kKWLayoutScratchRegistryKey[] = u"" KW_PRODUCT_REGISTRY_KEY "\\WinData\\KWX5";
+// The maker's installer: one key below this per update it installed, with its "InstallDateTime".
+inline constexpr char16_t kKWInstalledUpdatesRegistryKey[] = u"Software\\" KW_COMPANY_NAME "\\KWInstall\\KWX5";
 // The maker's network tool, whose user id the studio shares.
 inline constexpr char16_t kKWNetHubRegistryKey[] = u"Software\\" KW_COMPANY_NAME "\\NetHub";

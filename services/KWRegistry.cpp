@@ -49,6 +49,15 @@ bool CKWRegistry::SetStrings(const char16_t* keyPath, const std::vector<std::pai
     return settings.status() == QSettings::NoError;
 }
 
+std::vector<CKWStr> CKWRegistry::SubKeyNames(const char16_t* keyPath) {
+    QSettings settings(FilePath(), QSettings::IniFormat);
+    settings.beginGroup(GroupOf(keyPath));
+    std::vector<CKWStr> names;
+    for (const QString& name : settings.childGroups())
+        names.push_back(ToKWStr(name));
+    return names;
+}
+
 void CKWRegistry::DeleteKey(const char16_t* keyPath) {
     QSettings settings(FilePath(), QSettings::IniFormat);
     settings.remove(GroupOf(keyPath));

@@ -17,6 +17,8 @@ public:
     static bool SetString(const char16_t* keyPath, const char16_t* name, const char16_t* value);
     // Several values of one key, the file read and written once.
     static bool SetStrings(const char16_t* keyPath, const std::vector<std::pair<const char16_t*, CKWStr>>& values);
+    // The names of the keys directly below keyPath.
+    static std::vector<CKWStr> SubKeyNames(const char16_t* keyPath);
     // Removes the key with every value and key below it.
     static void DeleteKey(const char16_t* keyPath);
 };

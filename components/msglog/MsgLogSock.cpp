@@ -6,6 +6,8 @@
 #include "core/KWText.h"
 #include "core/KWTokenList.h"
 #include "core/KWUnicode.h"
+#include "services/KWFolders.h"
+#include "services/KWQtText.h"
 #include "services/KWStrDic.h"
 
 #include <QDir>
@@ -94,7 +96,7 @@ std::string CMsgLogSock::FileFor(std::u16string_view arguments) const {
     QString folder = QDir::homePath();
     int first = 1; // token 0 is /Fileout
     if (tokens.TokenIs(first, u"/Desktop")) {
-        folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        folder = ToQString(DesktopFolder()); // where the support log looks for its files
         ++first;
     } else if (tokens.TokenIs(first, u"/Document")) {
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
