@@ -7,6 +7,8 @@
 
 #include "core/KWTokenList.h"
 
+#include <algorithm>
+
 namespace kwexttools {
 
 namespace {
@@ -142,15 +144,24 @@ void RebuildMenu() {
 }
 
 CKWStr QuotedArgument(std::u16string_view text) {
-    CKWStr quoted(u"\"");
-    for (const char16_t c : text) {
-        if (c == u'"')
-            quoted += u"\"\"\"\"";
-        else
-            quoted += c;
+    if (text.find(u'"') == std::u16string_view::npos)
+        return CKWStr(u"\"") + text + u"\"";
+    // An empty quoted part opens the token; then every stretch between quotes goes in quotes of its
+    // own and every quote is doubled between them. Closing the opening part would trim the blanks
+    // before it, so the stretches keep blanks that stand before a quote.
+    CKWStr quoted(u"\"\"");
+    for (std::size_t start = 0;;) {
+        const std::size_t quote = std::min(text.find(u'"', start), text.size());
+        if (quote > start) {
+            quoted += u"\"";
+            quoted += text.substr(start, quote - start);
+            quoted += u"\"";
+        }
+        if (quote == text.size())
+            return quoted;
+        quoted += u"\"\"";
+        start = quote + 1;
     }
-    quoted += u"\"";
-    return quoted;
 }
 
 } // namespace kwexttools
