@@ -4,6 +4,9 @@
 #include "KWVersionText.h"
 
 #include "AppFolders.h"
+#include "KWFailureContext.h"
+#include "KWFailureQuestion.h"
+#include "KWFailureReport.h"
 #include "KWMainApp.h"
 #include "MainSock.h"
 #include "TimerCallbacks.h"
@@ -37,6 +40,8 @@
 #include "services/KWProduct.h"
 #include "services/KWPrompt.h"
 #include "services/KWStrDic.h"
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <vector>
@@ -77,6 +82,19 @@ int ApplicationFolders(CKWMainApp&) {
     SetAppInt(u"WinInitState", 0);
     const CKWDBAccess& db = KWDatabase();
     db.SetValue(db.Root(KWRoot::App), u"InstallFolderDefinition", InstallFolderDefinition().c_str());
+    return 0;
+}
+
+// The failures of earlier runs become blocks of their logs first, before anything else can fail. From
+// here on a failure leaves a record, with texts the watch keeps current.
+int FailureRecords(CKWMainApp& app) {
+    const std::string userFolder = KWDatabase().GetAppStr(u"MyAppDataDir").ToUtf8();
+    if (userFolder.empty())
+        return 0;
+    const std::string records = userFolder + "failures/";
+    app.EarlierFailures() = kwfailure::FinishRecords(records, userFolder);
+    kwfailure::SetRecordFolder(records);
+    app.WatchForFailures();
     return 0;
 }
 
@@ -271,6 +289,18 @@ int StartupPhase(CKWMainApp& app) {
 int MainTitle(CKWMainApp&) {
     CKWMainTitle::Instance().Reset();
     CKWMainTitle::Instance().Show();
+    return 0;
+}
+
+// The user learns of the earlier failures, and Yes opens again the project that was open unless the
+// command line names a file. Out of sight with piped input, the next line is a command, no answer.
+int FailureQuestion(CKWMainApp& app) {
+    KWStartupArguments& arguments = app.Arguments();
+    const bool mayAsk = !arguments.outOfSight || isatty(STDIN_FILENO) != 0;
+    const CKWStr project = kwfailure::TellAboutFailures(app.EarlierFailures(), mayAsk);
+    app.EarlierFailures().clear();
+    if (!project.IsEmpty() && arguments.projectFile.IsEmpty() && arguments.groupFile.IsEmpty())
+        arguments.projectFile = project;
     return 0;
 }
 
@@ -509,6 +539,7 @@ constexpr KWAppStage kStartup[] = {
     {"host component", &HostComponent},
     {"database", &Database},
     {"application folders", &ApplicationFolders},
+    {"failure records", &FailureRecords},
     {"dictionary services", &Always<&CKWStrDic::RegisterCallbacks>},
     {"mnemonic services", &Always<&CKWAccelKeyCaptions::RegisterCallback>},
     {"project services", &Always<&CKWProjectManager::RegisterCallbacks>},
@@ -528,6 +559,7 @@ constexpr KWAppStage kStartup[] = {
     {"perspectives", &Perspectives},
     {"main frame", &MainFrame},
     {"main title", &MainTitle},
+    {"failure question", &FailureQuestion},
     {"project file attributes", &ProjectFileAttributes},
     {"default group", &DefaultGroup},
     {"application notifications", &ApplicationNotifications},

@@ -9,6 +9,8 @@
 #include "search/BuildOutputActions.h"
 
 #include "KWAppStages.h"
+#include "KWFailureHandler.h"
+#include "KWFailureWatch.h"
 #include "KWRemoteRunReceiver.h"
 #include "MainSock.h"
 
@@ -20,11 +22,13 @@
 
 #include <cstdio>
 
-CKWMainApp::CKWMainApp(IKWFrontEnd& frontEnd) : m_frontEnd(frontEnd) {}
+CKWMainApp::CKWMainApp(IKWFrontEnd& frontEnd) : m_frontEnd(frontEnd) { kwfailure::InstallHandlers(); }
 
 CKWMainApp::~CKWMainApp() {
     End();
     DestroyListWindows(); // their views first, also when the studio never ended properly
+    m_failureWatch.reset();
+    kwfailure::RemoveHandlers();
 }
 
 int CKWMainApp::Start(const std::vector<CKWStr>& arguments) {
@@ -46,9 +50,15 @@ void CKWMainApp::AttachHostComponent() {
     SetKWMainWindow(this);
 }
 
+void CKWMainApp::WatchForFailures() {
+    m_failureWatch = std::make_unique<CKWFailureWatch>();
+    m_failureWatch->Attach();
+}
+
 void CKWMainApp::DestroyHostComponent() {
     if (KWMainWindow() == this)
         SetKWMainWindow(nullptr);
+    m_failureWatch.reset();
     m_projectWizard.reset();
     m_host.reset();
 }

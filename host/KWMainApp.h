@@ -1,9 +1,11 @@
-// CKWMainApp: the application object. It brings the studio up by walking the start-up stages
+// CKWMainApp: the application object. While it exists the failure handler is installed
+// (KWFailureHandler.h). It brings the studio up by walking the start-up stages
 // (KWAppStages.h), runs the close request and the end of the application the same way, and owns the
 // host component and the remote-run receiver. What needs a display (message boxes, the main frame) it
 // asks of its front end, so the whole sequence also runs, and is tested, without one.
 #pragma once
 
+#include "KWFailureReport.h"
 #include "KWFrontEnd.h"
 #include "KWStartupArguments.h"
 #include "KWStartupFile.h"
@@ -15,6 +17,7 @@
 #include <vector>
 
 class CMainSock;
+class CKWFailureWatch;
 class CKWRemoteRunReceiver;
 class CProjectWizardSocket;
 
@@ -61,6 +64,10 @@ public:
     // The command window's interpreter, on the list window "CommandWin"; it goes before the list windows.
     CCommandProcessor* CommandWindow() const { return m_commandWindow.get(); }
     void CreateCommandWindow();
+    // The failures of earlier runs, finished at start-up and told about once the window is there; and
+    // the watch that keeps the failure handler's texts current.
+    std::vector<kwfailure::KWFinishedFailure>& EarlierFailures() { return m_earlierFailures; }
+    void WatchForFailures();
 
 private:
     // Whether the host component still serves its commands (a typed KWCloseSock takes them away).
@@ -73,6 +80,8 @@ private:
     std::unique_ptr<CListSocket> m_listWindows;
     std::unique_ptr<CTreeSocket> m_treeWindows;
     std::unique_ptr<CCommandProcessor> m_commandWindow;
+    std::unique_ptr<CKWFailureWatch> m_failureWatch;
+    std::vector<kwfailure::KWFinishedFailure> m_earlierFailures;
     std::vector<CKWStr> m_programArguments;
     KWStartupArguments m_arguments;
     std::optional<CKWStartupFile> m_startupFile;

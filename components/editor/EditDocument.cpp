@@ -2,6 +2,7 @@
 
 #include "EditorLexers.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -36,7 +37,11 @@ CEditDocument::CEditDocument(const QString& untitledName, const QSet<QString>& u
     setEolMode(QsciScintilla::EolUnix);
     connect(this, &QsciScintilla::modificationChanged, this, [this] { UpdateTitle(); });
     UpdateTitle();
+    m_recoveryName = {QFile::encodeName(untitledName).toStdString(), true};
+    kwrecovery::Register(this);
 }
+
+CEditDocument::~CEditDocument() { kwrecovery::Unregister(this); }
 
 bool CEditDocument::Load(const QString& path, int32_t encoding, QString& error) {
     const std::optional<KWDocumentText> document = ReadDocument(path, encoding, error);
@@ -102,10 +107,17 @@ void CEditDocument::GoToLine(int line, bool selectLine) {
 
 void CEditDocument::TakeName(const QString& path) {
     m_path = path;
+    m_recoveryName = {QFile::encodeName(path).toStdString(), false};
     QsciLexer* old = lexer();
     setLexer(LexerForFile(path, m_userWords, this));
     if (old != nullptr)
         old->deleteLater();
+}
+
+std::string_view CEditDocument::HeldText() const {
+    const auto* text = reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER));
+    const auto length = std::size_t(SendScintilla(SCI_GETLENGTH));
+    return text != nullptr ? std::string_view(text, length) : std::string_view();
 }
 
 void CEditDocument::UpdateTitle() {

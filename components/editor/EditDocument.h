@@ -4,14 +4,18 @@
 #pragma once
 
 #include "DocumentFile.h"
+#include "RecoveryCopies.h"
 
 #include <Qsci/qsciscintilla.h>
 
 #include <QSet>
 
+#include <string_view>
+
 class CEditDocument : public QsciScintilla {
 public:
     CEditDocument(const QString& untitledName, const QSet<QString>& userWords, QWidget* parent = nullptr);
+    ~CEditDocument() override;
 
     // Reads the file into the document; error says why not (the document is then unchanged). A file
     // whose bytes are no text in the encoding is shown read-only, so that a save cannot spoil it.
@@ -33,6 +37,12 @@ public:
     bool ChangedOnDisk() const;
     void GoToLine(int line, bool selectLine);
 
+    // What its recovery copy needs (RecoveryCopies.h), read in the failure handler: nothing allocates.
+    const kwrecovery::KWRecoveryName& RecoveryName() const { return m_recoveryName; }
+    bool CopyNeedsByteOrderMark() const { return m_encoding != 65001 || m_bom; }
+    // The widget's UTF-8 text where it lies.
+    std::string_view HeldText() const;
+
 private:
     void TakeName(const QString& path);
     void UpdateTitle();
@@ -43,4 +53,5 @@ private:
     int32_t m_encoding = 65001;
     bool m_bom = false;
     KWDocumentStamp m_stamp;
+    kwrecovery::KWRecoveryName m_recoveryName;
 };

@@ -3,6 +3,7 @@
 #include "EditDocument.h"
 #include "EditorCommand.h"
 #include "FindDialog.h"
+#include "RecoveryCopies.h"
 
 #include "core/KWBusClient.h"
 #include "core/KWReturnCodes.h"
@@ -34,8 +35,10 @@ CEditSocket::CEditSocket() : CKWSock(u"EditKit") { g_editor = this; }
 
 CEditSocket::~CEditSocket() {
     delete m_findDialog.data();
-    if (g_editor == this)
+    if (g_editor == this) {
         g_editor = nullptr;
+        kwfailure::SetDocumentSaver(nullptr);
+    }
 }
 
 CEditSocket* CEditSocket::Current() { return g_editor; }
@@ -51,9 +54,11 @@ void CEditSocket::Attach() {
     SubscribeNotification(this, u"KWNotifyChangeProjectSrc", uint32_t(kChangeProjectSrc));
     m_documents.SetCloseQuestion([](CEditDocument* document) { return MayCloseDocument(*document); });
     m_documents.SetUserWords([this] { return UserWords(this); });
+    kwfailure::SetDocumentSaver(&CEditSocket::ExceptionSaveAll);
 }
 
 void CEditSocket::Detach() {
+    kwfailure::SetDocumentSaver(nullptr); // the library may be unloaded next
     // The documents stay with the frame; they are no longer asked about when they close.
     m_documents.SetCloseQuestion(nullptr);
     m_documents.SetUserWords(nullptr);
@@ -67,6 +72,10 @@ int32_t CEditSocket::Receive(int32_t number, const char16_t* arguments, CKWStr& 
     if (number != kEditor)
         return kKWUnknown;
     return KWEditorCommand(arguments, result, projectId, requesterKey);
+}
+
+void CEditSocket::ExceptionSaveAll(const char* untitledFolder, kwfailure::CopyWritten written, void* context) {
+    kwrecovery::WriteCopies(untitledFolder, written, context);
 }
 
 CFindDialog& CEditSocket::FindDialog() {

@@ -17,11 +17,13 @@
 //   /Undo, /Redo, /Cut, /Copy, /Paste, /SelectAll, /GoToLine[,<line>],
 //   /Find[,<text>], /Replace[,<text>,<with>[,/All]]   without a text, their dialogs
 // Bad input answers -10 with a message; a form that needs a document and finds none too.
+// While it is on the bus, ExceptionSaveAll is the failure handler's document saver.
 #pragma once
 
 #include "EditorDocuments.h"
 
 #include "core/KWSock.h"
+#include "host/KWFailureHandler.h"
 
 class CEditDocument;
 class CFindDialog;
@@ -40,6 +42,10 @@ public:
                     int32_t requesterKey) override;
 
     CEditorDocuments& Documents() { return m_documents; }
+    // When the studio fails: recovery copies of the modified documents (RecoveryCopies.h), never over
+    // their files.
+    static void ExceptionSaveAll(const char* untitledFolder, kwfailure::CopyWritten written, void* context);
+
     // The find and replace dialog, made on first use.
     CFindDialog& FindDialog();
 

@@ -1,0 +1,47 @@
+// The last resort for the failures nothing else handles: SIGSEGV, SIGABRT, SIGBUS, SIGFPE and SIGILL.
+// The handler runs on an alternate stack (a stack overflow leaves no room on the thread's own), writes
+// a failure record (KWFailureRecordWriter.h) for the next start to report, lets the editor write
+// recovery copies of its modified documents, and ends the process by the same signal, so that whoever
+// started the studio sees the failure and not a success.
+//
+// A second thread that fails meanwhile waits; the first ends the process. Once the record is written the
+// handlers are reset, so a failure while the editor saves simply ends the process.
+#pragma once
+
+#include <signal.h>
+
+#include <cstddef>
+
+namespace kwfailure {
+
+// Called by the editor for each recovery copy it wrote, with the copy's path.
+using CopyWritten = void (*)(const char* copy, void* context);
+// The editor's saver: recovery copies beside modified documents, untitled ones in untitledFolder.
+using DocumentSaver = void (*)(const char* untitledFolder, CopyWritten written, void* context);
+
+// Installs the handlers and gives the calling thread its alternate stack. Calls nest: the handlers
+// stay until as many RemoveHandlers, which restore what was there before.
+void InstallHandlers();
+void RemoveHandlers();
+
+// The editor sets its saver while it is on the bus and takes it away (nullptr) when it leaves.
+void SetDocumentSaver(DocumentSaver saver);
+
+// An alternate stack for the failure handler on the calling thread, for the life of the object: every
+// thread the host starts holds one.
+class CThreadStack {
+public:
+    CThreadStack();
+    ~CThreadStack();
+    CThreadStack(const CThreadStack&) = delete;
+    CThreadStack& operator=(const CThreadStack&) = delete;
+
+    // The handler's needs with the editor's saver on top: well above the 64 KiB asked of it.
+    static constexpr std::size_t kSize = std::size_t(256) << 10;
+
+private:
+    void* m_stack = nullptr;
+    stack_t m_previous{};
+};
+
+} // namespace kwfailure
