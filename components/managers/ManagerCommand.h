@@ -1,6 +1,7 @@
 // How the manager windows talk to KWPlugin and KWExtTool: a form and its arguments on one line, each
-// argument written so that the command's tokenizer gives it back unchanged. Titles, paths and options
-// may hold commas, blanks and double quotes ("-c \"echo a, b\""), which plain quoting would cut.
+// argument quoted as the tool list quotes what it hands KWRunApp, so that the command's tokenizer gives
+// it back whole. Titles, paths and options may hold commas, blanks and double quotes
+// ("-c \"echo a, b\""), which plain quoting would cut.
 #pragma once
 
 #include "core/KWStr.h"
@@ -10,10 +11,6 @@
 #include <string_view>
 
 class CKWSock;
-
-// text as one argument of a command line, read back unchanged by the tokenizer except for blanks at
-// its end, which it trims.
-CKWStr CommandArgument(std::u16string_view text);
 
 class CManagerCommand {
 public:

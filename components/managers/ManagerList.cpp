@@ -58,17 +58,22 @@ std::optional<int32_t> CManagerList::Current(int32_t number, CKWStr& why) {
 }
 
 CKWStr CManagerList::Failure(const char16_t* name, std::u16string_view form, std::initializer_list<std::u16string_view> arguments,
-                             int32_t code) const {
+                             int32_t code, const CKWStr& answer) const {
     CKWStr line = m_command.Line(form, arguments);
     line += u" (";
     line.AppendInt(code);
     line += u")";
+    if (!answer.IsEmpty()) {
+        line += u": ";
+        line += answer.View();
+    }
     return ManagerMessage(name, line.View());
 }
 
 bool CManagerList::Change(std::u16string_view form, std::initializer_list<std::u16string_view> arguments, const char16_t* refusedName,
                           std::u16string_view detail, CKWStr& why) {
-    const int32_t code = m_command.Send(form, arguments);
+    CKWStr answer;
+    const int32_t code = m_command.Send(form, arguments, &answer);
     CKWStr unread; // a list that cannot be read now shows on the next read; the change stands
     Reload(unread);
     if (code == kKWDone)
@@ -76,7 +81,7 @@ bool CManagerList::Change(std::u16string_view form, std::initializer_list<std::u
     if (code == kKWUnknown) {
         why = ManagerMessage(refusedName, detail);
     } else {
-        why = Failure(u"Manager_Command_Failed", form, arguments, code);
+        why = Failure(u"Manager_Command_Failed", form, arguments, code, answer);
     }
     return false;
 }

@@ -48,9 +48,10 @@ protected:
     // text of refusedName with the detail for -1, the line and its code for anything else.
     bool Change(std::u16string_view form, std::initializer_list<std::u16string_view> arguments, const char16_t* refusedName,
                 std::u16string_view detail, CKWStr& why);
-    // The text of name followed by the line sent and its code: "<text> KWPlugin /getlist (-10)".
+    // The text of name followed by the line sent, its code and the command's answer when it gave one:
+    // "<text> KWExtTool /run,0 (2): file can't be found".
     CKWStr Failure(const char16_t* name, std::u16string_view form, std::initializer_list<std::u16string_view> arguments,
-                   int32_t code) const;
+                   int32_t code, const CKWStr& answer = {}) const;
     // The entries' numbers and files as read, by which Current finds them again.
     template <typename Entry>
     void Remember(const std::vector<Entry>& entries) {

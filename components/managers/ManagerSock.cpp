@@ -68,8 +68,8 @@ int32_t CManagerSock::ShowWindow(CKWStr& result) {
     }
     if (m_window == nullptr)
         m_window = m_make(this, OwnLibrary(), StudioWindow());
+    m_window->show(); // laid out first: the list's columns widen the window to fit
     m_window->Reload();
-    m_window->show();
     m_window->raise();
     m_window->activateWindow();
     return kKWDone;

@@ -6,10 +6,14 @@
 #include "services/KWQtText.h"
 #include "services/KWTranslatedText.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -36,7 +40,7 @@ CManagerWindow::CManagerWindow(const char* objectName, const char16_t* titleName
     m_rows->header()->setStretchLastSection(true);
     m_rows->setMinimumSize(560, 220);
     connect(m_rows, &QTreeWidget::itemChanged, this, &CManagerWindow::Switched);
-    connect(m_rows, &QTreeWidget::currentItemChanged, this, [this] { ChoiceChanged(); });
+    connect(m_rows, &QTreeWidget::itemSelectionChanged, this, [this] { ChoiceChanged(); });
 
     m_message = new QLabel;
     m_message->setObjectName(QStringLiteral("message"));
@@ -96,8 +100,7 @@ void CManagerWindow::Show() {
     m_filling = true;
     m_rows->clear();
     Fill();
-    for (int column = 0; column + 1 < m_rows->columnCount(); ++column)
-        m_rows->resizeColumnToContents(column);
+    FitColumns();
     for (int i = 0; chosen && i < m_rows->topLevelItemCount(); ++i)
         if (QTreeWidgetItem* row = m_rows->topLevelItem(i); row->data(0, Qt::UserRole).toInt() == *chosen) {
             m_rows->setCurrentItem(row);
@@ -105,6 +108,26 @@ void CManagerWindow::Show() {
         }
     m_filling = false;
     ChoiceChanged();
+}
+
+void CManagerWindow::FitColumns() {
+    constexpr int kGap = 12; // between one column's text and the next
+    const int last = m_rows->columnCount() - 1;
+    int needed = 2 * m_rows->frameWidth() + m_rows->verticalScrollBar()->sizeHint().width();
+    m_rows->header()->setStretchLastSection(false); // measured as the others, then it takes the rest
+    for (int column = 0; column <= last; ++column) {
+        m_rows->resizeColumnToContents(column);
+        if (column < last)
+            m_rows->setColumnWidth(column, m_rows->columnWidth(column) + kGap);
+        needed += m_rows->columnWidth(column);
+    }
+    m_rows->header()->setStretchLastSection(true);
+    // The window grows so that the longest path shows whole, up to nearly the screen's width; it never
+    // shrinks, so a width the user chose stays.
+    const int grow = needed - m_rows->width();
+    const int widest = screen() != nullptr ? screen()->availableGeometry().width() - 40 : 1200;
+    if (grow > 0 && width() < widest)
+        resize(std::min(width() + grow, widest), height());
 }
 
 void CManagerWindow::Apply(const std::function<bool(CKWStr&)>& change) {

@@ -54,6 +54,8 @@ protected:
 
 private:
     void Switched(QTreeWidgetItem* item, int column);
+    // Columns as wide as their texts, the window wide enough for them.
+    void FitColumns();
 
     CManagerList& m_list;
     QTreeWidget* m_rows;

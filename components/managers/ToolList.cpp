@@ -44,8 +44,9 @@ bool CToolList::Run(int32_t number, CKWStr& why) {
     if (!current)
         return false;
     const CKWStr form = CKWStr(u"/run,").AppendInt(*current);
-    if (const int32_t code = m_command.Send(form.View(), {}); code != kKWDone) {
-        why = Failure(u"Manager_Command_Failed", form.View(), {}, code);
+    CKWStr answer;
+    if (const int32_t code = m_command.Send(form.View(), {}, &answer); code != kKWDone) {
+        why = Failure(u"Manager_Command_Failed", form.View(), {}, code, answer);
         return false;
     }
     return true;
