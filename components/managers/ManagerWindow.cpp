@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -93,6 +94,12 @@ void CManagerWindow::Reload() {
     m_message->setText(ToQString(why));
     m_message->setVisible(!read);
     Show();
+}
+
+bool CManagerWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate)
+        Reload();
+    return QDialog::event(event);
 }
 
 void CManagerWindow::Show() {

@@ -4,8 +4,9 @@
 // the list again, and the window then shows it as read.
 //
 // Modeless: the studio goes on while it is open (a tool run from it writes to the command log, the
-// Tool menu follows each change). It deletes itself when closed; its component deletes it when the
-// library leaves the bus.
+// Tool menu follows each change), so the list is read again whenever the window becomes active, in
+// case a script or the command window changed it meanwhile. It deletes itself when closed; its
+// component deletes it when the library leaves the bus.
 #pragma once
 
 #include "core/KWStr.h"
@@ -32,6 +33,8 @@ public:
 protected:
     CManagerWindow(const char* objectName, const char16_t* titleName, const std::vector<const char16_t*>& columnNames,
                    CManagerList& list, QWidget* parent);
+
+    bool event(QEvent* event) override;
 
     // Adds the rows of the list as last read, with AddRow.
     virtual void Fill() = 0;

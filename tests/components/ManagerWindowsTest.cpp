@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -260,6 +261,12 @@ TEST_F(ManagerWindows, ToolManagerEditsRunsAddsAndRemoves) {
     Press(window, "remove");
     EXPECT_EQ(Rows(window), (std::vector<std::u16string>{u"[x] Hex dump | /usr/bin/hexdump | -C \"a, b.bin\"", u"[x] echo | /bin/echo | hello"}));
     EXPECT_EQ(script->boxes.size(), 1u);
+
+    // A change made elsewhere shows when the window becomes active again.
+    ASSERT_EQ(Run(u"KWExtTool /disable,0").code, 0);
+    QEvent activated(QEvent::WindowActivate);
+    QApplication::sendEvent(window, &activated);
+    EXPECT_EQ(Rows(window)[0], u"[ ] Hex dump | /usr/bin/hexdump | -C \"a, b.bin\"");
 }
 
 // In the console the questions go to the terminal, where no window would be seen: a refusal.
