@@ -8,8 +8,6 @@
 
 namespace {
 
-CKWStr NumberedForm(const char16_t* form, int32_t number) { return CKWStr(form).AppendInt(number); }
-
 bool HoldsControl(const CKWStr& text) {
     return std::any_of(text.View().begin(), text.View().end(), [](char16_t c) { return c < 0x20 || c == 0x7F; });
 }
@@ -23,6 +21,12 @@ CKWStr ManagerMessage(const char16_t* name, std::u16string_view detail) {
         message += detail;
     }
     return message;
+}
+
+CKWStr CManagerList::NumberedForm(const char16_t* form, int32_t number) {
+    CKWStr text(form);
+    text.AppendInt(number);
+    return text;
 }
 
 std::optional<KWEntryFields> CManagerList::Checked(const KWEntryFields& fields, CKWStr& why) {

@@ -48,6 +48,8 @@ protected:
     // text of refusedName with the detail for -1, the line and its code for anything else.
     bool Change(std::u16string_view form, std::initializer_list<std::u16string_view> arguments, const char16_t* refusedName,
                 std::u16string_view detail, CKWStr& why);
+    // "<form><number>", as in "/delete,3".
+    static CKWStr NumberedForm(const char16_t* form, int32_t number);
     // The text of name followed by the line sent, its code and the command's answer when it gave one:
     // "<text> KWExtTool /run,0 (2): file can't be found".
     CKWStr Failure(const char16_t* name, std::u16string_view form, std::initializer_list<std::u16string_view> arguments,

@@ -31,6 +31,8 @@ public:
     void Reload();
 
 protected:
+    // list: the window's model, a member of the derived window; only kept here, since it is made
+    // after this part.
     CManagerWindow(const char* objectName, const char16_t* titleName, const std::vector<const char16_t*>& columnNames,
                    CManagerList& list, QWidget* parent);
 

@@ -26,7 +26,7 @@ bool CPluginList::Reload(CKWStr& why) {
         why = Failure(u"Manager_List_Unread", u"/getlist", {}, code);
     for (KWPluginEntry& entry : m_entries) {
         CKWStr answer;
-        entry.system = m_command.Send(CKWStr(u"/IsSystemPlugin,").AppendInt(entry.number).View(), {}, &answer) == kKWDone &&
+        entry.system = m_command.Send(NumberedForm(u"/IsSystemPlugin,", entry.number).View(), {}, &answer) == kKWDone &&
                        SameTextNoCase(TrimBlanks(answer.View()), u"true");
     }
     Remember(m_entries);

@@ -35,7 +35,7 @@ bool CToolList::Set(int32_t number, const KWEntryFields& fields, CKWStr& why) {
     const std::optional<int32_t> current = Current(number, why);
     if (!current)
         return false;
-    return Change(CKWStr(u"/set,").AppendInt(*current).View(), {SwitchWord(*checked), checked->title.View(), checked->option.View(), checked->file.View()},
+    return Change(NumberedForm(u"/set,", *current).View(), {SwitchWord(*checked), checked->title.View(), checked->option.View(), checked->file.View()},
                   u"Tool_File_Refused", checked->file.View(), why);
 }
 
@@ -43,7 +43,7 @@ bool CToolList::Run(int32_t number, CKWStr& why) {
     const std::optional<int32_t> current = Current(number, why);
     if (!current)
         return false;
-    const CKWStr form = CKWStr(u"/run,").AppendInt(*current);
+    const CKWStr form = NumberedForm(u"/run,", *current);
     CKWStr answer;
     if (const int32_t code = m_command.Send(form.View(), {}, &answer); code != kKWDone) {
         why = Failure(u"Manager_Command_Failed", form.View(), {}, code, answer);
