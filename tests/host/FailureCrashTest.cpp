@@ -212,10 +212,15 @@ TEST_F(FailureCrash, AModuleChangedSinceGivesItsNameOnly) {
 TEST_F(FailureCrash, AGroupLogThatCannotBeWrittenGoesToTheUsersFolder) {
     const fs::path group = home / "group";
     fs::create_directories(group);
-    const KWChildRun failed = Crash("Segv", "KWProjectGroup /Create,Work.kwgrp5,/Path=" + group.string() + "\n");
+    const KWChildRun failed = Crash("Segv", "KWProjectGroup /Create,Work.kwgrp5,/Path=" + group.string() +
+                                                "\nKWProject /Create,Demo,/Path=" + group.string() + ",/Series=KM32\n");
     EXPECT_EQ(failed.code, SIGSEGV);
     ASSERT_EQ(Records().size(), 1u);
-    EXPECT_NE(ReadText(Records().front()).find("\nlog " + (group / "ErrorLog.log").string() + "\n"), std::string::npos);
+    // The texts the handler copies followed the group and the project.
+    const std::string record = ReadText(Records().front());
+    EXPECT_NE(record.find("\nlog " + (group / "ErrorLog.log").string() + "\nproject " + (group / "Demo.kwp5").string() + "\n"),
+              std::string::npos)
+        << record.substr(0, 600);
     fs::create_directories(group / "ErrorLog.log");
     const KWChildRun next = Studio("");
     EXPECT_EQ(next.code, 0);
