@@ -10,8 +10,11 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <fcntl.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -83,8 +86,8 @@ protected:
         fs::remove_all(home, ignored);
     }
 
-    // A console studio given the input; its end, output and errors. No core files are left.
-    KWChildRun Studio(const std::string& input) {
+    // The child's environment: this test's home, the signals left to the studio.
+    QProcessEnvironment Environment() const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         const QString root = QString::fromStdString(home.string());
         environment.insert("HOME", root);
@@ -93,8 +96,13 @@ protected:
         environment.insert("XDG_CACHE_HOME", root + "/cache");
         environment.insert("XDG_RUNTIME_DIR", root + "/runtime");
         environment.insert("ASAN_OPTIONS", kLeaveSignalsToTheStudio);
+        return environment;
+    }
+
+    // A console studio given the input; its end, output and errors. No core files are left.
+    KWChildRun Studio(const std::string& input) {
         QProcess studio;
-        studio.setProcessEnvironment(environment);
+        studio.setProcessEnvironment(Environment());
         studio.setChildProcessModifier([] {
             const rlimit none{0, 0};
             setrlimit(RLIMIT_CORE, &none);
@@ -227,6 +235,44 @@ TEST_F(FailureCrash, AGroupLogThatCannotBeWrittenGoesToTheUsersFolder) {
     EXPECT_TRUE(fs::is_empty(group / "ErrorLog.log"));
     EXPECT_EQ(Blocks(ReadText(UserFolder() / "ErrorLog.log")).size(), 1u);
     EXPECT_NE(next.errors.find("written in " + (UserFolder() / "ErrorLog.log").string()), std::string::npos) << next.errors;
+}
+
+// At a terminal the user is asked, and Yes opens the project that was open.
+TEST_F(FailureCrash, AtATerminalYesOpensTheProjectAgain) {
+    const fs::path folder = home / "work";
+    fs::create_directories(folder);
+    EXPECT_EQ(Crash("Segv", "KWProject /Create,Demo,/Path=" + folder.string() + ",/Series=KM32\n").code, SIGSEGV);
+
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(grantpt(terminal), 0);
+    ASSERT_EQ(unlockpt(terminal), 0);
+    QProcess studio;
+    studio.setProcessEnvironment(Environment());
+    studio.setStandardInputFile(QString::fromLocal8Bit(ptsname(terminal)));
+    studio.start(QString::fromStdString(ProgramFolder() + "/kwstudio"), {"--console"});
+    ASSERT_TRUE(studio.waitForStarted());
+    QByteArray shown;
+    const auto showUntil = [&](const char* end) {
+        while (!shown.contains(end))
+            if (!studio.waitForReadyRead(60000))
+                return false;
+            else
+                shown += studio.readAllStandardOutput();
+        return true;
+    };
+    ASSERT_TRUE(showUntil("2) No")) << shown.toStdString();
+    EXPECT_NE(shown.indexOf("Do you want to restart it with the project " + QByteArray::fromStdString((folder / "Demo.kwp5").string()) + " ?"), -1)
+        << shown.toStdString();
+    ASSERT_EQ(write(terminal, "1\n", 2), 2);
+    ASSERT_TRUE(showUntil(">")) << shown.toStdString();
+    shown.clear();
+    ASSERT_EQ(write(terminal, "KWProject /CurProj\n", 19), 19);
+    EXPECT_TRUE(showUntil("Demo")) << shown.toStdString();
+    ASSERT_EQ(write(terminal, "Q!\n", 3), 3);
+    EXPECT_TRUE(studio.waitForFinished(60000));
+    EXPECT_EQ(studio.exitCode(), 0);
+    close(terminal);
 }
 
 // The document's file stays as it was; its modified text comes back beside it.
