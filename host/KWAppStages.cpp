@@ -4,10 +4,14 @@
 #include "KWVersionText.h"
 
 #include "AppFolders.h"
+#include "KWCustomizeList.h"
+#include "KWExtToolList.h"
 #include "KWFailureContext.h"
 #include "KWFailureQuestion.h"
 #include "KWFailureReport.h"
 #include "KWMainApp.h"
+#include "KWPluginList.h"
+#include "KWProgramRunner.h"
 #include "MainSock.h"
 #include "TimerCallbacks.h"
 
@@ -108,7 +112,7 @@ int ApplicationFlags(CKWMainApp&) {
 // "/P" waits for the user before the main window comes, on the terminal in console mode.
 int CommandLine(CKWMainApp& app) {
     app.Arguments() = KWStartupArguments::Parse(app.ProgramArguments());
-    SetAppInt(u"OutOfSight", app.Arguments().outOfSight ? 1 : 0); // nothing is shown on the desktop then
+    SetAppInt(u"OutOfSight", app.Arguments().outOfSight ? 1 : 0); // for KWMainWindowInSight
     if (!app.Arguments().pause)
         return 0;
     KWMessageBoxRequest pause;
@@ -197,19 +201,9 @@ void AddComponentLibraries(CMainSock* host) {
     const CKWDBAccess& db = KWDatabase();
     for (const int32_t entry : db.GetKeyIdList(db.GetKeyId(u"\\DB_Startup\\DLLList")))
         SendAnonymous(host, u"KWAddDLLComponent", db.GetStr(entry, u"Name").c_str());
-    for (const int32_t entry : db.GetKeyIdList(db.GetKeyId(u"\\DB_Customize\\PluginList"))) {
-        const CKWStr on = db.GetStr(entry, u"On");
-        if (on.IsEmpty() || Equals(on.c_str(), u"0"))
-            continue;
-        CKWStr library = db.GetStr(entry, u"File");
-        if (library.IsEmpty()) {
-            library = InstallFolder();
-            library += u"Bin/";
-            library += db.GetStr(entry, u"Title").View();
-            library += u".so";
-        }
-        SendAnonymous(host, u"KWAddDLLComponent", library.c_str());
-    }
+    for (const int32_t entry : db.GetKeyIdList(db.GetKeyId(u"\\DB_Customize\\PluginList")))
+        if (IsEntryOn(db.GetStr(entry, u"On")))
+            SendAnonymous(host, u"KWAddDLLComponent", kwplugins::LibraryOf(entry).c_str());
     SendAsHost(u"KWEndAddDLLComponent", u"");
 }
 
@@ -235,6 +229,7 @@ int Menus(CKWMainApp& app) {
     RefillRecentFileMenus();
     kwhistory::SetObserver(&RefillRecentFileMenus);
     CKWProjectGroup::Instance().SetCustomizationWriter(&kwcustomize::Save);
+    kwexttools::RebuildMenu(); // the user's external tools in the Tool menu
     return 0;
 }
 
@@ -503,6 +498,12 @@ int CloseProjects(CKWMainApp&) {
     return 0;
 }
 
+// The programs the user started go with the studio: nothing would read their output any more.
+int EndPrograms(CKWMainApp&) {
+    CKWProgramRunner::Instance().EndAll();
+    return 0;
+}
+
 int HostComponentGoes(CKWMainApp& app) {
     app.DestroyHostComponent();
     return 0;
@@ -583,6 +584,7 @@ constexpr KWAppStage kEnd[] = {
     {"dictionary reporter", &DictionaryReporter},
     {"build threads", &BuildThreads},
     {"remote run", &StopRemoteRuns},
+    {"programs", &EndPrograms},
     {"components", &CloseComponents},
     {"list windows", &ListWindows},
     {"projects", &CloseProjects},

@@ -6,7 +6,6 @@
 #include "services/KWQtText.h"
 #include "services/KWShell.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -201,10 +200,6 @@ int32_t CKWProgramRunner::StartProgram(const KWTarget& target, const CKWStr& app
     // Only the start is waited for (the program's exec), so that a program that cannot start says so.
     if (!process.waitForStarted())
         return kBadProgram;
-    if (!m_endsWithApplication && QCoreApplication::instance() != nullptr) {
-        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [this] { EndAll(); });
-        m_endsWithApplication = true;
-    }
     m_running.push_back(std::move(program));
     return 0;
 }

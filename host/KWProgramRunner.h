@@ -20,7 +20,7 @@
 // ("<program>: signal <n>" when a signal ended it); when nothing serves KWAddCmdLog, the console shows
 // the lines.
 //
-// Programs still running when the studio ends are ended with it (terminated, then killed after a
+// Programs still running when the studio ends are ended with it (an end stage of the application) (terminated, then killed after a
 // second): nothing would read their output any more, so they would die of a broken pipe at their next
 // line anyway, and a process left behind would outlive the user's session unnoticed.
 #pragma once
@@ -66,5 +66,4 @@ private:
     std::vector<std::unique_ptr<Running>> m_running;
     // Programs that have ended, deleted on the next start or end: not from inside their own signal.
     std::vector<std::unique_ptr<Running>> m_ended;
-    bool m_endsWithApplication = false;
 };

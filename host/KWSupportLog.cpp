@@ -7,6 +7,7 @@
 #include "services/KWFolders.h"
 #include "services/KWHostSock.h"
 #include "services/KWInstallFolder.h"
+#include "services/KWMainWindow.h"
 #include "services/KWPath.h"
 #include "services/KWProduct.h"
 #include "services/KWQtText.h"
@@ -199,9 +200,6 @@ void Notify(const char16_t* form, const CKWStr& folder) {
     SendAsHost(u"KWNotifySupportLog", line.c_str());
 }
 
-// Runs without a window in sight (console, automation) show nothing on the desktop.
-bool WindowInSight() { return Db().GetInt(Db().Root(KWRoot::App), u"OutOfSight", 0) == 0; }
-
 // "Y/M/D h:m:s" as local time, in seconds since 1970.
 std::optional<std::time_t> LocalTime(std::u16string_view text) {
     std::tm time{};
@@ -266,7 +264,7 @@ void Stop() {
     SendAsHost(u"KWMsgLog", u"/Close");
     if (!folder)
         return;
-    if (WindowInSight())
+    if (KWMainWindowInSight())
         KWShell().ShowInFolder(folder->View());
     CKWStr box(u"/INFO,\"");
     box += CKWStrDic::Instance().Translate(u"SupportLogDirOutput").View();

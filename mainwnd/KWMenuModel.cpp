@@ -36,9 +36,16 @@ bool IsPopup(int32_t node) {
     return false;
 }
 
+// A caption in the current language; a text the dictionary does not know stays as it is written (a
+// tool's title or a file's name in any script), so that no item is left without a caption.
+CKWStr CaptionText(std::u16string_view text) {
+    const CKWStr& translated = CKWStrDic::Instance().Translate(text);
+    return translated.IsEmpty() ? CKWStr(text) : translated;
+}
+
 // The translated caption with its access key and "..." as the menu shows it.
 CKWStr DisplayCaption(int32_t node) {
-    CKWStr caption = CKWStrDic::Instance().Translate(Db().GetStr(node, u"cap").View());
+    CKWStr caption = CaptionText(Db().GetStr(node, u"cap").View());
     if (const CKWStr access = Db().GetStr(node, u"accs"); !access.IsEmpty()) {
         caption += u"(&";
         caption += access.View();
@@ -307,7 +314,7 @@ void CKWMenuModel::NumberLevel(int32_t level, std::vector<CKWStr>& duplicates, c
         CKWStr captionPath = parentCaption;
         if (!captionPath.IsEmpty())
             captionPath += u" - ";
-        captionPath += CKWStrDic::Instance().Translate(Db().GetStr(node, u"cap").View()).View();
+        captionPath += CaptionText(Db().GetStr(node, u"cap").View()).View();
         const CKWStr caption = DisplayCaption(node);
         Db().SetValue(node, u"cap", caption.c_str());
         Register(node, name);
@@ -350,7 +357,7 @@ int32_t CKWMenuModel::AddItem(Place place, const CKWStr& anchor, const NewItem& 
         return node;
     }
     Db().SetValue(node, u"name", item.name.c_str());
-    Db().SetValue(node, u"cap", item.literalCaption ? item.caption.c_str() : CKWStrDic::Instance().Translate(item.caption.View()).c_str());
+    Db().SetValue(node, u"cap", item.literalCaption ? item.caption.c_str() : CaptionText(item.caption.View()).c_str());
     StoreCommand(node, item.command);
     Db().SetInt(node, u"enable", 1);
     Register(node, item.name);
@@ -413,7 +420,7 @@ bool CKWMenuModel::Change(const CKWStr& name, const CKWStr& caption, const CKWSt
     const int32_t node = NodeNamed(name);
     if (node == 0)
         return false;
-    Db().SetValue(node, u"cap", CKWStrDic::Instance().Translate(caption.View()).c_str());
+    Db().SetValue(node, u"cap", CaptionText(caption.View()).c_str());
     Db().SetInt(node, u"ChangeCap", 1);
     if (!command.IsEmpty())
         StoreCommand(node, command);

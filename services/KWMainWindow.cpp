@@ -1,5 +1,7 @@
 #include "KWMainWindow.h"
 
+#include "KWDBAccess.h"
+
 namespace {
 
 IKWMainWindow* g_mainWindow = nullptr;
@@ -8,3 +10,8 @@ IKWMainWindow* g_mainWindow = nullptr;
 
 IKWMainWindow* KWMainWindow() { return g_mainWindow; }
 void SetKWMainWindow(IKWMainWindow* mainWindow) { g_mainWindow = mainWindow; }
+
+bool KWMainWindowInSight() {
+    const CKWDBAccess& db = KWDatabase();
+    return db.GetInt(db.Root(KWRoot::App), u"OutOfSight", 0) == 0;
+}

@@ -13,4 +13,7 @@ public:
 };
 
 IKWMainWindow* KWMainWindow();
+// False when the studio runs out of sight (the console, or started with /I): windows, dialogs and the
+// file manager are not shown then, and what would open them says so instead.
+bool KWMainWindowInSight();
 void SetKWMainWindow(IKWMainWindow* mainWindow);

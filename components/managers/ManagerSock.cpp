@@ -7,7 +7,7 @@
 #include "core/KWReturnCodes.h"
 #include "core/KWTokenList.h"
 #include "services/KWHandleRegistry.h"
-#include "services/KWTerminalPrompt.h"
+#include "services/KWMainWindow.h"
 
 #include <QApplication>
 
@@ -24,8 +24,7 @@ CKWStr OwnLibrary() {
 }
 
 bool CanShowWindows() {
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr &&
-           dynamic_cast<CKWTerminalPrompt*>(KWPrompt()) == nullptr;
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr && KWMainWindowInSight();
 }
 
 QWidget* StudioWindow() {

@@ -11,7 +11,6 @@
 #include "host/KWExtToolList.h"
 #include "services/KWHandleRegistry.h"
 #include "services/KWQtText.h"
-#include "services/KWTerminalPrompt.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -269,9 +268,9 @@ TEST_F(ManagerWindows, ToolManagerEditsRunsAddsAndRemoves) {
     EXPECT_EQ(Rows(window)[0], u"[ ] Hex dump | /usr/bin/hexdump | -C \"a, b.bin\"");
 }
 
-// In the console the questions go to the terminal, where no window would be seen: a refusal.
+// In the console (the studio out of sight) no window would be seen: a refusal.
 TEST_F(ManagerWindows, ConsoleGetsARefusal) {
-    SetKWPrompt(std::make_unique<CKWTerminalPrompt>([] { return std::nullopt; }, [](const std::string&) {}));
+    SetApp(u"OutOfSight", u"1");
     ASSERT_EQ(Run((u"KWAddDLLComponent " + Utf8ToUtf16(Staged("Plugin/ToolsPanel.so"))).c_str()).code, 0);
     const KWRunResult shown = Run(u"KWToolsPanel /ShowWin");
     EXPECT_EQ(shown.code, -10);

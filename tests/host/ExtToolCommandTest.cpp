@@ -100,12 +100,12 @@ TEST_F(ExtTools, ToolMenuShowsTheEnabledToolsNumberedInKeyOrder) {
     EXPECT_TRUE(ToolMenuEnabled()); // the menu file's own "None" item until the list is first changed
     RunLine(u"KWExtTool /add,on," + kwexttools::QuotedArgument(u"Make, then \"flash\"").Text() + u",," + a);
     RunLine(u"KWExtTool /add,off,Hidden,," + b);
-    RunLine(u"KWExtTool /add,on,Last,," + c);
+    RunLine(u"KWExtTool /add,on,書き込み,," + c); // a title the dictionary does not know keeps its script
     EXPECT_EQ(ToolMenu(), (std::vector<std::u16string>{u"1 Make, then \"flash\" => KWExtTool /run,0",
-                                                       u"2 Last => KWExtTool /run,2"}));
+                                                       u"2 書き込み => KWExtTool /run,2"}));
     RunLine(u"KWExtTool /enable,1");
     EXPECT_EQ(ToolMenu(), (std::vector<std::u16string>{u"1 Make, then \"flash\" => KWExtTool /run,0",
-                                                       u"2 Hidden => KWExtTool /run,1", u"3 Last => KWExtTool /run,2"}));
+                                                       u"2 Hidden => KWExtTool /run,1", u"3 書き込み => KWExtTool /run,2"}));
     RunLine(u"KWExtTool /disable,0");
     RunLine(u"KWExtTool /delete,2");
     EXPECT_EQ(ToolMenu(), std::vector<std::u16string>{u"1 Hidden => KWExtTool /run,1"});

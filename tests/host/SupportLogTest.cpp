@@ -226,8 +226,9 @@ TEST(SupportLogTables, PatchList) {
     for (const auto& test : cases) {
         const auto list = kwsupportlog::PatchList(test.installed, test.updates);
         ASSERT_EQ(list.has_value(), test.list != nullptr) << std::u16string(test.installed).size();
-        if (list)
+        if (list) {
             EXPECT_EQ(list->Text(), test.list);
+        }
     }
 }
 
