@@ -2,12 +2,12 @@
 
 #include "KWCustomizeList.h"
 
+#include "services/KWCommandKit.h"
 #include "services/KWDBAccess.h"
 #include "services/KWHostSock.h"
 
 #include "core/KWTokenList.h"
 
-#include <algorithm>
 
 namespace kwexttools {
 
@@ -102,10 +102,10 @@ std::optional<CKWStr> RunArguments(const char16_t* number) {
     const int32_t entry = List().Find(number);
     if (entry == 0)
         return std::nullopt;
-    CKWStr arguments = QuotedArgument(KWDatabase().GetStr(entry, u"File").View());
+    CKWStr arguments = KWQuotedArgument(KWDatabase().GetStr(entry, u"File").View());
     if (const CKWStr option = KWDatabase().GetStr(entry, u"Option"); !option.IsEmpty()) {
         arguments += u",";
-        arguments += QuotedArgument(option.View()).View();
+        arguments += KWQuotedArgument(option.View()).View();
     }
     return arguments;
 }
@@ -136,31 +136,10 @@ void RebuildMenu() {
         line += u"_";
         line += n.View();
         line += u",";
-        line += QuotedArgument(caption.View()).View();
+        line += KWQuotedArgument(caption.View()).View();
         line += u",";
-        line += QuotedArgument((CKWStr(u"KWExtTool /run,") + db.GetKeyName(entry).View()).View()).View();
+        line += KWQuotedArgument((CKWStr(u"KWExtTool /run,") + db.GetKeyName(entry).View()).View()).View();
         SendToMenu(line);
-    }
-}
-
-CKWStr QuotedArgument(std::u16string_view text) {
-    if (text.find(u'"') == std::u16string_view::npos)
-        return CKWStr(u"\"") + text + u"\"";
-    // An empty quoted part opens the token; then every stretch between quotes goes in quotes of its
-    // own and every quote is doubled between them. Closing the opening part would trim the blanks
-    // before it, so the stretches keep blanks that stand before a quote.
-    CKWStr quoted(u"\"\"");
-    for (std::size_t start = 0;;) {
-        const std::size_t quote = std::min(text.find(u'"', start), text.size());
-        if (quote > start) {
-            quoted += u"\"";
-            quoted += text.substr(start, quote - start);
-            quoted += u"\"";
-        }
-        if (quote == text.size())
-            return quoted;
-        quoted += u"\"\"";
-        start = quote + 1;
     }
 }
 

@@ -38,9 +38,4 @@ std::optional<CKWStr> RunArguments(const char16_t* number);
 // Makes the Tool menu's children again from the list (KWMainMenu commands sent as the host).
 void RebuildMenu();
 
-// text as one argument of a command line, so that the command's own splitting gives it back whole:
-// in double quotes; one that holds quotes is written as stretches in quotes of their own with each of
-// its quotes doubled between them (a blank at its very end is lost, as in any argument).
-CKWStr QuotedArgument(std::u16string_view text);
-
 } // namespace kwexttools

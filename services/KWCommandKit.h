@@ -25,6 +25,7 @@
 #include "core/KWText.h"
 #include "core/KWTokenList.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
@@ -69,6 +70,29 @@ inline CKWStr KWQuoted(std::u16string_view text) {
     quoted += text;
     quoted += u"\"";
     return quoted;
+}
+
+// text as one argument of a command line that the receiver's splitting gives back whole, commas,
+// blanks and quotes included: KWQuoted when it holds no quote; otherwise an empty quoted part opens
+// the token, then every stretch between quotes goes in quotes of its own with each quote doubled
+// between them (closing the opening part would trim the blanks before it). A blank at the very end
+// is lost, as in any argument.
+inline CKWStr KWQuotedArgument(std::u16string_view text) {
+    if (text.find(u'"') == std::u16string_view::npos)
+        return KWQuoted(text);
+    CKWStr quoted(u"\"\"");
+    for (std::size_t start = 0;;) {
+        const std::size_t quote = std::min(text.find(u'"', start), text.size());
+        if (quote > start) {
+            quoted += u"\"";
+            quoted += text.substr(start, quote - start);
+            quoted += u"\"";
+        }
+        if (quote == text.size())
+            return quoted;
+        quoted += u"\"\"";
+        start = quote + 1;
+    }
 }
 
 // For tables whose unknown words are ignored: done, with an empty result.

@@ -1,13 +1,13 @@
 #include "ManagerCommand.h"
 
 #include "core/KWBusClient.h"
-#include "host/KWExtToolList.h"
+#include "services/KWCommandKit.h"
 
 CKWStr CManagerCommand::ArgumentText(std::u16string_view form, std::initializer_list<std::u16string_view> arguments) {
     CKWStr text(form);
     for (const std::u16string_view argument : arguments) {
         text += u',';
-        text += kwexttools::QuotedArgument(argument).View();
+        text += KWQuotedArgument(argument).View();
     }
     return text;
 }

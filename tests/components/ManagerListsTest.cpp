@@ -7,7 +7,7 @@
 #include "components/managers/PluginList.h"
 #include "components/managers/ToolList.h"
 #include "core/KWUnicode.h"
-#include "host/KWExtToolList.h"
+#include "services/KWCommandKit.h"
 
 #include <filesystem>
 #include <fstream>
@@ -91,7 +91,7 @@ TEST_F(ManagerLists, ToolsAreAddedEditedSwitchedRunAndRemoved) {
     ASSERT_TRUE(tools.Switch(cat, false, why));
     EXPECT_FALSE(tools.Entries()[1].on);
     ASSERT_TRUE(tools.Run(first.number, why));
-    EXPECT_EQ(Sent(u"KWRunApp"), kwexttools::QuotedArgument(echo.View()).Text() + u"," + kwexttools::QuotedArgument(u"-c \"echo a, b\"").Text());
+    EXPECT_EQ(Sent(u"KWRunApp"), KWQuotedArgument(echo.View()).Text() + u"," + KWQuotedArgument(u"-c \"echo a, b\"").Text());
 
     const struct {
         KWEntryFields fields;

@@ -8,7 +8,7 @@
 
 #include "core/KWModuleFolder.h"
 #include "core/KWUnicode.h"
-#include "host/KWExtToolList.h"
+#include "services/KWCommandKit.h"
 #include "services/KWHandleRegistry.h"
 #include "services/KWQtText.h"
 
@@ -242,7 +242,7 @@ TEST_F(ManagerWindows, ToolManagerEditsRunsAddsAndRemoves) {
     EXPECT_EQ(Rows(window)[0], u"[x] Hex dump | /usr/bin/hexdump | -C \"a, b.bin\"");
 
     Press(window, "run");
-    EXPECT_EQ(Sent(u"KWRunApp"), std::vector<std::u16string>{u"\"/usr/bin/hexdump\"," + kwexttools::QuotedArgument(u"-C \"a, b.bin\"").Text()});
+    EXPECT_EQ(Sent(u"KWRunApp"), std::vector<std::u16string>{u"\"/usr/bin/hexdump\"," + KWQuotedArgument(u"-C \"a, b.bin\"").Text()});
 
     Press(window, "add");
     form = Form(window);

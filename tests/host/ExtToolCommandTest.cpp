@@ -4,7 +4,7 @@
 
 #include "core/KWTokenList.h"
 #include "core/KWUnicode.h"
-#include "host/KWExtToolList.h"
+#include "services/KWCommandKit.h"
 #include "mainwnd/KWMenuModel.h"
 #include "services/KWInstallFolder.h"
 
@@ -98,7 +98,7 @@ TEST_F(ExtTools, FormsKeepTheListAndRefuseWhatTheyCannotDo) {
 TEST_F(ExtTools, ToolMenuShowsTheEnabledToolsNumberedInKeyOrder) {
     const std::u16string a = File("a").Text(), b = File("b").Text(), c = File("c").Text();
     EXPECT_TRUE(ToolMenuEnabled()); // the menu file's own "None" item until the list is first changed
-    RunLine(u"KWExtTool /add,on," + kwexttools::QuotedArgument(u"Make, then \"flash\"").Text() + u",," + a);
+    RunLine(u"KWExtTool /add,on," + KWQuotedArgument(u"Make, then \"flash\"").Text() + u",," + a);
     RunLine(u"KWExtTool /add,off,Hidden,," + b);
     RunLine(u"KWExtTool /add,on,書き込み,," + c); // a title the dictionary does not know keeps its script
     EXPECT_EQ(ToolMenu(), (std::vector<std::u16string>{u"1 Make, then \"flash\" => KWExtTool /run,0",
@@ -134,8 +134,8 @@ TEST_F(ExtTools, RunHandsKWRunAppPathAndOptionThatSplitBackWhole) {
         SCOPED_TRACE(c.file);
         recorder->records.clear();
         const CKWStr file = File(c.file);
-        ASSERT_EQ(RunLine(u"KWExtTool /add,on,T," + kwexttools::QuotedArgument(c.option).Text() + u"," +
-                          kwexttools::QuotedArgument(file.View()).Text()).code, 0);
+        ASSERT_EQ(RunLine(u"KWExtTool /add,on,T," + KWQuotedArgument(c.option).Text() + u"," +
+                          KWQuotedArgument(file.View()).Text()).code, 0);
         ASSERT_EQ(RunLine(u"KWExtTool /getlist").text.find(file.Text()) != std::u16string::npos, true);
         const std::u16string number = RunLine(u"KWExtTool /getlist").text.substr(0, 1);
         EXPECT_EQ(RunLine(u"KWExtTool /run," + number).code, 0);

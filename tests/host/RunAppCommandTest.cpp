@@ -4,7 +4,7 @@
 #include "support/HostFixture.h"
 
 #include "core/KWUnicode.h"
-#include "host/KWExtToolList.h"
+#include "services/KWCommandKit.h"
 #include "host/KWProgramRunner.h"
 
 #include <QCoreApplication>
@@ -88,7 +88,7 @@ TEST_F(RunApp, FailuresAnswerTheirNumberAndText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Utf16ToUtf8(c.application));
-        const KWRunResult result = RunLine(u"KWRunApp " + kwexttools::QuotedArgument(c.application).Text());
+        const KWRunResult result = RunLine(u"KWRunApp " + KWQuotedArgument(c.application).Text());
         EXPECT_EQ(result.code, c.code);
         EXPECT_EQ(result.text, c.text);
     }
@@ -130,7 +130,7 @@ TEST_F(RunApp, DocumentsAndAddressesOpenThroughTheShell) {
 }
 
 TEST_F(RunApp, ProgramLinesReachTheLogThenItsExit) {
-    const std::u16string script = kwexttools::QuotedArgument(u"-c \"echo out; echo err >&2; printf tail; exit 3\"").Text();
+    const std::u16string script = KWQuotedArgument(u"-c \"echo out; echo err >&2; printf tail; exit 3\"").Text();
     ASSERT_EQ(RunLine(u"KWRunApp /bin/sh," + script).code, 0);
     ASSERT_TRUE(WaitForLine(u"sh: exit 3"));
     const std::vector<std::u16string> lines = Logged();
@@ -143,8 +143,8 @@ TEST_F(RunApp, ProgramLinesReachTheLogThenItsExit) {
 TEST_F(RunApp, AToolInAFolderWithACommaAndABlankRunsThereWithItsOption) {
     const std::u16string tool = Write("with, comma and blank/tool.sh",
                                       "#!/bin/sh\npwd\nfor a in \"$@\"; do echo \"[$a]\"; done\n", kExecutable);
-    ASSERT_EQ(RunLine(u"KWExtTool /add,on,Tool," + kwexttools::QuotedArgument(u"one \"two, three\"").Text() + u"," +
-                      kwexttools::QuotedArgument(tool).Text()).code, 0);
+    ASSERT_EQ(RunLine(u"KWExtTool /add,on,Tool," + KWQuotedArgument(u"one \"two, three\"").Text() + u"," +
+                      KWQuotedArgument(tool).Text()).code, 0);
     ASSERT_EQ(RunLine(u"KWExtTool /run,0").code, 0);
     ASSERT_TRUE(WaitForLine(u"tool.sh: exit 0"));
     EXPECT_EQ(Logged(), (std::vector<std::u16string>{Text(home / "with, comma and blank"), u"[one]", u"[two, three]",
@@ -161,7 +161,7 @@ TEST_F(RunApp, TheLoopGoesOnWhileAProgramWrites) {
         ticksAtLine.push_back(ticks);
         return 0;
     });
-    const std::u16string script = kwexttools::QuotedArgument(u"-c \"for i in 1 2 3 4; do echo $i; sleep 0.1; done\"").Text();
+    const std::u16string script = KWQuotedArgument(u"-c \"for i in 1 2 3 4; do echo $i; sleep 0.1; done\"").Text();
     ASSERT_EQ(RunLine(u"KWRunApp /bin/sh," + script).code, 0);
     EXPECT_TRUE(recorder->records.empty()) << "the start waited for the program";
     ASSERT_TRUE(WaitForLine(u"sh: exit 0"));
@@ -171,7 +171,7 @@ TEST_F(RunApp, TheLoopGoesOnWhileAProgramWrites) {
 }
 
 TEST_F(RunApp, ProgramsStillRunningEndWithTheStudioAndAreReaped) {
-    const std::u16string script = kwexttools::QuotedArgument(u"-c \"echo $$; exec sleep 30\"").Text();
+    const std::u16string script = KWQuotedArgument(u"-c \"echo $$; exec sleep 30\"").Text();
     ASSERT_EQ(RunLine(u"KWRunApp /bin/sh," + script).code, 0);
     const QDeadlineTimer deadline(10000);
     while (recorder->records.empty() && !deadline.hasExpired())
