@@ -8,7 +8,6 @@
 
 #include "core/KWTokenList.h"
 
-
 namespace kwexttools {
 
 namespace {
