@@ -34,17 +34,6 @@ QString Report(const std::vector<KWFinishedFailure>& failures) {
     return text;
 }
 
-// Yes or No with the stop icon; a box that cannot be shown answers No.
-bool AskYes(const QString& text) {
-    CKWStr box(u"/ERROR,/YesNo,\"");
-    box += ToKWStr(QString(text).replace(u'"', u'\'')).View(); // a quotation mark would end the text
-    box += u"\",\"";
-    box += kKWProductName;
-    box += u"\"";
-    CKWStr answer;
-    return SendAsHost(u"KWMsgBox", box.c_str(), &answer) >= 0 && EqualsNoCase(answer.c_str(), u"Yes");
-}
-
 } // namespace
 
 CKWStr TellAboutFailures(const std::vector<KWFinishedFailure>& failures, bool mayAsk) {
@@ -60,7 +49,7 @@ CKWStr TellAboutFailures(const std::vector<KWFinishedFailure>& failures, bool ma
         ShowMessageText(ToKWStr(report).View(), kKWProductName);
         return {};
     }
-    if (!AskYes(report + u'\n' + TranslatedText(u"Failure_Restart_Question").arg(project)))
+    if (!AskYesText(ToKWStr(report + u'\n' + TranslatedText(u"Failure_Restart_Question").arg(project)).View(), kKWProductName))
         return {};
     return ToKWStr(project);
 }

@@ -29,6 +29,16 @@ CKWStr Box(const char16_t* kind, const CKWStr& name, const std::vector<CKWStr>& 
     return box;
 }
 
+// "<kind>"<text>","<caption>"", the texts as they stand.
+CKWStr TextBox(const char16_t* kind, std::u16string_view text, std::u16string_view caption) {
+    CKWStr box(kind);
+    AppendBoxText(box, text);
+    box += u"\",\"";
+    AppendBoxText(box, caption);
+    box += u"\"";
+    return box;
+}
+
 } // namespace
 
 KWAnswer AskProjectQuestion(const char16_t* name, bool withCancel) {
@@ -72,10 +82,13 @@ void ShowProjectMessage(const CKWStr& name, const std::vector<CKWStr>& lines) {
 }
 
 void ShowMessageText(std::u16string_view text, std::u16string_view caption) {
-    CKWStr box(u"/ERROR,\"");
-    AppendBoxText(box, text);
-    box += u"\",\"";
-    AppendBoxText(box, caption);
-    box += u"\",\"OK\"";
+    CKWStr box = TextBox(u"/ERROR,\"", text, caption);
+    box += u",\"OK\"";
     SendAsHost(u"KWMsgBox", box.c_str());
+}
+
+bool AskYesText(std::u16string_view text, std::u16string_view caption) {
+    CKWStr answer;
+    return SendAsHost(u"KWMsgBox", TextBox(u"/ERROR,/YesNo,\"", text, caption).c_str(), &answer) >= 0 &&
+           EqualsNoCase(answer.c_str(), u"Yes");
 }

@@ -22,3 +22,6 @@ void ShowProjectMessage(const CKWStr& name);
 void ShowProjectMessage(const CKWStr& name, const std::vector<CKWStr>& lines);
 // A text as it stands (no dictionary name) in a box with OK under caption.
 void ShowMessageText(std::u16string_view text, std::u16string_view caption);
+// A text as it stands asked with Yes and No and the stop icon; true for Yes. A box that cannot be shown
+// answers No.
+bool AskYesText(std::u16string_view text, std::u16string_view caption);
