@@ -61,10 +61,7 @@ KWBenchRecord MakeRecord() {
     KWBenchRecord bench;
     ParseFailureRecord(text, bench.record);
     bench.module = std::filesystem::read_symlink("/proc/self/exe").string();
-    uint64_t base = UINT64_MAX;
-    for (const KWMappedModule& module : bench.record.maps)
-        if (module.path == bench.module)
-            base = std::min(base, module.start - module.offset);
+    const uint64_t base = bench.record.LoadAddress(bench.module);
     // The frames of this program only, so that one addr2line reads them all.
     std::vector<uint64_t> frames;
     for (std::size_t i = 0; i < bench.record.frames.size() && frames.size() < kFrames; ++i) {

@@ -12,10 +12,17 @@ namespace kwfailure {
 
 namespace {
 
-// Two buffers: the handler reads the current one while the next text is written into the other.
+// Set by the failure handler before it reads a text: from then on nothing is published.
+std::atomic<bool> g_frozen{false};
+
+// Two buffers: the handler reads the current one while the next text is written into the other. Texts
+// are published by one thread at a time. Once the handler has begun, at most the publication already
+// under way completes, and it writes the spare, not the text being read; a second one would write it.
 class CPublishedText {
 public:
     void Publish(std::string_view text) {
+        if (g_frozen.load())
+            return;
         const int spare = m_current.load(std::memory_order_acquire) == 0 ? 1 : 0;
         const std::size_t length = text.size() < kContextCapacity ? text.size() : kContextCapacity - 1;
         std::memcpy(m_slots[spare].text, text.data(), length);
@@ -40,11 +47,14 @@ private:
 CPublishedText g_folder;
 CPublishedText g_lines;
 
+// A line that would not fit whole is left out: a record line cut short would read as another value.
 void AddLine(std::string& lines, std::string_view key, std::string_view value) {
-    lines += key;
-    lines += ' ';
-    EscapeRecordText(value, [&lines](char c) { lines += c; });
-    lines += '\n';
+    std::string line(key);
+    line += ' ';
+    EscapeRecordText(value, [&line](char c) { line += c; });
+    line += '\n';
+    if (lines.size() + line.size() < kContextCapacity)
+        lines += line;
 }
 
 } // namespace
@@ -69,5 +79,7 @@ void SetContext(std::string_view logPath, std::string_view projectFile, std::str
 }
 
 KWContextText ContextLines() { return g_lines.Current(); }
+
+void FreezeContext() { g_frozen.store(true); }
 
 } // namespace kwfailure

@@ -22,11 +22,17 @@ namespace {
 constexpr int kSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 constexpr int kSignalCount = int(sizeof kSignals / sizeof kSignals[0]);
 
+// However the record or the copies hang (a lock the failed code held, a mount that does not answer),
+// the process ends this long after the failure.
+constexpr unsigned kSecondsToEnd = 10;
+
 struct sigaction g_previous[kSignalCount];
+struct sigaction g_previousAlarm;
 int g_installations = 0;
 std::unique_ptr<CThreadStack> g_installingThreadStack;
 std::atomic<DocumentSaver> g_saver{nullptr};
 std::atomic<pid_t> g_failingThread{0};
+std::atomic<int> g_failingSignal{0};
 
 uint64_t FailingInstruction(const void* context) {
     const auto* machine = &static_cast<const ucontext_t*>(context)->uc_mcontext;
@@ -73,17 +79,39 @@ void OnFailure(int signal, siginfo_t* info, void* context) {
                 pause(); // the first failing thread ends the process
         EndBy(signal);   // a failure inside the handler itself
     }
+    g_failingSignal.store(signal);
+    alarm(kSecondsToEnd);
+    FreezeContext();
     int record = CreateRecordFile();
     if (record >= 0)
-        WriteRecord(record, *info, FailingInstruction(context));
+        WriteRecord(record, *info, FailingInstruction(context), uint64_t(__builtin_return_address(0)));
     ResetHandlers();
     if (const DocumentSaver saver = g_saver.load()) {
         const KWContextText folder = RecordFolder();
-        saver(folder.length > 0 ? folder.text : nullptr, &AddRecoveryLine, &record);
+        saver(folder.length > 0 ? folder.text : nullptr, FailureStamp(), &AddRecoveryLine, &record);
     }
-    if (record >= 0)
+    if (record >= 0) {
         close(record);
+        FinishRecordFile();
+    }
     EndBy(signal);
+}
+
+// The failure's time is up: the record as far as it got, and the end by the failure's signal. An alarm
+// of someone else's takes the action that was there before.
+void OnAlarm(int alarmSignal, siginfo_t* info, void* context) {
+    if (const int signal = g_failingSignal.load(); signal != 0) {
+        FinishRecordFile();
+        EndBy(signal);
+    }
+    if (g_previousAlarm.sa_flags & SA_SIGINFO) {
+        g_previousAlarm.sa_sigaction(alarmSignal, info, context);
+    } else if (g_previousAlarm.sa_handler == SIG_DFL) {
+        sigaction(SIGALRM, &g_previousAlarm, nullptr);
+        raise(SIGALRM);
+    } else if (g_previousAlarm.sa_handler != SIG_IGN) {
+        g_previousAlarm.sa_handler(alarmSignal);
+    }
 }
 
 } // namespace
@@ -104,6 +132,11 @@ void InstallHandlers() {
         sigaddset(&action.sa_mask, signal);
     for (int i = 0; i < kSignalCount; ++i)
         sigaction(kSignals[i], &action, &g_previous[i]);
+    struct sigaction alarmAction {};
+    alarmAction.sa_sigaction = &OnAlarm;
+    alarmAction.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&alarmAction.sa_mask);
+    sigaction(SIGALRM, &alarmAction, &g_previousAlarm);
 }
 
 void RemoveHandlers() {
@@ -111,30 +144,36 @@ void RemoveHandlers() {
         return;
     for (int i = 0; i < kSignalCount; ++i)
         sigaction(kSignals[i], &g_previous[i], nullptr);
+    sigaction(SIGALRM, &g_previousAlarm, nullptr);
     g_installingThreadStack.reset();
 }
 
 void SetDocumentSaver(DocumentSaver saver) { g_saver.store(saver); }
 
+// A page without access below the stack: a handler that overruns it fails at once instead of writing
+// over whatever lies beneath.
+std::size_t GuardSize() { return std::size_t(sysconf(_SC_PAGESIZE)); }
+
 CThreadStack::CThreadStack() {
-    void* stack = mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
-    if (stack == MAP_FAILED)
+    const std::size_t guard = GuardSize();
+    void* mapping = mmap(nullptr, guard + kSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (mapping == MAP_FAILED)
         return;
     stack_t alternate{};
-    alternate.ss_sp = stack;
+    alternate.ss_sp = static_cast<char*>(mapping) + guard;
     alternate.ss_size = kSize;
-    if (sigaltstack(&alternate, &m_previous) != 0) {
-        munmap(stack, kSize);
+    if (mprotect(mapping, guard, PROT_NONE) != 0 || sigaltstack(&alternate, &m_previous) != 0) {
+        munmap(mapping, guard + kSize);
         return;
     }
-    m_stack = stack;
+    m_stack = mapping;
 }
 
 CThreadStack::~CThreadStack() {
     if (m_stack == nullptr)
         return;
     sigaltstack(&m_previous, nullptr); // the one before ours, or none
-    munmap(m_stack, kSize);
+    munmap(m_stack, GuardSize() + kSize);
 }
 
 } // namespace kwfailure

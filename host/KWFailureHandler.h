@@ -5,7 +5,12 @@
 // started the studio sees the failure and not a success.
 //
 // A second thread that fails meanwhile waits; the first ends the process. Once the record is written the
-// handlers are reset, so a failure while the editor saves simply ends the process.
+// handlers are reset, so a failure while the editor saves simply ends the process; should the record or
+// the copies hang, an alarm ends it by the same signal ten seconds after the failure (the handlers take
+// SIGALRM too, and pass on an alarm that is not theirs).
+//
+// Only threads that hold a CThreadStack have the alternate stack: a thread the studio does not start
+// (a library's own) whose stack overflows ends the process with no record.
 #pragma once
 
 #include <signal.h>
@@ -16,8 +21,9 @@ namespace kwfailure {
 
 // Called by the editor for each recovery copy it wrote, with the copy's path.
 using CopyWritten = void (*)(const char* copy, void* context);
-// The editor's saver: recovery copies beside modified documents, untitled ones in untitledFolder.
-using DocumentSaver = void (*)(const char* untitledFolder, CopyWritten written, void* context);
+// The editor's saver: recovery copies beside modified documents; untitled ones, and those whose folder
+// cannot take a copy, in fallbackFolder (nullptr: none) with the failure's stamp in their names.
+using DocumentSaver = void (*)(const char* fallbackFolder, const char* stamp, CopyWritten written, void* context);
 
 // Installs the handlers and gives the calling thread its alternate stack. Calls nest: the handlers
 // stay until as many RemoveHandlers, which restore what was there before.

@@ -1,5 +1,6 @@
 #include "KWFailureRecord.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace kwfailure {
@@ -33,6 +34,8 @@ KWMappedModule ReadMapping(std::string_view rest) {
     module.end = dash == std::string_view::npos ? 0 : ToNumber<uint64_t>(range.substr(dash + 1), 16);
     Word(rest); // permissions
     module.offset = ToNumber<uint64_t>(Word(rest), 16);
+    Word(rest); // device: the one stat gives may differ (subvolumes, overlays)
+    module.inode = ToNumber<uint64_t>(Word(rest));
     if (const std::size_t path = rest.find('/'); path != std::string_view::npos)
         module.path = rest.substr(path);
     return module;
@@ -57,10 +60,10 @@ std::string UnescapeRecordText(std::string_view text) {
 bool ParseFailureRecord(std::string_view text, KWFailureRecord& record) {
     record = {};
     bool first = true;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
+    // A last line without its line feed was being written when the handler stopped.
+    for (std::size_t end; (end = text.find('\n')) != std::string_view::npos;) {
         std::string_view rest = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        text.remove_prefix(end + 1);
         if (first) {
             if (rest != kRecordHeader)
                 return false;
@@ -76,8 +79,12 @@ bool ParseFailureRecord(std::string_view text, KWFailureRecord& record) {
         } else if (key == "pc") {
             record.pc = ToNumber<uint64_t>(rest, 16);
         } else if (key == "frame") {
+            if (record.frames.size() == kMaxFrames)
+                return false;
             record.frames.push_back(ToNumber<uint64_t>(rest, 16));
         } else if (key == "map") {
+            if (record.maps.size() == kMaxMaps)
+                return false;
             record.maps.push_back(ReadMapping(rest));
         } else if (key == "cwd") {
             record.cwd = UnescapeRecordText(rest);
@@ -91,22 +98,39 @@ bool ParseFailureRecord(std::string_view text, KWFailureRecord& record) {
             record.recoveries.push_back(UnescapeRecordText(rest));
         }
     }
+    // The kernel lists mappings in order already; a record that does not is put in order.
+    std::stable_sort(record.maps.begin(), record.maps.end(),
+                     [](const KWMappedModule& a, const KWMappedModule& b) { return a.start < b.start; });
     return !first;
 }
 
 std::string KWFailureRecord::LogPath() const {
+    constexpr std::string_view kLogName = "/ErrorLog.log";
     if (!log.empty())
-        return log;
-    if (cwd.empty())
-        return "ErrorLog.log";
-    return cwd.back() == '/' ? cwd + "ErrorLog.log" : cwd + "/ErrorLog.log";
+        return log.starts_with('/') && log.ends_with(kLogName) ? log : std::string();
+    if (!cwd.starts_with('/'))
+        return {};
+    std::string path = cwd;
+    path += cwd.back() == '/' ? kLogName.substr(1) : kLogName;
+    return path;
 }
 
 const KWMappedModule* KWFailureRecord::ModuleAt(uint64_t address) const {
+    // The last mapping that starts at or before the address.
+    auto after = std::upper_bound(maps.begin(), maps.end(), address,
+                                  [](uint64_t value, const KWMappedModule& module) { return value < module.start; });
+    if (after == maps.begin())
+        return nullptr;
+    const KWMappedModule& module = *--after;
+    return address < module.end ? &module : nullptr;
+}
+
+uint64_t KWFailureRecord::LoadAddress(const std::string& path) const {
+    uint64_t lowest = UINT64_MAX;
     for (const KWMappedModule& module : maps)
-        if (address >= module.start && address < module.end)
-            return &module;
-    return nullptr;
+        if (module.path == path && module.start - module.offset < lowest)
+            lowest = module.start - module.offset;
+    return lowest;
 }
 
 } // namespace kwfailure

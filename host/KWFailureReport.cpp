@@ -7,10 +7,13 @@
 #include "core/KWFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <filesystem>
 #include <system_error>
 
@@ -36,17 +39,58 @@ std::vector<std::string> FolderFiles(const std::string& folder, std::string_view
     return files;
 }
 
+// Whether the process that wrote "failure-<s>-<ns>-<pid>.rec.part" is gone: only then is the record
+// as whole as it will get (a studio that fails is still writing it, and ends in moments).
+bool WriterGone(const std::string& unfinished) {
+    const std::string_view stem =
+        std::string_view(unfinished).substr(0, unfinished.size() - kRecordExtension.size() - kUnfinishedExtension.size());
+    const std::string_view digits = stem.substr(stem.rfind('-') + 1);
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+    if (error != std::errc() || end != digits.data() + digits.size() || pid <= 0 || pid == getpid())
+        return false;
+    return kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Gives the records whose writer died before renaming them their final names.
+void TakeUnfinishedRecords(const std::string& recordFolder) {
+    std::error_code ignored;
+    const std::string extension = std::string(kRecordExtension) + std::string(kUnfinishedExtension);
+    for (const std::string& unfinished : FolderFiles(recordFolder, extension))
+        if (WriterGone(unfinished))
+            std::filesystem::rename(unfinished, unfinished.substr(0, unfinished.size() - kUnfinishedExtension.size()), ignored);
+}
+
+// Takes back a block that could not be written whole, when nothing was appended after it.
+void TakeBack(int fd, off_t end, std::size_t written) {
+    struct stat now {};
+    if (fstat(fd, &now) == 0 && now.st_size == end)
+        (void)ftruncate(fd, end - off_t(written));
+}
+
 } // namespace
 
 bool AppendBlock(const std::string& path, std::string_view block) {
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // The path comes from a record: whatever it names, this neither waits (a FIFO) nor follows a link,
+    // and writes only into a regular file.
+    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
-    ssize_t written;
-    do
-        written = write(fd, block.data(), block.size());
-    while (written < 0 && errno == EINTR);
-    const bool whole = written == ssize_t(block.size());
+    struct stat file {};
+    bool whole = fstat(fd, &file) == 0 && S_ISREG(file.st_mode);
+    std::size_t written = 0;
+    while (whole && written < block.size()) {
+        const ssize_t done = write(fd, block.data() + written, block.size() - written);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0) {
+            if (written > 0) // a full disk: no half block stays while the whole one goes elsewhere
+                TakeBack(fd, lseek(fd, 0, SEEK_CUR), written);
+            whole = false;
+        } else {
+            written += std::size_t(done);
+        }
+    }
     return close(fd) == 0 && whole;
 }
 
@@ -57,6 +101,7 @@ std::vector<KWFinishedFailure> FinishRecords(const std::string& recordFolder, co
     // next start and dropped, rather than failing every start after it.
     for (const std::string& leftover : FolderFiles(recordFolder, kFinishingExtension))
         std::filesystem::remove(leftover, ignored);
+    TakeUnfinishedRecords(recordFolder);
     for (const std::string& file : FolderFiles(recordFolder, kRecordExtension)) {
         const std::string finishing = file + std::string(kFinishingExtension);
         std::string text;
@@ -68,7 +113,7 @@ std::vector<KWFinishedFailure> FinishRecords(const std::string& recordFolder, co
         std::filesystem::rename(file, finishing, ignored);
         const std::string block = FormatFailureBlock(record, ResolveFrames(record));
         std::string log = record.LogPath();
-        if (!AppendBlock(log, block)) {
+        if (log.empty() || !AppendBlock(log, block)) {
             log = userFolder + "ErrorLog.log";
             if (!AppendBlock(log, block)) {
                 std::filesystem::rename(finishing, file, ignored); // kept for a start that can write it

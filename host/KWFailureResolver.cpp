@@ -1,7 +1,9 @@
 #include "KWFailureResolver.h"
 
 #include <elfutils/libdwfl.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 #include <memory>
@@ -25,14 +27,22 @@ const Dwfl_Callbacks kCallbacks = {
 
 using DwflSession = std::unique_ptr<Dwfl, decltype(&dwfl_end)>;
 
-// Where the module's file begins in the failed process: its mapping of offset 0 (shared objects and
-// position-independent programs are placed there; fixed programs ignore it).
-uint64_t LoadAddress(const KWFailureRecord& record, const std::string& path) {
-    uint64_t lowest = UINT64_MAX;
-    for (const KWMappedModule& module : record.maps)
-        if (module.path == path && module.start - module.offset < lowest)
-            lowest = module.start - module.offset;
-    return lowest;
+// The module's file opened for reading when it is still the one the failed process had mapped; -1 if
+// not. It is opened without waiting (a record may name a FIFO or a device) and checked through the
+// descriptor that libdw then reads, so that nothing can be put in its place in between.
+int OpenUnchangedModule(const KWMappedModule& module) {
+    if (module.path.empty())
+        return -1;
+    const int fd = open(module.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat now {};
+    if (fstat(fd, &now) == 0 && S_ISREG(now.st_mode) && now.st_ino == module.inode &&
+        now.st_mtim.tv_sec == module.mtimeSeconds && now.st_mtim.tv_nsec == module.mtimeNanoseconds &&
+        now.st_size == module.size)
+        return fd;
+    close(fd);
+    return -1;
 }
 
 // Reports each unchanged module that holds a frame, once.
@@ -44,8 +54,10 @@ void ReportModules(Dwfl* session, const KWFailureRecord& record) {
         if (module == nullptr || module->path.empty() || reported.contains(module->path))
             continue;
         reported[module->path] = true;
-        if (ModuleUnchanged(*module))
-            dwfl_report_elf(session, module->path.c_str(), module->path.c_str(), -1, LoadAddress(record, module->path), false);
+        const int fd = OpenUnchangedModule(*module);
+        // libdw keeps the descriptor of a module it took, and leaves it to us otherwise.
+        if (fd >= 0 && dwfl_report_elf(session, module->path.c_str(), module->path.c_str(), fd, record.LoadAddress(module->path), false) == nullptr)
+            close(fd);
     }
     dwfl_report_end(session, nullptr, nullptr);
 }
@@ -78,9 +90,10 @@ KWResolvedFrame Resolve(Dwfl* session, const KWFailureRecord& record, uint64_t f
 } // namespace
 
 bool ModuleUnchanged(const KWMappedModule& module) {
-    struct stat now {};
-    return !module.path.empty() && stat(module.path.c_str(), &now) == 0 && now.st_mtim.tv_sec == module.mtimeSeconds &&
-           now.st_mtim.tv_nsec == module.mtimeNanoseconds && now.st_size == module.size;
+    const int fd = OpenUnchangedModule(module);
+    if (fd >= 0)
+        close(fd);
+    return fd >= 0;
 }
 
 std::vector<KWResolvedFrame> ResolveFrames(const KWFailureRecord& record) {

@@ -5,6 +5,18 @@
 
 #include <cerrno>
 
+bool WriteAllSafely(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes.remove_prefix(std::size_t(written));
+    }
+    return true;
+}
+
 CKWSafeText& CKWSafeText::Add(std::string_view text) {
     for (const char c : text)
         Add(c);
@@ -20,17 +32,10 @@ CKWSafeText& CKWSafeText::Add(char c) {
 
 CKWSafeText& CKWSafeText::Decimal(int64_t value) {
     char digits[24];
-    int count = 0;
-    uint64_t magnitude = value < 0 ? 0 - uint64_t(value) : uint64_t(value);
-    do {
-        digits[count++] = char('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
+    CKWSafeName number(digits, sizeof digits);
     if (value < 0)
         Add('-');
-    while (count > 0)
-        Add(digits[--count]);
-    return *this;
+    return Add(number.Decimal(value < 0 ? 0 - uint64_t(value) : uint64_t(value)).View());
 }
 
 CKWSafeText& CKWSafeText::Hex(uint64_t value) {
@@ -51,21 +56,30 @@ CKWSafeText& CKWSafeText::Escaped(std::string_view text) {
 }
 
 void CKWSafeText::Flush() {
-    std::size_t done = 0;
-    while (done < m_used) {
-        const ssize_t written = write(m_fd, m_buffer + done, m_used - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            break; // a full disk loses the rest; nothing better can be done here
-        done += std::size_t(written);
-    }
+    WriteAllSafely(m_fd, {m_buffer, m_used}); // a full disk loses the rest; nothing better can be done here
     m_used = 0;
 }
 
-std::size_t SafeLength(const char* text) {
-    std::size_t length = 0;
-    while (text[length] != 0)
-        ++length;
-    return length;
+CKWSafeName& CKWSafeName::Add(std::string_view text) {
+    for (const char c : text) {
+        if (m_used + 1 >= m_capacity) {
+            m_fits = false;
+            break;
+        }
+        m_buffer[m_used++] = c;
+    }
+    m_buffer[m_used] = 0;
+    return *this;
+}
+
+CKWSafeName& CKWSafeName::Decimal(uint64_t value, int width) {
+    char digits[24];
+    int count = 0;
+    do {
+        digits[sizeof digits - 1 - count++] = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0 && count < int(sizeof digits));
+    while (count < width && count < int(sizeof digits))
+        digits[sizeof digits - 1 - count++] = '0';
+    return Add(std::string_view(digits + sizeof digits - count, std::size_t(count)));
 }

@@ -1,12 +1,16 @@
-// Text built in a fixed buffer and written to a file descriptor with nothing but write(2): what the
-// failure handler uses, where no allocation, lock or locale may be touched. A full buffer is written
-// out and filled again, so a long text costs several writes but never fails for its length.
+// Text built in fixed buffers and written with nothing but write(2): what the failure handler and the
+// editor's saver use, where no allocation, lock or locale may be touched.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+// Writes every byte, again after an interruption; false when the file took fewer (a full disk).
+bool WriteAllSafely(int fd, std::string_view bytes);
+
+// A text written to a file descriptor through a buffer. A full buffer is written out and filled again,
+// so a long text costs several writes but never fails for its length.
 class CKWSafeText {
 public:
     explicit CKWSafeText(int fd) : m_fd(fd) {}
@@ -28,5 +32,23 @@ private:
     char m_buffer[4096];
 };
 
-// The length of a 0-ended text, without the C library.
-std::size_t SafeLength(const char* text);
+// A 0-ended name put together in a buffer the caller owns; what does not fit is left out, and Fits
+// says so (a name cut short must not be opened).
+class CKWSafeName {
+public:
+    CKWSafeName(char* buffer, std::size_t capacity) : m_buffer(buffer), m_capacity(capacity) { m_buffer[0] = 0; }
+
+    CKWSafeName& Add(std::string_view text);
+    // Zero-padded to width digits (names that sort by number), or as long as it needs with width 0.
+    CKWSafeName& Decimal(uint64_t value, int width = 0);
+
+    bool Fits() const { return m_fits; }
+    const char* Text() const { return m_buffer; }
+    std::string_view View() const { return {m_buffer, m_used}; }
+
+private:
+    char* m_buffer;
+    std::size_t m_capacity;
+    std::size_t m_used = 0;
+    bool m_fits = true;
+};

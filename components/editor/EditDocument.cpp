@@ -114,10 +114,16 @@ void CEditDocument::TakeName(const QString& path) {
         old->deleteLater();
 }
 
-std::string_view CEditDocument::HeldText() const {
-    const auto* text = reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER));
+kwrecovery::KWHeldText CEditDocument::HeldText() const {
+    // The text as one piece would close the gap, moving the text and maybe allocating: not in a failed
+    // process. Each side of the gap is contiguous already.
     const auto length = std::size_t(SendScintilla(SCI_GETLENGTH));
-    return text != nullptr ? std::string_view(text, length) : std::string_view();
+    const auto gap = std::min(std::size_t(SendScintilla(SCI_GETGAPPOSITION)), length);
+    const auto part = [this](std::size_t start, std::size_t size) {
+        const auto* text = size == 0 ? nullptr : reinterpret_cast<const char*>(SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), static_cast<long>(size)));
+        return text != nullptr ? std::string_view(text, size) : std::string_view();
+    };
+    return {part(0, gap), part(gap, length - gap)};
 }
 
 void CEditDocument::UpdateTitle() {

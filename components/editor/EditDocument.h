@@ -40,8 +40,9 @@ public:
     // What its recovery copy needs (RecoveryCopies.h), read in the failure handler: nothing allocates.
     const kwrecovery::KWRecoveryName& RecoveryName() const { return m_recoveryName; }
     bool CopyNeedsByteOrderMark() const { return m_encoding != 65001 || m_bom; }
-    // The widget's UTF-8 text where it lies.
-    std::string_view HeldText() const;
+    // The widget's UTF-8 text where it lies, in two parts: before and after the editing gap. Reading
+    // them neither moves the gap nor allocates.
+    kwrecovery::KWHeldText HeldText() const;
 
 private:
     void TakeName(const QString& path);

@@ -74,8 +74,8 @@ int32_t CEditSocket::Receive(int32_t number, const char16_t* arguments, CKWStr& 
     return KWEditorCommand(arguments, result, projectId, requesterKey);
 }
 
-void CEditSocket::ExceptionSaveAll(const char* untitledFolder, kwfailure::CopyWritten written, void* context) {
-    kwrecovery::WriteCopies(untitledFolder, written, context);
+void CEditSocket::ExceptionSaveAll(const char* fallbackFolder, const char* stamp, kwfailure::CopyWritten written, void* context) {
+    kwrecovery::WriteCopies(fallbackFolder, stamp, written, context);
 }
 
 CFindDialog& CEditSocket::FindDialog() {

@@ -44,7 +44,7 @@ public:
     CEditorDocuments& Documents() { return m_documents; }
     // When the studio fails: recovery copies of the modified documents (RecoveryCopies.h), never over
     // their files.
-    static void ExceptionSaveAll(const char* untitledFolder, kwfailure::CopyWritten written, void* context);
+    static void ExceptionSaveAll(const char* fallbackFolder, const char* stamp, kwfailure::CopyWritten written, void* context);
 
     // The find and replace dialog, made on first use.
     CFindDialog& FindDialog();

@@ -2,13 +2,14 @@
 
 #include "EditDocument.h"
 
+#include "host/KWFailureSafeText.h"
+
 #include <fcntl.h>
 #include <limits.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <string_view>
 
 namespace kwrecovery {
 
@@ -19,45 +20,45 @@ std::atomic<CEditDocument*> g_documents[kSlots];
 
 char g_copyName[PATH_MAX + 64];
 
-// The copy's name in g_copyName: folder (may be empty), base, ".recovered" and, after the first, "-<n>".
-bool MakeName(std::string_view folder, std::string_view base, int attempt) {
-    const std::string_view suffix = ".recovered";
-    if (folder.size() + base.size() + suffix.size() + 3 >= sizeof g_copyName)
-        return false;
-    std::size_t used = 0;
-    for (const std::string_view part : {folder, base, suffix})
-        for (const char c : part)
-            g_copyName[used++] = c;
-    if (attempt > 1) {
-        g_copyName[used++] = '-';
-        g_copyName[used++] = char('0' + attempt);
-    }
-    g_copyName[used] = 0;
-    return true;
-}
+// Where a copy goes: folder (may be empty) + name + suffix + ".recovered", then "-<n>" when taken.
+struct KWCopyPlace {
+    std::string_view folder, name, suffix;
+};
 
-// A new file of the next free name; -1 when none of the names could be made.
-int CreateCopy(std::string_view folder, std::string_view base) {
+// A new file of the next free name, left in g_copyName; -1 when none could be made.
+int CreateCopy(const KWCopyPlace& place) {
     for (int attempt = 1; attempt <= 9; ++attempt) {
-        if (!MakeName(folder, base, attempt))
+        CKWSafeName name(g_copyName, sizeof g_copyName);
+        name.Add(place.folder).Add(place.name).Add(place.suffix).Add(".recovered");
+        if (attempt > 1)
+            name.Add("-").Decimal(uint64_t(attempt));
+        if (!name.Fits())
             return -1;
-        const int fd = open(g_copyName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        const int fd = open(g_copyName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     return -1;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes.remove_prefix(std::size_t(written));
+// The copy written whole under a new name (in g_copyName), or none at all.
+bool WriteCopy(const CEditDocument& document, const KWCopyPlace& place) {
+    const int fd = CreateCopy(place);
+    if (fd < 0)
+        return false;
+    const KWHeldText text = document.HeldText();
+    const bool whole = (!document.CopyNeedsByteOrderMark() || WriteAllSafely(fd, "\xEF\xBB\xBF")) &&
+                       WriteAllSafely(fd, text.before) && WriteAllSafely(fd, text.after);
+    if (close(fd) != 0 || !whole) {
+        unlink(g_copyName); // a full disk: a part of the text would pass for all of it
+        return false;
     }
     return true;
+}
+
+std::string_view FileName(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 } // namespace
@@ -78,20 +79,20 @@ void Unregister(CEditDocument* document) {
     }
 }
 
-void WriteCopies(const char* untitledFolder, void (*written)(const char* copy, void* context), void* context) {
+void WriteCopies(const char* fallbackFolder, const char* stamp, void (*written)(const char* copy, void* context),
+                 void* context) {
     for (std::atomic<CEditDocument*>& slot : g_documents) {
-        CEditDocument* document = slot.load();
+        const CEditDocument* document = slot.load();
         if (document == nullptr || !document->isModified())
             continue;
         const KWRecoveryName& name = document->RecoveryName();
-        if (name.untitled && untitledFolder == nullptr)
-            continue;
-        const int fd = CreateCopy(name.untitled ? std::string_view(untitledFolder) : std::string_view(), name.base);
-        if (fd < 0)
-            continue;
-        const bool whole = (!document->CopyNeedsByteOrderMark() || WriteAll(fd, "\xEF\xBB\xBF")) && WriteAll(fd, document->HeldText());
-        close(fd);
-        if (whole && written != nullptr)
+        bool saved = !name.untitled && WriteCopy(*document, {{}, name.base, {}});
+        if (!saved && fallbackFolder != nullptr) {
+            char suffix[64];
+            CKWSafeName(suffix, sizeof suffix).Add(".").Add(stamp != nullptr ? stamp : "");
+            saved = WriteCopy(*document, {fallbackFolder, FileName(name.base), suffix});
+        }
+        if (saved && written != nullptr)
             written(g_copyName, context);
     }
 }

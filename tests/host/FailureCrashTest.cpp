@@ -289,7 +289,7 @@ TEST_F(FailureCrash, AModifiedDocumentComesBackAsARecoveryCopy) {
     EXPECT_EQ(fs::status(copy).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 
     const KWChildRun next = Studio("");
-    EXPECT_NE(next.errors.find("Modified documents were saved as recovery copies beside them:\n" + copy.string() + "\n"),
+    EXPECT_NE(next.errors.find("Modified documents were saved as recovery copies:\n" + copy.string() + "\n"),
               std::string::npos)
         << next.errors;
     EXPECT_EQ(ReadText(source), original);

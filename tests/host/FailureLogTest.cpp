@@ -252,7 +252,7 @@ TEST_F(FailureLog, TheUserIsAskedToOpenTheProjectAgain) {
     ASSERT_EQ(script->boxes.size(), 1u);
     EXPECT_EQ(script->boxes[0].message.Text(), u"An error occurred in the Kilnworks Studio!\n"
                                                u"Its report was written in /g/ErrorLog.log\n"
-                                               u"Modified documents were saved as recovery copies beside them:\n"
+                                               u"Modified documents were saved as recovery copies:\n"
                                                u"/p/a.c.recovered\n/p/b.c.recovered\n"
                                                u"Do you want to restart it with the project /p/'B'.kwp5 ?");
     EXPECT_EQ(script->boxes[0].icon, KWMessageBoxRequest::Icon::Error);
