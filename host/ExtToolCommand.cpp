@@ -20,7 +20,7 @@ kwexttools::Tool ToolFrom(const KWCommandCall& call, int first) {
 
 int32_t Answer(const KWCommandCall& call, const std::optional<CKWStr>& answer) {
     if (!answer)
-        return kKWListFailed;
+        return kKWUnknown;
     call.result = *answer;
     return kKWDone;
 }
@@ -31,11 +31,11 @@ int32_t Add(const KWCommandCall& call) { return Answer(call, kwexttools::Add(Too
 // "/set, <number>, {on | off}, <title>, <option>, <file>".
 int32_t Set(const KWCommandCall& call) { return Answer(call, kwexttools::Set(call.Token(1), ToolFrom(call, 2))); }
 
-int32_t Delete(const KWCommandCall& call) { return kwexttools::Delete(call.Token(1)) ? kKWDone : kKWListFailed; }
+int32_t Delete(const KWCommandCall& call) { return kwexttools::Delete(call.Token(1)) ? kKWDone : kKWUnknown; }
 
 template <bool on>
 int32_t Enable(const KWCommandCall& call) {
-    return kwexttools::SetEnabled(call.Token(1), on) ? kKWDone : kKWListFailed;
+    return kwexttools::SetEnabled(call.Token(1), on) ? kKWDone : kKWUnknown;
 }
 
 int32_t GetList(const KWCommandCall& call) {
@@ -47,7 +47,7 @@ int32_t GetList(const KWCommandCall& call) {
 int32_t Run(const KWCommandCall& call) {
     const auto arguments = kwexttools::RunArguments(call.Token(1));
     if (!arguments)
-        return kKWListFailed;
+        return kKWUnknown;
     return SendAsHost(u"KWRunApp", arguments->c_str(), &call.result);
 }
 

@@ -201,9 +201,7 @@ void AddComponentLibraries(CMainSock* host) {
     const CKWDBAccess& db = KWDatabase();
     for (const int32_t entry : db.GetKeyIdList(db.GetKeyId(u"\\DB_Startup\\DLLList")))
         SendAnonymous(host, u"KWAddDLLComponent", db.GetStr(entry, u"Name").c_str());
-    for (const int32_t entry : db.GetKeyIdList(db.GetKeyId(u"\\DB_Customize\\PluginList")))
-        if (IsEntryOn(db.GetStr(entry, u"On")))
-            SendAnonymous(host, u"KWAddDLLComponent", kwplugins::LibraryOf(entry).c_str());
+    kwplugins::AddEnabledToBus(); // by the plug-in list's own rules, each path quoted
     SendAsHost(u"KWEndAddDLLComponent", u"");
 }
 

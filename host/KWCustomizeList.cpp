@@ -3,11 +3,11 @@
 #include "core/KWText.h"
 #include "core/KWUnicode.h"
 #include "services/KWDBAccess.h"
-#include "services/KWPath.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -45,8 +45,7 @@ int32_t CKWCustomizeList::AddEntry() const {
 std::optional<int32_t> CKWCustomizeList::PositionOfFile(std::u16string_view file) const {
     int32_t position = 0;
     for (const int32_t entry : Entries()) {
-        // Linux file names keep their case: two names that differ only in case are two files.
-        if (kwpath::SamePath(KWDatabase().GetStr(entry, u"File").View(), file))
+        if (IsSameFile(KWDatabase().GetStr(entry, u"File").View(), file))
             return position;
         ++position;
     }
@@ -55,7 +54,15 @@ std::optional<int32_t> CKWCustomizeList::PositionOfFile(std::u16string_view file
 
 bool IsAcceptableFile(std::u16string_view path) {
     struct stat status {};
-    return kwpath::IsAbsolute(path) && stat(Utf16ToUtf8(path).c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    return path.starts_with(u'/') && stat(Utf16ToUtf8(path).c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-bool IsEntryOn(const CKWStr& on) { return ParseWholeNumber(on.c_str(), 10, 0) == 1; }
+bool IsSameFile(std::u16string_view a, std::u16string_view b) {
+    namespace fs = std::filesystem;
+    const fs::path first(Utf16ToUtf8(a)), second(Utf16ToUtf8(b));
+    std::error_code error;
+    if (fs::exists(first, error) && fs::exists(second, error))
+        return fs::equivalent(first, second, error);
+    // One of them is missing (a listed file since removed): compared as written, tidied.
+    return first.lexically_normal() == second.lexically_normal();
+}

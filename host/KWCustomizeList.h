@@ -1,6 +1,7 @@
 // The user's numbered lists under \DB_Customize (the plug-ins, the external tools): each entry is a
 // sub-key named by a decimal number; numbers need not be dense, and an entry's "position" is its place
-// in key order. The lists keep their files as full paths.
+// in key order. The lists keep their files as full paths. Their commands answer -1 (kKWUnknown) for
+// every failure (no such entry, a file not accepted, a library not found): callers test for -1.
 #pragma once
 
 #include "core/KWStr.h"
@@ -9,10 +10,6 @@
 #include <optional>
 #include <string_view>
 #include <vector>
-
-// What the list commands answer for every failure (no such entry, a file not accepted, a library not
-// found): their callers test for -1.
-inline constexpr int32_t kKWListFailed = -1;
 
 class CKWCustomizeList {
 public:
@@ -32,7 +29,9 @@ private:
     const char16_t* m_name;
 };
 
-// A file the lists accept: an absolute path naming an existing regular file (links followed).
+// A file the lists accept: a path from the root ("/...") naming an existing regular file (links
+// followed). A backslash is an ordinary character of a Linux name, never a separator or a root.
 bool IsAcceptableFile(std::u16string_view path);
-// "On" as the lists write it: "1" or "0" as text, or the integer 1 or 0.
-bool IsEntryOn(const CKWStr& on);
+// Whether two paths name the same file: the same file on disk when both exist (links, "..", doubled
+// slashes), else the same lexically normal path. Case counts, as in every Linux name.
+bool IsSameFile(std::u16string_view a, std::u16string_view b);

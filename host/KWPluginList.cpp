@@ -6,6 +6,7 @@
 #include "core/KWReturnCodes.h"
 #include "core/KWText.h"
 #include "core/KWUnicode.h"
+#include "services/KWCommandKit.h"
 #include "services/KWDBAccess.h"
 #include "services/KWHostSock.h"
 #include "services/KWInstallFolder.h"
@@ -39,9 +40,24 @@ CKWStr SystemLibrary(std::u16string_view title) {
 }
 
 // The bus loads and unloads as nobody, as the start-up does: a library's components must not take the
-// host for their requester.
+// host for their requester. The bus splits its argument with quote rules: the path goes quoted.
 int32_t SendToBus(const char16_t* command, const CKWStr& library, CKWStr* answer = nullptr) {
-    return SendAnonymous(KWHostSock(), command, library.c_str(), answer);
+    return SendAnonymous(KWHostSock(), command, KWQuotedArgument(library.View()).c_str(), answer);
+}
+
+// A system plug-in's title names a file directly in Bin/.
+bool IsSystemTitle(const CKWStr& title) {
+    return StartsWithNoCase(title.c_str(), u"KWPlugin_") && title.View().find(u'/') == std::u16string_view::npos;
+}
+
+// The number under which the list now keeps file, or fallback when it lists it no more: a library that
+// attached may have written the list afresh, numbered from 0.
+CKWStr NumberOfFile(const CKWStr& file, const CKWStr& fallback) {
+    const auto position = List().PositionOfFile(file.View());
+    if (!position)
+        return fallback;
+    const CKWStr number = KWDatabase().GetKeyName(KWDatabase().GetKeyIdByIndex(List().Key(), *position));
+    return number.IsEmpty() ? fallback : number;
 }
 
 // The titles of the system plug-ins in Bin/, sorted by name: the listing's own order is arbitrary.
@@ -70,9 +86,25 @@ struct Merged {
 
 } // namespace
 
+bool IsPluginOn(const CKWStr& on) { return ParseWholeNumber(on.c_str(), 10, 0) == 1; }
+
 CKWStr LibraryOf(int32_t entry) {
     CKWStr file = KWDatabase().GetStr(entry, u"File");
-    return file.IsEmpty() ? SystemLibrary(KWDatabase().GetStr(entry, u"Title").View()) : file;
+    if (!file.IsEmpty())
+        return file;
+    const CKWStr title = KWDatabase().GetStr(entry, u"Title");
+    return IsSystemTitle(title) ? SystemLibrary(title.View()) : CKWStr();
+}
+
+void AddEnabledToBus() {
+    std::vector<CKWStr> libraries;
+    for (const int32_t entry : List().Entries())
+        if (IsPluginOn(KWDatabase().GetStr(entry, u"On")))
+            libraries.push_back(LibraryOf(entry));
+    // Read first: a library that attaches may write the list afresh.
+    for (const CKWStr& library : libraries)
+        if (!library.IsEmpty())
+            SendToBus(u"KWAddDLLComponent", library);
 }
 
 std::optional<CKWStr> Add(bool on, const CKWStr& title, const CKWStr& file) {
@@ -87,10 +119,11 @@ std::optional<CKWStr> Add(bool on, const CKWStr& title, const CKWStr& file) {
     db.SetValue(entry, u"On", on ? u"1" : u"0");
     db.SetValue(entry, u"Title", title.c_str());
     db.SetValue(entry, u"File", file.c_str());
-    // An entry listed "off" stays off the bus: loaded, it would run, and /disable would not take it away.
-    if (on)
-        SendToBus(u"KWAddDLLComponent", file);
-    return db.GetKeyName(entry);
+    const CKWStr number = db.GetKeyName(entry);
+    if (!on)
+        return number; // off the bus: loaded, it would run, and /disable would not take it away
+    SendToBus(u"KWAddDLLComponent", file);
+    return NumberOfFile(file, number);
 }
 
 bool Delete(const char16_t* number) {
@@ -99,8 +132,10 @@ bool Delete(const char16_t* number) {
         return false;
     // A system plug-in's library is named by its title, not its empty "File".
     const CKWStr library = LibraryOf(entry);
+    const bool on = IsPluginOn(KWDatabase().GetStr(entry, u"On"));
     KWDatabase().DeleteKey(entry);
-    SendToBus(u"KWRemoveDLLComponent", library);
+    if (on && !library.IsEmpty())
+        SendToBus(u"KWRemoveDLLComponent", library);
     return true;
 }
 
@@ -109,20 +144,25 @@ bool SetEnabled(const char16_t* number, bool on) {
     if (entry == 0)
         return false;
     const CKWDBAccess& db = KWDatabase();
-    if (IsEntryOn(db.GetStr(entry, u"On")) != on)
-        SendToBus(on ? u"KWAddDLLComponent" : u"KWRemoveDLLComponent", LibraryOf(entry));
+    const bool changes = IsPluginOn(db.GetStr(entry, u"On")) != on;
+    const CKWStr library = LibraryOf(entry);
     db.SetInt(entry, u"On", on ? 1 : 0);
+    if (changes && !library.IsEmpty())
+        SendToBus(on ? u"KWAddDLLComponent" : u"KWRemoveDLLComponent", library);
     return true;
 }
 
 CKWStr GetList() {
+    const int32_t key = List().Key(true);
+    if (key == 0)
+        return {}; // no database: no list, not even the installation's plug-ins
     std::vector<Merged> merged;
     for (CKWStr& title : SystemPluginTitles())
         merged.push_back({std::move(title), {}, false});
     const std::size_t systemCount = merged.size();
     const CKWDBAccess& db = KWDatabase();
     for (const int32_t entry : List().Entries()) {
-        const bool on = IsEntryOn(db.GetStr(entry, u"On"));
+        const bool on = IsPluginOn(db.GetStr(entry, u"On"));
         const CKWStr title = db.GetStr(entry, u"Title");
         CKWStr file = db.GetStr(entry, u"File");
         if (file.IsEmpty()) {
@@ -136,7 +176,6 @@ CKWStr GetList() {
         }
     }
 
-    const int32_t key = List().Key(true);
     db.EmptyKey(key);
     CKWStr lines;
     int32_t number = 0;
@@ -184,15 +223,16 @@ int32_t Run(const CKWStr& name, const CKWStr& command, const CKWStr& parameter, 
     const auto library = FindLibrary(name);
     if (!library) {
         result = u"file not exist";
-        return kKWListFailed;
+        return kKWUnknown;
     }
     // A library that would not load is a failure, told with the bus's reason.
     if (const int32_t code = SendToBus(u"KWAddDLLComponent", *library, &result); code != 0)
         return code;
     result.Clear();
-    if (!command.IsEmpty())
-        SendAsHost(command.c_str(), parameter.c_str());
-    return kKWDone;
+    if (command.IsEmpty())
+        return kKWDone;
+    // The command's own answer: a window that refuses to open says why.
+    return SendAsHost(command.c_str(), parameter.c_str(), &result);
 }
 
 } // namespace kwplugins

@@ -13,16 +13,16 @@ namespace {
 int32_t Add(const KWCommandCall& call) {
     const auto answer = kwplugins::Add(EqualsNoCase(call.Token(1), u"on"), CKWStr(call.Token(2)), CKWStr(call.Token(3)));
     if (!answer)
-        return kKWListFailed;
+        return kKWUnknown;
     call.result = *answer;
     return kKWDone;
 }
 
-int32_t Delete(const KWCommandCall& call) { return kwplugins::Delete(call.Token(1)) ? kKWDone : kKWListFailed; }
+int32_t Delete(const KWCommandCall& call) { return kwplugins::Delete(call.Token(1)) ? kKWDone : kKWUnknown; }
 
 template <bool on>
 int32_t Enable(const KWCommandCall& call) {
-    return kwplugins::SetEnabled(call.Token(1), on) ? kKWDone : kKWListFailed;
+    return kwplugins::SetEnabled(call.Token(1), on) ? kKWDone : kKWUnknown;
 }
 
 int32_t GetList(const KWCommandCall& call) {

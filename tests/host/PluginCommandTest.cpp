@@ -1,10 +1,14 @@
 // The plug-in list through the bus: its forms, the installation's system plug-ins merged in and
-// dropped with their libraries, libraries on the bus only while their entry is on, and /run finding a
-// library in the installation, never in the current folder.
+// dropped with their libraries, libraries on the bus only while their entry is on (whatever their
+// paths hold, and whatever the library does while it attaches), and /run finding a library in the
+// installation, never in the current folder, and answering its command's answer.
 #include "support/HostFixture.h"
 
 #include "core/KWBusClient.h"
+#include "core/KWModuleFolder.h"
 #include "core/KWUnicode.h"
+#include "host/KWPluginList.h"
+#include "services/KWCommandKit.h"
 #include "services/KWDBAccess.h"
 
 #include <filesystem>
@@ -39,6 +43,13 @@ protected:
         return Text(path);
     }
     static bool LibraryOnTheBus() { return IsCommandServed(u"KWTestLibEcho"); }
+    // An entry stored as the list keeps it, bypassing /add's checks.
+    void Store(const char16_t* number, const char16_t* on, const std::u16string& title, const std::u16string& file) {
+        const int32_t sub = db.AddKey(db.GetKeyId(u"\\DB_Customize\\PluginList", true), number);
+        db.SetValue(sub, u"On", on);
+        db.SetValue(sub, u"Title", title.c_str());
+        db.SetValue(sub, u"File", file.c_str());
+    }
     KWRunResult RunLine(const std::u16string& line) { return Run(line.c_str()); }
 
     fs::path install;
@@ -178,11 +189,142 @@ TEST_F(Plugins, RunFindsABareNameInTheInstallationNeverInTheCurrentFolder) {
     ASSERT_EQ(recorder->records.size(), 1u);
     EXPECT_EQ(recorder->records[0].arguments, u"/ShowWin");
     EXPECT_EQ(Run(u"KWPlugin /run,Both.so").code, 0) << "Bin/ comes before Plugin/, whose file is no library";
+    // The answer is the command's own.
+    const KWRunResult echo = Run(u"KWPlugin /run,Panel.so,KWTestLibEcho,hello");
+    EXPECT_EQ(echo.code, 0);
+    EXPECT_EQ(echo.text, u"echo:hello");
+    EXPECT_EQ(Run(u"KWPlugin /run,Panel.so,KWNoSuchCommandOfTheStudio").code, -1);
 
     const KWRunResult notALibrary = RunLine(u"KWPlugin /run," + PlainFile(home / "text.so") + u",KWPanelShow");
     EXPECT_LT(notALibrary.code, 0);
     EXPECT_NE(notALibrary.text, u"") << "the bus's reason";
     EXPECT_EQ(recorder->records.size(), 1u) << "the command went to a library that did not load";
+}
+
+// The bus splits its argument with quote rules: a quote in a folder's name must reach it whole, or the
+// bus would load the decoy that the name without its quotes names.
+TEST_F(Plugins, ALibraryWhosePathHoldsQuotesLoadsFromThatPath) {
+    for (const char* folder : {"it's", "say \"hi\"", "a, 'b' and \"c\""}) {
+        SCOPED_TRACE(folder);
+        std::string decoy = folder;
+        std::erase(decoy, '\''), std::erase(decoy, '"');
+        PlainFile(home / decoy / "p.so");
+        const std::u16string library = Library(home / folder / "p.so");
+        ASSERT_EQ(RunLine(u"KWPlugin /add,on,Quoted," + KWQuotedArgument(library).Text()).code, 0);
+        EXPECT_TRUE(LibraryOnTheBus());
+        RunLine(u"KWPlugin /disable,0");
+        EXPECT_FALSE(LibraryOnTheBus());
+        kwplugins::AddEnabledToBus(); // the start-up's way: the entry is off
+        EXPECT_FALSE(LibraryOnTheBus());
+        RunLine(u"KWPlugin /enable,0");
+        EXPECT_TRUE(LibraryOnTheBus());
+        RunLine(u"KWPlugin /delete,0");
+        EXPECT_FALSE(LibraryOnTheBus());
+
+        Store(u"0", u"1", u"Quoted", library);
+        kwplugins::AddEnabledToBus();
+        EXPECT_TRUE(LibraryOnTheBus()) << "start-up";
+        RunLine(u"KWPlugin /delete,0");
+        EXPECT_FALSE(LibraryOnTheBus());
+    }
+}
+
+// A library that sends KWPlugin /getlist while it attaches makes the list afresh, numbered from 0: the
+// entry's state is stored before, and /add answers the number the entry has afterwards.
+TEST_F(Plugins, ALibraryCallingBackWhileItAttachesKeepsItsEntry) {
+    const std::u16string first = PlainFile(home / "first.so"), second = PlainFile(home / "second.so");
+    const auto reentrant = [this](const char* name) {
+        fs::copy_file(KW_REENTRANT_COMPONENT, home / name, fs::copy_options::overwrite_existing);
+        return Text(home / name);
+    };
+    const std::u16string added = reentrant("added.so"), enabled = reentrant("enabled.so");
+    RunLine(u"KWPlugin /add,off,First," + first);
+    RunLine(u"KWPlugin /add,off,Second," + second);
+    RunLine(u"KWPlugin /delete,0"); // the list is "1" alone; the next entry is "2"
+    EXPECT_EQ(RunLine(u"KWPlugin /add,on,Added," + added).text, u"1");
+    EXPECT_TRUE(IsCommandServed(u"KWTestReentrant"));
+    EXPECT_EQ(RunLine(u"KWPlugin /getlist").text, u"0\toff\tSecond\t" + second + u"\n1\ton\tAdded\t" + added + u"\n");
+
+    RunLine(u"KWPlugin /delete,1");
+    EXPECT_FALSE(IsCommandServed(u"KWTestReentrant"));
+    RunLine(u"KWPlugin /add,off,Enabled," + enabled);
+    ASSERT_EQ(RunLine(u"KWPlugin /enable,1").code, 0);
+    EXPECT_TRUE(IsCommandServed(u"KWTestReentrant"));
+    EXPECT_EQ(RunLine(u"KWPlugin /getlist").text, u"0\toff\tSecond\t" + second + u"\n1\ton\tEnabled\t" + enabled + u"\n");
+}
+
+// Files of the lists are Linux paths: "/" alone begins and divides them, and two paths name the same
+// file when they lead to it.
+TEST_F(Plugins, PathsAreLinuxPaths) {
+    const fs::path before = fs::current_path();
+    fs::current_path(home);
+    struct Back {
+        fs::path folder;
+        ~Back() { fs::current_path(folder); }
+    } back{before};
+    PlainFile(home / "\\rooted.so");
+    const std::u16string slashed = PlainFile(home / "b" / "c.so"), backslashed = PlainFile(home / "b\\c.so");
+    const struct {
+        std::u16string line;
+        int32_t code;
+        std::u16string text;
+    } steps[] = {
+        {u"KWPlugin /add,off,Rooted,\\rooted.so", -1, u""},
+        {u"KWPlugin /add,off,Slashed," + slashed, 0, u"0"},
+        {u"KWPlugin /add,off,Backslashed," + backslashed, 0, u"1"},
+        {u"KWPlugin /add,off,Again," + Text(home / "b" / ".." / "b" / "c.so"), 0, u"0"},
+        {u"KWPlugin /add,off,Again," + Text(home) + u"//b/c.so", 0, u"0"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(Utf16ToUtf8(step.line));
+        const KWRunResult result = RunLine(step.line);
+        EXPECT_EQ(result.code, step.code);
+        EXPECT_EQ(result.text, step.text);
+    }
+    fs::create_symlink(home / "b", home / "link");
+    EXPECT_EQ(RunLine(u"KWPlugin /add,off,Linked," + Text(home / "link" / "c.so")).text, u"0");
+    fs::remove(home / "b" / "c.so");
+    EXPECT_EQ(RunLine(u"KWPlugin /add,off,Gone," + backslashed).text, u"1") << "the listed file is gone: compared as written";
+}
+
+// Only an entry that is on took its library to the bus, so only such an entry takes it away: a library
+// that /run added stays when an entry of it that is off goes.
+TEST_F(Plugins, DeletingAnEntryThatIsOffLeavesItsLibrary) {
+    const std::u16string library = Library(home / "Run.so");
+    ASSERT_EQ(RunLine(u"KWPlugin /run," + library).code, 0);
+    RunLine(u"KWPlugin /add,off,Run," + library);
+    ASSERT_EQ(RunLine(u"KWPlugin /delete,0").code, 0);
+    EXPECT_TRUE(LibraryOnTheBus());
+}
+
+// A system entry names its library by its title, in Bin/: a title that is no plain "KWPlugin_*" name
+// names no library, wherever it would lead.
+TEST_F(Plugins, ASystemEntryNamesOnlyAFileOfBin) {
+    Library(install / "Escaped.so");
+    Library(install / "Bin" / "Plain.so");
+    Store(u"0", u"1", u"../Escaped", u"");
+    Store(u"1", u"1", u"KWPlugin_x/../../Escaped", u"");
+    Store(u"2", u"1", u"Plain", u"");
+    Store(u"3", u"0", u"../Escaped", u"");
+    kwplugins::AddEnabledToBus();
+    EXPECT_FALSE(LibraryOnTheBus());
+    EXPECT_EQ(RunLine(u"KWPlugin /enable,3").code, 0);
+    EXPECT_FALSE(LibraryOnTheBus());
+}
+
+// Without a database there is no list: not even the installation's plug-ins are listed.
+TEST_F(Plugins, WithoutADatabaseTheListIsEmpty) {
+    // Without a database the installation is the staged one, the folder above the program's.
+    const fs::path shipped = fs::path(ProgramFolder()).parent_path() / "Bin" / "KWPlugin_ShippedForTheTest.so";
+    PlainFile(shipped);
+    struct Remove {
+        fs::path file;
+        ~Remove() { fs::remove(file); }
+    } remove{shipped};
+    db.FreeDatabase();
+    const KWRunResult list = RunLine(u"KWPlugin /getlist");
+    EXPECT_EQ(list.code, 0);
+    EXPECT_EQ(list.text, u"");
 }
 
 } // namespace
