@@ -85,7 +85,9 @@ void OnFailure(int signal, siginfo_t* info, void* context) {
     int record = CreateRecordFile();
     if (record >= 0)
         WriteRecord(record, *info, FailingInstruction(context), uint64_t(__builtin_return_address(0)));
-    ResetHandlers();
+    // The handlers stay while the editor saves, so that another thread failing meanwhile waits rather
+    // than ending the process before the copies are written. A fault in the saver on this thread ends
+    // the process all the same: its signal is blocked here, so the kernel takes the default action.
     if (const DocumentSaver saver = g_saver.load()) {
         const KWContextText folder = RecordFolder();
         saver(folder.length > 0 ? folder.text : nullptr, FailureStamp(), &AddRecoveryLine, &record);

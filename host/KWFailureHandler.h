@@ -4,8 +4,8 @@
 // recovery copies of its modified documents, and ends the process by the same signal, so that whoever
 // started the studio sees the failure and not a success.
 //
-// A second thread that fails meanwhile waits; the first ends the process. Once the record is written the
-// handlers are reset, so a failure while the editor saves simply ends the process; should the record or
+// A second thread that fails meanwhile, while the editor saves too, waits; the first ends the process. A
+// failure of the first thread while it writes or saves simply ends the process; should the record or
 // the copies hang, an alarm ends it by the same signal ten seconds after the failure (the handlers take
 // SIGALRM too, and pass on an alarm that is not theirs).
 //

@@ -4,6 +4,7 @@
 #include "core/KWFile.h"
 #include "core/KWModuleFolder.h"
 #include "services/KWProduct.h"
+#include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -55,9 +58,9 @@ int FailingLine(const std::string& way) {
     return 0;
 }
 
-std::string FrameLine(const std::string& function, const std::string& way) {
+std::string FrameLine(const std::string& function, const std::string& marker) {
     return "(anonymous namespace)::" + function + "():[FailureCrashComponent.so] (FailureCrashComponent.cpp:" +
-           std::to_string(FailingLine(way)) + ")\n";
+           std::to_string(FailingLine(marker)) + ")\n";
 }
 
 std::vector<std::string> Blocks(const std::string& log) {
@@ -71,12 +74,8 @@ std::vector<std::string> Blocks(const std::string& log) {
 class FailureCrash : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/kwtest-crash-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        home = pattern;
-        for (const char* sub : {"data", "config", "cache", "runtime"})
-            fs::create_directories(home / sub);
-        fs::permissions(home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+        home = UseNewTestHome();
+        ASSERT_FALSE(home.empty());
     }
     void TearDown() override {
         std::error_code ignored;
@@ -86,15 +85,9 @@ protected:
         fs::remove_all(home, ignored);
     }
 
-    // The child's environment: this test's home, the signals left to the studio.
-    QProcessEnvironment Environment() const {
+    // The child's environment: this test's home (made this process's), the signals left to the studio.
+    static QProcessEnvironment Environment() {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        const QString root = QString::fromStdString(home.string());
-        environment.insert("HOME", root);
-        environment.insert("XDG_DATA_HOME", root + "/data");
-        environment.insert("XDG_CONFIG_HOME", root + "/config");
-        environment.insert("XDG_CACHE_HOME", root + "/cache");
-        environment.insert("XDG_RUNTIME_DIR", root + "/runtime");
         environment.insert("ASAN_OPTIONS", kLeaveSignalsToTheStudio);
         return environment;
     }
@@ -143,6 +136,7 @@ struct KWCrashCase {
     int signal;
     const char* names; // the start of the names on the ErrorCode line
     const char* function;
+    const char* marker; // the "fails here" of its line
 };
 
 class FailureCrashWays : public FailureCrash, public testing::WithParamInterface<KWCrashCase> {};
@@ -174,17 +168,20 @@ TEST_P(FailureCrashWays, TheStudioEndsByTheSignalAndTheNextStartLogsIt) {
                           "Address:[0-9A-F]{8,}\n"
                           "CallStack:\n[^]*");
     EXPECT_TRUE(std::regex_match(blocks[0], head)) << blocks[0];
-    EXPECT_NE(blocks[0].find(FrameLine(c.function, c.way)), std::string::npos) << blocks[0];
+    EXPECT_NE(blocks[0].find(FrameLine(c.function, c.marker)), std::string::npos) << blocks[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, FailureCrashWays,
-                         testing::Values(KWCrashCase{"Segv", SIGSEGV, "SIGSEGV/SEGV_MAPERR", "FailBySegv"},
-                                         KWCrashCase{"Abort", SIGABRT, "SIGABRT/SI_TKILL", "FailByAbort"},
-                                         KWCrashCase{"Bus", SIGBUS, "SIGBUS/BUS_ADRERR", "FailByBus"},
-                                         KWCrashCase{"Fpe", SIGFPE, "SIGFPE/FPE_INTDIV", "FailByFpe"},
-                                         KWCrashCase{"Ill", SIGILL, "SIGILL/ILL_", "FailByIll"},
-                                         KWCrashCase{"Overflow", SIGSEGV, "SIGSEGV/SEGV_", "Recurse"},
-                                         KWCrashCase{"Thread", SIGSEGV, "SIGSEGV/SEGV_MAPERR", "FailOnThread"}),
+                         testing::Values(KWCrashCase{"Segv", SIGSEGV, "SIGSEGV/SEGV_MAPERR", "FailBySegv", "Segv"},
+                                         KWCrashCase{"Abort", SIGABRT, "SIGABRT/SI_TKILL", "FailByAbort", "Abort"},
+                                         KWCrashCase{"Bus", SIGBUS, "SIGBUS/BUS_ADRERR", "FailByBus", "Bus"},
+                                         KWCrashCase{"Fpe", SIGFPE, "SIGFPE/FPE_INTDIV", "FailByFpe", "Fpe"},
+                                         KWCrashCase{"Ill", SIGILL, "SIGILL/ILL_", "FailByIll", "Ill"},
+                                         KWCrashCase{"Overflow", SIGSEGV, "SIGSEGV/SEGV_", "Recurse", "Overflow"},
+                                         // the thread's own stack overflows: the handler runs on the one it holds
+                                         KWCrashCase{"ThreadOverflow", SIGSEGV, "SIGSEGV/SEGV_", "Recurse", "Overflow"},
+                                         // the second thread fails while the first is in the handler, and waits
+                                         KWCrashCase{"Thread", SIGSEGV, "SIGSEGV/SEGV_MAPERR", "FailOnThread", "Thread"}),
                          [](const testing::TestParamInfo<KWCrashCase>& info) { return std::string(info.param.way); });
 
 // The second failing studio's start logs the first failure; the start after it the second.
@@ -201,8 +198,15 @@ TEST_F(FailureCrash, TwoFailuresGiveTwoBlocksInOrder) {
 }
 
 // Symbols of a library rebuilt since the failure would name the wrong code: only its name is written.
+// The copy lies in the build tree, where libraries may be loaded (/tmp may forbid it).
 TEST_F(FailureCrash, AModuleChangedSinceGivesItsNameOnly) {
-    const fs::path library = home / "FailureCrashComponent.so";
+    const fs::path folder = fs::path(KW_CRASH_COMPONENT).parent_path() / ("changed-module-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const std::shared_ptr<void> removeFolder(nullptr, [&folder](void*) {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    });
+    const fs::path library = folder / "FailureCrashComponent.so";
     fs::copy_file(KW_CRASH_COMPONENT, library);
     EXPECT_EQ(Crash("Segv", {}, library.string()).code, SIGSEGV);
     fs::last_write_time(library, fs::last_write_time(library) + std::chrono::seconds(10));
@@ -245,6 +249,7 @@ TEST_F(FailureCrash, AtATerminalYesOpensTheProjectAgain) {
 
     const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(terminal, 0);
+    const std::shared_ptr<void> closeTerminal(nullptr, [terminal](void*) { close(terminal); });
     ASSERT_EQ(grantpt(terminal), 0);
     ASSERT_EQ(unlockpt(terminal), 0);
     QProcess studio;
@@ -272,7 +277,6 @@ TEST_F(FailureCrash, AtATerminalYesOpensTheProjectAgain) {
     ASSERT_EQ(write(terminal, "Q!\n", 3), 3);
     EXPECT_TRUE(studio.waitForFinished(60000));
     EXPECT_EQ(studio.exitCode(), 0);
-    close(terminal);
 }
 
 // The document's file stays as it was; its modified text comes back beside it.
@@ -293,4 +297,50 @@ TEST_F(FailureCrash, AModifiedDocumentComesBackAsARecoveryCopy) {
               std::string::npos)
         << next.errors;
     EXPECT_EQ(ReadText(source), original);
+}
+
+// A modified document whose copy cannot go beside it (every name there taken by earlier failures) and an
+// untitled one: both go to the record folder under names of this failure.
+TEST_F(FailureCrash, CopiesThatCannotGoBesideTheirDocumentsGoToTheRecordFolder) {
+    const fs::path source = home / "main.c";
+    const std::string original = "int x;\n";
+    std::ofstream(source, std::ios::binary) << original;
+    std::ofstream(home / "main.c.recovered") << "1";
+    for (int taken = 2; taken <= 9; ++taken)
+        std::ofstream(home / ("main.c.recovered-" + std::to_string(taken))) << taken;
+    const KWChildRun failed = Crash("Segv", "KWEditor /OpenFile,\"" + source.string() +
+                                                "\"\nKWEditor /InsertText,/* a */\nKWEditor /New\nKWEditor /InsertText,/* b */\n");
+    EXPECT_EQ(failed.code, SIGSEGV) << failed.errors;
+    EXPECT_EQ(ReadText(source), original);
+    EXPECT_EQ(ReadText(home / "main.c.recovered-9"), "9");
+
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(UserFolder() / "failures"))
+        if (entry.path().extension() == ".recovered")
+            copies.push_back(entry.path());
+    ASSERT_EQ(copies.size(), 2u);
+    std::sort(copies.begin(), copies.end(), [](const fs::path& a, const fs::path& b) { return a.filename() > b.filename(); });
+    const std::string stamp = "\\.\\d+-\\d+\\.recovered";
+    EXPECT_TRUE(std::regex_match(copies[0].filename().string(), std::regex("main\\.c" + stamp))) << copies[0];
+    EXPECT_TRUE(std::regex_match(copies[1].filename().string(), std::regex("[^.]+" + stamp))) << copies[1];
+    EXPECT_EQ(ReadText(copies[0]), "/* a */" + original);
+    EXPECT_EQ(ReadText(copies[1]), "/* b */");
+
+    const KWChildRun next = Studio("");
+    for (const fs::path& copy : copies)
+        EXPECT_NE(next.errors.find(copy.string()), std::string::npos) << next.errors;
+}
+
+// A saver that never returns does not keep the failed studio: it ends by its signal all the same, and
+// its record is whole for the next start.
+TEST_F(FailureCrash, AHangingSaverStillEndsTheStudioByItsSignal) {
+    const KWChildRun failed = Crash("HangingSaver");
+    EXPECT_EQ(failed.status, QProcess::CrashExit);
+    EXPECT_EQ(failed.code, SIGSEGV);
+    ASSERT_EQ(Records().size(), 1u);
+    EXPECT_EQ(Records().front().extension(), ".rec");
+    EXPECT_EQ(Studio("").code, 0);
+    const std::vector<std::string> blocks = Blocks(ReadText(UserFolder() / "ErrorLog.log"));
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_NE(blocks[0].find(FrameLine("FailBySegv", "Segv")), std::string::npos) << blocks[0];
 }

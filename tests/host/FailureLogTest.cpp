@@ -15,10 +15,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -234,13 +237,171 @@ TEST_F(FailureLog, TheNextStartFinishesEachRecordInOrder) {
     EXPECT_EQ(left, std::vector<std::string>{"notes.txt"});
 }
 
-// A block is appended whole, after what the log held.
-TEST_F(FailureLog, BlocksAreAppended) {
+// A block is appended whole, after what the log held, or not at all: a file that takes only part of it
+// (here: a file size limit, as a full disk would) gives it back.
+TEST_F(FailureLog, BlocksAreAppendedWholeOrNotAtAll) {
     const fs::path log = home / "ErrorLog.log";
     std::ofstream(log) << "earlier\n";
     EXPECT_TRUE(AppendBlock(log.string(), "block\n"));
     EXPECT_EQ(ReadText(log), "earlier\nblock\n");
     EXPECT_FALSE(AppendBlock((home / "missing" / "ErrorLog.log").string(), "block\n"));
+
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    const rlimit small{14 + 5, before.rlim_max};
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool appended = AppendBlock(log.string(), "0123456789\n");
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(appended);
+    EXPECT_EQ(ReadText(log), "earlier\nblock\n");
+}
+
+// A record is the work of a failed process and may be damaged or made to harm: it is refused beyond
+// the frames and maps a process leaves, read only as far as its last whole line, and names a log only
+// as an absolute "ErrorLog.log".
+TEST_F(FailureLog, DamagedRecordsAreRefusedOrReadAsFarAsTheyAreWhole) {
+    const std::string head = "KWFailure 1\n";
+    const auto repeated = [](const std::string& line, std::size_t count) {
+        std::string lines;
+        for (std::size_t i = 0; i < count; ++i)
+            lines += line;
+        return lines;
+    };
+    const std::string mapLine = "map 0 0 -1 1000-2000 r-xp 00000000 00:00 0\n";
+    const struct {
+        const char* name;
+        std::string text;
+        bool read;
+        const char* logPath;
+        const char* project;
+        std::size_t frames, maps;
+    } kCases[] = {
+        {"as many frames as the handler writes", head + repeated("frame 10\n", kMaxFrames), true, "", "", kMaxFrames, 0},
+        {"one frame more", head + repeated("frame 10\n", kMaxFrames + 1), false, "", "", 0, 0},
+        {"as many maps as allowed", head + repeated(mapLine, kMaxMaps), true, "", "", 0, kMaxMaps},
+        {"one map more", head + repeated(mapLine, kMaxMaps + 1), false, "", "", 0, 0},
+        {"last line cut", head + "log /g/ErrorLog.log\nproject /p/A.kw", true, "/g/ErrorLog.log", "", 0, 0},
+        {"header cut", "KWFailure 1", false, "", "", 0, 0},
+        {"another header", "KWFailure 2\nlog /g/ErrorLog.log\n", false, "", "", 0, 0},
+        {"relative log", head + "cwd /w\nlog g/ErrorLog.log\n", true, "", "", 0, 0},
+        {"log of another name", head + "log /home/u/.profile\nproject /p/A.kwp5\n", true, "", "/p/A.kwp5", 0, 0},
+        {"log in a folder of that name", head + "log /g/ErrorLog.log/x\n", true, "", "", 0, 0},
+        {"no log: the folder the studio was in", head + "cwd /w\n", true, "/w/ErrorLog.log", "", 0, 0},
+        {"no log, relative folder", head + "cwd w\n", true, "", "", 0, 0},
+        {"no log, no folder", head, true, "", "", 0, 0},
+    };
+    for (const auto& c : kCases) {
+        KWFailureRecord record;
+        EXPECT_EQ(ParseFailureRecord(c.text, record), c.read) << c.name;
+        if (!c.read)
+            continue;
+        EXPECT_EQ(record.LogPath(), c.logPath) << c.name;
+        EXPECT_EQ(record.project, c.project) << c.name;
+        EXPECT_EQ(record.frames.size(), c.frames) << c.name;
+        EXPECT_EQ(record.maps.size(), c.maps) << c.name;
+    }
+
+    // Maps out of order are found all the same; a gap between them holds no module.
+    KWFailureRecord record;
+    ASSERT_TRUE(ParseFailureRecord(head + "map 0 0 -1 3000-4000 r-xp 00000000 08:01 7 /b.so\n" +
+                                       "map 0 0 -1 1000-2000 r-xp 00001000 08:01 9 /a.so\n",
+                                   record));
+    ASSERT_NE(record.ModuleAt(0x1fff), nullptr);
+    EXPECT_EQ(record.ModuleAt(0x1fff)->path, "/a.so");
+    EXPECT_EQ(record.ModuleAt(0x1fff)->inode, 9u);
+    EXPECT_EQ(record.ModuleAt(0x2000), nullptr);
+    EXPECT_EQ(record.ModuleAt(0x3000)->path, "/b.so");
+    EXPECT_EQ(record.ModuleAt(0xfff), nullptr);
+    EXPECT_EQ(record.LoadAddress("/a.so"), 0u);
+}
+
+// Whatever a record names, the next start neither waits on it (a FIFO), nor follows a link to write,
+// nor reads a module that is not the very file the failed process had mapped.
+TEST_F(FailureLog, NamesInARecordAreOpenedWithoutWaitingAndOnlyAsRegularFiles) {
+    fs::create_directories(home / "fifo");
+    fs::create_directories(home / "link");
+    const fs::path fifo = home / "fifo" / "ErrorLog.log";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path target = home / "target.txt";
+    std::ofstream(target) << "kept\n";
+    fs::create_symlink(target, home / "link" / "ErrorLog.log");
+    EXPECT_FALSE(AppendBlock(fifo.string(), "block\n"));
+    EXPECT_FALSE(AppendBlock((home / "link" / "ErrorLog.log").string(), "block\n"));
+    EXPECT_EQ(ReadText(target), "kept\n");
+
+    // A mapping of the FIFO with its very stamp, and one of this program under another inode.
+    struct stat fifoStat {}, programStat {};
+    ASSERT_EQ(stat(fifo.c_str(), &fifoStat), 0);
+    ASSERT_EQ(stat("/proc/self/exe", &programStat), 0);
+    const auto mapLine = [](const struct stat& file, uint64_t start, uint64_t inode, const std::string& path) {
+        char line[128];
+        std::snprintf(line, sizeof line, "map %lld %lld %lld %llx-%llx r-xp 00000000 08:01 %llu ", (long long)file.st_mtim.tv_sec,
+                      (long long)file.st_mtim.tv_nsec, (long long)file.st_size, (unsigned long long)start,
+                      (unsigned long long)start + 0x1000, (unsigned long long)inode);
+        return line + path + "\n";
+    };
+    const std::string program = fs::read_symlink("/proc/self/exe").string();
+    KWFailureRecord record;
+    ASSERT_TRUE(ParseFailureRecord("KWFailure 1\nframe 1010\nframe 2010\n" + mapLine(fifoStat, 0x1000, fifoStat.st_ino, fifo.string()) +
+                                       mapLine(programStat, 0x2000, programStat.st_ino + 1, program),
+                                   record));
+    EXPECT_FALSE(ModuleUnchanged(record.maps[0]));
+    EXPECT_FALSE(ModuleUnchanged(record.maps[1]));
+    const std::vector<KWResolvedFrame> frames = ResolveFrames(record);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].modulePath, fifo.string());
+    EXPECT_EQ(frames[0].symbol, "");
+    EXPECT_EQ(frames[1].symbol, "");
+
+    // The block of a record whose log is the FIFO goes to the user's folder.
+    const fs::path records = home / "failures";
+    fs::create_directories(records);
+    std::ofstream(records / "failure-000000000001-000000000-0000000001.rec") << "KWFailure 1\nlog " << fifo.string() << "\n";
+    const std::vector<KWFinishedFailure> finished = FinishRecords(records.string(), home.string() + "/");
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0].log, (home / "ErrorLog.log").string());
+}
+
+// A record is renamed from ".rec.part" when its writer is done; one whose writer died first is finished
+// as far as it got, and one whose writer still runs is left to it.
+TEST_F(FailureLog, AnUnfinishedRecordIsTakenOnlyOnceItsWriterIsGone) {
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const fs::path records = home / "failures";
+    fs::create_directories(records);
+    fs::create_directories(home / "g");
+    const auto name = [](pid_t pid, int time) {
+        char text[96];
+        std::snprintf(text, sizeof text, "failure-%012d-000000000-%010d.rec.part", time, int(pid));
+        return std::string(text);
+    };
+    std::ofstream(records / name(gone, 1)) << "KWFailure 1\nsignal 11 1\nlog " << (home / "g" / "ErrorLog.log").string()
+                                          << "\nproject /p/A.kwp5\nrecovery /p/a.c.recov";
+    std::ofstream(records / name(getpid(), 2)) << "KWFailure 1\nsignal 8 1\n";
+    std::ofstream(records / name(getppid(), 3)) << "KWFailure 1\nsignal 4 1\n";
+
+    const std::vector<KWFinishedFailure> finished = FinishRecords(records.string(), home.string() + "/");
+
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0].project, "/p/A.kwp5");
+    EXPECT_TRUE(finished[0].recoveries.empty()); // its line was being written
+    EXPECT_NE(ReadText(home / "g" / "ErrorLog.log").find("ErrorCode:0000000B"), std::string::npos);
+    EXPECT_FALSE(fs::exists(records / name(gone, 1)));
+    EXPECT_TRUE(fs::exists(records / name(getpid(), 2)));
+    EXPECT_TRUE(fs::exists(records / name(getppid(), 3)));
+}
+
+// The handler's texts are published whole lines at a time: a line too long for its buffer is left out
+// rather than cut into another value.
+TEST_F(FailureLog, AContextLineTooLongIsLeftOutWhole) {
+    SetContext("/g/ErrorLog.log", "/p/" + std::string(kContextCapacity, 'p') + ".kwp5", "/bin/kwstudio");
+    const KWContextText lines = ContextLines();
+    EXPECT_EQ(std::string(lines.text, lines.length), "log /g/ErrorLog.log\nprogram /bin/kwstudio\n");
 }
 
 TEST_F(FailureLog, TheUserIsAskedToOpenTheProjectAgain) {
