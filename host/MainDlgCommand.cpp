@@ -1,5 +1,5 @@
 // KWMainDlg: the plug-in manager, the external-tool manager and the version window. Unknown words are
-// ignored.
+// ignored. A manager that will not open (the console has no window for it) answers its code and why.
 #include "HostCommands.h"
 
 #include "services/KWCommandKit.h"
@@ -7,12 +7,12 @@
 
 namespace {
 
-int32_t PluginManager(const KWCommandCall&) {
-    return SendAsHost(u"KWPlugin", u"/Run, AddinPanel.so, KWAddinPanel, /ShowWin");
+int32_t PluginManager(const KWCommandCall& call) {
+    return SendAsHost(u"KWPlugin", u"/Run, AddinPanel.so, KWAddinPanel, /ShowWin", &call.result);
 }
 
-int32_t ToolManager(const KWCommandCall&) {
-    return SendAsHost(u"KWPlugin", u"/Run, ToolsPanel.so, KWToolsPanel, /ShowWin");
+int32_t ToolManager(const KWCommandCall& call) {
+    return SendAsHost(u"KWPlugin", u"/Run, ToolsPanel.so, KWToolsPanel, /ShowWin", &call.result);
 }
 
 // The version window is a panel dialog, which arrives with the panel language.
@@ -23,7 +23,7 @@ constexpr KWSubCommand kForms[] = {
     {u"/ExtTool", KWWhere::First, &ToolManager},
     {u"/VersionWin", KWWhere::First, &VersionWindow},
 };
-constexpr KWCommandTable kTable{kForms, &KWIgnored};
+constexpr KWCommandTable kTable{kForms, &KWIgnored, 0, true}; // a refusal keeps the manager's reason
 
 } // namespace
 

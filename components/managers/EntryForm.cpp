@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -83,9 +84,10 @@ CEntryForm::CEntryForm(QWidget* manager, const char16_t* titleName, const KWEntr
 }
 
 void CEntryForm::Browse() {
+    const QPointer<CEntryForm> self(this);
     const std::optional<CKWStr> chosen = ChooseEntryFile(m_kind, ToKWStr(m_file->text()));
-    if (!chosen)
-        return;
+    if (self == nullptr || !chosen)
+        return; // the form went with its window while the chooser was open
     m_file->setText(ToQString(*chosen));
     if (m_title->text().trimmed().isEmpty())
         m_title->setText(QFileInfo(ToQString(*chosen)).completeBaseName());

@@ -23,6 +23,17 @@ CKWStr OwnLibrary() {
     return CKWStr::FromUtf8(info.dli_fname);
 }
 
+// From the first window on, the library stays mapped until the process ends, even once it has left the
+// bus: a window's code may be on the stack, inside the loop of a question it asks, when a script or a
+// remote run removes the library, and the bus would unmap it under that code.
+void KeepOwnLibraryMapped() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&KeepOwnLibraryMapped), &info) == 0 || info.dli_fname == nullptr)
+        return;
+    if (void* self = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE))
+        dlclose(self); // the mark stays; the count goes back
+}
+
 bool CanShowWindows() {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr && KWMainWindowInSight();
 }
@@ -65,8 +76,10 @@ int32_t CManagerSock::ShowWindow(CKWStr& result) {
         result = ManagerMessage(u"Manager_Needs_Window");
         return kKWRefused;
     }
-    if (m_window == nullptr)
+    if (m_window == nullptr) {
+        KeepOwnLibraryMapped();
         m_window = m_make(this, OwnLibrary(), StudioWindow());
+    }
     m_window->show(); // laid out first: the list's columns widen the window to fit
     m_window->Reload();
     m_window->raise();

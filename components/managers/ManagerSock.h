@@ -1,8 +1,10 @@
 // The component of a manager window, serving "<command> /ShowWin": the first request makes its one
 // window, parented to the studio's main window, and every request reads the list again and raises it.
 // Where no window can be seen (no widget application, or the console, which asks its questions on the
-// terminal) the request is refused with why. The window goes with the component, since its code
-// leaves with the library.
+// terminal) the request is refused with why. The window goes with the component when the library
+// leaves the bus, perhaps while the window asks a question: each of its actions checks, after every
+// question, that the window is still there, and the library stays mapped from its first window on, so
+// that the code of the action can still return.
 #pragma once
 
 #include "core/KWSock.h"

@@ -5,6 +5,7 @@
 #include "services/KWQtText.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -42,9 +43,10 @@ void CPluginManagerWindow::ChoiceChanged() {
 }
 
 void CPluginManagerWindow::Add() {
+    const QPointer<CPluginManagerWindow> self(this);
     const std::optional<CKWStr> library = ChooseEntryFile(kPlugin, {});
-    if (!library)
-        return;
+    if (self == nullptr || !library)
+        return; // the window went with its library while the chooser was open
     const KWEntryFields fields{ToKWStr(QFileInfo(ToQString(*library)).completeBaseName()), *library, {}, true};
     auto* form = new CEntryForm(this, u"Manager_Add_Plugin", kPlugin, fields, [this](const KWEntryFields& entered, CKWStr& why) {
         const bool added = m_list.Add(entered, why);
@@ -59,7 +61,8 @@ void CPluginManagerWindow::Remove() {
     if (entry == nullptr)
         return;
     const int32_t number = entry->number; // the question's loop may read the list again
-    if (!Confirm(ManagerMessage(u"Manager_Confirm_Remove") + u"\n\n" + entry->title.View()))
+    const QPointer<CPluginManagerWindow> self(this);
+    if (!Confirm(ManagerMessage(u"Manager_Confirm_Remove") + u"\n\n" + entry->title.View()) || self == nullptr)
         return;
     Apply([&](CKWStr& why) { return m_list.Remove(number, why); });
 }

@@ -4,6 +4,7 @@
 
 #include "services/KWQtText.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -72,8 +73,9 @@ void CToolManagerWindow::Remove() {
     if (entry == nullptr)
         return;
     const int32_t number = entry->number; // the question's loop may read the list again
-    if (!Confirm(ManagerMessage(u"Manager_Confirm_Remove") + u"\n\n" + entry->title.View()))
-        return;
+    const QPointer<CToolManagerWindow> self(this);
+    if (!Confirm(ManagerMessage(u"Manager_Confirm_Remove") + u"\n\n" + entry->title.View()) || self == nullptr)
+        return; // on No, or when the window went with its library while the question was open
     Apply([&](CKWStr& why) { return m_list.Remove(number, why); });
 }
 

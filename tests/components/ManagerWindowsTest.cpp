@@ -2,7 +2,8 @@
 // and talking to the host's KWPlugin and KWExtTool: one window each, over the studio's main window,
 // raised by a second request; the "on" box, Add..., Edit..., Remove and Run change the lists and show
 // them as read again; refusals show in the form or a message box; screenshots of both with two
-// entries; the console gets a refusal instead of a window.
+// entries; the console gets a refusal instead of a window, through KWMainDlg too; a window whose
+// library leaves the bus while it asks a question goes quietly.
 #include "support/HostFixture.h"
 #include "support/ScriptedPrompt.h"
 
@@ -26,7 +27,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -277,6 +280,58 @@ TEST_F(ManagerWindows, ConsoleGetsARefusal) {
     EXPECT_EQ(shown.text, u"The plug-in and tool managers need the main window. In the console use KWPlugin and KWExtTool.");
     EXPECT_TRUE(Windows("ToolManager").empty());
     EXPECT_EQ(Run(u"KWToolsPanel /Other").code, -1);
+    // Reached through KWMainDlg and KWPlugin /Run, the refusal and its reason come back whole.
+    const KWRunResult dialog = Run(u"KWMainDlg /Plugin");
+    EXPECT_EQ(dialog.code, -10);
+    EXPECT_EQ(dialog.text, shown.text);
+    EXPECT_TRUE(Windows("PluginManager").empty());
+}
+
+// A prompt that runs something first whenever it is asked a question, as a script or a remote run may
+// while its loop turns.
+class InterruptedPrompt : public CScriptedPrompt {
+public:
+    std::optional<KWMessageBoxAnswer> AskMessageBox(const KWMessageBoxRequest& request) override {
+        if (meanwhile)
+            meanwhile();
+        return CScriptedPrompt::AskMessageBox(request);
+    }
+    std::function<void()> meanwhile;
+};
+
+// Remove asks first; the library of the window leaves the bus while the question is open. The window
+// goes with it, the code that asked returns safely (its library still mapped), and nothing is removed.
+TEST_F(ManagerWindows, AWindowWhoseLibraryLeavesDuringAQuestionGoesQuietly) {
+    ASSERT_EQ(Run(u"KWExtTool /add,on,Hex dump,-C,/usr/bin/hexdump").code, 0);
+    ASSERT_EQ(Run((u"KWPlugin /add,on,Board Support," + TestComponent().Text()).c_str()).code, 0);
+    const struct {
+        const char* library;
+        const char16_t* show;
+        const char* window;
+        int row;
+        const char16_t* list;
+    } cases[] = {
+        {"Plugin/AddinPanel.so", u"KWAddinPanel /ShowWin", "PluginManager", 0, u"KWPlugin /getlist"},
+        {"Plugin/ToolsPanel.so", u"KWToolsPanel /ShowWin", "ToolManager", 0, u"KWExtTool /getlist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        const std::u16string library = Utf8ToUtf16(fs::canonical(Staged(c.library)).string());
+        auto prompt = std::make_unique<InterruptedPrompt>();
+        InterruptedPrompt* interrupted = prompt.get();
+        interrupted->meanwhile = [this, library] { EXPECT_EQ(Run((u"KWRemoveDLLComponent " + library).c_str()).code, 0); };
+        SetKWPrompt(std::move(prompt));
+        const std::u16string before = Run(c.list).text;
+        ASSERT_EQ(Run((u"KWAddDLLComponent " + library).c_str()).code, 0);
+        QWidget* window = Shown(c.show, c.window);
+        ASSERT_NE(window, nullptr);
+        Choose(window, c.row);
+        Press(window, "remove"); // the window is deleted while the question is open
+        EXPECT_EQ(interrupted->script->boxes.size(), 1u);
+        EXPECT_TRUE(Windows(c.window).empty());
+        EXPECT_EQ(Run(c.list).text, before);
+        EXPECT_EQ(Run(c.show).code, -1) << "the library is off the bus";
+    }
 }
 
 } // namespace
