@@ -19,7 +19,19 @@ const CKWCustomizeList& List() {
     return list;
 }
 
+// The tool list's own rule for "On" (the plug-in list reads an integer).
 bool IsToolOn(const CKWStr& on) { return !on.IsEmpty() && on.View().front() == u'1'; }
+
+// A menu caption shows "&" as the mark of the next letter's access key: a title's own "&" is doubled.
+CKWStr MenuText(std::u16string_view title) {
+    CKWStr text;
+    for (const char16_t c : title) {
+        if (c == u'&')
+            text += u"&";
+        text += c;
+    }
+    return text;
+}
 
 void Store(int32_t entry, const Tool& tool) {
     const CKWDBAccess& db = KWDatabase();
@@ -127,7 +139,7 @@ void RebuildMenu() {
         const CKWStr n(++shown);
         CKWStr caption = n;
         caption += u" ";
-        caption += db.GetStr(entry, u"Title").View();
+        caption += MenuText(db.GetStr(entry, u"Title").View()).View();
         CKWStr line(u"/addsubmenu,");
         line += kMenuNode;
         line += u",";

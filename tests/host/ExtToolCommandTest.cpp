@@ -119,6 +119,12 @@ TEST_F(ExtTools, ToolMenuShowsTheEnabledToolsNumberedInKeyOrder) {
     EXPECT_FALSE(ToolMenuEnabled());
 }
 
+// A caption's "&" marks the next letter as the access key: a title's own "&" shows as written.
+TEST_F(ExtTools, AnAmpersandOfATitleIsNoAccessKey) {
+    RunLine(u"KWExtTool /add,on,Build & flash && go,," + File("a").Text());
+    EXPECT_EQ(ToolMenu(), std::vector<std::u16string>{u"1 Build && flash &&&& go => KWExtTool /run,0"});
+}
+
 TEST_F(ExtTools, RunHandsKWRunAppPathAndOptionThatSplitBackWhole) {
     const struct {
         const char* file;
