@@ -115,7 +115,16 @@ int32_t CKWScriptSocket::RunCommand(int32_t number, const char16_t* arguments, C
     ICmdWinCtrl& ctrl = m_processor.Ctrl();
     const std::u16string_view text = TrimBlanks(arguments);
     switch (number) {
-    case kAddCmdLog: m_processor.Print(CKWStr(arguments)); return kKWDone;
+    case kAddCmdLog:
+        if (arguments == nullptr || *arguments == 0) {
+            // A blank line of the log (a program's, say) is a line all the same.
+            ctrl.BeginUpdate();
+            ctrl.AddLine(CKWStr());
+            ctrl.EndUpdate();
+            return kKWDone;
+        }
+        m_processor.Print(CKWStr(arguments));
+        return kKWDone;
     case kProgress:
         if (EqualsNoCase(CKWStr(text).c_str(), u"/START"))
             m_processor.StartProgress();

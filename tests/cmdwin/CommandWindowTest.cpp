@@ -213,6 +213,8 @@ TEST_F(CommandWindow, CommandsOfOtherComponents) {
     ASSERT_TRUE(recorder->Subscribe(u"KWNotifyChangeDir"));
     EXPECT_EQ(Run(u"KWADDCMDLOG one\r\ntwo\nthree").code, 0);
     EXPECT_EQ(window.Take(), (Lines{u"L one", u"L two", u"L three"}));
+    EXPECT_EQ(Run(u"KWADDCMDLOG").code, 0); // a blank line of a program's output
+    EXPECT_EQ(window.Take(), (Lines{u"L "}));
 
     EXPECT_EQ(Run(u"KWAPPENDCMDPROGRESSSTR x").code, -1);
     ASSERT_EQ(Run(u"KWSTARTENDCMDPROGRESS /START").code, 0);
