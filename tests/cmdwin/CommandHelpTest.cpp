@@ -111,6 +111,9 @@ TEST_F(CommandHelp, StagedFilesCoverTheStatementsAndTheHostCommands) {
             EXPECT_FALSE(help.Text(command.name).IsEmpty()) << CKWStr(command.name).ToUtf8();
             EXPECT_FALSE(help.Topic(command.name).IsEmpty()) << CKWStr(command.name).ToUtf8();
         }
+        // Commands that do their work say what it is.
+        for (const char16_t* working : {u"KWRunApp", u"KWPlugin", u"KWExtTool", u"KWSupportLog"})
+            EXPECT_EQ(help.Text(working).View().find(u"not available yet"), std::u16string_view::npos) << CKWStr(working).ToUtf8();
     }
 }
 
