@@ -139,6 +139,9 @@ struct KWCrashCase {
     const char* marker; // the "fails here" of its line
 };
 
+// Test names and messages show the way, not the case's bytes.
+void PrintTo(const KWCrashCase& c, std::ostream* out) { *out << c.way; }
+
 class FailureCrashWays : public FailureCrash, public testing::WithParamInterface<KWCrashCase> {};
 
 } // namespace
