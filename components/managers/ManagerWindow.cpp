@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -166,6 +167,13 @@ void CManagerWindow::ShowRefusal(const CKWStr& why) {
     request.icon = KWMessageBoxRequest::Icon::Error;
     request.buttons = {ManagerMessage(u"OK")};
     prompt->AskMessageBox(request);
+}
+
+void CManagerWindow::AskAndRemove(int32_t number, CKWStr title) {
+    const QPointer<CManagerWindow> self(this);
+    if (!Confirm(ManagerMessage(u"Manager_Confirm_Remove") + u"\n\n" + title.View()) || self == nullptr)
+        return; // on No, or when the window went with its library while the question was open
+    Apply([&](CKWStr& why) { return m_list.Remove(number, why); });
 }
 
 bool CManagerWindow::Confirm(const CKWStr& question) {

@@ -55,6 +55,9 @@ protected:
     void ShowRefusal(const CKWStr& why);
     // Asks the question with Yes and No; true for Yes.
     bool Confirm(const CKWStr& question);
+    // Asks before removing entry number, titled title, and removes it on Yes. The question's loop may
+    // read the list again, or take the window away with its library: both are passed by value.
+    void AskAndRemove(int32_t number, CKWStr title);
     QTreeWidget* Rows() const { return m_rows; }
 
 private:

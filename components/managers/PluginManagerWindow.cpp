@@ -57,12 +57,6 @@ void CPluginManagerWindow::Add() {
 }
 
 void CPluginManagerWindow::Remove() {
-    const KWPluginEntry* entry = ChosenEntry();
-    if (entry == nullptr)
-        return;
-    const int32_t number = entry->number; // the question's loop may read the list again
-    const QPointer<CPluginManagerWindow> self(this);
-    if (!Confirm(ManagerMessage(u"Manager_Confirm_Remove") + u"\n\n" + entry->title.View()) || self == nullptr)
-        return;
-    Apply([&](CKWStr& why) { return m_list.Remove(number, why); });
+    if (const KWPluginEntry* entry = ChosenEntry())
+        AskAndRemove(entry->number, entry->title);
 }

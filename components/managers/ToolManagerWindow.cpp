@@ -4,7 +4,6 @@
 
 #include "services/KWQtText.h"
 
-#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -69,14 +68,8 @@ void CToolManagerWindow::Edit() {
 }
 
 void CToolManagerWindow::Remove() {
-    const KWToolEntry* entry = ChosenEntry();
-    if (entry == nullptr)
-        return;
-    const int32_t number = entry->number; // the question's loop may read the list again
-    const QPointer<CToolManagerWindow> self(this);
-    if (!Confirm(ManagerMessage(u"Manager_Confirm_Remove") + u"\n\n" + entry->title.View()) || self == nullptr)
-        return; // on No, or when the window went with its library while the question was open
-    Apply([&](CKWStr& why) { return m_list.Remove(number, why); });
+    if (const KWToolEntry* entry = ChosenEntry())
+        AskAndRemove(entry->number, entry->title);
 }
 
 void CToolManagerWindow::Run() {
