@@ -1,0 +1,6 @@
+// KWTarget.so: the target component, added to the bus as a component library.
+#include "TargetSock.h"
+
+#include "core/KWComponentLibrary.h"
+
+KW_COMPONENT_LIBRARY(CTargetSock)
