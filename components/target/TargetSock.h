@@ -1,5 +1,5 @@
-// CTargetSock ("KWTarget"): the target component. It debugs a program on an emulated board: qemu
-// with its GDB stub on the loopback, and gdb-multiarch over its machine interface.
+// CTargetSock ("KWTarget"): the target component. It debugs a program on an emulated board through
+// CTargetSession and serves the commands of TargetForms.h, each registered under its index.
 #pragma once
 
 #include "core/KWSock.h"

@@ -1,0 +1,3 @@
+#include "TargetForms.h"
+
+std::span<const KWTargetCommand> MemoryCommands() { return {}; }

@@ -1,0 +1,24 @@
+// The target component's commands, in three tables that CTargetSock registers and dispatches: run
+// control and status (RunControlForms.cpp), expressions (ExpressionForms.cpp), memory, registers and
+// source lines (MemoryForms.cpp). A form answers like a host command: 0 or a value, -1 for an unknown
+// form, -10 with a translated message in result.
+#pragma once
+
+#include "core/KWStr.h"
+
+#include <cstdint>
+#include <span>
+
+class CTargetSock;
+
+using KWTargetForm = int32_t (*)(CTargetSock& target, const char16_t* arguments, CKWStr& result);
+
+struct KWTargetCommand {
+    const char16_t* name;
+    KWTargetForm run;
+    const char16_t* usage;
+};
+
+std::span<const KWTargetCommand> RunControlCommands();
+std::span<const KWTargetCommand> ExpressionCommands();
+std::span<const KWTargetCommand> MemoryCommands();

@@ -1,0 +1,70 @@
+// CTargetSession: one debugging session of a program on an emulated board. qemu runs the board with its
+// GDB stub on the loopback ("-M <board> -S -gdb tcp:127.0.0.1:<port> -nographic"), gdb-multiarch talks
+// to it and to us over its machine interface ("--nx --interpreter=mi3", "mi-async on"). Each is a
+// QProcess in a process group of its own that dies with the studio.
+//
+// Nothing here blocks the event loop: a request that needs GDB pumps the studio's messages
+// ("KWProcessMessages") until its answer, Esc or its time limit, and later requests queue behind it.
+// qemu or gdb ending, or GDB silent past its limit, end the session cleanly and tell onLost why.
+#pragma once
+
+#include "MiRecord.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+enum class KWTargetState { Disconnected, Stopped, Running };
+
+// An MI command's answer.
+struct KWMiResult {
+    bool done = false;   // "^done", "^running" or "^connected"; false: "^error", Esc, the time limit, or no session
+    std::string message; // "^error"'s msg, or why there was no answer
+    kwmi::Value results; // the result record's results
+};
+
+// Where and why the target stopped, from "*stopped".
+struct KWStopEvent {
+    std::string reason; // MI's reason: "breakpoint-hit", "end-stepping-range", "function-finished", "signal-received", ...
+    uint64_t address = 0;
+    std::string function;
+    std::string fullname; // the source file's absolute name; empty without debug information
+    int line = 0;
+};
+
+// The board and the programs, from install/conf/KWTarget.ini for a series.
+struct KWTargetBoard {
+    std::string machine;                  // qemu's -M
+    std::string qemu = "qemu-system-arm";
+    std::string gdb = "gdb-multiarch";
+    int answerLimitMs = 10000;            // GDB silent longer than this ends the session
+};
+
+class CTargetSession {
+public:
+    static CTargetSession& Instance();
+
+    KWTargetState State() const;
+    bool Connected() const { return State() != KWTargetState::Disconnected; }
+
+    // Starts qemu and gdb for elf on board, loads it (symbols and code) and resets; stopped at the reset
+    // vector when it answers empty, else the reason it could not (nothing left running then).
+    std::string Connect(const std::string& elf, const KWTargetBoard& board);
+    // -gdb-exit, SIGTERM to both groups, SIGKILL after 2 s; both reaped when it returns.
+    void Disconnect();
+
+    // Sends one MI command (no token, no line end) and waits for its result record. timeoutMs 0: the
+    // board's limit.
+    KWMiResult Command(std::string_view mi, int timeoutMs = 0);
+    // Waits until the target stops (or timeoutMs passes: false); the stop is also told to onStopped.
+    bool WaitForStop(int timeoutMs, KWStopEvent* stop = nullptr);
+
+    int QemuPid() const;
+    int GdbPid() const;
+    const KWTargetBoard& Board() const;
+
+    std::function<void()> onRunning;                     // "*running"
+    std::function<void(const KWStopEvent&)> onStopped;   // "*stopped"
+    std::function<void(const std::string& why)> onLost;  // qemu or gdb ended, or GDB went silent
+};
