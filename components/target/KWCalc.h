@@ -1,0 +1,28 @@
+// The expressions of KWCALC, and of every address and value the target's commands read: numbers and
+// 32-bit integer C operators are evaluated here, connected or not; literals are hexadecimal unless the
+// radix is 10 ("0x" is taken either way). With a target connected, identifiers (the user's symbols of
+// KWUSERSYMBOL first), "*", "[]", "." and "->" go to GDB, literals as 0x.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kwcalc {
+
+struct KWCalcValue {
+    uint64_t value = 0;
+    int bytes = 4; // the width of its type: 1, 2, 4 or 8
+};
+
+struct KWCalcAnswer {
+    std::optional<KWCalcValue> value; // nothing: error says why
+    std::u16string error;             // translated: a syntax error, division by zero, an unknown symbol ...
+};
+
+KWCalcAnswer Evaluate(std::u16string_view expression, int radix = 16);
+// Upper-case hexadecimal, as many digits as the value's type is wide (2 a byte).
+std::u16string Hex(const KWCalcValue& value);
+
+} // namespace kwcalc
