@@ -1,18 +1,244 @@
 #include "TargetSession.h"
+#include "TargetPort.h"
+#include "TargetProcess.h"
+#include "TargetWait.h"
+
+#include <QDeadlineTimer>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include <signal.h>
+
+struct CTargetSession::Processes {
+    std::unique_ptr<CTargetProcess> gdb;
+    std::unique_ptr<CTargetProcess> qemu;
+    uint64_t nextToken = 0;
+    std::map<uint64_t, KWMiResult> results;
+    std::set<uint64_t> abandoned; // answers nobody waits for any more (Esc, the time limit)
+
+    bool GdbAlive() const { return gdb != nullptr && gdb->Running(); }
+    bool AnyAlive() const { return GdbAlive() || (qemu != nullptr && qemu->Running()); }
+    void Signal(int signal) const {
+        for (const auto* process : {gdb.get(), qemu.get()})
+            if (process != nullptr)
+                process->SignalGroup(signal);
+    }
+};
+
+namespace {
+
+constexpr int kGraceMs = 2000;
+// qemu opens its GDB port a moment after it starts; gdb is let in until then.
+constexpr int kQemuReadyMs = 5000;
+constexpr int kPortAttempts = 5;
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+KWStopEvent StopOf(const kwmi::Value& results) {
+    KWStopEvent stop;
+    stop.reason = results.Text("reason");
+    stop.signal = results.Text("signal-name");
+    if (const kwmi::Value* frame = results.Find("frame")) {
+        stop.address = std::strtoull(std::string(frame->Text("addr")).c_str(), nullptr, 0);
+        stop.function = frame->Text("func");
+        stop.fullname = frame->Text("fullname");
+        stop.line = std::atoi(std::string(frame->Text("line")).c_str());
+    }
+    return stop;
+}
+
+} // namespace
 
 CTargetSession& CTargetSession::Instance() {
     static CTargetSession session;
     return session;
 }
 
-KWTargetState CTargetSession::State() const { return KWTargetState::Disconnected; }
-std::string CTargetSession::Connect(const std::string&, const KWTargetBoard&) { return "not built"; }
-void CTargetSession::Disconnect() {}
-KWMiResult CTargetSession::Command(std::string_view, int) { return {false, "not connected", {}}; }
-bool CTargetSession::WaitForStop(int, KWStopEvent*) { return false; }
-int CTargetSession::QemuPid() const { return 0; }
-int CTargetSession::GdbPid() const { return 0; }
-const KWTargetBoard& CTargetSession::Board() const {
-    static const KWTargetBoard none;
-    return none;
+CTargetSession::CTargetSession() = default;
+CTargetSession::~CTargetSession() = default;
+
+KWTargetState CTargetSession::State() const { return m_state; }
+const KWTargetBoard& CTargetSession::Board() const { return m_board; }
+const KWStopEvent& CTargetSession::LastStop() const { return m_lastStop; }
+const std::string& CTargetSession::ConsoleText() const { return m_console; }
+int CTargetSession::QemuPid() const { return m_processes && m_processes->qemu && m_processes->qemu->Running() ? m_processes->qemu->Pid() : 0; }
+int CTargetSession::GdbPid() const { return m_processes && m_processes->GdbAlive() ? m_processes->gdb->Pid() : 0; }
+
+std::string CTargetSession::Connect(const std::string& elf, const KWTargetBoard& board) {
+    if (Connected())
+        return "already connected";
+    m_board = board;
+    m_lastStop = {};
+    const std::string why = Start(elf);
+    if (!why.empty()) {
+        EndProcesses();
+        return why;
+    }
+    m_state = KWTargetState::Stopped;
+    return {};
+}
+
+std::string CTargetSession::Start(const std::string& elf) {
+    m_processes = std::make_shared<Processes>();
+    Processes& processes = *m_processes;
+    processes.gdb = std::make_unique<CTargetProcess>(Q(m_board.gdb), QStringList{"--nx", "--interpreter=mi3", "-q"});
+    processes.gdb->onLine = [this](const std::string& line) { Read(line); };
+    processes.gdb->onEnded = [this](const std::string& how) { Ended(m_board.gdb + " ended (" + how + ")"); };
+    if (!processes.gdb->Start())
+        return m_board.gdb + ": " + processes.gdb->StartError();
+    for (const char* setting : {"-gdb-set mi-async on", "-gdb-set confirm off", "-gdb-set pagination off"})
+        if (const KWMiResult answer = Command(setting); !answer.done)
+            return m_board.gdb + ": " + answer.message;
+    if (const KWMiResult answer = Command("-file-exec-and-symbols " + kwmi::Quote(elf)); !answer.done)
+        return elf + ": " + answer.message;
+
+    bool attached = false;
+    for (int attempt = 0; attempt < kPortAttempts && !attached; ++attempt) {
+        const int port = FreeLoopbackPort();
+        if (port == 0)
+            return "no free port on 127.0.0.1";
+        const std::string address = "127.0.0.1:" + std::to_string(port);
+        processes.qemu = std::make_unique<CTargetProcess>(
+            Q(m_board.qemu), QStringList{"-M", Q(m_board.machine), "-S", "-gdb", Q("tcp:" + address), "-nographic"});
+        processes.qemu->onEnded = [this](const std::string& how) { Ended(m_board.qemu + " ended (" + how + ")"); };
+        if (!processes.qemu->Start())
+            return m_board.qemu + ": " + processes.qemu->StartError();
+        const QDeadlineTimer ready(kQemuReadyMs);
+        while (!attached && processes.qemu->Running() && processes.GdbAlive() && !ready.hasExpired()) {
+            attached = Command("-target-select remote " + address).done;
+            if (!attached)
+                PumpUntil([] { return false; }, 100);
+        }
+        if (attached)
+            break;
+        if (!processes.GdbAlive())
+            return m_board.gdb + " ended";
+        if (processes.qemu->Running())
+            return m_board.qemu + " did not open " + address;
+        if (processes.qemu->Errors().find("ddress already in use") == std::string::npos)
+            return m_board.qemu + " ended: " + processes.qemu->Errors();
+        // Someone took the port between our look and qemu's: another one.
+    }
+    if (!attached)
+        return "no free port on 127.0.0.1";
+    if (const KWMiResult answer = Command("-target-download", std::max(m_board.answerLimitMs, 30000)); !answer.done)
+        return "load: " + answer.message;
+    if (const KWMiResult answer = Command("-interpreter-exec console \"monitor system_reset\""); !answer.done)
+        return "reset: " + answer.message;
+    // The reset changed the registers behind GDB's back.
+    Command("-interpreter-exec console \"maintenance flush register-cache\"");
+    return {};
+}
+
+void CTargetSession::Disconnect() {
+    if (m_state == KWTargetState::Disconnected && !(m_processes && m_processes->AnyAlive()))
+        return;
+    m_state = KWTargetState::Disconnected;
+    EndProcesses();
+}
+
+void CTargetSession::KillNow() {
+    m_state = KWTargetState::Disconnected;
+    m_ending = true;
+    if (m_processes)
+        m_processes->Signal(SIGKILL);
+    m_processes.reset(); // the processes reap what they killed
+    m_ending = false;
+}
+
+void CTargetSession::EndProcesses() {
+    const std::shared_ptr<Processes> processes = m_processes;
+    if (!processes)
+        return;
+    m_ending = true;
+    if (processes->GdbAlive())
+        processes->gdb->Write("-gdb-exit");
+    processes->Signal(SIGTERM);
+    if (PumpUntil([&] { return !processes->AnyAlive(); }, kGraceMs) != KWWaitEnd::Done) {
+        processes->Signal(SIGKILL);
+        PumpUntil([&] { return !processes->AnyAlive(); }, kGraceMs);
+    }
+    m_ending = false;
+}
+
+void CTargetSession::Ended(const std::string& why) {
+    // Connecting and disconnecting see the ends themselves.
+    if (m_ending || m_state == KWTargetState::Disconnected)
+        return;
+    m_state = KWTargetState::Disconnected;
+    EndProcesses();
+    if (onLost)
+        onLost(why);
+}
+
+KWMiResult CTargetSession::Command(std::string_view mi, int timeoutMs) {
+    const std::shared_ptr<Processes> processes = m_processes;
+    if (!processes || !processes->GdbAlive())
+        return {false, "not connected", {}};
+    const uint64_t token = ++processes->nextToken;
+    m_console.clear();
+    processes->gdb->Write(std::to_string(token) + std::string(mi));
+    const int limit = timeoutMs > 0 ? timeoutMs : m_board.answerLimitMs;
+    const KWWaitEnd end = PumpUntil([&] { return processes->results.contains(token) || !processes->GdbAlive(); }, limit);
+    if (const auto it = processes->results.find(token); it != processes->results.end()) {
+        KWMiResult answer = std::move(it->second);
+        processes->results.erase(it);
+        return answer;
+    }
+    processes->abandoned.insert(token);
+    if (end == KWWaitEnd::Esc)
+        return {false, "cancelled", {}};
+    if (!processes->GdbAlive())
+        return {false, m_board.gdb + " ended", {}};
+    const std::string why = "GDB did not answer \"" + std::string(mi) + "\" within " + std::to_string(limit) + " ms";
+    Ended(why);
+    return {false, why, {}};
+}
+
+bool CTargetSession::WaitForStop(int timeoutMs, KWStopEvent* stop) {
+    if (m_state == KWTargetState::Running)
+        PumpUntil([this] { return m_state != KWTargetState::Running; }, timeoutMs);
+    if (m_state != KWTargetState::Stopped)
+        return false;
+    if (stop != nullptr)
+        *stop = m_lastStop;
+    return true;
+}
+
+void CTargetSession::Read(const std::string& line) {
+    std::optional<kwmi::Record> record = kwmi::ParseLine(line);
+    if (!record)
+        return;
+    switch (record->kind) {
+    case kwmi::RecordKind::Result: {
+        if (record->klass == "running" && m_state == KWTargetState::Stopped)
+            m_state = KWTargetState::Running; // before "*running": a stop read in the same batch is a new one
+        if (!record->token || !m_processes)
+            return;
+        if (m_processes->abandoned.erase(*record->token) > 0)
+            return;
+        const bool done = record->klass == "done" || record->klass == "running" || record->klass == "connected";
+        m_processes->results[*record->token] = KWMiResult{done, std::string(record->results.Text("msg")), std::move(record->results)};
+        return;
+    }
+    case kwmi::RecordKind::Exec:
+        if (m_state == KWTargetState::Disconnected)
+            return;
+        if (record->klass == "running") {
+            m_state = KWTargetState::Running;
+            if (onRunning)
+                onRunning();
+        } else if (record->klass == "stopped") {
+            m_lastStop = StopOf(record->results);
+            m_state = KWTargetState::Stopped;
+            if (onStopped)
+                onStopped(m_lastStop);
+        }
+        return;
+    case kwmi::RecordKind::Console: m_console += record->stream; return;
+    default: return;
+    }
 }

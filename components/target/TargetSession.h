@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,7 @@ struct KWStopEvent {
     std::string function;
     std::string fullname; // the source file's absolute name; empty without debug information
     int line = 0;
+    std::string signal; // "signal-received": the signal's name ("SIGINT" when interrupted)
 };
 
 // The board and the programs, from install/conf/KWTarget.ini for a series.
@@ -53,12 +55,18 @@ public:
     std::string Connect(const std::string& elf, const KWTargetBoard& board);
     // -gdb-exit, SIGTERM to both groups, SIGKILL after 2 s; both reaped when it returns.
     void Disconnect();
+    // SIGKILL to both groups, reaped at once: the component is leaving and nothing may talk to GDB any more.
+    void KillNow();
 
     // Sends one MI command (no token, no line end) and waits for its result record. timeoutMs 0: the
     // board's limit.
     KWMiResult Command(std::string_view mi, int timeoutMs = 0);
-    // Waits until the target stops (or timeoutMs passes: false); the stop is also told to onStopped.
+    // Waits until the target stops (or timeoutMs passes, Esc, the session ends: false); the stop is also
+    // told to onStopped. Stopped already: at once, with the last stop.
     bool WaitForStop(int timeoutMs, KWStopEvent* stop = nullptr);
+    const KWStopEvent& LastStop() const;
+    // The text GDB's console wrote since the last command was sent ("~" records), for "monitor" answers.
+    const std::string& ConsoleText() const;
 
     int QemuPid() const;
     int GdbPid() const;
@@ -67,4 +75,21 @@ public:
     std::function<void()> onRunning;                     // "*running"
     std::function<void(const KWStopEvent&)> onStopped;   // "*stopped"
     std::function<void(const std::string& why)> onLost;  // qemu or gdb ended, or GDB went silent
+
+    ~CTargetSession();
+
+private:
+    CTargetSession();
+    struct Processes;
+    void Read(const std::string& line);
+    void Ended(const std::string& why);
+    std::string Start(const std::string& elf);
+    void EndProcesses();
+
+    std::shared_ptr<Processes> m_processes; // a command waiting keeps its processes while it pumps
+    KWTargetBoard m_board;
+    KWTargetState m_state = KWTargetState::Disconnected;
+    KWStopEvent m_lastStop;
+    std::string m_console;
+    bool m_ending = false;
 };

@@ -1,0 +1,47 @@
+#include "TargetBoard.h"
+
+#include "core/KWFile.h"
+#include "core/KWStr.h"
+#include "core/KWText.h"
+#include "services/KWInstallFolder.h"
+
+#include <cstdlib>
+#include <optional>
+
+KWTargetBoard BoardFromText(std::string_view text, std::u16string_view series) {
+    KWTargetBoard board;
+    std::optional<std::string> first, named;
+    ForEachLine(text, [&](std::string_view line) {
+        const std::size_t colon = line.find(':');
+        if (line.empty() || line.front() == '#' || colon == std::string_view::npos)
+            return;
+        const CKWStr key = CKWStr::FromUtf8(line.substr(0, colon));
+        std::string_view rest = line.substr(colon + 1);
+        while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t'))
+            rest.remove_prefix(1);
+        while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r'))
+            rest.remove_suffix(1);
+        const std::string value(rest);
+        if (SameTextNoCase(key.View(), u"Qemu"))
+            board.qemu = value;
+        else if (SameTextNoCase(key.View(), u"Gdb"))
+            board.gdb = value;
+        else if (SameTextNoCase(key.View(), u"AnswerLimitMs")) {
+            if (const int limit = std::atoi(value.c_str()); limit > 0)
+                board.answerLimitMs = limit;
+        } else {
+            if (!first)
+                first = value;
+            if (!named && SameTextNoCase(key.View(), series))
+                named = value;
+        }
+    });
+    board.machine = named.value_or(first.value_or("mps2-an385"));
+    return board;
+}
+
+KWTargetBoard BoardOf(std::u16string_view series) {
+    std::string text;
+    ReadWholeFile(InstallFolder().ToUtf8() + "conf/KWTarget.ini", text, 1 << 20);
+    return BoardFromText(text, series);
+}
