@@ -1,3 +1,340 @@
+// The memory, register and source-line commands. Addresses and values are expressions by KWCALC's
+// rules (a bare "20000010" is hexadecimal); sizes, counts and bits are whole numbers. Answers are
+// upper-case hexadecimal; a refusal answers -10 with the translated reason and never part of an answer.
+// Every write tells the memory's viewers with KWNotifyChangeMem "<address>,<bytes>".
+#include "KWCalc.h"
+#include "TargetAccess.h"
 #include "TargetForms.h"
+#include "TargetMemory.h"
+#include "TargetRegisters.h"
+#include "TargetSession.h"
+#include "TargetSock.h"
+#include "TargetSourceLines.h"
 
-std::span<const KWTargetCommand> MemoryCommands() { return {}; }
+#include "core/KWBusClient.h"
+#include "core/KWReturnCodes.h"
+#include "core/KWText.h"
+#include "core/KWTokenList.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace kwtarget;
+
+namespace {
+
+// The comma-separated arguments, trimmed; quotes protect commas and are taken away.
+std::vector<std::u16string> Arguments(const char16_t* text) {
+    const CKWTokenList tokens(text, 0, u',');
+    std::vector<std::u16string> words;
+    for (int i = 0; i < tokens.Count(); ++i)
+        words.emplace_back(TrimBlanks(tokens.GetToken(i)));
+    if (words.size() == 1 && words.front().empty())
+        words.clear();
+    return words;
+}
+
+int32_t Refuse(CKWStr& result, std::u16string_view why) {
+    result = why;
+    return kKWRefused;
+}
+
+int32_t Answer(CKWStr& result, std::u16string_view text) {
+    result = text;
+    return kKWDone;
+}
+
+// The argument at i, or nothing with the reason in result when it is missing.
+const std::u16string* Argument(const std::vector<std::u16string>& words, std::size_t i, CKWStr& result) {
+    if (i < words.size() && !words[i].empty())
+        return &words[i];
+    Refuse(result, Message(u"Mem_Missing_Argument"));
+    return nullptr;
+}
+
+// A whole number written in decimal, or in hexadecimal after "0x".
+std::optional<uint64_t> WholeNumber(std::u16string_view text) {
+    int base = 10;
+    if (text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X'))
+        text.remove_prefix(2), base = 16;
+    if (text.empty() || text.size() > 10)
+        return std::nullopt;
+    uint64_t value = 0;
+    for (const char16_t c : text) {
+        const int digit = c >= u'0' && c <= u'9' ? c - u'0' : c >= u'a' && c <= u'f' ? c - u'a' + 10 : c >= u'A' && c <= u'F' ? c - u'A' + 10 : 99;
+        if (digit >= base)
+            return std::nullopt;
+        value = value * uint64_t(base) + uint64_t(digit);
+    }
+    return value;
+}
+
+// Whether value fits width bytes: as an unsigned number, or as a negative number of its own type
+// ("-1" writes 0xFF as a byte).
+bool Fits(const kwcalc::KWCalcValue& value, int width) {
+    if (width >= 8 || value.value < (uint64_t(1) << (8 * width)))
+        return true;
+    const int typeBits = 8 * std::clamp(value.bytes, 1, 8);
+    const int64_t signedValue = typeBits == 64 ? int64_t(value.value) : int64_t(value.value << (64 - typeBits)) >> (64 - typeBits);
+    return signedValue < 0 && signedValue >= -(int64_t(1) << (8 * width - 1));
+}
+
+// An expression's value that fits width bytes; nothing with the reason in result.
+std::optional<uint64_t> ValueOf(std::u16string_view expression, int width, CKWStr& result) {
+    const kwcalc::KWCalcAnswer answer = kwcalc::Evaluate(expression);
+    if (!answer.value) {
+        Refuse(result, answer.error);
+        return std::nullopt;
+    }
+    if (!Fits(*answer.value, width)) {
+        Refuse(result, Message(u"Mem_Too_Wide", expression));
+        return std::nullopt;
+    }
+    return answer.value->value & (width >= 8 ? UINT64_MAX : (uint64_t(1) << (8 * width)) - 1);
+}
+
+std::optional<uint64_t> AddressOf(const std::vector<std::u16string>& words, CKWStr& result) {
+    const std::u16string* text = Argument(words, 0, result);
+    return text != nullptr ? ValueOf(*text, 4, result) : std::nullopt;
+}
+
+// A byte count of 1, 2 or 4.
+std::optional<int> WidthOf(const std::u16string* text, CKWStr& result) {
+    if (text == nullptr)
+        return std::nullopt;
+    const std::optional<uint64_t> width = WholeNumber(*text);
+    if (width == 1u || width == 2u || width == 4u)
+        return int(*width);
+    Refuse(result, Message(u"Mem_Bad_Size", *text));
+    return std::nullopt;
+}
+
+void NotifyChange(CTargetSock& target, uint64_t address, std::size_t bytes) {
+    CKWStr notice(u"0x");
+    notice += kwcalc::Hex({address, 4});
+    notice += u",";
+    notice.AppendInt(int32_t(bytes));
+    Post(&target, u"KWNotifyChangeMem", notice.c_str());
+}
+
+int32_t Write(CTargetSock& target, uint64_t address, const KWBytes& bytes, CKWStr& result) {
+    std::u16string error;
+    if (!WriteMemory(address, bytes, error))
+        return Refuse(result, error);
+    NotifyChange(target, address, bytes.size());
+    return kKWDone;
+}
+
+// "<addr>,<1|2|4>,<count>" (values blank-separated) and "<addr>,<1|2|4|/FLOAT|/DOUBLE>" (one value):
+// the bus knows KWMEMREAD and KWMemRead as one command, so the count is what tells them apart.
+int32_t MemRead(CTargetSock&, const char16_t* arguments, CKWStr& result) {
+    const std::vector<std::u16string> words = Arguments(arguments);
+    const std::optional<uint64_t> address = AddressOf(words, result);
+    const std::u16string* sizeText = address ? Argument(words, 1, result) : nullptr;
+    if (sizeText == nullptr)
+        return kKWRefused;
+    const std::u16string size = ToLowerAscii(*sizeText);
+    const bool floating = size == u"/float" || size == u"/double";
+    const std::optional<int> width = floating ? std::optional<int>(size == u"/float" ? 4 : 8) : WidthOf(sizeText, result);
+    if (!width)
+        return kKWRefused;
+    uint64_t count = 1;
+    if (words.size() > 2) {
+        const std::optional<uint64_t> given = WholeNumber(words[2]);
+        if (!given || *given == 0)
+            return Refuse(result, Message(u"Mem_Bad_Count", words[2]));
+        count = *given;
+    }
+    if (count > kMaxReadBytes / uint64_t(*width))
+        return Refuse(result, Message(u"Mem_Too_Long"));
+    std::u16string error;
+    const std::optional<KWBytes> bytes = ReadMemory(*address, count * uint64_t(*width), error);
+    if (!bytes)
+        return Refuse(result, error);
+    if (!floating)
+        return Answer(result, HexValues(*bytes, *width));
+    std::u16string values;
+    for (std::size_t offset = 0; offset < bytes->size(); offset += std::size_t(*width)) {
+        if (offset != 0)
+            values += u' ';
+        values += FloatText(KWBytes(bytes->begin() + std::ptrdiff_t(offset), bytes->begin() + std::ptrdiff_t(offset) + *width));
+    }
+    return Answer(result, values);
+}
+
+// "<addr>,<value>" written as width bytes.
+int32_t WriteOfWidth(CTargetSock& target, const char16_t* arguments, CKWStr& result, int width) {
+    const std::vector<std::u16string> words = Arguments(arguments);
+    const std::optional<uint64_t> address = AddressOf(words, result);
+    const std::u16string* valueText = address ? Argument(words, 1, result) : nullptr;
+    const std::optional<uint64_t> value = valueText != nullptr ? ValueOf(*valueText, width, result) : std::nullopt;
+    return value ? Write(target, *address, BytesOf(*value, width), result) : kKWRefused;
+}
+
+int32_t WriteByte(CTargetSock& target, const char16_t* arguments, CKWStr& result) {
+    return WriteOfWidth(target, arguments, result, 1);
+}
+int32_t WriteWord(CTargetSock& target, const char16_t* arguments, CKWStr& result) {
+    return WriteOfWidth(target, arguments, result, 2);
+}
+int32_t WriteDouble(CTargetSock& target, const char16_t* arguments, CKWStr& result) {
+    return WriteOfWidth(target, arguments, result, 4);
+}
+
+// "<addr>,<1|2|4>,<value>"
+int32_t MemWrite(CTargetSock& target, const char16_t* arguments, CKWStr& result) {
+    const std::vector<std::u16string> words = Arguments(arguments);
+    const std::optional<uint64_t> address = AddressOf(words, result);
+    const std::optional<int> width = address ? WidthOf(Argument(words, 1, result), result) : std::nullopt;
+    const std::u16string* valueText = width ? Argument(words, 2, result) : nullptr;
+    const std::optional<uint64_t> value = valueText != nullptr ? ValueOf(*valueText, *width, result) : std::nullopt;
+    return value ? Write(target, *address, BytesOf(*value, *width), result) : kKWRefused;
+}
+
+// "<addr>,<bit>": sets bit 0 to 7 of the byte at the address, the other bits as they were.
+int32_t SetBit(CTargetSock& target, const char16_t* arguments, CKWStr& result) {
+    const std::vector<std::u16string> words = Arguments(arguments);
+    const std::optional<uint64_t> address = AddressOf(words, result);
+    const std::u16string* bitText = address ? Argument(words, 1, result) : nullptr;
+    if (bitText == nullptr)
+        return kKWRefused;
+    const std::optional<uint64_t> bit = WholeNumber(*bitText);
+    if (!bit || *bit > 7)
+        return Refuse(result, Message(u"Mem_Bad_Bit", *bitText));
+    std::u16string error;
+    std::optional<KWBytes> byte = ReadMemory(*address, 1, error);
+    if (!byte)
+        return Refuse(result, error);
+    (*byte)[0] = uint8_t((*byte)[0] | (1u << *bit));
+    return Write(target, *address, *byte, result);
+}
+
+int32_t RegisterList(CKWStr& result) {
+    std::u16string error;
+    std::u16string list;
+    for (const std::string& name : RegisterNames(error)) {
+        if (name.empty())
+            continue;
+        if (!list.empty())
+            list += u',';
+        list += FromUtf8(name);
+    }
+    return list.empty() ? Refuse(result, error) : Answer(result, list);
+}
+
+int32_t Flags(const std::vector<std::u16string>& words, CKWStr& result) {
+    std::u16string error;
+    const std::optional<uint32_t> xpsr = ReadRegister("xpsr", error);
+    if (!xpsr)
+        return Refuse(result, error);
+    if (words.size() < 2)
+        return Answer(result, FlagsText(*xpsr));
+    const std::optional<uint32_t> changed = WithFlags(*xpsr, words[1]);
+    if (!changed)
+        return Refuse(result, Message(u"Mem_Unknown_Flag", words[1]));
+    return WriteRegister("xpsr", *changed, error) ? kKWDone : Refuse(result, error);
+}
+
+// "<name>[,<value>]" (GDB's names, any case), "/REGLIST", "/SUPPORTFLAGS", "PSWFLAGS[,<letters>]".
+int32_t CpuRegister(CTargetSock&, const char16_t* arguments, CKWStr& result) {
+    const std::vector<std::u16string> words = Arguments(arguments);
+    const std::u16string* name = Argument(words, 0, result);
+    if (name == nullptr)
+        return kKWRefused;
+    const std::u16string form = ToLowerAscii(*name);
+    if (form == u"/reglist")
+        return RegisterList(result);
+    if (form == u"/supportflags")
+        return Answer(result, kFlagLetters);
+    if (form.starts_with(u"/"))
+        return kKWUnknown;
+    if (form == u"pswflags")
+        return Flags(words, result);
+    const std::string register_ = CKWStr(*name).ToUtf8();
+    std::u16string error;
+    if (words.size() < 2) {
+        const std::optional<uint32_t> value = ReadRegister(register_, error);
+        return value ? Answer(result, kwcalc::Hex({*value, 4})) : Refuse(result, error);
+    }
+    if (auto why = Unavailable()) // before the value, which may need GDB
+        return Refuse(result, *why);
+    const std::optional<uint64_t> value = ValueOf(words[1], 4, result);
+    if (!value)
+        return kKWRefused;
+    return WriteRegister(register_, uint32_t(*value), error) ? kKWDone : Refuse(result, error);
+}
+
+int32_t ProgramCounter(CTargetSock&, const char16_t*, CKWStr& result) {
+    std::u16string error;
+    const std::optional<uint32_t> pc = ReadRegister("pc", error);
+    return pc ? Answer(result, kwcalc::Hex({*pc, 4})) : Refuse(result, error);
+}
+
+// "<addr>" → "<absolute file>,<line>"; a reader splits at the last comma.
+int32_t SourceLine(CTargetSock&, const char16_t* arguments, CKWStr& result) {
+    const std::optional<uint64_t> address = AddressOf(Arguments(arguments), result);
+    if (!address)
+        return kKWRefused;
+    std::u16string error;
+    const std::optional<KWSourceLine> line = LineOf(*address, error);
+    if (!line)
+        return Refuse(result, error);
+    return Answer(result, FromUtf8(line->file) + u"," + CKWStr(int32_t(line->line)).Text());
+}
+
+// The current project's search path, folder by folder.
+std::vector<std::string> SearchFolders(CTargetSock& target) {
+    CKWStr list;
+    if (SendForResult(&target, u"KWSearchPath", u"/GetList", &list) < 0)
+        return {};
+    std::vector<std::string> folders;
+    std::u16string_view rest = list.View();
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find(u'\n'), rest.size());
+        if (const std::u16string_view folder = TrimBlanks(rest.substr(0, end)); !folder.empty())
+            folders.push_back(CKWStr(folder).ToUtf8());
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return folders;
+}
+
+// "/UpdateFilePath": the project's search path becomes GDB's source folders. "/GetFullPathName,<name>":
+// the absolute name of a source, from the search path, then the debug information.
+int32_t DebugSource(CTargetSock& target, const char16_t* arguments, CKWStr& result) {
+    const std::vector<std::u16string> words = Arguments(arguments);
+    const std::u16string form = words.empty() ? std::u16string() : ToLowerAscii(words[0]);
+    std::u16string error;
+    if (form == u"/updatefilepath") {
+        // Nothing to tell while disconnected: the next connection reads the search path afresh.
+        if (!CTargetSession::Instance().Connected())
+            return kKWDone;
+        return SetSourceFolders(SearchFolders(target), error) ? kKWDone : Refuse(result, error);
+    }
+    if (form == u"/getfullpathname") {
+        const std::string name = words.size() > 1 ? CKWStr(words[1]).ToUtf8() : std::string();
+        const std::optional<std::string> path = FullPathOf(name, SearchFolders(target), error);
+        return path ? Answer(result, FromUtf8(*path)) : Refuse(result, error);
+    }
+    return kKWUnknown;
+}
+
+constexpr KWTargetCommand kCommands[] = {
+    {u"KWMEMREAD", &MemRead,
+     u"KWMEMREAD <addr>,{1 | 2 | 4},<count> => <value> <value> ...\nKWMemRead <addr>,{1 | 2 | 4 | /FLOAT | /DOUBLE} => <value>"},
+    {u"EB", &WriteByte, u"EB <addr>,<value>: writes a byte"},
+    {u"EW", &WriteWord, u"EW <addr>,<value>: writes two bytes"},
+    {u"ED", &WriteDouble, u"ED <addr>,<value>: writes four bytes"},
+    {u"KWMEMWRITE", &MemWrite, u"KWMEMWRITE <addr>,{1 | 2 | 4},<value>"},
+    {u"SETBIT", &SetBit, u"SETBIT <addr>,<bit 0-7>: sets one bit of the byte"},
+    {u"KWCPUREG", &CpuRegister,
+     u"KWCPUREG <name>[,<value>] => <value>\nKWCPUREG /REGLIST => <name>,<name>,...\nKWCPUREG /SUPPORTFLAGS => NZCVQ\n"
+     u"KWCPUREG PSWFLAGS[,<letters>] => N-C--"},
+    {u"KWGetPC", &ProgramCounter, u"KWGetPC => <address>"},
+    {u"KWGetLin", &SourceLine, u"KWGetLin <addr> => <absolute file>,<line>"},
+    {u"KWDbgSrc", &DebugSource, u"KWDbgSrc /UpdateFilePath\nKWDbgSrc /GetFullPathName,<name> => <absolute file>"},
+};
+
+} // namespace
+
+std::span<const KWTargetCommand> MemoryCommands() { return kCommands; }

@@ -1,0 +1,115 @@
+#include "TargetRegisters.h"
+
+#include "TargetAccess.h"
+#include "TargetSession.h"
+
+#include <charconv>
+
+namespace kwtarget {
+
+namespace {
+
+constexpr int kFirstFlagBit = 31;
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return lower;
+}
+
+// The number GDB gives the register, by its name in any case; -1 for none.
+int NumberOf(std::string_view name, std::u16string& error) {
+    const std::vector<std::string> names = RegisterNames(error);
+    if (names.empty())
+        return -1;
+    const std::string wanted = Lower(name);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (!wanted.empty() && names[i] == wanted)
+            return int(i);
+    error = Message(u"Mem_Unknown_Register", FromUtf8(name));
+    return -1;
+}
+
+} // namespace
+
+std::vector<std::string> RegisterNames(std::u16string& error) {
+    // GDB's numbering holds for the life of its process.
+    static int namesOfGdb = 0;
+    static std::vector<std::string> names;
+    if (auto why = Unavailable()) {
+        error = *why;
+        return {};
+    }
+    CTargetSession& session = CTargetSession::Instance();
+    if (namesOfGdb == session.GdbPid() && !names.empty())
+        return names;
+    const KWMiResult answer = session.Command("-data-list-register-names");
+    const kwmi::Value* list = answer.done ? answer.results.Find("register-names") : nullptr;
+    if (list == nullptr) {
+        error = Message(u"Mem_No_Registers", FromUtf8(answer.message));
+        return {};
+    }
+    names.clear();
+    for (const kwmi::Value& item : list->items)
+        names.push_back(Lower(item.text)); // an empty name keeps a number GDB does not use
+    namesOfGdb = session.GdbPid();
+    return names;
+}
+
+std::optional<uint32_t> ReadRegister(std::string_view name, std::u16string& error) {
+    const int number = NumberOf(name, error);
+    if (number < 0)
+        return std::nullopt;
+    const KWMiResult answer = CTargetSession::Instance().Command("-data-list-register-values x " + std::to_string(number));
+    const kwmi::Value* values = answer.done ? answer.results.Find("register-values") : nullptr;
+    std::string_view text = values != nullptr && !values->items.empty() ? values->items.front().Text("value") : std::string_view();
+    if (text.substr(0, 2) == "0x")
+        text.remove_prefix(2);
+    uint64_t value = 0;
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (text.empty() || failure != std::errc() || end != text.data() + text.size() || value > UINT32_MAX) {
+        error = Message(u"Mem_Register_Unreadable", FromUtf8(std::string(name) + ": " + answer.message));
+        return std::nullopt;
+    }
+    return uint32_t(value);
+}
+
+bool WriteRegister(std::string_view name, uint32_t value, std::u16string& error) {
+    const int number = NumberOf(name, error);
+    if (number < 0)
+        return false;
+    std::u16string ignored;
+    const std::string lower = RegisterNames(ignored)[std::size_t(number)];
+    const KWMiResult answer = CTargetSession::Instance().Command(
+        "-data-evaluate-expression " + kwmi::Quote("$" + lower + "=" + std::to_string(value)));
+    if (!answer.done)
+        error = Message(u"Mem_Register_Unwritable", FromUtf8(lower + ": " + answer.message));
+    return answer.done;
+}
+
+std::u16string FlagsText(uint32_t xpsr) {
+    std::u16string text;
+    for (std::size_t i = 0; i < kFlagLetters.size(); ++i)
+        text += (xpsr >> (kFirstFlagBit - int(i))) & 1 ? kFlagLetters[i] : u'-';
+    return text;
+}
+
+std::optional<uint32_t> WithFlags(uint32_t xpsr, std::u16string_view letters) {
+    for (std::size_t i = 0; i < kFlagLetters.size(); ++i)
+        xpsr &= ~(uint32_t(1) << (kFirstFlagBit - int(i)));
+    for (char16_t letter : letters) {
+        if (letter == u'-' || letter == u' ' || letter == u'\t')
+            continue;
+        if (letter >= u'a' && letter <= u'z')
+            letter = char16_t(letter - u'a' + u'A');
+        const std::size_t at = kFlagLetters.find(letter);
+        if (at == std::u16string_view::npos)
+            return std::nullopt;
+        xpsr |= uint32_t(1) << (kFirstFlagBit - int(at));
+    }
+    return xpsr;
+}
+
+} // namespace kwtarget
