@@ -1,9 +1,79 @@
 #include "KWCalc.h"
 
+#include "CalcMessage.h"
+#include "CalcParser.h"
+#include "CalcTarget.h"
+#include "UserSymbols.h"
+
+#include "core/KWStr.h"
+#include "core/KWText.h"
+
+#include <cstdio>
+
 namespace kwcalc {
 
-KWCalcAnswer Evaluate(std::u16string_view, int) { return {std::nullopt, u"not built"}; }
+namespace {
 
-std::u16string Hex(const KWCalcValue&) { return {}; }
+// The expression as GDB reads it: numbers and user symbols as 0x literals, the rest as written.
+std::string ForGdb(const std::vector<CalcToken>& tokens) {
+    std::string text;
+    for (const CalcToken& token : tokens) {
+        if (!text.empty())
+            text += ' ';
+        if (token.kind == CalcToken::Kind::Number) {
+            char number[24];
+            std::snprintf(number, sizeof number, "0x%llX", static_cast<unsigned long long>(token.value.value));
+            text += number;
+        } else {
+            text += CKWStr(token.text).ToUtf8();
+        }
+    }
+    return text;
+}
+
+KWCalcAnswer Failed(const char16_t* name, std::u16string_view detail) { return {std::nullopt, CalcMessage(name, detail)}; }
+
+} // namespace
+
+KWCalcAnswer EvaluateWith(std::u16string_view expression, int radix, const KWTargetEvaluator& target) {
+    const CUserSymbols& symbols = CUserSymbols::Instance();
+    const CalcTokens read = Tokenize(expression, radix, [&](std::u16string_view name) { return symbols.Find(name); });
+    if (read.error)
+        return Failed(read.error, read.where);
+    // A number or user symbol alone keeps its own width (a symbol may hold a character or 64 bits).
+    if (read.tokens.size() == 1 && read.tokens[0].kind == CalcToken::Kind::Number)
+        return {read.tokens[0].value, {}};
+    const CalcResult result = ParseAndEvaluate(read.tokens);
+    if (result.error)
+        return Failed(result.error, result.where);
+    if (!result.forTarget)
+        return {KWCalcValue{result.bits, 4}, {}};
+    if (!target)
+        return result.firstName.empty() ? Failed(u"Calc_Needs_Target", TrimBlanks(expression))
+                                        : Failed(u"Calc_Unknown_Symbol", result.firstName);
+    return target(ForGdb(read.tokens));
+}
+
+KWCalcAnswer Evaluate(std::u16string_view expression, int radix) {
+    CTargetSession& session = CTargetSession::Instance();
+    if (session.State() == KWTargetState::Running) // GDB reads no memory while the program runs
+        return EvaluateWith(expression, radix, [](const std::string&) { return Failed(u"Calc_Target_Running", {}); });
+    if (!session.Connected())
+        return EvaluateWith(expression, radix, {});
+    const KWMiCommand command = [&session](std::string_view mi) { return session.Command(mi); };
+    return EvaluateWith(expression, radix, [&command](const std::string& gdbExpression) {
+        return EvaluateInTarget(gdbExpression, command);
+    });
+}
+
+std::u16string Hex(const KWCalcValue& value) {
+    const int digits = value.bytes == 1 ? 2 : value.bytes == 2 ? 4 : value.bytes == 8 ? 16 : 8;
+    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+    std::u16string text(std::size_t(digits), u'0');
+    uint64_t rest = value.value;
+    for (int i = digits - 1; i >= 0; --i, rest >>= 4)
+        text[std::size_t(i)] = kDigits[rest & 0xF];
+    return text;
+}
 
 } // namespace kwcalc

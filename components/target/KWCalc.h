@@ -1,10 +1,11 @@
 // The expressions of KWCALC, and of every address and value the target's commands read: numbers and
 // 32-bit integer C operators are evaluated here, connected or not; literals are hexadecimal unless the
 // radix is 10 ("0x" is taken either way). With a target connected, identifiers (the user's symbols of
-// KWUSERSYMBOL first), "*", "[]", "." and "->" go to GDB, literals as 0x.
+// KWUSERSYMBOL first), unary "*" and "&", "[]", "." and "->" go to GDB, literals as 0x.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,7 +22,13 @@ struct KWCalcAnswer {
     std::u16string error;             // translated: a syntax error, division by zero, an unknown symbol ...
 };
 
+// With the session's target: GDB when it is stopped, none when there is no session.
 KWCalcAnswer Evaluate(std::u16string_view expression, int radix = 16);
+
+// Evaluates what only the target can (C as GDB reads it, numbers written 0x...).
+using KWTargetEvaluator = std::function<KWCalcAnswer(const std::string& expression)>;
+// With the target given; an empty one: no target (a name is an unknown symbol).
+KWCalcAnswer EvaluateWith(std::u16string_view expression, int radix, const KWTargetEvaluator& target);
 // Upper-case hexadecimal, as many digits as the value's type is wide (2 a byte).
 std::u16string Hex(const KWCalcValue& value);
 
