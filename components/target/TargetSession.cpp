@@ -122,12 +122,23 @@ std::string CTargetSession::Start(const std::string& elf) {
             return m_board.qemu + " ended: " + processes.qemu->Errors();
         // Someone took the port between our look and qemu's: another one.
     }
-    if (!attached)
-        return "no free port on 127.0.0.1";
-    if (const KWMiResult answer = Command("-target-download", std::max(m_board.answerLimitMs, 30000)); !answer.done)
-        return "load: " + answer.message;
+    return attached ? std::string() : "no free port on 127.0.0.1";
+}
+
+std::string CTargetSession::LoadProgram(const std::string& elf, Load what) {
+    const std::string file = kwmi::Quote(elf);
+    const std::string read = what == Load::All ? "-file-exec-and-symbols " : what == Load::CodeOnly ? "-file-exec-file " : "-file-symbol-file ";
+    if (const KWMiResult answer = Command(read + file); !answer.done)
+        return answer.message;
+    if (what == Load::SymbolsOnly)
+        return {};
+    const KWMiResult answer = Command("-target-download", std::max(m_board.answerLimitMs, 30000));
+    return answer.done ? std::string() : answer.message;
+}
+
+std::string CTargetSession::Reset() {
     if (const KWMiResult answer = Command("-interpreter-exec console \"monitor system_reset\""); !answer.done)
-        return "reset: " + answer.message;
+        return answer.message;
     // The reset changed the registers behind GDB's back.
     Command("-interpreter-exec console \"maintenance flush register-cache\"");
     return {};

@@ -50,9 +50,14 @@ public:
     KWTargetState State() const;
     bool Connected() const { return State() != KWTargetState::Disconnected; }
 
-    // Starts qemu and gdb for elf on board, loads it (symbols and code) and resets; stopped at the reset
-    // vector when it answers empty, else the reason it could not (nothing left running then).
+    // Starts qemu and gdb on board and attaches GDB to the board (halted, nothing loaded yet; elf's
+    // symbols read); answers empty, else the reason it could not (nothing left running then).
     std::string Connect(const std::string& elf, const KWTargetBoard& board);
+    enum class Load { All, CodeOnly, SymbolsOnly };
+    // Loads elf (code into the board, symbols into GDB, or both); empty, else GDB's reason.
+    std::string LoadProgram(const std::string& elf, Load what);
+    // "monitor system_reset": SP and PC from the vectors; empty, else GDB's reason.
+    std::string Reset();
     // -gdb-exit, SIGTERM to both groups, SIGKILL after 2 s; both reaped when it returns.
     void Disconnect();
     // SIGKILL to both groups, reaped at once: the component is leaving and nothing may talk to GDB any more.

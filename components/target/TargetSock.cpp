@@ -24,9 +24,17 @@ const KWTargetCommand* CommandNumbered(int32_t number) {
     return nullptr;
 }
 
+// Notifications subscribed to, numbered past the commands.
+constexpr int32_t kCloseAllThread = 1000;
+
+constexpr const char16_t* kNotifications[] = {
+    u"KWNotifyPreChangeMode",  u"KWNotifyChangeMode",    u"KWNotifyPreLoadObject",  u"KWNotifyLoadObject",
+    u"KWNotifyPostLoadObject", u"KWNotifyPreTargetRun",  u"KWNotifyTargetRun",      u"KWNotifyTargetStop",
+    u"KWNotifyPostTargetStop", u"KWNotifyPreTargetReset", u"KWNotifyTargetReset"};
+
 } // namespace
 
-CTargetSock::CTargetSock() : CKWSock(u"KWTarget") {}
+CTargetSock::CTargetSock() : CKWSock(u"KWTarget"), m_control(std::make_unique<CTargetControl>(this)) {}
 
 CTargetSock::~CTargetSock() = default;
 
@@ -35,12 +43,19 @@ void CTargetSock::Attach() {
     for (const auto& table : Tables())
         for (const KWTargetCommand& command : table)
             RegisterCommand(this, command.name, command.usage, kKWCommandNumberBase + number++, 1, u"KWTarget");
+    for (const char16_t* notification : kNotifications)
+        OfferNotification(this, notification, notification, 0, u"KWTarget");
+    SubscribeNotification(this, u"KWNotifyCloseAllThread", uint32_t(kCloseAllThread));
 }
 
-void CTargetSock::Detach() {}
+void CTargetSock::Detach() { m_control->Detach(); }
 
 int32_t CTargetSock::Receive(int32_t number, const char16_t* arguments, CKWStr& result, int32_t, int32_t) {
     result.Clear();
+    if (number == kCloseAllThread) {
+        m_control->Disconnect(); // both programs ended and reaped when it returns
+        return kKWDone;
+    }
     const KWTargetCommand* command = CommandNumbered(number);
     return command != nullptr ? command->run(*this, arguments != nullptr ? arguments : u"", result) : kKWUnknown;
 }

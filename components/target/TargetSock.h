@@ -1,8 +1,13 @@
 // CTargetSock ("KWTarget"): the target component. It debugs a program on an emulated board through
-// CTargetSession and serves the commands of TargetForms.h, each registered under its index.
+// CTargetSession and serves the commands of TargetForms.h, each registered under its index; the
+// studio's end of threads (KWNotifyCloseAllThread) disconnects.
 #pragma once
 
+#include "TargetControl.h"
+
 #include "core/KWSock.h"
+
+#include <memory>
 
 class CTargetSock : public CKWSock {
 public:
@@ -13,4 +18,9 @@ public:
     void Detach() override;
     int32_t Receive(int32_t number, const char16_t* arguments, CKWStr& result, int32_t projectId,
                     int32_t requesterKey) override;
+
+    CTargetControl& Control() { return *m_control; }
+
+private:
+    std::unique_ptr<CTargetControl> m_control;
 };

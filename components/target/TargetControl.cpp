@@ -1,0 +1,330 @@
+#include "TargetControl.h"
+#include "KWCalc.h"
+#include "TargetBoard.h"
+#include "TargetProgram.h"
+
+#include "core/KWBusClient.h"
+#include "core/KWReturnCodes.h"
+#include "core/KWSock.h"
+#include "core/KWText.h"
+#include "core/KWUnicode.h"
+#include "services/KWDBAccess.h"
+#include "services/KWEventLoop.h"
+#include "services/KWStrDic.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+// A step that runs longer answers "running"; the stop is told when it comes.
+constexpr int kStepAnswerMs = 5000;
+
+CTargetSession& Session() { return CTargetSession::Instance(); }
+
+CKWStr Translated(const char16_t* name) { return CKWStrDic::Instance().Translate(name); }
+
+CKWStr Utf16(std::string_view text) { return CKWStr::FromUtf8(text); }
+
+bool IsSymbol(std::u16string_view text) {
+    if (text.empty() || (text.front() >= u'0' && text.front() <= u'9'))
+        return false;
+    for (const char16_t c : text)
+        if (!(c == u'_' || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
+            return false;
+    return true;
+}
+
+// The program's Debian package, for the message that asks to install it.
+std::string PackageOf(const std::string& program) {
+    const std::string name = QFileInfo(QString::fromStdString(program)).fileName().toStdString();
+    return name.starts_with("qemu-system-") ? name : name == "gdb-multiarch" ? "gdb-multiarch" : name;
+}
+
+bool Installed(const std::string& program) {
+    const QString name = QString::fromStdString(program);
+    if (name.contains(u'/'))
+        return QFileInfo(name).isExecutable() && QFileInfo(name).isFile();
+    return !QStandardPaths::findExecutable(name).isEmpty();
+}
+
+} // namespace
+
+CTargetControl::CTargetControl(CKWSock* sock) : m_sock(sock) {
+    Session().onRunning = [this] { Queue({Event::Kind::Running, {}, {}}); };
+    Session().onStopped = [this](const KWStopEvent& stop) {
+        m_lastReason = ReasonOf(stop);
+        m_interrupting = false;
+        m_temporary = false;
+        Queue({Event::Kind::Stopped, m_lastReason, {}});
+    };
+    Session().onLost = [this](const std::string& why) { Queue({Event::Kind::Lost, {}, why}); };
+}
+
+CTargetControl::~CTargetControl() {
+    Session().onRunning = nullptr;
+    Session().onStopped = nullptr;
+    Session().onLost = nullptr;
+}
+
+void CTargetControl::Detach() {
+    m_events.clear();
+    Session().KillNow();
+}
+
+void CTargetControl::Notify(const char16_t* name, std::u16string_view arguments) const {
+    Send(m_sock, name, std::u16string(arguments).c_str());
+}
+
+void CTargetControl::ShowState() const {
+    const KWTargetState state = Session().State();
+    CKWStr line(u"target,");
+    line += Translated(state == KWTargetState::Disconnected ? u"Target_Pane_Disconnected"
+                       : state == KWTargetState::Stopped    ? u"Target_Pane_Stopped"
+                                                            : u"Target_Pane_Running")
+                .View();
+    Send(m_sock, u"KWStatusBar", line.c_str());
+}
+
+int32_t CTargetControl::Refused(const char16_t* message, std::string_view detail, CKWStr& result) const {
+    result = Translated(message);
+    if (!detail.empty()) {
+        result += u" ";
+        result += Utf16(detail).View();
+    }
+    return kKWRefused;
+}
+
+int32_t CTargetControl::NeedStopped(CKWStr& result) const {
+    if (!Session().Connected())
+        return Refused(u"Target_Not_Connected", {}, result);
+    if (Session().State() == KWTargetState::Running)
+        return Refused(u"Target_Running", {}, result);
+    return kKWDone;
+}
+
+CKWStr CTargetControl::ReasonOf(const KWStopEvent& stop) const {
+    if (stop.reason == "end-stepping-range" || stop.reason == "function-finished")
+        return Translated(u"Step_break");
+    if (stop.reason == "breakpoint-hit")
+        return Translated(u"Temporary_break");
+    if (stop.reason == "signal-received" && stop.signal == "SIGINT" && m_interrupting)
+        return Translated(u"Break_by_user");
+    return Translated(u"Exception_break");
+}
+
+void CTargetControl::Queue(Event event) {
+    m_events.push_back(std::move(event));
+    if (m_flushPosted)
+        return;
+    m_flushPosted = true;
+    KWEventLoop().PostTask([this] {
+        m_flushPosted = false;
+        Flush();
+    });
+}
+
+void CTargetControl::Flush() {
+    if (m_flushing)
+        return; // the outer flush goes on with what came meanwhile
+    m_flushing = true;
+    while (!m_events.empty()) {
+        const Event event = std::move(m_events.front());
+        m_events.pop_front();
+        switch (event.kind) {
+        case Event::Kind::Running:
+            Notify(u"KWNotifyTargetRun");
+            ShowState();
+            break;
+        case Event::Kind::Stopped:
+            ShowState();
+            Notify(u"KWNotifyTargetStop", event.reason.View());
+            Notify(u"KWNotifyPostTargetStop");
+            break;
+        case Event::Kind::Lost: {
+            CKWStr message = Translated(u"Target_lost");
+            message += u": ";
+            message += Utf16(event.why).View();
+            Notify(u"KWNotifyTargetStop", Translated(u"Target_lost").View());
+            LeaveDebug();
+            Send(m_sock, u"KWAddCmdLog", message.c_str());
+            Send(m_sock, u"KWStatusBar", (CKWStr(u"/Error,") += message.View()).c_str());
+            break;
+        }
+        }
+    }
+    m_flushing = false;
+}
+
+void CTargetControl::LeaveDebug() {
+    if (!m_inDebug) {
+        Session().Disconnect();
+        return;
+    }
+    m_inDebug = false;
+    Notify(u"KWNotifyPreChangeMode", u"DESIGN");
+    Session().Disconnect();
+    m_events.clear(); // what the ended session still had to tell is past
+    ShowState();
+    Send(m_sock, u"KWWinPerspective", u"/ChangePhase,Design");
+    Notify(u"KWNotifyChangeMode", u"design");
+}
+
+std::string CTargetControl::ProgramFor(const std::string& elf, int32_t projectId) const {
+    return elf.empty() ? ProjectProgram(projectId) : elf;
+}
+
+int32_t CTargetControl::Connect(const std::string& elf, int32_t projectId, CKWStr& result) {
+    if (KWDatabase().GetInt(KWDatabase().Root(KWRoot::App), u"InhibitThread", 0) == 1)
+        return Refused(u"Target_Inhibited", {}, result);
+    if (Session().Connected())
+        return kKWDone;
+    const std::string program = ProgramFor(elf, projectId);
+    if (program.empty() || !QFileInfo(QString::fromStdString(program)).isFile())
+        return Refused(u"Target_No_Elf", program, result);
+    const KWTargetBoard board = BoardOf(ProjectSeries(projectId).View());
+    for (const std::string& tool : {board.qemu, board.gdb})
+        if (!Installed(tool))
+            return Refused(u"Target_No_Program", tool + " (" + PackageOf(tool) + ")", result);
+
+    m_inDebug = true;
+    m_program = program;
+    Notify(u"KWNotifyPreChangeMode", u"DEBUG");
+    std::string why = Session().Connect(program, board);
+    if (why.empty()) {
+        const int32_t code = LoadSteps(CTargetSession::Load::All, program, result);
+        if (code != kKWDone) {
+            LeaveDebug();
+            return code;
+        }
+        ShowState();
+        Send(m_sock, u"KWWinPerspective", u"/ChangePhase,Debug");
+        Notify(u"KWNotifyChangeMode", u"debug");
+        Flush();
+        return kKWDone;
+    }
+    LeaveDebug();
+    return Refused(u"Target_Connect_Failed", why, result);
+}
+
+int32_t CTargetControl::LoadSteps(CTargetSession::Load what, const std::string& elf, CKWStr& result) {
+    Notify(u"KWNotifyPreLoadObject", Utf16(elf).View());
+    std::string why = Session().LoadProgram(elf, what);
+    if (why.empty() && what != CTargetSession::Load::SymbolsOnly)
+        why = Session().Reset();
+    if (!why.empty())
+        return Refused(u"Target_Refused", why, result);
+    Notify(u"KWNotifyLoadObject", Utf16(elf).View());
+    Notify(u"KWNotifyPostLoadObject", Utf16(elf).View());
+    return kKWDone;
+}
+
+int32_t CTargetControl::Disconnect() {
+    Flush();
+    LeaveDebug();
+    return kKWDone;
+}
+
+void CTargetControl::CloseTarget() {
+    Disconnect();
+    if (!SameTextNoCase(KWDatabase().GetAppStr(u"CurPhase").View(), u"Design"))
+        Send(m_sock, u"KWWinPerspective", u"/ChangePhase,Design");
+}
+
+int32_t CTargetControl::Go(std::u16string_view where, CKWStr& result) {
+    if (const int32_t code = NeedStopped(result); code != kKWDone)
+        return code;
+    where = TrimBlanks(where);
+    if (!where.empty()) {
+        std::string location;
+        if (IsSymbol(where))
+            location = Utf16ToUtf8(where);
+        else {
+            const kwcalc::KWCalcAnswer address = kwcalc::Evaluate(where);
+            if (!address.value) {
+                result = CKWStr(address.error);
+                return kKWRefused;
+            }
+            location = "*0x" + Utf16ToUtf8(kwcalc::Hex(*address.value));
+        }
+        if (const KWMiResult set = Session().Command("-break-insert -t " + location); !set.done)
+            return Refused(u"Target_Refused", set.message, result);
+        m_temporary = true;
+    }
+    Notify(u"KWNotifyPreTargetRun", u"/go");
+    if (const KWMiResult run = Session().Command("-exec-continue"); !run.done)
+        return Refused(u"Target_Refused", run.message, result);
+    Flush();
+    return kKWDone;
+}
+
+int32_t CTargetControl::StepOnce(Step step, CKWStr& result) {
+    if (const int32_t code = NeedStopped(result); code != kKWDone)
+        return code;
+    const char* command = step == Step::Out  ? "-exec-finish"
+                          : step == Step::In ? (m_assemblySteps ? "-exec-step-instruction" : "-exec-step")
+                                             : (m_assemblySteps ? "-exec-next-instruction" : "-exec-next");
+    if (step == Step::Out) {
+        // There is nothing to return to from the outermost frame; nothing runs.
+        const KWMiResult depth = Session().Command("-stack-info-depth");
+        if (depth.done && depth.results.Text("depth") == "1")
+            return Refused(u"Target_Refused", "\"finish\" not meaningful in the outermost frame.", result);
+    }
+    Notify(u"KWNotifyPreTargetRun", u"/step");
+    if (const KWMiResult run = Session().Command(command); !run.done)
+        return Refused(u"Target_Refused", run.message, result);
+    return Wait(kStepAnswerMs, result);
+}
+
+int32_t CTargetControl::Stop(CKWStr& result) {
+    if (!Session().Connected())
+        return Refused(u"Target_Not_Connected", {}, result);
+    if (Session().State() == KWTargetState::Running) {
+        m_interrupting = true;
+        if (const KWMiResult stop = Session().Command("-exec-interrupt"); !stop.done)
+            return Refused(u"Target_Refused", stop.message, result);
+    }
+    return Wait(Session().Board().answerLimitMs, result);
+}
+
+int32_t CTargetControl::Reset(CKWStr& result) {
+    if (const int32_t code = NeedStopped(result); code != kKWDone)
+        return code;
+    Notify(u"KWNotifyPreTargetReset");
+    if (const std::string why = Session().Reset(); !why.empty())
+        return Refused(u"Target_Refused", why, result);
+    Notify(u"KWNotifyTargetReset");
+    return kKWDone;
+}
+
+int32_t CTargetControl::Load(CTargetSession::Load what, const std::string& elf, int32_t projectId, CKWStr& result) {
+    if (const int32_t code = NeedStopped(result); code != kKWDone)
+        return code;
+    const std::string program = elf.empty() ? (m_program.empty() ? ProgramFor({}, projectId) : m_program) : elf;
+    if (program.empty() || !QFileInfo(QString::fromStdString(program)).isFile())
+        return Refused(u"Target_No_Elf", program, result);
+    m_program = program;
+    return LoadSteps(what, program, result);
+}
+
+int32_t CTargetControl::Wait(int timeoutMs, CKWStr& result) {
+    if (!Session().Connected()) {
+        Flush();
+        return Refused(u"Target_Not_Connected", {}, result);
+    }
+    const bool stopped = Session().WaitForStop(timeoutMs);
+    Flush();
+    if (!Session().Connected())
+        return Refused(u"Target_lost", {}, result);
+    result = stopped ? m_lastReason : Translated(u"Target_Still_Running");
+    return kKWDone;
+}
+
+CKWStr CTargetControl::Status() const {
+    const KWTargetState state = Session().State();
+    if (state == KWTargetState::Disconnected)
+        return u"Disconnected";
+    CKWStr status(state == KWTargetState::Stopped ? u"Stopped," : u"Running,");
+    status += Utf16(Session().Board().machine + "," + std::to_string(Session().QemuPid()) + "," + std::to_string(Session().GdbPid())).View();
+    return status;
+}

@@ -1,0 +1,74 @@
+// Run control of the debugging session as the studio sees it: the notifications around connecting,
+// loading, running, stopping, resetting and disconnecting, in their order; the phase (Debug while
+// connected); the status bar's target pane; and what a lost target leaves behind (a clean Design half,
+// the reason in the command log and the status bar).
+//
+// GDB's events arrive inside the reading of its output, where nothing may talk to GDB again; they are
+// queued and told on the next turn of the loop, or by the form that waited for them before it answers.
+#pragma once
+
+#include "TargetSession.h"
+
+#include "core/KWStr.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+class CKWSock;
+
+class CTargetControl {
+public:
+    enum class Step { In, Over, Out };
+
+    explicit CTargetControl(CKWSock* sock);
+    ~CTargetControl();
+
+    // Each answers 0 (result: what the form promises) or -10 with a translated message.
+    int32_t Connect(const std::string& elf, int32_t projectId, CKWStr& result);
+    int32_t Disconnect();
+    int32_t Go(std::u16string_view where, CKWStr& result);
+    int32_t StepOnce(Step step, CKWStr& result);
+    int32_t Stop(CKWStr& result);
+    int32_t Reset(CKWStr& result);
+    int32_t Load(CTargetSession::Load what, const std::string& elf, int32_t projectId, CKWStr& result);
+    int32_t Wait(int timeoutMs, CKWStr& result);
+    CKWStr Status() const;
+    // Disconnects; the phase is Design when it returns, connected or not.
+    void CloseTarget();
+    // The component leaves: both programs killed and reaped, nothing told.
+    void Detach();
+    bool AssemblySteps() const { return m_assemblySteps; }
+    void SetAssemblySteps(bool assembly) { m_assemblySteps = assembly; }
+    // The translated reason of a stop, as KWNotifyTargetStop carries it.
+    CKWStr ReasonOf(const KWStopEvent& stop) const;
+
+private:
+    struct Event {
+        enum class Kind { Running, Stopped, Lost } kind;
+        CKWStr reason; // Stopped: translated when it came, as the flags were then
+        std::string why;
+    };
+    void Queue(Event event);
+    void Flush();
+    void Notify(const char16_t* name, std::u16string_view arguments = {}) const;
+    void ShowState() const;
+    // The Design half: PreChangeMode, the processes ended, the phase, ChangeMode.
+    void LeaveDebug();
+    int32_t Refused(const char16_t* message, std::string_view detail, CKWStr& result) const;
+    int32_t NeedStopped(CKWStr& result) const;
+    std::string ProgramFor(const std::string& elf, int32_t projectId) const;
+    int32_t LoadSteps(CTargetSession::Load what, const std::string& elf, CKWStr& result);
+
+    CKWSock* m_sock;
+    std::deque<Event> m_events;
+    std::string m_program;
+    CKWStr m_lastReason;
+    bool m_flushPosted = false;
+    bool m_flushing = false;
+    bool m_interrupting = false; // a stop asked by the user: "Break_by_user"
+    bool m_temporary = false;    // /Go to a place: "Temporary_break"
+    bool m_assemblySteps = false;
+    bool m_inDebug = false;      // "DEBUG" was told and the Design half is owed
+};
