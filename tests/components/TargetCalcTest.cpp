@@ -5,6 +5,8 @@
 #include "components/target/KWCalc.h"
 #include "components/target/UserSymbols.h"
 
+#include "support/HostFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -278,6 +280,50 @@ TEST(TargetCalc, GdbsAnswerIsClassifiedAndCutToItsTypesWidth) {
         deleted += mi == "-var-delete var1";
     }
     EXPECT_EQ(created, deleted);
+}
+
+// The commands on the bus, from KWTarget.so, with no target connected.
+class TargetCalcForms : public HostFixture {
+protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        ASSERT_EQ(Run(u"KWAddDLLComponent KWTarget.so").code, 0);
+    }
+    void TearDown() override {
+        Run(u"KWRemoveDLLComponent KWTarget.so");
+        HostFixture::TearDown();
+    }
+    void ExpectRefused(const char16_t* line, const char16_t* message, std::u16string_view detail) {
+        const KWRunResult result = Run(line);
+        EXPECT_EQ(result.code, -10) << Narrow(line);
+        EXPECT_EQ(Narrow(result.text), Narrow(CalcMessage(message, detail))) << Narrow(line);
+    }
+};
+
+TEST_F(TargetCalcForms, KwcalcAnswersHexOrRefusesWithATranslatedReason) {
+    EXPECT_EQ(Run(u"KWCALC 1 + 2 * 3").text, u"00000007");
+    EXPECT_EQ(Run(u"kwcalc 10,10").text, u"0000000A");
+    EXPECT_EQ(Run(u"KWCALC \"20000000 | 10\", 16").text, u"20000010");
+    ExpectRefused(u"KWCALC 1/0", u"Calc_Division_By_Zero", {});
+    ExpectRefused(u"KWCALC 1+", u"Calc_Syntax_Error", u"(end)");
+    ExpectRefused(u"KWCALC 10,8", u"Calc_Bad_Radix", u"8");
+    ExpectRefused(u"KWCALC g_counter == 3", u"Calc_Unknown_Symbol", u"g_counter");
+    EXPECT_NE(CalcMessage(u"Calc_Division_By_Zero"), u"Calc_Division_By_Zero"); // the dictionary knows it
+}
+
+TEST_F(TargetCalcForms, UserSymbolsAreStoredListedAndUsedByLaterExpressions) {
+    const KWRunResult stored = Run(u"KWUSERSYMBOL formBase, 20000000 + 10");
+    EXPECT_EQ(stored.code, 0);
+    EXPECT_EQ(stored.text, u"20000010");
+    EXPECT_EQ(Run(u"KWCALC formBase + 4").text, u"20000014");
+    EXPECT_EQ(Run(u"KWUSERSYMBOL formStep,10,10").text, u"0000000A");
+    EXPECT_EQ(Run(u"KWUSERSYMBOL formBase, formBase + formStep").text, u"2000001A"); // the old value on the right
+    EXPECT_EQ(Run(u"KWUSERSYMBOL formBase").text, u"2000001A");
+    EXPECT_EQ(Run(u"KWUSERSYMBOL").text, u"formBase=2000001A\nformStep=0000000A");
+    ExpectRefused(u"KWUSERSYMBOL formBroken, 1/0", u"Calc_Division_By_Zero", {});
+    ExpectRefused(u"KWUSERSYMBOL formBroken", u"Calc_Unknown_User_Symbol", u"formBroken"); // a failure stores nothing
+    ExpectRefused(u"KWUSERSYMBOL 2nd, 1", u"Calc_Bad_Symbol_Name", u"2nd");
+    ExpectRefused(u"KWUSERSYMBOL , 1", u"Calc_Bad_Symbol_Name", u"");
 }
 
 } // namespace
