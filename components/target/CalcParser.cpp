@@ -110,6 +110,7 @@ public:
         if (!m_error && m_at < m_tokens.size())
             Fail(u"Calc_Syntax_Error");
         result.firstName = m_firstName;
+        result.wordReads = m_wordReads;
         if (m_error) {
             result.error = m_error;
             result.where = m_where;
@@ -212,8 +213,11 @@ private:
         } depth{++m_depth};
         if (m_depth > kMaxDepth)
             return Fail(u"Calc_Too_Deep");
-        if (Accept(u"*") || Accept(u"&")) { // reading memory, taking an address: the target's
-            Unary();
+        if (IsOperator(u"*") || IsOperator(u"&")) { // reading memory, taking an address: the target's
+            const std::size_t at = m_at++;
+            const Operand operand = Unary();
+            if (!operand.forTarget && m_tokens[at].text == u"*")
+                m_wordReads.push_back(at);
             return {0, false, true, nullptr};
         }
         if (Accept(u"-")) {
@@ -284,6 +288,7 @@ private:
     const char16_t* m_error = nullptr;
     std::u16string m_where;
     std::u16string m_firstName;
+    std::vector<std::size_t> m_wordReads;
 };
 
 } // namespace

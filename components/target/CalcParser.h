@@ -17,6 +17,7 @@ struct CalcResult {
     bool isUnsigned = false;
     bool forTarget = false;          // the target must evaluate it; bits mean nothing then
     std::u16string firstName;        // the first name of the program in it, for "unknown symbol"
+    std::vector<std::size_t> wordReads; // the unary "*" (token indexes) applied to a number: they read a 32-bit word
     const char16_t* error = nullptr; // the dictionary's name of what is wrong: syntax, division by zero, too wide
     std::u16string where;            // the words it is about
 };

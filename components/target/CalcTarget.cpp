@@ -52,8 +52,11 @@ KWCalcAnswer Scalar(const KWMiCommand& command, const std::string& expression) {
 
 KWCalcAnswer EvaluateInTarget(const std::string& expression, const KWMiCommand& command) {
     const KWMiResult created = command("-var-create - * " + kwmi::Quote(expression));
-    if (!created.done)
-        return Refused(u"Calc_Target_Refused", created.message);
+    if (!created.done) {
+        // A variable object's failure says only that it failed; the evaluation says why ("No symbol ...").
+        const KWMiResult evaluated = command("-data-evaluate-expression " + kwmi::Quote(expression));
+        return Refused(u"Calc_Target_Refused", evaluated.done ? created.message : evaluated.message);
+    }
     const std::string name(created.results.Text("name"));
     const std::string value(created.results.Text("value"));
     if (!name.empty())

@@ -8,18 +8,25 @@
 #include "core/KWStr.h"
 #include "core/KWText.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace kwcalc {
 
 namespace {
 
-// The expression as GDB reads it: numbers and user symbols as 0x literals, the rest as written.
-std::string ForGdb(const std::vector<CalcToken>& tokens) {
+// The expression as GDB reads it: numbers and user symbols as 0x literals, the rest as written. GDB
+// reads memory only through a pointer, so a number read with "*" becomes one to a 32-bit word.
+std::string ForGdb(const std::vector<CalcToken>& tokens, const std::vector<std::size_t>& wordReads) {
     std::string text;
-    for (const CalcToken& token : tokens) {
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const CalcToken& token = tokens[i];
         if (!text.empty())
             text += ' ';
+        if (std::find(wordReads.begin(), wordReads.end(), i) != wordReads.end()) {
+            text += "* (unsigned int *)";
+            continue;
+        }
         if (token.kind == CalcToken::Kind::Number) {
             char number[24];
             std::snprintf(number, sizeof number, "0x%llX", static_cast<unsigned long long>(token.value.value));
@@ -51,7 +58,7 @@ KWCalcAnswer EvaluateWith(std::u16string_view expression, int radix, const KWTar
     if (!target)
         return result.firstName.empty() ? Failed(u"Calc_Needs_Target", TrimBlanks(expression))
                                         : Failed(u"Calc_Unknown_Symbol", result.firstName);
-    return target(ForGdb(read.tokens));
+    return target(ForGdb(read.tokens, result.wordReads));
 }
 
 KWCalcAnswer Evaluate(std::u16string_view expression, int radix) {

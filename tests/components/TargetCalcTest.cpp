@@ -156,7 +156,9 @@ TEST(TargetCalc, TheTargetGetsTheWholeExpressionWithNumbersWrittenAs0x) {
     const std::vector<std::pair<const char16_t*, std::string>> cases = {
         {u"g_counter + 10", "g_counter + 0x10"},
         {u"g_table[ff]->next", "g_table [ 0xFF ] -> next"},
-        {u"*(base + 4)", "* ( 0x20000000 + 0x4 )"},
+        {u"*(base + 4)", "* (unsigned int *) ( 0x20000000 + 0x4 )"}, // GDB reads memory only through pointers
+        {u"*20000000 + 1", "* (unsigned int *) 0x20000000 + 0x1"},
+        {u"**g_handles", "* * g_handles"},
         {u"&g_point.y == base", "& g_point . y == 0x20000000"},
     };
     for (const auto& [expression, sent] : cases) {
@@ -230,7 +232,7 @@ private:
         if (mi.starts_with(create)) {
             const auto found = m_known.find(Unquoted(mi.substr(create.size())));
             if (found == m_known.end())
-                return {false, "No symbol \"nothing\" in current context.", {}};
+                return {false, "-var-create: unable to create variable object", {}};
             return Done({{"name", Text("var1")}, {"numchild", Text("0")}, {"value", Text(found->second.variableValue)}});
         }
         if (mi.starts_with(evaluate)) {
@@ -238,7 +240,7 @@ private:
             for (const auto& [name, known] : m_known)
                 if (const auto value = known.evaluated.find(expression); value != known.evaluated.end())
                     return Done({{"value", Text(value->second)}});
-            return {false, "Invalid cast.", {}};
+            return {false, "No symbol \"" + expression + "\" in current context.", {}};
         }
         return Done({});
     }
