@@ -1,0 +1,161 @@
+// Memory reads of an emulated board through the target component (a word with "KWMemRead 20000000,4",
+// 64 KiB with "KWMEMREAD 0x20000000,1,65536", from the request on the bus to its answer text) beside
+// the same reads asked directly of gdb-multiarch with "-data-read-memory-bytes" on an MI pipe of its
+// own, to a second qemu of the same board, in the same run: the difference is the component's overhead
+// (the bus, the expressions, checking the blocks and writing the values as text).
+#include "support/BenchHost.h"
+#include "support/BenchMain.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QProcess>
+#include <QTcpServer>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr const char* kProgram = R"(volatile unsigned int counter = 0x11223344;
+int main(void) { for (;;) counter++; }
+void Reset_Handler(void) { main(); }
+__attribute__((section(".isr_vector"), used)) void (*const vectors[2])(void) = {(void (*)(void))0x20008000, Reset_Handler};
+)";
+
+constexpr const char* kLinkerScript = R"(MEMORY { FLASH (rx) : ORIGIN = 0, LENGTH = 4M
+         RAM (rwx) : ORIGIN = 0x20000000, LENGTH = 4M }
+SECTIONS { .isr_vector : { KEEP(*(.isr_vector)) } > FLASH
+           .text : { *(.text*) *(.rodata*) } > FLASH
+           .data : { *(.data*) } > RAM
+           .bss : { *(.bss*) *(COMMON) } > RAM }
+)";
+
+int FreePort() {
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+// qemu and gdb-multiarch of our own, talked to over GDB's MI pipe line by line.
+class CMiPipe {
+public:
+    explicit CMiPipe(const QString& elf) {
+        const QString port = QString::number(FreePort());
+        m_qemu.start(QStringLiteral("qemu-system-arm"),
+                     {QStringLiteral("-M"), QStringLiteral("mps2-an385"), QStringLiteral("-S"), QStringLiteral("-gdb"),
+                      QStringLiteral("tcp:127.0.0.1:") + port, QStringLiteral("-nographic"), QStringLiteral("-monitor"),
+                      QStringLiteral("none"), QStringLiteral("-serial"), QStringLiteral("none")});
+        m_gdb.start(QStringLiteral("gdb-multiarch"), {QStringLiteral("--nx"), QStringLiteral("--interpreter=mi3")});
+        ok = m_qemu.waitForStarted() && m_gdb.waitForStarted() && Ask("-file-exec-and-symbols \"" + elf.toStdString() + "\"") &&
+             Ask("-target-select remote 127.0.0.1:" + port.toStdString(), "^connected") && Ask("-target-download");
+    }
+    ~CMiPipe() {
+        if (m_gdb.state() != QProcess::NotRunning) {
+            m_gdb.write("-gdb-exit\n");
+            if (!m_gdb.waitForFinished(2000))
+                m_gdb.kill();
+            m_gdb.waitForFinished(2000);
+        }
+        if (m_qemu.state() != QProcess::NotRunning) {
+            m_qemu.terminate();
+            if (!m_qemu.waitForFinished(2000))
+                m_qemu.kill();
+            m_qemu.waitForFinished(2000);
+        }
+    }
+    // Sends one command and reads up to its result record; whether it is the one expected.
+    bool Ask(const std::string& command, const char* expected = "^done") {
+        m_gdb.write((command + "\n").c_str());
+        for (;;) {
+            while (!m_gdb.canReadLine())
+                if (!m_gdb.waitForReadyRead(10000))
+                    return false;
+            last = m_gdb.readLine().toStdString();
+            if (last.starts_with('^'))
+                return last.starts_with(expected);
+        }
+    }
+
+    bool ok = false;
+    std::string last;
+
+private:
+    QProcess m_qemu;
+    QProcess m_gdb;
+};
+
+struct Host : kwbench::BenchHost {
+    Host() : BenchHost("/tmp/kwbench-target-XXXXXX") {
+        std::ofstream(folder + "/bench.c") << kProgram;
+        std::ofstream(folder + "/bench.ld") << kLinkerScript;
+        elf = folder + "/bench.elf";
+        QProcess gcc;
+        gcc.start(QStringLiteral("arm-none-eabi-gcc"),
+                  {QStringLiteral("-mcpu=cortex-m3"), QStringLiteral("-mthumb"), QStringLiteral("-g"), QStringLiteral("-nostdlib"),
+                   QStringLiteral("-T"), QString::fromStdString(folder + "/bench.ld"), QString::fromStdString(folder + "/bench.c"),
+                   QStringLiteral("-o"), QString::fromStdString(elf)});
+        gcc.waitForFinished(60000);
+        Run(u"KWAddDLLComponent KWTarget.so");
+        Run(u"KWProject /Create,Bench,/Path=" + Folder() + u",/Series=KM32");
+        connected = Run(u"KWTARGETCTRL /Connect,\"" + Utf8ToUtf16(elf) + u"\"").IsEmpty() || Run(u"KWGETBIOSSTATUS /DebugMode").View() == u"DEBUG";
+        pipe = std::make_unique<CMiPipe>(QString::fromStdString(elf));
+    }
+    ~Host() {
+        pipe.reset();
+        Run(u"KWTARGETCTRL /Disconnect");
+        Run(u"KWRemoveDLLComponent KWTarget.so");
+        QCoreApplication::processEvents();
+    }
+
+    std::string elf;
+    bool connected = false;
+    std::unique_ptr<CMiPipe> pipe;
+};
+
+Host& TheHost() {
+    static Host host;
+    return host;
+}
+
+void ThroughTheComponent(benchmark::State& state, const char16_t* line, std::size_t answerLength) {
+    Host& h = TheHost();
+    if (!h.connected) {
+        state.SkipWithError("the component did not connect");
+        return;
+    }
+    for (auto _ : state) {
+        const CKWStr answer = h.Run(line);
+        if (answer.Length() != answerLength) {
+            state.SkipWithError("the read failed");
+            break;
+        }
+    }
+}
+
+void DirectlyOverMi(benchmark::State& state, const char* command) {
+    Host& h = TheHost();
+    if (!h.pipe->ok) {
+        state.SkipWithError("gdb-multiarch and qemu did not connect");
+        return;
+    }
+    for (auto _ : state)
+        if (!h.pipe->Ask(command)) {
+            state.SkipWithError("the read failed");
+            break;
+        }
+}
+
+void ComponentReadWord(benchmark::State& state) { ThroughTheComponent(state, u"KWMemRead 20000000,4", 8); }
+void MiReadWord(benchmark::State& state) { DirectlyOverMi(state, "-data-read-memory-bytes 0x20000000 4"); }
+void ComponentRead64K(benchmark::State& state) { ThroughTheComponent(state, u"KWMEMREAD 0x20000000,1,65536", 65536 * 3 - 1); }
+void MiRead64K(benchmark::State& state) { DirectlyOverMi(state, "-data-read-memory-bytes 0x20000000 65536"); }
+
+BENCHMARK(ComponentReadWord)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MiReadWord)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ComponentRead64K)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MiRead64K)->Unit(benchmark::kMicrosecond);
+
+const kwbench::Compare compareWord("ComponentReadWord", "MiReadWord");
+const kwbench::Compare compare64K("ComponentRead64K", "MiRead64K");
+
+} // namespace
