@@ -1,0 +1,179 @@
+// The target component on the bus with a tiny Cortex-M program built for the test by arm-none-eabi-gcc:
+// a few functions (main calls add, which calls twice), globals of several widths, RAM at 0x20000000,
+// for qemu's mps2-an385. The host serves projects and the phases; a recorder takes the status bar and
+// the command log and hears every target notification and KWNotifyChangePhase. The session runs on
+// Qt's loop, as in the studio.
+#pragma once
+
+#include "project/ProjectsFixture.h"
+
+#include "core/KWFile.h"
+#include "mainwnd/KWPerspectives.h"
+#include "services/KWHostSock.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+
+#include <fstream>
+#include <memory>
+
+#include <signal.h>
+
+namespace targettest {
+
+using namespace projecttest;
+
+inline constexpr char kTinySource[] = R"(volatile int counter;
+int total = 5;
+struct point { int x; short y; } where = {1, 2};
+unsigned char bytes[4] = {0x11, 0x22, 0x33, 0x44};
+
+static int twice(int value) {
+    return value * 2;
+}
+
+int add(int a, int b) {
+    int sum = a + twice(b);
+    return sum;
+}
+
+int main(void) {
+    total = add(1, 2);
+    for (;;)
+        counter++;
+}
+
+extern unsigned long _stack_top, _bss_start, _bss_end;
+
+void Reset_Handler(void) {
+    for (unsigned long* word = &_bss_start; word < &_bss_end; ++word)
+        *word = 0;
+    main();
+}
+
+void Fault_Handler(void) {
+    for (;;)
+        ;
+}
+
+__attribute__((section(".vectors"), used)) void* const vectors[16] = {
+    &_stack_top, Reset_Handler, Fault_Handler, Fault_Handler, Fault_Handler, Fault_Handler, Fault_Handler};
+)";
+
+inline constexpr char kTinyLinkerScript[] = R"(MEMORY {
+    CODE (rx) : ORIGIN = 0x00000000, LENGTH = 4M
+    RAM (rwx) : ORIGIN = 0x20000000, LENGTH = 4M
+}
+SECTIONS {
+    .text : { KEEP(*(.vectors)) *(.text*) *(.rodata*) } > CODE
+    .data : { *(.data*) } > RAM
+    .bss (NOLOAD) : { _bss_start = .; *(.bss*) *(COMMON) . = ALIGN(4); _bss_end = .; } > RAM
+    _stack_top = ORIGIN(RAM) + 0x10000;
+}
+)";
+
+// The lines of main.c the tests stop at.
+inline constexpr int kAddCallLine = 16; // total = add(1, 2);
+inline constexpr int kSumLine = 11;     // int sum = a + twice(b);
+
+inline constexpr const char16_t* kTargetNotifications[] = {
+    u"KWNotifyPreChangeMode",  u"KWNotifyChangeMode",     u"KWNotifyPreLoadObject", u"KWNotifyLoadObject",
+    u"KWNotifyPostLoadObject", u"KWNotifyPreTargetRun",   u"KWNotifyTargetRun",     u"KWNotifyTargetStop",
+    u"KWNotifyPostTargetStop", u"KWNotifyPreTargetReset", u"KWNotifyTargetReset",   u"KWNotifyChangePhase"};
+
+class TargetFixture : public Projects {
+protected:
+    std::vector<const char16_t*> RecordedCommands() const override {
+        return {u"KWMakefile", u"KWBuildFunc", u"Build", u"KWSetMainTitle", u"KWMainMenu", u"KWPrjSrcFile", u"KWStatusBar", u"KWAddCmdLog"};
+    }
+    void SetUp() override {
+        Projects::SetUp();
+        application = std::make_unique<QCoreApplication>(argc, argv);
+        SetKWEventLoop(nullptr); // Qt's loop, which the processes report to
+        SetApp(u"PhaseList", u"Design,Debug");
+        SetApp(u"CurPhase", u"Design");
+        CKWPerspectives::Instance().SetPhaseChanged([](const CKWStr& phase) { SendAsHost(u"KWNotifyChangePhase", phase.c_str()); });
+        ASSERT_EQ(Run(u"KWAddDLLComponent KWTarget.so").code, 0);
+        for (const char16_t* notification : kTargetNotifications)
+            ASSERT_TRUE(recorder->Subscribe(notification));
+        elf = BuildTiny(folder + "/tiny");
+        ASSERT_FALSE(elf.empty());
+        recorder->records.clear();
+    }
+    void TearDown() override {
+        Run(u"KWRemoveDLLComponent KWTarget.so");
+        CKWPerspectives::Instance().SetPhaseChanged(nullptr);
+        Projects::TearDown();
+        application.reset();
+    }
+
+    // Builds the tiny program in folder (made when missing); its absolute name, empty when gcc failed.
+    static std::string BuildTiny(const std::string& folder) {
+        fs::create_directories(folder);
+        std::ofstream(folder + "/main.c") << kTinySource;
+        std::ofstream(folder + "/tiny.ld") << kTinyLinkerScript;
+        QProcess gcc;
+        gcc.setWorkingDirectory(QString::fromStdString(folder));
+        gcc.setProcessChannelMode(QProcess::MergedChannels);
+        gcc.start("arm-none-eabi-gcc", {"-mcpu=cortex-m3", "-mthumb", "-g", "-O0", "-nostdlib", "-nostartfiles", "-T", "tiny.ld", "-o",
+                                        "tiny.elf", "main.c"});
+        if (!gcc.waitForFinished(60000) || gcc.exitCode() != 0) {
+            ADD_FAILURE() << gcc.readAll().toStdString();
+            return {};
+        }
+        return folder + "/tiny.elf";
+    }
+
+    KWRunResult Connect(const std::string& program) { return Run((u"KWTARGETCTRL /Connect,\"" + Utf8ToUtf16(program) + u"\"").c_str()); }
+    // Connected and stopped at main's first line, the notices so far forgotten.
+    void ConnectAtMain() {
+        ASSERT_EQ(Connect(elf).code, 0);
+        ASSERT_EQ(Run(u"KWTARGETCTRL /Go,main").code, 0);
+        ASSERT_EQ(Run(u"KWTARGETCTRL /Wait,10000").text, u"Temporary break");
+        recorder->records.clear();
+    }
+    // The notices received, in order, as "<name> <arguments>"; forgotten after.
+    Lines Notices() {
+        Lines lines;
+        for (const auto& record : recorder->records)
+            if (record.command.starts_with(u"KWNotify"))
+                lines.push_back(record.command + (record.arguments.empty() ? u"" : u" " + record.arguments));
+        recorder->records.clear();
+        return lines;
+    }
+    // The texts sent to a recorded command.
+    Lines Sent(const std::u16string& command) const {
+        Lines lines;
+        for (const auto& record : recorder->records)
+            if (record.command == command)
+                lines.push_back(record.arguments);
+        return lines;
+    }
+    // The session's pids from /Status ("<state>,<board>,<qemu>,<gdb>"); both 0 when disconnected.
+    std::pair<int, int> Pids() {
+        const std::string status = Utf16ToUtf8(Run(u"KWTARGETCTRL /Status").text);
+        int qemu = 0, gdb = 0;
+        if (const std::size_t comma = status.find(',', status.find(',') + 1); comma != std::string::npos)
+            std::sscanf(status.c_str() + comma + 1, "%d,%d", &qemu, &gdb);
+        return {qemu, gdb};
+    }
+    static bool Gone(int pid) { return pid <= 0 || (::kill(pid, 0) != 0 && errno == ESRCH); }
+    // Lets the loop run until done or the limit; whether done.
+    static bool Within(int ms, const std::function<bool()>& done) {
+        QDeadlineTimer deadline(ms);
+        while (!done() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    }
+
+    std::string elf;
+
+private:
+    int argc = 1;
+    char name[13] = "target_tests";
+    char* argv[2] = {name, nullptr};
+    std::unique_ptr<QCoreApplication> application;
+};
+
+} // namespace targettest

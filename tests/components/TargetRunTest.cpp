@@ -1,0 +1,150 @@
+// Run control through the bus on the real qemu and gdb-multiarch: the notifications' order and the
+// phases, refusals that leave the session usable, a lost target, and the end of threads.
+#include "TargetFixture.h"
+
+#include <cstdlib>
+
+namespace targettest {
+namespace {
+
+using TargetRun = TargetFixture;
+
+TEST_F(TargetRun, ASessionTellsEachStepInOrderAndEndsInDesign) {
+    ASSERT_EQ(Connect(elf).code, 0);
+    EXPECT_EQ(App(u"CurPhase").Text(), u"Debug");
+    const std::u16string program = Utf8ToUtf16(elf);
+    EXPECT_EQ(Notices(), (Lines{u"KWNotifyPreChangeMode DEBUG", u"KWNotifyPreLoadObject " + program, u"KWNotifyLoadObject " + program,
+                                u"KWNotifyPostLoadObject " + program, u"KWNotifyChangePhase Debug", u"KWNotifyChangeMode debug"}));
+    EXPECT_EQ(Run(u"KWGETBIOSSTATUS /DebugMode").text, u"DEBUG");
+
+    ASSERT_EQ(Run(u"KWTARGETCTRL /Go,main").code, 0);
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Wait,10000").text, u"Temporary break");
+    EXPECT_EQ(Notices(), (Lines{u"KWNotifyPreTargetRun /go", u"KWNotifyTargetRun", u"KWNotifyTargetStop Temporary break",
+                                u"KWNotifyPostTargetStop"}));
+
+    const Lines step{u"KWNotifyPreTargetRun /step", u"KWNotifyTargetRun", u"KWNotifyTargetStop Step break", u"KWNotifyPostTargetStop"};
+    for (const char16_t* line : {u"KWTARGETCTRL /StepIn", u"KWTARGETCTRL /StepOver", u"KWTARGETCTRL /StepOut"}) {
+        const KWRunResult stepped = Run(line);
+        EXPECT_EQ(stepped.code, 0) << Utf16ToUtf8(line);
+        EXPECT_EQ(stepped.text, u"Step break") << Utf16ToUtf8(line);
+        EXPECT_EQ(Notices(), step) << Utf16ToUtf8(line);
+    }
+
+    ASSERT_EQ(Run(u"KWTARGETCTRL /Go").code, 0);
+    EXPECT_EQ(Run(u"KWGETBIOSSTATUS /RUN").code, 1);
+    const KWRunResult stopped = Run(u"KWTARGETCTRL /Stop");
+    EXPECT_EQ(stopped.code, 0);
+    EXPECT_EQ(stopped.text, u"Break by user");
+    EXPECT_EQ(Notices(), (Lines{u"KWNotifyPreTargetRun /go", u"KWNotifyTargetRun", u"KWNotifyTargetStop Break by user",
+                                u"KWNotifyPostTargetStop"}));
+
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Reset").code, 0);
+    const KWRunResult reloaded = Run(u"KWTARGETCTRL /Load");
+    EXPECT_EQ(reloaded.code, 0) << Utf16ToUtf8(reloaded.text);
+    EXPECT_EQ(Notices(), (Lines{u"KWNotifyPreTargetReset", u"KWNotifyTargetReset", u"KWNotifyPreLoadObject " + program,
+                                u"KWNotifyLoadObject " + program, u"KWNotifyPostLoadObject " + program}));
+
+    const auto [qemu, gdb] = Pids();
+    ASSERT_GT(qemu, 0);
+    ASSERT_GT(gdb, 0);
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Disconnect").code, 0);
+    EXPECT_EQ(Sent(u"KWStatusBar"), Lines{u"target,Disconnected"});
+    EXPECT_EQ(Notices(), (Lines{u"KWNotifyPreChangeMode DESIGN", u"KWNotifyChangePhase Design", u"KWNotifyChangeMode design"}));
+    EXPECT_EQ(App(u"CurPhase").Text(), u"Design");
+    EXPECT_TRUE(Gone(qemu) && Gone(gdb));
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Status").text, u"Disconnected");
+}
+
+// Each refusal answers -10 with a message, tells nothing, and leaves the session as it was.
+TEST_F(TargetRun, RefusalsTellNothingAndKeepTheSession) {
+    for (const char16_t* line : {u"KWTARGETCTRL /Go", u"KWTARGETCTRL /StepIn", u"KWTARGETCTRL /Stop", u"KWTARGETCTRL /Reset",
+                                 u"KWTARGETCTRL /Wait,10", u"KWTARGETCTRL /Load", u"G main"}) {
+        const KWRunResult answer = Run(line);
+        EXPECT_EQ(answer.code, -10) << Utf16ToUtf8(line);
+        EXPECT_EQ(answer.text, u"No target is connected.") << Utf16ToUtf8(line);
+    }
+    const KWRunResult missing = Connect(folder + "/none.elf");
+    EXPECT_EQ(missing.code, -10);
+    EXPECT_TRUE(missing.text.starts_with(u"The program to debug cannot be found:"));
+    {
+        const std::string path = std::getenv("PATH");
+        setenv("PATH", "/nonexistent", 1);
+        const KWRunResult noTools = Connect(elf);
+        setenv("PATH", path.c_str(), 1);
+        EXPECT_EQ(noTools.code, -10);
+        EXPECT_NE(noTools.text.find(u"(qemu-system-arm)"), std::u16string::npos) << Utf16ToUtf8(noTools.text);
+    }
+    EXPECT_EQ(Notices(), Lines{});
+    EXPECT_EQ(App(u"CurPhase").Text(), u"Design");
+
+    ConnectAtMain();
+    const KWRunResult out = Run(u"KWTARGETCTRL /StepOut");
+    EXPECT_EQ(out.code, -10);
+    EXPECT_NE(out.text.find(u"outermost frame"), std::u16string::npos);
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Go,no_such_function").code, -10);
+    EXPECT_EQ(Notices(), Lines{});
+
+    ASSERT_EQ(Run(u"KWTARGETCTRL /Go").code, 0);
+    for (const char16_t* line : {u"KWTARGETCTRL /Go", u"KWTARGETCTRL /StepOver", u"KWTARGETCTRL /Reset"}) {
+        const KWRunResult answer = Run(line);
+        EXPECT_EQ(answer.code, -10) << Utf16ToUtf8(line);
+        EXPECT_EQ(answer.text, u"The target is running.") << Utf16ToUtf8(line);
+    }
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Stop").text, u"Break by user");
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Reset").code, 0); // still usable
+    EXPECT_EQ(Run(u"G add").code, 0);
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Wait,10000").text, u"Temporary break");
+    EXPECT_EQ(Run(u"KWCloseTarget").code, 0);
+}
+
+// qemu, then gdb, ending mid-run: the reason, the Design half, a message, nothing left.
+TEST_F(TargetRun, ALostTargetEndsCleanly) {
+    for (const bool killQemu : {true, false}) {
+        ConnectAtMain();
+        ASSERT_EQ(Run(u"KWTARGETCTRL /Go").code, 0);
+        const auto [qemu, gdb] = Pids();
+        ASSERT_EQ(::kill(killQemu ? qemu : gdb, SIGKILL), 0);
+        ASSERT_TRUE(Within(5000, [this] { return Run(u"KWTARGETCTRL /Status").text == u"Disconnected" && App(u"CurPhase").Text() == u"Design"; }));
+        Within(500, [] { return false; }); // what was posted
+        const Lines log = Sent(u"KWAddCmdLog");
+        const Lines notices = Notices();
+        ASSERT_GE(notices.size(), 3u);
+        EXPECT_EQ(Lines(notices.end() - 4, notices.end()), (Lines{u"KWNotifyTargetStop Target lost", u"KWNotifyPreChangeMode DESIGN",
+                                                                  u"KWNotifyChangePhase Design", u"KWNotifyChangeMode design"}));
+        EXPECT_TRUE(Within(2000, [&] { return Gone(qemu) && Gone(gdb); }));
+        ASSERT_FALSE(log.empty());
+        EXPECT_TRUE(log.back().starts_with(u"Target lost: ")) << Utf16ToUtf8(log.back());
+        EXPECT_NE(log.back().find(killQemu ? u"qemu" : u"gdb"), std::u16string::npos) << Utf16ToUtf8(log.back());
+        recorder->records.clear();
+    }
+}
+
+// The end of threads disconnects before it returns; KWCloseTarget leaves Design even with nothing connected.
+TEST_F(TargetRun, TheEndOfThreadsAndCloseTargetLeaveDesign) {
+    ConnectAtMain();
+    const auto [qemu, gdb] = Pids();
+    SendAsHost(u"KWNotifyCloseAllThread", u"");
+    EXPECT_TRUE(Gone(qemu) && Gone(gdb));
+    EXPECT_EQ(App(u"CurPhase").Text(), u"Design");
+
+    SetApp(u"CurPhase", u"Debug");
+    EXPECT_EQ(Run(u"KWCloseTarget").code, 0);
+    EXPECT_EQ(App(u"CurPhase").Text(), u"Design");
+
+    db.SetInt(db.Root(KWRoot::App), u"InhibitThread", 1);
+    EXPECT_EQ(Connect(elf).code, -10);
+    db.SetInt(db.Root(KWRoot::App), u"InhibitThread", 0);
+}
+
+// A program in a folder with a blank and letters beyond ASCII.
+TEST_F(TargetRun, AProgramInAFolderWithABlankAndAccents) {
+    const std::string other = BuildTiny(folder + "/Prüfung ünd Tëst");
+    ASSERT_FALSE(other.empty());
+    ASSERT_EQ(Connect(other).code, 0);
+    ASSERT_EQ(Run(u"G add").code, 0);
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Wait,10000").text, u"Temporary break");
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Disconnect").code, 0);
+}
+
+} // namespace
+} // namespace targettest
