@@ -70,4 +70,8 @@ KWCalcAnswer EvaluateInTarget(const std::string& expression, const KWMiCommand& 
     return Scalar(command, expression);
 }
 
+bool KnowsName(const std::string& name, const KWMiCommand& command) {
+    return command("-data-evaluate-expression " + kwmi::Quote("sizeof (" + name + ")")).done;
+}
+
 } // namespace kwcalc

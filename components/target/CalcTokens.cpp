@@ -39,7 +39,8 @@ constexpr std::u16string_view kSingles = u"+-*/%<>&^|!~?:()[].";
 
 } // namespace
 
-CalcTokens Tokenize(std::u16string_view expression, int radix, const UserSymbolLookup& userSymbol) {
+CalcTokens Tokenize(std::u16string_view expression, int radix, const UserSymbolLookup& userSymbol,
+                    const ProgramNameLookup& programName) {
     CalcTokens out;
     std::size_t at = 0;
     const auto fail = [&](const char16_t* error, std::u16string_view where) {
@@ -67,7 +68,12 @@ CalcTokens Tokenize(std::u16string_view expression, int radix, const UserSymbolL
                     continue;
                 }
                 // A C name of hexadecimal digits alone ("FF", "dead") is a number in radix 16.
-                const std::optional<uint64_t> value = radix == 16 ? DigitsValue(word, 16, tooWide) : std::nullopt;
+                // ... unless the program has that name ("add", "a").
+                std::optional<uint64_t> value = radix == 16 ? DigitsValue(word, 16, tooWide) : std::nullopt;
+                if ((value || tooWide) && programName && programName(word)) {
+                    value.reset();
+                    tooWide = false;
+                }
                 if (tooWide)
                     return fail(u"Calc_Too_Wide", word);
                 out.tokens.push_back(value ? CalcToken{CalcToken::Kind::Number, std::u16string(word), {*value, 4}}

@@ -1,6 +1,6 @@
 // The words of an expression as KWCALC reads them. A number is hexadecimal unless the radix is 10
 // ("0x" makes it hexadecimal either way); in radix 16 a word made only of hexadecimal digits is a
-// number too ("FF"), unless it names a user symbol, which stands for its value.
+// number too ("FF"), unless it names a user symbol, which stands for its value, or one of the program's.
 #pragma once
 
 #include "KWCalc.h"
@@ -27,7 +27,10 @@ struct CalcTokens {
 
 // The user symbol of that name, or null.
 using UserSymbolLookup = std::function<const KWCalcValue*(std::u16string_view name)>;
+// Whether the program has that name; none: no program.
+using ProgramNameLookup = std::function<bool(std::u16string_view name)>;
 
-CalcTokens Tokenize(std::u16string_view expression, int radix, const UserSymbolLookup& userSymbol);
+CalcTokens Tokenize(std::u16string_view expression, int radix, const UserSymbolLookup& userSymbol,
+                    const ProgramNameLookup& programName = {});
 
 } // namespace kwcalc

@@ -42,9 +42,13 @@ KWCalcAnswer Failed(const char16_t* name, std::u16string_view detail) { return {
 
 } // namespace
 
-KWCalcAnswer EvaluateWith(std::u16string_view expression, int radix, const KWTargetEvaluator& target) {
+KWCalcAnswer EvaluateWith(std::u16string_view expression, int radix, const KWCalcTarget* target) {
     const CUserSymbols& symbols = CUserSymbols::Instance();
-    const CalcTokens read = Tokenize(expression, radix, [&](std::u16string_view name) { return symbols.Find(name); });
+    ProgramNameLookup programName;
+    if (target != nullptr && target->knows)
+        programName = [target](std::u16string_view name) { return target->knows(CKWStr(name).ToUtf8()); };
+    const CalcTokens read =
+        Tokenize(expression, radix, [&](std::u16string_view name) { return symbols.Find(name); }, programName);
     if (read.error)
         return Failed(read.error, read.where);
     // A number or user symbol alone keeps its own width (a symbol may hold a character or 64 bits).
@@ -55,22 +59,24 @@ KWCalcAnswer EvaluateWith(std::u16string_view expression, int radix, const KWTar
         return Failed(result.error, result.where);
     if (!result.forTarget)
         return {KWCalcValue{result.bits, 4}, {}};
-    if (!target)
+    if (target == nullptr || !target->evaluate)
         return result.firstName.empty() ? Failed(u"Calc_Needs_Target", TrimBlanks(expression))
                                         : Failed(u"Calc_Unknown_Symbol", result.firstName);
-    return target(ForGdb(read.tokens, result.wordReads));
+    return target->evaluate(ForGdb(read.tokens, result.wordReads));
 }
 
 KWCalcAnswer Evaluate(std::u16string_view expression, int radix) {
     CTargetSession& session = CTargetSession::Instance();
-    if (session.State() == KWTargetState::Running) // GDB reads no memory while the program runs
-        return EvaluateWith(expression, radix, [](const std::string&) { return Failed(u"Calc_Target_Running", {}); });
+    if (session.State() == KWTargetState::Running) { // GDB reads no memory while the program runs
+        const KWCalcTarget running{[](const std::string&) { return Failed(u"Calc_Target_Running", {}); }, {}};
+        return EvaluateWith(expression, radix, &running);
+    }
     if (!session.Connected())
-        return EvaluateWith(expression, radix, {});
+        return EvaluateWith(expression, radix, nullptr);
     const KWMiCommand command = [&session](std::string_view mi) { return session.Command(mi); };
-    return EvaluateWith(expression, radix, [&command](const std::string& gdbExpression) {
-        return EvaluateInTarget(gdbExpression, command);
-    });
+    const KWCalcTarget gdb{[&command](const std::string& gdbExpression) { return EvaluateInTarget(gdbExpression, command); },
+                           [&command](const std::string& name) { return KnowsName(name, command); }};
+    return EvaluateWith(expression, radix, &gdb);
 }
 
 std::u16string Hex(const KWCalcValue& value) {

@@ -25,10 +25,15 @@ struct KWCalcAnswer {
 // With the session's target: GDB when it is stopped, none when there is no session.
 KWCalcAnswer Evaluate(std::u16string_view expression, int radix = 16);
 
-// Evaluates what only the target can (C as GDB reads it, numbers written 0x...).
-using KWTargetEvaluator = std::function<KWCalcAnswer(const std::string& expression)>;
-// With the target given; an empty one: no target (a name is an unknown symbol).
-KWCalcAnswer EvaluateWith(std::u16string_view expression, int radix, const KWTargetEvaluator& target);
+// What only the target can tell.
+struct KWCalcTarget {
+    // Evaluates C as GDB reads it, numbers written 0x...
+    std::function<KWCalcAnswer(const std::string& expression)> evaluate;
+    // Whether the program has that name: a word of hexadecimal digits ("add", "a") is its name then, else a number.
+    std::function<bool(const std::string& name)> knows;
+};
+// With the target given; none: a name is an unknown symbol.
+KWCalcAnswer EvaluateWith(std::u16string_view expression, int radix, const KWCalcTarget* target);
 // Upper-case hexadecimal, as many digits as the value's type is wide (2 a byte).
 std::u16string Hex(const KWCalcValue& value);
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,7 +26,7 @@ struct CalcCase {
     const char16_t* answer; // the hexadecimal answer, or the dictionary's name of the failure
 };
 
-// The same table runs connected (TargetCalcConnectedTest.cpp): none of these may reach the target.
+// The same table runs connected (TargetCalcConnected below): none of these may reach the target.
 const std::vector<CalcCase>& ConstantCases() {
     static const std::vector<CalcCase> cases = {
         // literals: hexadecimal unless radix 10, "0x" either way; the answer is 8 digits for int
@@ -103,15 +104,16 @@ void ExpectAnswer(const CalcCase& c, const KWCalcAnswer& answer) {
     }
 }
 
-// What the target is asked, and its answer: a test's stand-in for GDB.
+// What the target is asked, and its answer: a test's stand-in for GDB, whose program has the names given.
 struct RecordingTarget {
     std::vector<std::string> asked;
-    KWTargetEvaluator Evaluator() {
-        return [this](const std::string& expression) {
-            asked.push_back(expression);
-            return KWCalcAnswer{KWCalcValue{0x2A, 4}, {}};
-        };
-    }
+    std::vector<std::string> names;
+    KWCalcTarget target{[this](const std::string& expression) {
+                            asked.push_back(expression);
+                            return KWCalcAnswer{KWCalcValue{0x2A, 4}, {}};
+                        },
+                        [this](const std::string& name) { return std::find(names.begin(), names.end(), name) != names.end(); }};
+    const KWCalcTarget* Evaluator() const { return &target; }
 };
 
 TEST(TargetCalc, ConstantsAreEvaluatedHereWithCsRules) {
@@ -119,7 +121,7 @@ TEST(TargetCalc, ConstantsAreEvaluatedHereWithCsRules) {
     RecordingTarget target;
     for (const CalcCase& c : ConstantCases()) {
         SCOPED_TRACE(Narrow(c.expression));
-        ExpectAnswer(c, EvaluateWith(c.expression, c.radix, {}));
+        ExpectAnswer(c, EvaluateWith(c.expression, c.radix, nullptr));
         ExpectAnswer(c, EvaluateWith(c.expression, c.radix, target.Evaluator()));
     }
     EXPECT_TRUE(target.asked.empty()); // a target at hand changes nothing for constants
@@ -127,26 +129,26 @@ TEST(TargetCalc, ConstantsAreEvaluatedHereWithCsRules) {
 
 TEST(TargetCalc, HostileNestingIsRefusedNotCrashed) {
     const std::u16string deep = std::u16string(100000, u'(') + u"1" + std::u16string(100000, u')');
-    const KWCalcAnswer answer = EvaluateWith(deep, 16, {});
+    const KWCalcAnswer answer = EvaluateWith(deep, 16, nullptr);
     EXPECT_FALSE(answer.value);
     EXPECT_TRUE(answer.error.starts_with(CalcMessage(u"Calc_Too_Deep")));
     const std::u16string negations(100000, u'-');
-    EXPECT_FALSE(EvaluateWith(negations + u"1", 16, {}).value);
+    EXPECT_FALSE(EvaluateWith(negations + u"1", 16, nullptr).value);
 }
 
 TEST(TargetCalc, WithoutATargetNamesAreUnknownAndMemoryIsOutOfReach) {
     CUserSymbols::Instance().Clear();
-    const KWCalcAnswer name = EvaluateWith(u"1 + g_counter", 16, {});
+    const KWCalcAnswer name = EvaluateWith(u"1 + g_counter", 16, nullptr);
     EXPECT_FALSE(name.value);
     EXPECT_EQ(name.error, CalcMessage(u"Calc_Unknown_Symbol", u"g_counter"));
     for (const char16_t* expression : {u"*20000000", u"&5", u"(4)[1]"}) {
-        const KWCalcAnswer memory = EvaluateWith(expression, 16, {});
+        const KWCalcAnswer memory = EvaluateWith(expression, 16, nullptr);
         EXPECT_FALSE(memory.value) << Narrow(expression);
         EXPECT_TRUE(memory.error.starts_with(CalcMessage(u"Calc_Needs_Target"))) << Narrow(memory.error);
     }
     // Its syntax is checked all the same.
-    EXPECT_TRUE(EvaluateWith(u"g_point.", 16, {}).error.starts_with(CalcMessage(u"Calc_Syntax_Error")));
-    EXPECT_TRUE(EvaluateWith(u"p->3", 16, {}).error.starts_with(CalcMessage(u"Calc_Syntax_Error")));
+    EXPECT_TRUE(EvaluateWith(u"g_point.", 16, nullptr).error.starts_with(CalcMessage(u"Calc_Syntax_Error")));
+    EXPECT_TRUE(EvaluateWith(u"p->3", 16, nullptr).error.starts_with(CalcMessage(u"Calc_Syntax_Error")));
 }
 
 TEST(TargetCalc, TheTargetGetsTheWholeExpressionWithNumbersWrittenAs0x) {
@@ -169,6 +171,12 @@ TEST(TargetCalc, TheTargetGetsTheWholeExpressionWithNumbersWrittenAs0x) {
     }
     EvaluateWith(u"g_counter * 10", 10, target.Evaluator());
     EXPECT_EQ(target.asked.back(), "g_counter * 0xA");
+    // A word of hexadecimal digits is the program's name when it has one, else a number.
+    target.names = {"add", "a"};
+    EvaluateWith(u"add + a + b", 16, target.Evaluator());
+    EXPECT_EQ(target.asked.back(), "add + a + 0xB");
+    EXPECT_EQ(target.asked.size(), cases.size() + 2);
+    EXPECT_EQ(Narrow(Hex(*EvaluateWith(u"b + c", 16, target.Evaluator()).value)), "00000017");
     CUserSymbols::Instance().Clear();
 }
 
@@ -189,7 +197,7 @@ TEST(TargetCalc, UserSymbolsStandForTheirValuesBeforeHexWords) {
     };
     for (const CalcCase& c : cases) {
         SCOPED_TRACE(Narrow(c.expression));
-        ExpectAnswer(c, EvaluateWith(c.expression, c.radix, {}));
+        ExpectAnswer(c, EvaluateWith(c.expression, c.radix, nullptr));
     }
     symbols.Clear();
 }
