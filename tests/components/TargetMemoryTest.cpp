@@ -1,9 +1,11 @@
 // The target's memory and registers: GDB's memory blocks make an answer only when they cover the
 // range asked, values read back in upper-case hexadecimal as wide as their unit, and the condition
-// flags of xPSR read and written by their letters.
+// flags of xPSR read and written by their letters; then the commands on a running board.
 #include "components/target/MiRecord.h"
 #include "components/target/TargetMemory.h"
 #include "components/target/TargetRegisters.h"
+
+#include "TargetFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +78,138 @@ TEST(TargetRegisters, FlagsReadAndWriteByTheirLetters) {
         SCOPED_TRACE(std::string(test.letters, test.letters + std::char_traits<char16_t>::length(test.letters)));
         EXPECT_EQ(kwtarget::WithFlags(0x61000003, test.letters), test.xpsr);
     }
+}
+
+} // namespace
+
+// The commands on a program stopped at main's first line: the fixture's globals read, written and
+// told about, its registers and flags, the source line of the PC; bad input refused, nothing reached
+// while disconnected.
+namespace {
+
+using projecttest::Lines;
+using targettest::TargetFixture;
+
+class TargetMemoryForms : public TargetFixture {
+protected:
+    // Runs the line; its answer text when it succeeded, else the code and text.
+    std::u16string Answer(const std::u16string& line) {
+        const KWRunResult answer = Run(line.c_str());
+        return answer.code == 0 ? answer.text : u"(" + Utf8ToUtf16(std::to_string(answer.code)) + u") " + answer.text;
+    }
+    Lines MemoryNotices(std::size_t count) {
+        Within(2000, [&] { return Sent(u"KWNotifyChangeMem").size() >= count; });
+        return Sent(u"KWNotifyChangeMem");
+    }
+};
+
+TEST_F(TargetMemoryForms, GlobalsAreReadWrittenAndEveryWriteIsTold) {
+    ASSERT_TRUE(recorder->Subscribe(u"KWNotifyChangeMem"));
+    ConnectAtMain();
+    EXPECT_EQ(Answer(u"KWMEMREAD bytes,1,4"), u"11 22 33 44");
+    EXPECT_EQ(Answer(u"KWMEMREAD bytes,2,2"), u"2211 4433");
+    EXPECT_EQ(Answer(u"KWMemRead bytes,4"), u"44332211");
+    EXPECT_EQ(Answer(u"kwmemread &total,4"), u"00000005"); // the bus ignores case
+
+    const std::u16string address = Answer(u"KWCALC bytes");
+    EXPECT_EQ(Answer(u"EB bytes,-1"), u"");
+    EXPECT_EQ(MemoryNotices(1), Lines{u"0x" + address + u",1"});
+    recorder->records.clear();
+    EXPECT_EQ(Answer(u"SETBIT bytes+1,0"), u"");
+    EXPECT_EQ(Answer(u"KWMEMWRITE bytes+2,2,BEEF"), u"");
+    EXPECT_EQ(Answer(u"KWMEMREAD bytes,1,4"), u"FF 23 EF BE");
+    EXPECT_EQ(Answer(u"ED &total,12345678"), u"");
+    EXPECT_EQ(Answer(u"KWCALC total"), u"12345678");
+    EXPECT_EQ(Answer(u"EW &where.y,0x8000"), u"");
+    EXPECT_EQ(Answer(u"KWMemRead &where.y,2"), u"8000");
+    EXPECT_EQ(MemoryNotices(4).size(), 4u);
+}
+
+TEST_F(TargetMemoryForms, RegistersFlagsAndTheSourceLineOfThePc) {
+    ConnectAtMain();
+    const std::u16string pc = Answer(u"KWGetPC");
+    EXPECT_EQ(pc.size(), 8u);
+    EXPECT_EQ(Answer(u"KWCPUREG pc"), pc);
+    EXPECT_EQ(Answer(u"KWGetLin 0x" + pc), Utf8ToUtf16(folder) + u"/tiny/main.c," + Utf8ToUtf16(std::to_string(targettest::kAddCallLine)));
+    EXPECT_EQ(Answer(u"KWDbgSrc /GetFullPathName,main.c"), Utf8ToUtf16(folder) + u"/tiny/main.c");
+
+    EXPECT_EQ(Answer(u"KWCPUREG R0,1234"), u"");
+    EXPECT_EQ(Answer(u"KWCPUREG r0"), u"00001234");
+    EXPECT_EQ(Answer(u"KWCPUREG R0,-1"), u"");
+    EXPECT_EQ(Answer(u"KWCPUREG r0"), u"FFFFFFFF");
+    const std::u16string list = Answer(u"KWCPUREG /REGLIST");
+    EXPECT_TRUE(list.starts_with(u"r0,r1,")) << Utf16ToUtf8(list);
+    EXPECT_NE(list.find(u",sp,lr,pc,"), std::u16string::npos) << Utf16ToUtf8(list);
+    EXPECT_EQ(Answer(u"KWCPUREG /SUPPORTFLAGS"), u"NZCVQ");
+    EXPECT_EQ(Answer(u"KWCPUREG PSWFLAGS,NC"), u"");
+    EXPECT_EQ(Answer(u"KWCPUREG PSWFLAGS"), u"N-C--");
+    EXPECT_EQ(Answer(u"KWCPUREG PSWFLAGS,"), u"");
+    EXPECT_EQ(Answer(u"KWCPUREG PSWFLAGS"), u"-----");
+    EXPECT_EQ(Answer(u"KWCPUREG PC"), pc); // the flags' writes left the rest of xPSR and the PC alone
+}
+
+TEST_F(TargetMemoryForms, BadInputIsRefusedWithItsReasonAndTheSessionGoesOn) {
+    ConnectAtMain();
+    ASSERT_TRUE(recorder->Subscribe(u"KWNotifyChangeMem"));
+    const struct {
+        const char16_t* line;
+        int32_t code;
+        const char16_t* reason; // the start of the English message
+    } cases[] = {
+        {u"KWCPUREG foo", -10, u"Unknown register: foo"},
+        {u"KWCPUREG foo,1", -10, u"Unknown register: foo"},
+        {u"KWCPUREG pc,100000000", -10, u"The value "},
+        {u"KWCPUREG PSWFLAGS,T", -10, u"Unknown flag letters"},
+        {u"KWMEMREAD 0xF0000000,1,1", -10, u"Memory cannot be read: 0xf0000000-0xf0000000"},
+        {u"KWMEMREAD 0xEFFFFFFC,4,2", -10, u"Memory cannot be read: 0xeffffffc-0xf0000003"}, // runs into it
+        {u"KWMEMREAD 0xFFFFFFFC,1,8", -10, u"Memory cannot be read"},                          // past the end
+        {u"KWMEMREAD bytes,3,1", -10, u"The size must be"},
+        {u"KWMEMREAD bytes,1,0", -10, u"The count must be"},
+        {u"KWMEMREAD bytes", -10, u"An argument is missing"},
+        {u"KWMEMREAD 1+,1,1", -10, u""},
+        {u"EB bytes,0x100", -10, u"The value is too wide"},
+        {u"EW bytes,10000", -10, u"The value is too wide"},
+        {u"ED 0xF0000000,1", -10, u"Memory cannot be read"}, // the board would drop it silently
+        {u"KWMEMWRITE bytes,3,1", -10, u"The size must be"},
+        {u"SETBIT bytes,8", -10, u"The bit must be"},
+        {u"KWGetLin 0", -10, u"No source line is known at the address: 0x0"},
+        {u"KWDbgSrc /GetFullPathName,nowhere.c", -10, u"The source file cannot be found: nowhere.c"},
+        {u"KWDbgSrc /Nonsense", -1, u""},
+        {u"KWCPUREG /Nonsense", -1, u""},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(test.line));
+        const KWRunResult answer = Run(test.line);
+        EXPECT_EQ(answer.code, test.code) << Utf16ToUtf8(answer.text);
+        EXPECT_TRUE(answer.text.starts_with(test.reason)) << Utf16ToUtf8(answer.text);
+        if (test.code == -10)
+            EXPECT_FALSE(answer.text.empty());
+    }
+    EXPECT_EQ(Answer(u"KWMEMREAD bytes,1,4"), u"11 22 33 44"); // nothing written, the session usable
+    QCoreApplication::processEvents();
+    for (const auto& notice : Sent(u"KWNotifyChangeMem"))
+        ADD_FAILURE() << Utf16ToUtf8(notice);
+
+    ASSERT_EQ(Run(u"KWTARGETCTRL /Go").code, 0);
+    EXPECT_EQ(Answer(u"KWMEMREAD 20000000,1,4"), u"(-10) The target is running.");
+    EXPECT_EQ(Answer(u"EB 20000000,1"), u"(-10) The target is running.");
+    EXPECT_EQ(Answer(u"KWGetPC"), u"(-10) The target is running.");
+    ASSERT_EQ(Run(u"KWTARGETCTRL /Stop").code, 0);
+    EXPECT_EQ(Answer(u"KWMEMREAD bytes,1,4"), u"11 22 33 44");
+}
+
+TEST_F(TargetMemoryForms, DisconnectedEveryCommandSaysSoAndTellsNothing) {
+    ASSERT_TRUE(recorder->Subscribe(u"KWNotifyChangeMem"));
+    for (const char16_t* line : {u"KWMEMREAD 20000000,1,1", u"KWMemRead 20000000,/FLOAT", u"EB 20000000,1", u"KWMEMWRITE 20000000,4,1",
+                                 u"SETBIT 20000000,1", u"KWCPUREG PC", u"KWCPUREG r0,1", u"KWCPUREG /REGLIST", u"KWCPUREG PSWFLAGS",
+                                 u"KWGetPC", u"KWGetLin 0x100"}) {
+        SCOPED_TRACE(Utf16ToUtf8(line));
+        EXPECT_EQ(Answer(line), u"(-10) No target is connected.");
+    }
+    EXPECT_EQ(Answer(u"KWCPUREG /SUPPORTFLAGS"), u"NZCVQ");
+    EXPECT_EQ(Answer(u"KWDbgSrc /UpdateFilePath"), u""); // read afresh at the next connection
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Sent(u"KWNotifyChangeMem").empty());
 }
 
 } // namespace
