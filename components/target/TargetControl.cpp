@@ -55,7 +55,6 @@ CTargetControl::CTargetControl(CKWSock* sock) : m_sock(sock) {
     Session().onStopped = [this](const KWStopEvent& stop) {
         m_lastReason = ReasonOf(stop);
         m_interrupting = false;
-        m_temporary = false;
         Queue({Event::Kind::Stopped, m_lastReason, {}});
     };
     Session().onLost = [this](const std::string& why) { Queue({Event::Kind::Lost, {}, why}); };
@@ -249,7 +248,6 @@ int32_t CTargetControl::Go(std::u16string_view where, CKWStr& result) {
         }
         if (const KWMiResult set = Session().Command("-break-insert -t " + location); !set.done)
             return Refused(u"Target_Refused", set.message, result);
-        m_temporary = true;
     }
     Notify(u"KWNotifyPreTargetRun", u"/go");
     if (const KWMiResult run = Session().Command("-exec-continue"); !run.done)

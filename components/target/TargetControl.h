@@ -68,7 +68,6 @@ private:
     bool m_flushPosted = false;
     bool m_flushing = false;
     bool m_interrupting = false; // a stop asked by the user: "Break_by_user"
-    bool m_temporary = false;    // /Go to a place: "Temporary_break"
     bool m_assemblySteps = false;
     bool m_inDebug = false;      // "DEBUG" was told and the Design half is owed
 };
