@@ -5,6 +5,7 @@
 #include "components/target/KWCalc.h"
 #include "components/target/UserSymbols.h"
 
+#include "TargetFixture.h"
 #include "support/HostFixture.h"
 
 #include <gtest/gtest.h>
@@ -334,6 +335,62 @@ TEST_F(TargetCalcForms, UserSymbolsAreStoredListedAndUsedByLaterExpressions) {
     ExpectRefused(u"KWUSERSYMBOL formBroken", u"Calc_Unknown_User_Symbol", u"formBroken"); // a failure stores nothing
     ExpectRefused(u"KWUSERSYMBOL 2nd, 1", u"Calc_Bad_Symbol_Name", u"2nd");
     ExpectRefused(u"KWUSERSYMBOL , 1", u"Calc_Bad_Symbol_Name", u"");
+}
+
+// Connected to the tiny program, stopped at main: constants answer as before, the program's names
+// through GDB.
+class TargetCalcConnected : public targettest::TargetFixture {
+protected:
+    std::u16string Calc(std::u16string_view expression) { return Run((u"KWCALC " + std::u16string(expression)).c_str()).text; }
+    void ExpectRefused(std::u16string_view line, const char16_t* message) {
+        const KWRunResult result = Run(std::u16string(line).c_str());
+        EXPECT_EQ(result.code, -10) << Narrow(std::u16string(line));
+        EXPECT_TRUE(result.text.starts_with(CalcMessage(message))) << Narrow(result.text);
+    }
+};
+
+TEST_F(TargetCalcConnected, ConstantsAnswerAsWithoutATargetAndNamesThroughGdb) {
+    ConnectAtMain();
+    for (const CalcCase& c : ConstantCases()) {
+        SCOPED_TRACE(Narrow(c.expression));
+        const KWRunResult result = Run((u"KWCALC " + std::u16string(c.expression) + (c.radix == 10 ? u",10" : u"")).c_str());
+        const std::u16string expected(c.answer);
+        if (expected.starts_with(u"Calc_")) {
+            EXPECT_EQ(result.code, -10);
+            EXPECT_TRUE(result.text.starts_with(CalcMessage(expected))) << Narrow(result.text);
+        } else {
+            EXPECT_EQ(result.code, 0);
+            EXPECT_EQ(Narrow(result.text), Narrow(expected));
+        }
+    }
+
+    // Values as wide as their types; arrays and functions give their address, a structure none.
+    EXPECT_EQ(Calc(u"total"), u"00000005");
+    EXPECT_EQ(Calc(u"total * 10,10"), u"00000032");
+    EXPECT_EQ(Calc(u"counter - 1"), u"FFFFFFFF");
+    EXPECT_EQ(Calc(u"bytes[1]"), u"22");
+    EXPECT_EQ(Calc(u"*bytes"), u"11");
+    EXPECT_EQ(Calc(u"where.y"), u"0002");
+    EXPECT_EQ(Calc(u"(&where)->x"), u"00000001");
+    const std::u16string array = Calc(u"bytes");
+    EXPECT_TRUE(array.starts_with(u"2000")) << Narrow(array);
+    EXPECT_EQ(Calc(u"&bytes[0]"), array);
+    EXPECT_EQ(Calc(u"add"), Calc(u"&add"));
+    EXPECT_NE(Calc(u"add"), Calc(u"main"));
+    ExpectRefused(u"KWCALC where", u"Calc_Not_Scalar");
+    ExpectRefused(u"KWCALC no_such_symbol + 1", u"Calc_Target_Refused");
+
+    // A user symbol holds a value that later expressions use, also as an address to read a word at.
+    EXPECT_EQ(Run(u"KWUSERSYMBOL at, bytes").text, array);
+    EXPECT_EQ(Calc(u"*at"), u"44332211");
+    EXPECT_EQ(Calc(u"*(at + 2) & FFFF"), u"00004433");
+
+    // While the program runs, only what needs no target answers.
+    ASSERT_EQ(Run(u"KWTARGETCTRL /Go").code, 0);
+    ExpectRefused(u"KWCALC total", u"Calc_Target_Running");
+    EXPECT_EQ(Calc(u"at + 1"), Hex({std::stoul(Narrow(array), nullptr, 16) + 1, 4}));
+    ASSERT_EQ(Run(u"KWTARGETCTRL /Disconnect").code, 0);
+    ExpectRefused(u"KWCALC total", u"Calc_Unknown_Symbol");
 }
 
 } // namespace
