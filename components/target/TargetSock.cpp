@@ -8,6 +8,10 @@
 
 namespace {
 
+// The bus numbers commands across all components: the target's take their own range, from this offset
+// in the order of the tables.
+constexpr int32_t kFirstCommand = 0x7C00;
+
 // Every command of the three tables, numbered in this order.
 const std::array<std::span<const KWTargetCommand>, 3>& Tables() {
     static const std::array<std::span<const KWTargetCommand>, 3> tables = {RunControlCommands(), ExpressionCommands(),
@@ -16,6 +20,7 @@ const std::array<std::span<const KWTargetCommand>, 3>& Tables() {
 }
 
 const KWTargetCommand* CommandNumbered(int32_t number) {
+    number -= kFirstCommand;
     for (const auto& table : Tables()) {
         if (number >= 0 && std::size_t(number) < table.size())
             return &table[std::size_t(number)];
@@ -25,12 +30,12 @@ const KWTargetCommand* CommandNumbered(int32_t number) {
 }
 
 // Notifications subscribed to, numbered past the commands.
-constexpr int32_t kCloseAllThread = 1000;
+constexpr int32_t kCloseAllThread = 0x7CF0;
 
 constexpr const char16_t* kNotifications[] = {
     u"KWNotifyPreChangeMode",  u"KWNotifyChangeMode",    u"KWNotifyPreLoadObject",  u"KWNotifyLoadObject",
     u"KWNotifyPostLoadObject", u"KWNotifyPreTargetRun",  u"KWNotifyTargetRun",      u"KWNotifyTargetStop",
-    u"KWNotifyPostTargetStop", u"KWNotifyPreTargetReset", u"KWNotifyTargetReset"};
+    u"KWNotifyPostTargetStop", u"KWNotifyPreTargetReset", u"KWNotifyTargetReset",  u"KWNotifyChangeMem"};
 
 } // namespace
 
@@ -39,7 +44,7 @@ CTargetSock::CTargetSock() : CKWSock(u"KWTarget"), m_control(std::make_unique<CT
 CTargetSock::~CTargetSock() = default;
 
 void CTargetSock::Attach() {
-    uint32_t number = 0;
+    uint32_t number = kFirstCommand;
     for (const auto& table : Tables())
         for (const KWTargetCommand& command : table)
             RegisterCommand(this, command.name, command.usage, kKWCommandNumberBase + number++, 1, u"KWTarget");
