@@ -178,6 +178,7 @@ TEST_F(MainFrame, MenusAndToolbarsComeFromTheMenuFile) {
     ASSERT_FALSE(go->icon().isNull());
     EXPECT_NE(go->icon().pixmap(16, QIcon::Normal).toImage(), go->icon().pixmap(16, QIcon::Disabled).toImage());
     // The download button's drop-down offers the three ways to load.
+    SendLineAsHost(u"KWRemoveDLLComponent KWTarget.so"); // the start-up's target component makes way for a recorder
     CRecorderSock target(u"Target");
     ASSERT_TRUE(target.Serve(u"KWTARGETCTRL"));
     QMenu* loads = nullptr;
