@@ -40,14 +40,14 @@ int32_t Answer(const KWCalcAnswer& answer, CKWStr& result) {
     return answer.value ? kKWDone : kKWRefused;
 }
 
-int32_t Calc(CTargetSock&, const char16_t* arguments, CKWStr& result) {
+int32_t Calc(CTargetSock&, const char16_t* arguments, CKWStr& result, int32_t) {
     const std::optional<ExpressionAndRadix> read = ReadExpression(arguments, result);
     return read ? Answer(Evaluate(read->expression, read->radix), result) : kKWRefused;
 }
 
 // "<name>,<expr>[,<radix>]" stores the value and answers it; "<name>" answers it; nothing lists every
 // symbol, one "<name>=<value>" a line.
-int32_t UserSymbol(CTargetSock&, const char16_t* arguments, CKWStr& result) {
+int32_t UserSymbol(CTargetSock&, const char16_t* arguments, CKWStr& result, int32_t) {
     const std::u16string_view text = TrimBlanks(arguments);
     CUserSymbols& symbols = CUserSymbols::Instance();
     if (text.empty()) {

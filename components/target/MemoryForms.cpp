@@ -6,6 +6,7 @@
 #include "TargetAccess.h"
 #include "TargetForms.h"
 #include "TargetMemory.h"
+#include "TargetProgram.h"
 #include "TargetRegisters.h"
 #include "TargetSession.h"
 #include "TargetSock.h"
@@ -128,7 +129,7 @@ int32_t Write(CTargetSock& target, uint64_t address, const KWBytes& bytes, CKWSt
 
 // "<addr>,<1|2|4>,<count>" (values blank-separated) and "<addr>,<1|2|4|/FLOAT|/DOUBLE>" (one value):
 // the bus knows KWMEMREAD and KWMemRead as one command, so the count is what tells them apart.
-int32_t MemRead(CTargetSock&, const char16_t* arguments, CKWStr& result) {
+int32_t MemRead(CTargetSock&, const char16_t* arguments, CKWStr& result, int32_t) {
     const std::vector<std::u16string> words = Arguments(arguments);
     const std::optional<uint64_t> address = AddressOf(words, result);
     const std::u16string* sizeText = address ? Argument(words, 1, result) : nullptr;
@@ -172,18 +173,18 @@ int32_t WriteOfWidth(CTargetSock& target, const char16_t* arguments, CKWStr& res
     return value ? Write(target, *address, BytesOf(*value, width), result) : kKWRefused;
 }
 
-int32_t WriteByte(CTargetSock& target, const char16_t* arguments, CKWStr& result) {
+int32_t WriteByte(CTargetSock& target, const char16_t* arguments, CKWStr& result, int32_t) {
     return WriteOfWidth(target, arguments, result, 1);
 }
-int32_t WriteWord(CTargetSock& target, const char16_t* arguments, CKWStr& result) {
+int32_t WriteWord(CTargetSock& target, const char16_t* arguments, CKWStr& result, int32_t) {
     return WriteOfWidth(target, arguments, result, 2);
 }
-int32_t WriteDouble(CTargetSock& target, const char16_t* arguments, CKWStr& result) {
+int32_t WriteDouble(CTargetSock& target, const char16_t* arguments, CKWStr& result, int32_t) {
     return WriteOfWidth(target, arguments, result, 4);
 }
 
 // "<addr>,<1|2|4>,<value>"
-int32_t MemWrite(CTargetSock& target, const char16_t* arguments, CKWStr& result) {
+int32_t MemWrite(CTargetSock& target, const char16_t* arguments, CKWStr& result, int32_t) {
     const std::vector<std::u16string> words = Arguments(arguments);
     const std::optional<uint64_t> address = AddressOf(words, result);
     const std::optional<int> width = address ? WidthOf(Argument(words, 1, result), result) : std::nullopt;
@@ -193,7 +194,7 @@ int32_t MemWrite(CTargetSock& target, const char16_t* arguments, CKWStr& result)
 }
 
 // "<addr>,<bit>": sets bit 0 to 7 of the byte at the address, the other bits as they were.
-int32_t SetBit(CTargetSock& target, const char16_t* arguments, CKWStr& result) {
+int32_t SetBit(CTargetSock& target, const char16_t* arguments, CKWStr& result, int32_t) {
     const std::vector<std::u16string> words = Arguments(arguments);
     const std::optional<uint64_t> address = AddressOf(words, result);
     const std::u16string* bitText = address ? Argument(words, 1, result) : nullptr;
@@ -237,7 +238,7 @@ int32_t Flags(const std::vector<std::u16string>& words, CKWStr& result) {
 }
 
 // "<name>[,<value>]" (GDB's names, any case), "/REGLIST", "/SUPPORTFLAGS", "PSWFLAGS[,<letters>]".
-int32_t CpuRegister(CTargetSock&, const char16_t* arguments, CKWStr& result) {
+int32_t CpuRegister(CTargetSock&, const char16_t* arguments, CKWStr& result, int32_t) {
     const std::vector<std::u16string> words = Arguments(arguments);
     const std::u16string* name = Argument(words, 0, result);
     if (name == nullptr)
@@ -265,14 +266,14 @@ int32_t CpuRegister(CTargetSock&, const char16_t* arguments, CKWStr& result) {
     return WriteRegister(register_, uint32_t(*value), error) ? kKWDone : Refuse(result, error);
 }
 
-int32_t ProgramCounter(CTargetSock&, const char16_t*, CKWStr& result) {
+int32_t ProgramCounter(CTargetSock&, const char16_t*, CKWStr& result, int32_t) {
     std::u16string error;
     const std::optional<uint32_t> pc = ReadRegister("pc", error);
     return pc ? Answer(result, kwcalc::Hex({*pc, 4})) : Refuse(result, error);
 }
 
 // "<addr>" → "<absolute file>,<line>"; a reader splits at the last comma.
-int32_t SourceLine(CTargetSock&, const char16_t* arguments, CKWStr& result) {
+int32_t SourceLine(CTargetSock&, const char16_t* arguments, CKWStr& result, int32_t) {
     const std::optional<uint64_t> address = AddressOf(Arguments(arguments), result);
     if (!address)
         return kKWRefused;
@@ -283,25 +284,9 @@ int32_t SourceLine(CTargetSock&, const char16_t* arguments, CKWStr& result) {
     return Answer(result, FromUtf8(line->file) + u"," + CKWStr(int32_t(line->line)).Text());
 }
 
-// The current project's search path, folder by folder.
-std::vector<std::string> SearchFolders(CTargetSock& target) {
-    CKWStr list;
-    if (SendForResult(&target, u"KWSearchPath", u"/GetList", &list) < 0)
-        return {};
-    std::vector<std::string> folders;
-    std::u16string_view rest = list.View();
-    while (!rest.empty()) {
-        const std::size_t end = std::min(rest.find(u'\n'), rest.size());
-        if (const std::u16string_view folder = TrimBlanks(rest.substr(0, end)); !folder.empty())
-            folders.push_back(CKWStr(folder).ToUtf8());
-        rest.remove_prefix(std::min(end + 1, rest.size()));
-    }
-    return folders;
-}
-
 // "/UpdateFilePath": the project's search path becomes GDB's source folders. "/GetFullPathName,<name>":
 // the absolute name of a source, from the search path, then the debug information.
-int32_t DebugSource(CTargetSock& target, const char16_t* arguments, CKWStr& result) {
+int32_t DebugSource(CTargetSock& target, const char16_t* arguments, CKWStr& result, int32_t projectId) {
     const std::vector<std::u16string> words = Arguments(arguments);
     const std::u16string form = words.empty() ? std::u16string() : ToLowerAscii(words[0]);
     std::u16string error;
@@ -309,11 +294,11 @@ int32_t DebugSource(CTargetSock& target, const char16_t* arguments, CKWStr& resu
         // Nothing to tell while disconnected: the next connection reads the search path afresh.
         if (!CTargetSession::Instance().Connected())
             return kKWDone;
-        return SetSourceFolders(SearchFolders(target), error) ? kKWDone : Refuse(result, error);
+        return SetSourceFolders(ProjectSearchFolders(&target, projectId), error) ? kKWDone : Refuse(result, error);
     }
     if (form == u"/getfullpathname") {
         const std::string name = words.size() > 1 ? CKWStr(words[1]).ToUtf8() : std::string();
-        const std::optional<std::string> path = FullPathOf(name, SearchFolders(target), error);
+        const std::optional<std::string> path = FullPathOf(name, ProjectSearchFolders(&target, projectId), error);
         return path ? Answer(result, FromUtf8(*path)) : Refuse(result, error);
     }
     return kKWUnknown;

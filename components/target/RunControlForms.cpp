@@ -14,7 +14,7 @@
 namespace {
 
 using Tokens = CKWTokenList;
-using Form = int32_t (*)(CTargetControl& control, const Tokens& tokens, CKWStr& result);
+using Form = int32_t (*)(CTargetControl& control, const Tokens& tokens, CKWStr& result, int32_t projectId);
 
 struct Word {
     const char16_t* word;
@@ -23,19 +23,19 @@ struct Word {
 
 std::string Utf8Token(const Tokens& tokens, int i) { return Utf16ToUtf8(TrimBlanks(tokens.GetToken(i))); }
 
-int32_t Connect(CTargetControl& control, const Tokens& tokens, CKWStr& result) {
-    return control.Connect(Utf8Token(tokens, 1), 0, result);
+int32_t Connect(CTargetControl& control, const Tokens& tokens, CKWStr& result, int32_t projectId) {
+    return control.Connect(Utf8Token(tokens, 1), projectId, result);
 }
-int32_t Disconnect(CTargetControl& control, const Tokens&, CKWStr&) { return control.Disconnect(); }
-int32_t Go(CTargetControl& control, const Tokens& tokens, CKWStr& result) { return control.Go(tokens.GetToken(1), result); }
-int32_t Stop(CTargetControl& control, const Tokens&, CKWStr& result) { return control.Stop(result); }
-int32_t StepIn(CTargetControl& control, const Tokens&, CKWStr& result) { return control.StepOnce(CTargetControl::Step::In, result); }
-int32_t StepOver(CTargetControl& control, const Tokens&, CKWStr& result) { return control.StepOnce(CTargetControl::Step::Over, result); }
-int32_t StepOut(CTargetControl& control, const Tokens&, CKWStr& result) { return control.StepOnce(CTargetControl::Step::Out, result); }
-int32_t Reset(CTargetControl& control, const Tokens&, CKWStr& result) { return control.Reset(result); }
+int32_t Disconnect(CTargetControl& control, const Tokens&, CKWStr&, int32_t) { return control.Disconnect(); }
+int32_t Go(CTargetControl& control, const Tokens& tokens, CKWStr& result, int32_t) { return control.Go(tokens.GetToken(1), result); }
+int32_t Stop(CTargetControl& control, const Tokens&, CKWStr& result, int32_t) { return control.Stop(result); }
+int32_t StepIn(CTargetControl& control, const Tokens&, CKWStr& result, int32_t) { return control.StepOnce(CTargetControl::Step::In, result); }
+int32_t StepOver(CTargetControl& control, const Tokens&, CKWStr& result, int32_t) { return control.StepOnce(CTargetControl::Step::Over, result); }
+int32_t StepOut(CTargetControl& control, const Tokens&, CKWStr& result, int32_t) { return control.StepOnce(CTargetControl::Step::Out, result); }
+int32_t Reset(CTargetControl& control, const Tokens&, CKWStr& result, int32_t) { return control.Reset(result); }
 
 // /Load[,/File[,"<elf>"] | /CodeOnly | /Ex]
-int32_t Load(CTargetControl& control, const Tokens& tokens, CKWStr& result) {
+int32_t Load(CTargetControl& control, const Tokens& tokens, CKWStr& result, int32_t projectId) {
     CTargetSession::Load what = CTargetSession::Load::All;
     std::string elf;
     if (tokens.TokenIs(1, u"/CodeOnly"))
@@ -44,11 +44,11 @@ int32_t Load(CTargetControl& control, const Tokens& tokens, CKWStr& result) {
         what = CTargetSession::Load::SymbolsOnly;
     else if (tokens.TokenIs(1, u"/File"))
         elf = Utf8Token(tokens, 2);
-    return control.Load(what, elf, 0, result);
+    return control.Load(what, elf, projectId, result);
 }
 
 // /Wait[,<ms>]: without a limit, until it stops.
-int32_t Wait(CTargetControl& control, const Tokens& tokens, CKWStr& result) {
+int32_t Wait(CTargetControl& control, const Tokens& tokens, CKWStr& result, int32_t) {
     const std::u16string_view text = TrimBlanks(tokens.GetToken(1));
     int limit = 24 * 60 * 60 * 1000;
     if (!text.empty()) {
@@ -62,7 +62,7 @@ int32_t Wait(CTargetControl& control, const Tokens& tokens, CKWStr& result) {
     return control.Wait(limit, result);
 }
 
-int32_t Status(CTargetControl& control, const Tokens&, CKWStr& result) {
+int32_t Status(CTargetControl& control, const Tokens&, CKWStr& result, int32_t) {
     result = control.Status();
     return kKWDone;
 }
@@ -73,33 +73,33 @@ constexpr Word kTargetCtrl[] = {
     {u"/Load", &Load},       {u"/Wait", &Wait},             {u"/Status", &Status},
 };
 
-int32_t TargetCtrl(CTargetSock& target, const char16_t* arguments, CKWStr& result) {
+int32_t TargetCtrl(CTargetSock& target, const char16_t* arguments, CKWStr& result, int32_t projectId) {
     const Tokens tokens(arguments, 0, u',');
     for (const Word& word : kTargetCtrl)
         if (tokens.TokenIs(0, word.word))
-            return word.run(target.Control(), tokens, result);
+            return word.run(target.Control(), tokens, result, projectId);
     return kKWUnknown;
 }
 
 // DebugMode /load: the program loaded again.
-int32_t DebugMode(CTargetSock& target, const char16_t* arguments, CKWStr& result) {
+int32_t DebugMode(CTargetSock& target, const char16_t* arguments, CKWStr& result, int32_t projectId) {
     const Tokens tokens(arguments, 0, u',');
     if (!tokens.TokenIs(0, u"/load"))
         return kKWUnknown;
-    return target.Control().Load(CTargetSession::Load::All, {}, 0, result);
+    return target.Control().Load(CTargetSession::Load::All, {}, projectId, result);
 }
 
-int32_t ResetCommand(CTargetSock& target, const char16_t*, CKWStr& result) { return target.Control().Reset(result); }
+int32_t ResetCommand(CTargetSock& target, const char16_t*, CKWStr& result, int32_t) { return target.Control().Reset(result); }
 
 // G [<address>]
-int32_t GoCommand(CTargetSock& target, const char16_t* arguments, CKWStr& result) { return target.Control().Go(arguments, result); }
+int32_t GoCommand(CTargetSock& target, const char16_t* arguments, CKWStr& result, int32_t) { return target.Control().Go(arguments, result); }
 
-int32_t CloseTarget(CTargetSock& target, const char16_t*, CKWStr&) {
+int32_t CloseTarget(CTargetSock& target, const char16_t*, CKWStr&, int32_t) {
     target.Control().CloseTarget();
     return kKWDone;
 }
 
-int32_t BiosStatus(CTargetSock&, const char16_t* arguments, CKWStr& result) {
+int32_t BiosStatus(CTargetSock&, const char16_t* arguments, CKWStr& result, int32_t) {
     const Tokens tokens(arguments, 0, u',');
     const KWTargetState state = CTargetSession::Instance().State();
     if (tokens.TokenIs(0, u"/DebugMode")) {
@@ -115,7 +115,7 @@ int32_t BiosStatus(CTargetSock&, const char16_t* arguments, CKWStr& result) {
 }
 
 // The debugger's and the emulator's names and the board.
-int32_t BiosVersion(CTargetSock&, const char16_t*, CKWStr& result) {
+int32_t BiosVersion(CTargetSock&, const char16_t*, CKWStr& result, int32_t) {
     CTargetSession& session = CTargetSession::Instance();
     std::string version = session.Board().gdb + "," + session.Board().qemu + "," + session.Board().machine;
     if (session.State() == KWTargetState::Stopped && session.Command("-gdb-version").done) {
@@ -126,7 +126,7 @@ int32_t BiosVersion(CTargetSock&, const char16_t*, CKWStr& result) {
     return kKWDone;
 }
 
-int32_t StepMode(CTargetSock& target, const char16_t* arguments, CKWStr& result) {
+int32_t StepMode(CTargetSock& target, const char16_t* arguments, CKWStr& result, int32_t) {
     const std::u16string_view mode = TrimBlanks(arguments);
     if (mode.empty()) {
         result = CKWStr(target.Control().AssemblySteps() ? u"ASM" : u"SRC");

@@ -2,6 +2,7 @@
 #include "KWCalc.h"
 #include "TargetBoard.h"
 #include "TargetProgram.h"
+#include "TargetSourceLines.h"
 
 #include "core/KWBusClient.h"
 #include "core/KWReturnCodes.h"
@@ -191,7 +192,7 @@ int32_t CTargetControl::Connect(const std::string& elf, int32_t projectId, CKWSt
     Notify(u"KWNotifyPreChangeMode", u"DEBUG");
     std::string why = Session().Connect(program, board);
     if (why.empty()) {
-        const int32_t code = LoadSteps(CTargetSession::Load::All, program, result);
+        const int32_t code = LoadSteps(CTargetSession::Load::All, program, projectId, result);
         if (code != kKWDone) {
             LeaveDebug();
             return code;
@@ -206,13 +207,18 @@ int32_t CTargetControl::Connect(const std::string& elf, int32_t projectId, CKWSt
     return Refused(u"Target_Connect_Failed", why, result);
 }
 
-int32_t CTargetControl::LoadSteps(CTargetSession::Load what, const std::string& elf, CKWStr& result) {
+int32_t CTargetControl::LoadSteps(CTargetSession::Load what, const std::string& elf, int32_t projectId, CKWStr& result) {
     Notify(u"KWNotifyPreLoadObject", Utf16(elf).View());
     std::string why = Session().LoadProgram(elf, what);
     if (why.empty() && what != CTargetSession::Load::SymbolsOnly)
         why = Session().Reset();
     if (!why.empty())
         return Refused(u"Target_Refused", why, result);
+    // The program's sources may lie outside the folders it was built in: GDB looks in the project's
+    // search path first, as KWDbgSrc /UpdateFilePath keeps it later. A refusal here only means GDB has
+    // gone, which the session tells on its own.
+    std::u16string ignored;
+    kwtarget::SetSourceFolders(ProjectSearchFolders(m_sock, projectId), ignored);
     Notify(u"KWNotifyLoadObject", Utf16(elf).View());
     Notify(u"KWNotifyPostLoadObject", Utf16(elf).View());
     return kKWDone;
@@ -302,7 +308,7 @@ int32_t CTargetControl::Load(CTargetSession::Load what, const std::string& elf, 
     if (program.empty() || !QFileInfo(QString::fromStdString(program)).isFile())
         return Refused(u"Target_No_Elf", program, result);
     m_program = program;
-    return LoadSteps(what, program, result);
+    return LoadSteps(what, program, projectId, result);
 }
 
 int32_t CTargetControl::Wait(int timeoutMs, CKWStr& result) {

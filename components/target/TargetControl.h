@@ -59,7 +59,7 @@ private:
     int32_t Refused(const char16_t* message, std::string_view detail, CKWStr& result) const;
     int32_t NeedStopped(CKWStr& result) const;
     std::string ProgramFor(const std::string& elf, int32_t projectId) const;
-    int32_t LoadSteps(CTargetSession::Load what, const std::string& elf, CKWStr& result);
+    int32_t LoadSteps(CTargetSession::Load what, const std::string& elf, int32_t projectId, CKWStr& result);
 
     CKWSock* m_sock;
     std::deque<Event> m_events;

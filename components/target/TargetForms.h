@@ -11,7 +11,8 @@
 
 class CTargetSock;
 
-using KWTargetForm = int32_t (*)(CTargetSock& target, const char16_t* arguments, CKWStr& result);
+// projectId: the request's project (0: the current one).
+using KWTargetForm = int32_t (*)(CTargetSock& target, const char16_t* arguments, CKWStr& result, int32_t projectId);
 
 struct KWTargetCommand {
     const char16_t* name;

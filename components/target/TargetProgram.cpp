@@ -1,6 +1,10 @@
 #include "TargetProgram.h"
 
+#include "core/KWBusClient.h"
+#include "core/KWText.h"
 #include "services/KWDBAccess.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -36,4 +40,19 @@ std::string ProjectProgram(int32_t projectId) {
 CKWStr ProjectSeries(int32_t projectId) {
     const int32_t projectKey = ProjectKey(projectId);
     return projectKey != 0 ? KWDatabase().GetStr(projectKey, u"ProjSeries") : CKWStr();
+}
+
+std::vector<std::string> ProjectSearchFolders(CKWSock* sender, int32_t projectId) {
+    CKWStr list;
+    if (SendForResult(sender, u"KWSearchPath", u"/GetList", &list, projectId) < 0)
+        return {};
+    std::vector<std::string> folders;
+    std::u16string_view rest = list.View();
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find(u'\n'), rest.size());
+        if (const std::u16string_view folder = TrimBlanks(rest.substr(0, end)); !folder.empty())
+            folders.push_back(CKWStr(folder).ToUtf8());
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return folders;
 }

@@ -1,14 +1,20 @@
 // What a session debugs when nothing else is named: the program of the project's current makefile
-// ("ExFilePath"/"ExFileName", as the build keeps them), and the project's device series.
+// ("ExFilePath"/"ExFileName", as the build keeps them), the project's device series, and the folders
+// where its sources are looked for (its search path).
 #pragma once
 
 #include "core/KWStr.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+class CKWSock;
 
 // The absolute name of the project's program (projectId 0: the current project); empty when the
 // project or its makefile names none.
 std::string ProjectProgram(int32_t projectId);
 // The project's "ProjSeries" ("KM32"); empty without a project.
 CKWStr ProjectSeries(int32_t projectId);
+// The project's search path ("KWSearchPath /GetList"), folder by folder; empty without a project.
+std::vector<std::string> ProjectSearchFolders(CKWSock* sender, int32_t projectId);

@@ -55,12 +55,12 @@ void CTargetSock::Attach() {
 
 void CTargetSock::Detach() { m_control->Detach(); }
 
-int32_t CTargetSock::Receive(int32_t number, const char16_t* arguments, CKWStr& result, int32_t, int32_t) {
+int32_t CTargetSock::Receive(int32_t number, const char16_t* arguments, CKWStr& result, int32_t projectId, int32_t) {
     result.Clear();
     if (number == kCloseAllThread) {
         m_control->Disconnect(); // both programs ended and reaped when it returns
         return kKWDone;
     }
     const KWTargetCommand* command = CommandNumbered(number);
-    return command != nullptr ? command->run(*this, arguments != nullptr ? arguments : u"", result) : kKWUnknown;
+    return command != nullptr ? command->run(*this, arguments != nullptr ? arguments : u"", result, projectId) : kKWUnknown;
 }

@@ -91,6 +91,7 @@ protected:
         Projects::SetUp();
         application = std::make_unique<QCoreApplication>(argc, argv);
         SetKWEventLoop(nullptr); // Qt's loop, which the processes report to
+        KWEventLoop().SetTimerHandler([this](int32_t timerId) { host->Timers().Fire(timerId); }); // the host's timers on it
         SetApp(u"PhaseList", u"Design,Debug");
         SetApp(u"CurPhase", u"Design");
         CKWPerspectives::Instance().SetPhaseChanged([](const CKWStr& phase) { SendAsHost(u"KWNotifyChangePhase", phase.c_str()); });
