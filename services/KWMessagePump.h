@@ -23,6 +23,10 @@ public:
 
     // Clears the Esc flag, pumps, and answers whether Esc was pressed meanwhile.
     bool CheckEscKey();
+    // The flag as it is, for a wait that pumps in turns of its own: an Esc that came while it waited
+    // between two checks is still seen, where CheckEscKey would clear it first.
+    bool EscKeyPressed() const { return m_escPressed; }
+    void ClearEscKey() { m_escPressed = false; }
     // Esc was pressed in the main window (or Ctrl+C on the console): sets the flag and tells the Esc
     // handler, which the host sets to fire its Esc-key events.
     void EscPressed();

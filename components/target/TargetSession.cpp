@@ -168,9 +168,9 @@ void CTargetSession::EndProcesses() {
     if (processes->GdbAlive())
         processes->gdb->Write("-gdb-exit");
     processes->Signal(SIGTERM);
-    if (PumpUntil([&] { return !processes->AnyAlive(); }, kGraceMs) != KWWaitEnd::Done) {
+    if (PumpUntil([&] { return !processes->AnyAlive(); }, kGraceMs, false) != KWWaitEnd::Done) {
         processes->Signal(SIGKILL);
-        PumpUntil([&] { return !processes->AnyAlive(); }, kGraceMs);
+        PumpUntil([&] { return !processes->AnyAlive(); }, kGraceMs, false);
     }
     m_ending = false;
 }

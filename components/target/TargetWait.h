@@ -6,4 +6,5 @@
 
 enum class KWWaitEnd { Done, Esc, TimedOut };
 
-KWWaitEnd PumpUntil(const std::function<bool()>& done, int timeoutMs);
+// escEnds false: Esc is left for the waits around this one (ending the programs must finish).
+KWWaitEnd PumpUntil(const std::function<bool()>& done, int timeoutMs, bool escEnds = true);

@@ -2,6 +2,10 @@
 // phases, refusals that leave the session usable, a lost target, and the end of threads.
 #include "TargetFixture.h"
 
+#include "services/KWMessagePump.h"
+
+#include <QTimer>
+
 #include <cstdlib>
 
 namespace targettest {
@@ -134,6 +138,29 @@ TEST_F(TargetRun, TheEndOfThreadsAndCloseTargetLeaveDesign) {
     db.SetInt(db.Root(KWRoot::App), u"InhibitThread", 1);
     EXPECT_EQ(Connect(elf).code, -10);
     db.SetInt(db.Root(KWRoot::App), u"InhibitThread", 0);
+}
+
+// Esc pressed while /Wait waits (the loop asleep, not checking) ends the wait with its answer; the target
+// runs on and the session stays usable.
+TEST_F(TargetRun, EscEndsAWaitingRequest) {
+    ConnectAtMain();
+    ASSERT_EQ(Run(u"KWTARGETCTRL /Go").code, 0);
+    QTimer esc;
+    esc.setSingleShot(true);
+    QObject::connect(&esc, &QTimer::timeout, [] { CKWMessagePump::Instance().EscPressed(); });
+    esc.start(200);
+    // Were the Esc missed, this stop would end the wait instead, with its reason.
+    QTimer stop;
+    stop.setSingleShot(true);
+    QObject::connect(&stop, &QTimer::timeout, [this] { Run(u"KWTARGETCTRL /Stop"); });
+    stop.start(5000);
+    const KWRunResult waited = Run(u"KWTARGETCTRL /Wait,60000");
+    stop.stop();
+    EXPECT_EQ(waited.code, 0);
+    EXPECT_EQ(waited.text, u"running");
+    EXPECT_TRUE(Run(u"KWTARGETCTRL /Status").text.starts_with(u"Running,"));
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Stop").text, u"Break by user");
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Disconnect").code, 0);
 }
 
 // A program in a folder with a blank and letters beyond ASCII.
