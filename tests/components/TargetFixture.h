@@ -77,6 +77,23 @@ SECTIONS {
 inline constexpr int kAddCallLine = 16; // total = add(1, 2);
 inline constexpr int kSumLine = 11;     // int sum = a + twice(b);
 
+// Builds the tiny program in folder (made when missing); its absolute name, empty when gcc failed.
+inline std::string BuildTiny(const std::string& folder) {
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/main.c") << kTinySource;
+    std::ofstream(folder + "/tiny.ld") << kTinyLinkerScript;
+    QProcess gcc;
+    gcc.setWorkingDirectory(QString::fromStdString(folder));
+    gcc.setProcessChannelMode(QProcess::MergedChannels);
+    gcc.start("arm-none-eabi-gcc", {"-mcpu=cortex-m3", "-mthumb", "-g", "-O0", "-nostdlib", "-nostartfiles", "-T", "tiny.ld", "-o",
+                                    "tiny.elf", "main.c"});
+    if (!gcc.waitForFinished(60000) || gcc.exitCode() != 0) {
+        ADD_FAILURE() << gcc.readAll().toStdString();
+        return {};
+    }
+    return folder + "/tiny.elf";
+}
+
 inline constexpr const char16_t* kTargetNotifications[] = {
     u"KWNotifyPreChangeMode",  u"KWNotifyChangeMode",     u"KWNotifyPreLoadObject", u"KWNotifyLoadObject",
     u"KWNotifyPostLoadObject", u"KWNotifyPreTargetRun",   u"KWNotifyTargetRun",     u"KWNotifyTargetStop",
@@ -107,23 +124,6 @@ protected:
         CKWPerspectives::Instance().SetPhaseChanged(nullptr);
         Projects::TearDown();
         application.reset();
-    }
-
-    // Builds the tiny program in folder (made when missing); its absolute name, empty when gcc failed.
-    static std::string BuildTiny(const std::string& folder) {
-        fs::create_directories(folder);
-        std::ofstream(folder + "/main.c") << kTinySource;
-        std::ofstream(folder + "/tiny.ld") << kTinyLinkerScript;
-        QProcess gcc;
-        gcc.setWorkingDirectory(QString::fromStdString(folder));
-        gcc.setProcessChannelMode(QProcess::MergedChannels);
-        gcc.start("arm-none-eabi-gcc", {"-mcpu=cortex-m3", "-mthumb", "-g", "-O0", "-nostdlib", "-nostartfiles", "-T", "tiny.ld", "-o",
-                                        "tiny.elf", "main.c"});
-        if (!gcc.waitForFinished(60000) || gcc.exitCode() != 0) {
-            ADD_FAILURE() << gcc.readAll().toStdString();
-            return {};
-        }
-        return folder + "/tiny.elf";
     }
 
     KWRunResult Connect(const std::string& program) { return Run((u"KWTARGETCTRL /Connect,\"" + Utf8ToUtf16(program) + u"\"").c_str()); }
