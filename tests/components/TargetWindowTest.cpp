@@ -1,0 +1,50 @@
+// The studio's window while a target is connected: the Debug phase, the target pane saying "Stopped"
+// (screenshot target-connected.png), and back when disconnected.
+#include "StudioWindowFixture.h"
+#include "TargetFixture.h"
+
+#include "mainwnd/ui/MultiMainFrame.h"
+#include "mainwnd/ui/StatusBarView.h"
+#include "services/KWHostSock.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QMainWindow>
+
+namespace {
+
+using TargetWindow = MainFrame;
+
+CKWStr Phase() {
+    CKWStr phase;
+    SendLineAsHost(u"KWDB /VALUE, \\DB_APP, CurPhase", &phase);
+    return phase;
+}
+
+TEST_F(TargetWindow, ConnectedThePhaseIsDebugAndThePaneSaysStopped) {
+    const QString folder = QDir::homePath() + QStringLiteral("/Tiny");
+    const std::string elf = targettest::BuildTiny(folder.toStdString());
+    ASSERT_FALSE(elf.empty());
+    // The Debug menu's items belong to a phase of an open project.
+    ASSERT_EQ(SendLineAsHost((u"KWProject /Create,/Template=Empty,Tiny,/Path=" + folder.toStdU16String() + u",/Series=KM32").c_str()), 0);
+    QMainWindow* frame = frontEnd.Frame();
+    auto* bar = dynamic_cast<CStatusBarView*>(frame->statusBar());
+    ASSERT_NE(bar, nullptr);
+    const int targetPane = 2;
+
+    ASSERT_EQ(SendLineAsHost((u"KWTARGETCTRL /Connect,\"" + QString::fromStdString(elf).toStdU16String() + u"\"").c_str()), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(Phase().Text(), u"Debug");
+    EXPECT_EQ(bar->PaneLabel(targetPane)->text(), QStringLiteral("Stopped"));
+    frame->resize(1000, 700);
+    QApplication::processEvents();
+    QDir().mkpath(QStringLiteral(KW_SCREENSHOT_DIR));
+    EXPECT_TRUE(frame->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/target-connected.png")));
+
+    ASSERT_EQ(SendLineAsHost(u"KWTARGETCTRL /Disconnect"), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(Phase().Text(), u"Design");
+    EXPECT_EQ(bar->PaneLabel(targetPane)->text(), QStringLiteral("Disconnected"));
+}
+
+} // namespace
