@@ -26,7 +26,7 @@ std::string Utf8Token(const Tokens& tokens, int i) { return Utf16ToUtf8(TrimBlan
 int32_t Connect(CTargetControl& control, const Tokens& tokens, CKWStr& result, int32_t projectId) {
     return control.Connect(Utf8Token(tokens, 1), projectId, result);
 }
-int32_t Disconnect(CTargetControl& control, const Tokens&, CKWStr&, int32_t) { return control.Disconnect(); }
+int32_t Disconnect(CTargetControl& control, const Tokens&, CKWStr& result, int32_t) { return control.Disconnect(result); }
 int32_t Go(CTargetControl& control, const Tokens& tokens, CKWStr& result, int32_t) { return control.Go(tokens.GetToken(1), result); }
 int32_t Stop(CTargetControl& control, const Tokens&, CKWStr& result, int32_t) { return control.Stop(result); }
 int32_t StepIn(CTargetControl& control, const Tokens&, CKWStr& result, int32_t) { return control.StepOnce(CTargetControl::Step::In, result); }

@@ -95,6 +95,13 @@ int32_t CTargetControl::Refused(const char16_t* message, std::string_view detail
     return kKWRefused;
 }
 
+bool CTargetControl::Busy(CKWStr& result) const {
+    if (m_holding == 0)
+        return false;
+    Refused(u"Target_Busy", {}, result);
+    return true;
+}
+
 int32_t CTargetControl::NeedStopped(CKWStr& result) const {
     if (!Session().Connected())
         return Refused(u"Target_Not_Connected", {}, result);
@@ -157,6 +164,7 @@ void CTargetControl::Flush() {
 }
 
 void CTargetControl::LeaveDebug() {
+    const Holding holding(*this); // no connect while the programs are being ended
     if (!m_inDebug) {
         Session().Disconnect();
         return;
@@ -175,6 +183,8 @@ std::string CTargetControl::ProgramFor(const std::string& elf, int32_t projectId
 }
 
 int32_t CTargetControl::Connect(const std::string& elf, int32_t projectId, CKWStr& result) {
+    if (Busy(result))
+        return kKWRefused;
     if (KWDatabase().GetInt(KWDatabase().Root(KWRoot::App), u"InhibitThread", 0) == 1)
         return Refused(u"Target_Inhibited", {}, result);
     if (Session().Connected())
@@ -189,26 +199,37 @@ int32_t CTargetControl::Connect(const std::string& elf, int32_t projectId, CKWSt
 
     m_inDebug = true;
     m_program = program;
-    Notify(u"KWNotifyPreChangeMode", u"DEBUG");
-    std::string why = Session().Connect(program, board);
-    if (why.empty()) {
-        const int32_t code = LoadSteps(CTargetSession::Load::All, program, projectId, result);
+    {
+        const Holding holding(*this);
+        // Each notification's handlers may close the target (m_inDebug is then false): nothing more is told.
+        const auto closed = [this] { return !m_inDebug || !Session().Connected(); };
+        Notify(u"KWNotifyPreChangeMode", u"DEBUG");
+        const std::string why = m_inDebug ? Session().Connect(program, board) : "closed while connecting";
+        int32_t code = why.empty() ? LoadSteps(CTargetSession::Load::All, program, projectId, result)
+                                   : Refused(u"Target_Connect_Failed", why, result);
+        if (code == kKWDone && !closed()) {
+            ShowState();
+            Send(m_sock, u"KWWinPerspective", u"/ChangePhase,Debug");
+            if (closed())
+                code = Refused(u"Target_Connect_Failed", "closed while connecting", result);
+            else
+                Notify(u"KWNotifyChangeMode", u"debug");
+        } else if (code == kKWDone) {
+            code = Refused(u"Target_Connect_Failed", "closed while connecting", result);
+        }
         if (code != kKWDone) {
             LeaveDebug();
             return code;
         }
-        ShowState();
-        Send(m_sock, u"KWWinPerspective", u"/ChangePhase,Debug");
-        Notify(u"KWNotifyChangeMode", u"debug");
-        Flush();
-        return kKWDone;
     }
-    LeaveDebug();
-    return Refused(u"Target_Connect_Failed", why, result);
+    Flush();
+    return kKWDone;
 }
 
 int32_t CTargetControl::LoadSteps(CTargetSession::Load what, const std::string& elf, int32_t projectId, CKWStr& result) {
     Notify(u"KWNotifyPreLoadObject", Utf16(elf).View());
+    if (!Session().Connected())
+        return Refused(u"Target_Not_Connected", {}, result);
     std::string why = Session().LoadProgram(elf, what);
     if (why.empty() && what != CTargetSession::Load::SymbolsOnly)
         why = Session().Reset();
@@ -219,26 +240,45 @@ int32_t CTargetControl::LoadSteps(CTargetSession::Load what, const std::string& 
     // gone, which the session tells on its own.
     std::u16string ignored;
     kwtarget::SetSourceFolders(ProjectSearchFolders(m_sock, projectId), ignored);
+    if (!Session().Connected())
+        return Refused(u"Target_Not_Connected", {}, result);
     Notify(u"KWNotifyLoadObject", Utf16(elf).View());
     Notify(u"KWNotifyPostLoadObject", Utf16(elf).View());
+    return Session().Connected() ? kKWDone : Refused(u"Target_Not_Connected", {}, result);
+}
+
+int32_t CTargetControl::Disconnect(CKWStr& result) {
+    if (Busy(result))
+        return kKWRefused;
+    EndSession();
     return kKWDone;
 }
 
-int32_t CTargetControl::Disconnect() {
-    Flush();
+void CTargetControl::EndSession() {
+    if (m_holding == 0)
+        Flush(); // a waiting form tells its own events
     LeaveDebug();
-    return kKWDone;
 }
 
 void CTargetControl::CloseTarget() {
-    Disconnect();
+    EndSession();
     if (!SameTextNoCase(KWDatabase().GetAppStr(u"CurPhase").View(), u"Design"))
         Send(m_sock, u"KWWinPerspective", u"/ChangePhase,Design");
 }
 
 int32_t CTargetControl::Go(std::u16string_view where, CKWStr& result) {
+    if (Busy(result))
+        return kKWRefused;
     if (const int32_t code = NeedStopped(result); code != kKWDone)
         return code;
+    if (const int32_t code = GoSteps(where, result); code != kKWDone)
+        return code;
+    Flush();
+    return kKWDone;
+}
+
+int32_t CTargetControl::GoSteps(std::u16string_view where, CKWStr& result) {
+    const Holding holding(*this);
     where = TrimBlanks(where);
     if (!where.empty()) {
         std::string location;
@@ -258,13 +298,23 @@ int32_t CTargetControl::Go(std::u16string_view where, CKWStr& result) {
     Notify(u"KWNotifyPreTargetRun", u"/go");
     if (const KWMiResult run = Session().Command("-exec-continue"); !run.done)
         return Refused(u"Target_Refused", run.message, result);
-    Flush();
     return kKWDone;
 }
 
 int32_t CTargetControl::StepOnce(Step step, CKWStr& result) {
+    if (Busy(result))
+        return kKWRefused;
     if (const int32_t code = NeedStopped(result); code != kKWDone)
         return code;
+    // Released before the wait, whose stop's handlers may run the target again.
+    const int32_t started = [&] {
+        const Holding holding(*this);
+        return StartStep(step, result);
+    }();
+    return started == kKWDone ? Wait(kStepAnswerMs, result) : started;
+}
+
+int32_t CTargetControl::StartStep(Step step, CKWStr& result) {
     const char* command = step == Step::Out  ? "-exec-finish"
                           : step == Step::In ? (m_assemblySteps ? "-exec-step-instruction" : "-exec-step")
                                              : (m_assemblySteps ? "-exec-next-instruction" : "-exec-next");
@@ -277,13 +327,16 @@ int32_t CTargetControl::StepOnce(Step step, CKWStr& result) {
     Notify(u"KWNotifyPreTargetRun", u"/step");
     if (const KWMiResult run = Session().Command(command); !run.done)
         return Refused(u"Target_Refused", run.message, result);
-    return Wait(kStepAnswerMs, result);
+    return kKWDone;
 }
 
 int32_t CTargetControl::Stop(CKWStr& result) {
+    if (Busy(result))
+        return kKWRefused;
     if (!Session().Connected())
         return Refused(u"Target_Not_Connected", {}, result);
     if (Session().State() == KWTargetState::Running) {
+        const Holding holding(*this);
         m_interrupting = true;
         if (const KWMiResult stop = Session().Command("-exec-interrupt"); !stop.done)
             return Refused(u"Target_Refused", stop.message, result);
@@ -292,8 +345,11 @@ int32_t CTargetControl::Stop(CKWStr& result) {
 }
 
 int32_t CTargetControl::Reset(CKWStr& result) {
+    if (Busy(result))
+        return kKWRefused;
     if (const int32_t code = NeedStopped(result); code != kKWDone)
         return code;
+    const Holding holding(*this);
     Notify(u"KWNotifyPreTargetReset");
     if (const std::string why = Session().Reset(); !why.empty())
         return Refused(u"Target_Refused", why, result);
@@ -302,8 +358,11 @@ int32_t CTargetControl::Reset(CKWStr& result) {
 }
 
 int32_t CTargetControl::Load(CTargetSession::Load what, const std::string& elf, int32_t projectId, CKWStr& result) {
+    if (Busy(result))
+        return kKWRefused;
     if (const int32_t code = NeedStopped(result); code != kKWDone)
         return code;
+    const Holding holding(*this);
     const std::string program = elf.empty() ? (m_program.empty() ? ProgramFor({}, projectId) : m_program) : elf;
     if (program.empty() || !QFileInfo(QString::fromStdString(program)).isFile())
         return Refused(u"Target_No_Elf", program, result);
@@ -316,8 +375,12 @@ int32_t CTargetControl::Wait(int timeoutMs, CKWStr& result) {
         Flush();
         return Refused(u"Target_Not_Connected", {}, result);
     }
-    const bool stopped = Session().WaitForStop(timeoutMs);
-    Flush();
+    bool stopped = false;
+    {
+        const Holding holding(*this);
+        stopped = Session().WaitForStop(timeoutMs);
+    }
+    Flush(); // its handlers may run the target again
     if (!Session().Connected())
         return Refused(u"Target_lost", {}, result);
     result = stopped ? m_lastReason : Translated(u"Target_Still_Running");

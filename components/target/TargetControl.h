@@ -5,6 +5,13 @@
 //
 // GDB's events arrive inside the reading of its output, where nothing may talk to GDB again; they are
 // queued and told on the next turn of the loop, or by the form that waited for them before it answers.
+//
+// While a form waits on GDB the loop runs nested (menus, timers, posted requests, notification
+// handlers): a request that would change the session meanwhile (connect, disconnect, load, reset, run,
+// step, stop) is refused as busy, so that no form finds its session replaced under it. Reads (memory,
+// registers, expressions, /Wait, /Status) go on: each GDB command waits for its own answer. Closing the
+// target (KWCloseTarget, the end of threads) is never refused: it ends the session, and the waiting form
+// sees it gone and gives up.
 #pragma once
 
 #include "TargetSession.h"
@@ -27,7 +34,7 @@ public:
 
     // Each answers 0 (result: what the form promises) or -10 with a translated message.
     int32_t Connect(const std::string& elf, int32_t projectId, CKWStr& result);
-    int32_t Disconnect();
+    int32_t Disconnect(CKWStr& result);
     int32_t Go(std::u16string_view where, CKWStr& result);
     int32_t StepOnce(Step step, CKWStr& result);
     int32_t Stop(CKWStr& result);
@@ -35,7 +42,10 @@ public:
     int32_t Load(CTargetSession::Load what, const std::string& elf, int32_t projectId, CKWStr& result);
     int32_t Wait(int timeoutMs, CKWStr& result);
     CKWStr Status() const;
-    // Disconnects; the phase is Design when it returns, connected or not.
+    // Ends the session even while a form waits on GDB (that form then gives up); both programs are
+    // ended and reaped when it returns.
+    void EndSession();
+    // Ends the session; the phase is Design when it returns, connected or not.
     void CloseTarget();
     // The component leaves: both programs killed and reaped, nothing told.
     void Detach();
@@ -50,6 +60,18 @@ private:
         CKWStr reason; // Stopped: translated when it came, as the flags were then
         std::string why;
     };
+    // Held by a form while it waits on GDB or tells what it did; see the class's note.
+    class Holding {
+    public:
+        explicit Holding(CTargetControl& control) : m_control(control) { ++m_control.m_holding; }
+        ~Holding() { --m_control.m_holding; }
+        Holding(const Holding&) = delete;
+        Holding& operator=(const Holding&) = delete;
+
+    private:
+        CTargetControl& m_control;
+    };
+    bool Busy(CKWStr& result) const;
     void Queue(Event event);
     void Flush();
     void Notify(const char16_t* name, std::u16string_view arguments = {}) const;
@@ -59,6 +81,8 @@ private:
     int32_t Refused(const char16_t* message, std::string_view detail, CKWStr& result) const;
     int32_t NeedStopped(CKWStr& result) const;
     std::string ProgramFor(const std::string& elf, int32_t projectId) const;
+    int32_t StartStep(Step step, CKWStr& result);
+    int32_t GoSteps(std::u16string_view where, CKWStr& result);
     int32_t LoadSteps(CTargetSession::Load what, const std::string& elf, int32_t projectId, CKWStr& result);
 
     CKWSock* m_sock;
@@ -70,4 +94,5 @@ private:
     bool m_interrupting = false; // a stop asked by the user: "Break_by_user"
     bool m_assemblySteps = false;
     bool m_inDebug = false;      // "DEBUG" was told and the Design half is owed
+    int m_holding = 0;           // forms waiting on GDB, one inside another
 };

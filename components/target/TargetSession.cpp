@@ -82,13 +82,22 @@ std::string CTargetSession::Connect(const std::string& elf, const KWTargetBoard&
 }
 
 std::string CTargetSession::Start(const std::string& elf) {
-    m_processes = std::make_shared<Processes>();
-    Processes& processes = *m_processes;
-    processes.gdb = std::make_unique<CTargetProcess>(Q(m_board.gdb), QStringList{"--nx", "--interpreter=mi3", "-q"});
-    processes.gdb->onLine = [this](const std::string& line) { Read(line); };
-    processes.gdb->onEnded = [this](const std::string& how) { Ended(m_board.gdb + " ended (" + how + ")"); };
-    if (!processes.gdb->Start())
-        return m_board.gdb + ": " + processes.gdb->StartError();
+    // Kept here too: the waits below run the loop, and this set must outlive them whatever happens meanwhile.
+    const std::shared_ptr<Processes> processes = std::make_shared<Processes>();
+    m_processes = processes;
+    processes->gdb = std::make_unique<CTargetProcess>(Q(m_board.gdb), QStringList{"--nx", "--interpreter=mi3", "-q"});
+    // What a set of programs tells after another set took its place is no longer ours.
+    const std::weak_ptr<Processes> owner = processes;
+    processes->gdb->onLine = [this, owner](const std::string& line) {
+        if (const std::shared_ptr<Processes> current = owner.lock(); current && current == m_processes)
+            Read(*current, line);
+    };
+    processes->gdb->onEnded = [this, owner](const std::string& how) {
+        if (const std::shared_ptr<Processes> current = owner.lock(); current && current == m_processes)
+            Ended(m_board.gdb + " ended (" + how + ")");
+    };
+    if (!processes->gdb->Start())
+        return m_board.gdb + ": " + processes->gdb->StartError();
     for (const char* setting : {"-gdb-set mi-async on", "-gdb-set confirm off", "-gdb-set pagination off"})
         if (const KWMiResult answer = Command(setting); !answer.done)
             return m_board.gdb + ": " + answer.message;
@@ -101,25 +110,28 @@ std::string CTargetSession::Start(const std::string& elf) {
         if (port == 0)
             return "no free port on 127.0.0.1";
         const std::string address = "127.0.0.1:" + std::to_string(port);
-        processes.qemu = std::make_unique<CTargetProcess>(
+        processes->qemu = std::make_unique<CTargetProcess>(
             Q(m_board.qemu), QStringList{"-M", Q(m_board.machine), "-S", "-gdb", Q("tcp:" + address), "-nographic"});
-        processes.qemu->onEnded = [this](const std::string& how) { Ended(m_board.qemu + " ended (" + how + ")"); };
-        if (!processes.qemu->Start())
-            return m_board.qemu + ": " + processes.qemu->StartError();
+        processes->qemu->onEnded = [this, owner](const std::string& how) {
+            if (const std::shared_ptr<Processes> current = owner.lock(); current && current == m_processes)
+                Ended(m_board.qemu + " ended (" + how + ")");
+        };
+        if (!processes->qemu->Start())
+            return m_board.qemu + ": " + processes->qemu->StartError();
         const QDeadlineTimer ready(kQemuReadyMs);
-        while (!attached && processes.qemu->Running() && processes.GdbAlive() && !ready.hasExpired()) {
+        while (!attached && processes->qemu->Running() && processes->GdbAlive() && !ready.hasExpired()) {
             attached = Command("-target-select remote " + address).done;
             if (!attached)
                 PumpUntil([] { return false; }, 100);
         }
         if (attached)
             break;
-        if (!processes.GdbAlive())
+        if (!processes->GdbAlive())
             return m_board.gdb + " ended";
-        if (processes.qemu->Running())
+        if (processes->qemu->Running())
             return m_board.qemu + " did not open " + address;
-        if (processes.qemu->Errors().find("ddress already in use") == std::string::npos)
-            return m_board.qemu + " ended: " + processes.qemu->Errors();
+        if (processes->qemu->Errors().find("ddress already in use") == std::string::npos)
+            return m_board.qemu + " ended: " + processes->qemu->Errors();
         // Someone took the port between our look and qemu's: another one.
     }
     return attached ? std::string() : "no free port on 127.0.0.1";
@@ -219,7 +231,7 @@ bool CTargetSession::WaitForStop(int timeoutMs, KWStopEvent* stop) {
     return true;
 }
 
-void CTargetSession::Read(const std::string& line) {
+void CTargetSession::Read(Processes& processes, const std::string& line) {
     std::optional<kwmi::Record> record = kwmi::ParseLine(line);
     if (!record)
         return;
@@ -227,12 +239,12 @@ void CTargetSession::Read(const std::string& line) {
     case kwmi::RecordKind::Result: {
         if (record->klass == "running" && m_state == KWTargetState::Stopped)
             m_state = KWTargetState::Running; // before "*running": a stop read in the same batch is a new one
-        if (!record->token || !m_processes)
+        if (!record->token)
             return;
-        if (m_processes->abandoned.erase(*record->token) > 0)
+        if (processes.abandoned.erase(*record->token) > 0)
             return;
         const bool done = record->klass == "done" || record->klass == "running" || record->klass == "connected";
-        m_processes->results[*record->token] = KWMiResult{done, std::string(record->results.Text("msg")), std::move(record->results)};
+        processes.results[*record->token] = KWMiResult{done, std::string(record->results.Text("msg")), std::move(record->results)};
         return;
     }
     case kwmi::RecordKind::Exec:

@@ -86,7 +86,7 @@ public:
 private:
     CTargetSession();
     struct Processes;
-    void Read(const std::string& line);
+    void Read(Processes& processes, const std::string& line);
     void Ended(const std::string& why);
     std::string Start(const std::string& elf);
     void EndProcesses();

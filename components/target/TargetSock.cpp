@@ -58,7 +58,7 @@ void CTargetSock::Detach() { m_control->Detach(); }
 int32_t CTargetSock::Receive(int32_t number, const char16_t* arguments, CKWStr& result, int32_t projectId, int32_t) {
     result.Clear();
     if (number == kCloseAllThread) {
-        m_control->Disconnect(); // both programs ended and reaped when it returns
+        m_control->EndSession(); // both programs ended and reaped when it returns
         return kKWDone;
     }
     const KWTargetCommand* command = CommandNumbered(number);

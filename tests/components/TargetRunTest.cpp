@@ -163,6 +163,53 @@ TEST_F(TargetRun, EscEndsAWaitingRequest) {
     EXPECT_EQ(Run(u"KWTARGETCTRL /Disconnect").code, 0);
 }
 
+// Handlers run while a connect or a disconnect waits on GDB: another connect is then refused as busy and
+// the session stays the first one; a close ends the session, and the connect gives up telling nothing more.
+TEST_F(TargetRun, RequestsWhileTheSessionChanges) {
+    std::vector<KWRunResult> nested;
+    recorder->OnRequest(u"KWNotifyPreChangeMode", [&](const char16_t*, CKWStr&) {
+        nested.push_back(Connect(elf));
+        return 0;
+    });
+    ASSERT_EQ(Connect(elf).code, 0);
+    const auto [qemu, gdb] = Pids();
+    ASSERT_EQ(Run(u"KWTARGETCTRL /Go,main").code, 0);
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Wait,10000").text, u"Temporary break");
+    EXPECT_EQ(Pids(), std::make_pair(qemu, gdb));
+    ASSERT_EQ(Run(u"KWTARGETCTRL /Disconnect").code, 0);
+    EXPECT_TRUE(Gone(qemu) && Gone(gdb));
+    ASSERT_EQ(nested.size(), 2u); // DEBUG, then DESIGN
+    for (const KWRunResult& answer : nested) {
+        EXPECT_EQ(answer.code, -10);
+        EXPECT_TRUE(answer.text.starts_with(u"The debugger is busy")) << Utf16ToUtf8(answer.text);
+    }
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Status").text, u"Disconnected");
+    recorder->OnRequest(u"KWNotifyPreChangeMode", nullptr);
+
+    std::pair<int, int> closedPids;
+    KWRunResult closed;
+    recorder->OnRequest(u"KWNotifyPreLoadObject", [&](const char16_t*, CKWStr&) {
+        closedPids = Pids();
+        closed = Run(u"KWCloseTarget");
+        return 0;
+    });
+    recorder->records.clear();
+    const KWRunResult connect = Connect(elf);
+    EXPECT_EQ(connect.code, -10);
+    EXPECT_EQ(closed.code, 0);
+    const Lines notices = Notices();
+    ASSERT_FALSE(notices.empty());
+    EXPECT_EQ(notices.back(), u"KWNotifyChangeMode design");
+    for (const std::u16string& notice : notices)
+        EXPECT_TRUE(notice != u"KWNotifyChangeMode debug" && notice != u"KWNotifyChangePhase Debug" && !notice.starts_with(u"KWNotifyLoadObject"))
+            << Utf16ToUtf8(notice);
+    EXPECT_EQ(App(u"CurPhase").Text(), u"Design");
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Status").text, u"Disconnected");
+    ASSERT_GT(closedPids.first, 0);
+    EXPECT_TRUE(Gone(closedPids.first) && Gone(closedPids.second));
+    recorder->OnRequest(u"KWNotifyPreLoadObject", nullptr);
+}
+
 // A program in a folder with a blank and letters beyond ASCII.
 TEST_F(TargetRun, AProgramInAFolderWithABlankAndAccents) {
     const std::string other = BuildTiny(folder + "/Prüfung ünd Tëst");
