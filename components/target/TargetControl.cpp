@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <utility>
+
 namespace {
 
 // A step that runs longer answers "running"; the stop is told when it comes.
@@ -56,6 +58,8 @@ CTargetControl::CTargetControl(CKWSock* sock) : m_sock(sock) {
     Session().onStopped = [this](const KWStopEvent& stop) {
         m_lastReason = ReasonOf(stop);
         m_interrupting = false;
+        if (stop.reason == "breakpoint-hit" && stop.breakpoint == m_temporaryBreak)
+            m_temporaryBreak.clear(); // GDB deleted it
         Queue({Event::Kind::Stopped, m_lastReason, {}});
     };
     Session().onLost = [this](const std::string& why) { Queue({Event::Kind::Lost, {}, why}); };
@@ -144,6 +148,7 @@ void CTargetControl::Flush() {
             ShowState();
             break;
         case Event::Kind::Stopped:
+            DropTemporaryBreak();
             ShowState();
             Notify(u"KWNotifyTargetStop", event.reason.View());
             Notify(u"KWNotifyPostTargetStop");
@@ -163,6 +168,19 @@ void CTargetControl::Flush() {
     m_flushing = false;
 }
 
+void CTargetControl::SettledWithoutEvent() {
+    m_lastReason = Translated(u"Target_Pane_Stopped");
+    m_interrupting = false;
+}
+
+void CTargetControl::DropTemporaryBreak() {
+    if (m_temporaryBreak.empty())
+        return;
+    const std::string number = std::exchange(m_temporaryBreak, {});
+    if (Session().State() == KWTargetState::Stopped)
+        Session().Command("-break-delete " + number);
+}
+
 void CTargetControl::LeaveDebug() {
     const Holding holding(*this); // no connect while the programs are being ended
     if (!m_inDebug) {
@@ -170,6 +188,7 @@ void CTargetControl::LeaveDebug() {
         return;
     }
     m_inDebug = false;
+    m_temporaryBreak.clear();
     Notify(u"KWNotifyPreChangeMode", u"DESIGN");
     Session().Disconnect();
     m_events.clear(); // what the ended session still had to tell is past
@@ -199,6 +218,8 @@ int32_t CTargetControl::Connect(const std::string& elf, int32_t projectId, CKWSt
 
     m_inDebug = true;
     m_program = program;
+    m_temporaryBreak.clear();
+    SettledWithoutEvent();
     {
         const Holding holding(*this);
         // Each notification's handlers may close the target (m_inDebug is then false): nothing more is told.
@@ -230,6 +251,8 @@ int32_t CTargetControl::LoadSteps(CTargetSession::Load what, const std::string& 
     Notify(u"KWNotifyPreLoadObject", Utf16(elf).View());
     if (!Session().Connected())
         return Refused(u"Target_Not_Connected", {}, result);
+    DropTemporaryBreak();
+    SettledWithoutEvent();
     std::string why = Session().LoadProgram(elf, what);
     if (why.empty() && what != CTargetSession::Load::SymbolsOnly)
         why = Session().Reset();
@@ -271,6 +294,7 @@ int32_t CTargetControl::Go(std::u16string_view where, CKWStr& result) {
         return kKWRefused;
     if (const int32_t code = NeedStopped(result); code != kKWDone)
         return code;
+    Flush(); // the last stop is told (and its leftovers dropped) before the next run
     if (const int32_t code = GoSteps(where, result); code != kKWDone)
         return code;
     Flush();
@@ -292,12 +316,17 @@ int32_t CTargetControl::GoSteps(std::u16string_view where, CKWStr& result) {
             }
             location = "*0x" + Utf16ToUtf8(kwcalc::Hex(*address.value));
         }
-        if (const KWMiResult set = Session().Command("-break-insert -t " + location); !set.done)
+        const KWMiResult set = Session().Command("-break-insert -t " + location);
+        if (!set.done)
             return Refused(u"Target_Refused", set.message, result);
+        if (const kwmi::Value* breakpoint = set.results.Find("bkpt"))
+            m_temporaryBreak = breakpoint->Text("number");
     }
     Notify(u"KWNotifyPreTargetRun", u"/go");
-    if (const KWMiResult run = Session().Command("-exec-continue"); !run.done)
+    if (const KWMiResult run = Session().Command("-exec-continue"); !run.done) {
+        DropTemporaryBreak();
         return Refused(u"Target_Refused", run.message, result);
+    }
     return kKWDone;
 }
 
@@ -351,6 +380,7 @@ int32_t CTargetControl::Reset(CKWStr& result) {
         return code;
     const Holding holding(*this);
     Notify(u"KWNotifyPreTargetReset");
+    SettledWithoutEvent();
     if (const std::string why = Session().Reset(); !why.empty())
         return Refused(u"Target_Refused", why, result);
     Notify(u"KWNotifyTargetReset");

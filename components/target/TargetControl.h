@@ -81,6 +81,11 @@ private:
     int32_t Refused(const char16_t* message, std::string_view detail, CKWStr& result) const;
     int32_t NeedStopped(CKWStr& result) const;
     std::string ProgramFor(const std::string& elf, int32_t projectId) const;
+    // The stop that a connect, a reset or a load leaves: no event told it.
+    void SettledWithoutEvent();
+    // A /Go place's breakpoint is GDB's to delete when it is hit; any other stop, or a failed run,
+    // deletes it here, so that a later run does not end there.
+    void DropTemporaryBreak();
     int32_t StartStep(Step step, CKWStr& result);
     int32_t GoSteps(std::u16string_view where, CKWStr& result);
     int32_t LoadSteps(CTargetSession::Load what, const std::string& elf, int32_t projectId, CKWStr& result);
@@ -89,6 +94,7 @@ private:
     std::deque<Event> m_events;
     std::string m_program;
     CKWStr m_lastReason;
+    std::string m_temporaryBreak; // GDB's number of a /Go place's breakpoint still armed
     bool m_flushPosted = false;
     bool m_flushing = false;
     bool m_interrupting = false; // a stop asked by the user: "Break_by_user"

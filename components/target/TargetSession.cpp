@@ -41,6 +41,7 @@ KWStopEvent StopOf(const kwmi::Value& results) {
     KWStopEvent stop;
     stop.reason = results.Text("reason");
     stop.signal = results.Text("signal-name");
+    stop.breakpoint = results.Text("bkptno");
     if (const kwmi::Value* frame = results.Find("frame")) {
         stop.address = std::strtoull(std::string(frame->Text("addr")).c_str(), nullptr, 0);
         stop.function = frame->Text("func");
@@ -142,6 +143,7 @@ std::string CTargetSession::LoadProgram(const std::string& elf, Load what) {
     const std::string read = what == Load::All ? "-file-exec-and-symbols " : what == Load::CodeOnly ? "-file-exec-file " : "-file-symbol-file ";
     if (const KWMiResult answer = Command(read + file); !answer.done)
         return answer.message;
+    m_lastStop = {};
     if (what == Load::SymbolsOnly)
         return {};
     const KWMiResult answer = Command("-target-download", std::max(m_board.answerLimitMs, 30000));
@@ -151,6 +153,7 @@ std::string CTargetSession::LoadProgram(const std::string& elf, Load what) {
 std::string CTargetSession::Reset() {
     if (const KWMiResult answer = Command("-interpreter-exec console \"monitor system_reset\""); !answer.done)
         return answer.message;
+    m_lastStop = {};
     // The reset changed the registers behind GDB's back.
     Command("-interpreter-exec console \"maintenance flush register-cache\"");
     return {};

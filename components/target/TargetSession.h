@@ -33,6 +33,7 @@ struct KWStopEvent {
     std::string fullname; // the source file's absolute name; empty without debug information
     int line = 0;
     std::string signal; // "signal-received": the signal's name ("SIGINT" when interrupted)
+    std::string breakpoint; // "breakpoint-hit": the breakpoint's number
 };
 
 // The board and the programs, from install/conf/KWTarget.ini for a series.

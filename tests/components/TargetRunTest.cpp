@@ -210,6 +210,36 @@ TEST_F(TargetRun, RequestsWhileTheSessionChanges) {
     recorder->OnRequest(u"KWNotifyPreLoadObject", nullptr);
 }
 
+// A /Go place not reached (the run stopped by the user) is forgotten: a later run passes it.
+TEST_F(TargetRun, AnInterruptedGoForgetsItsPlace) {
+    ConnectAtMain();
+    ASSERT_EQ(Run(u"KWTARGETCTRL /Go,Fault_Handler").code, 0); // never called
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Stop").text, u"Break by user");
+    ASSERT_EQ(Run(u"KWCPUREG PC,Fault_Handler").code, 0);
+    ASSERT_EQ(Run(u"KWTARGETCTRL /Go").code, 0);
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Wait,1000").text, u"running");
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Stop").text, u"Break by user");
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Disconnect").code, 0);
+}
+
+// A connect, a reset and a load leave the target stopped with no reason of an earlier stop.
+TEST_F(TargetRun, NoStaleStopReason) {
+    ConnectAtMain();
+    for (const char16_t* line : {u"KWTARGETCTRL /Reset", u"KWTARGETCTRL /Load"}) {
+        ASSERT_EQ(Run(line).code, 0) << Utf16ToUtf8(line);
+        EXPECT_EQ(Run(u"KWTARGETCTRL /Wait,10").text, u"Stopped") << Utf16ToUtf8(line);
+        EXPECT_EQ(Run(u"G main").code, 0);
+        EXPECT_EQ(Run(u"KWTARGETCTRL /Wait,10000").text, u"Temporary break");
+    }
+    ASSERT_EQ(Run(u"KWTARGETCTRL /Go").code, 0);
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Stop").text, u"Break by user");
+    ASSERT_EQ(Run(u"KWTARGETCTRL /Disconnect").code, 0);
+    ASSERT_EQ(Connect(elf).code, 0);
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Wait,10").text, u"Stopped");
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Stop").text, u"Stopped");
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Disconnect").code, 0);
+}
+
 // A program in a folder with a blank and letters beyond ASCII.
 TEST_F(TargetRun, AProgramInAFolderWithABlankAndAccents) {
     const std::string other = BuildTiny(folder + "/Prüfung ünd Tëst");
