@@ -10,10 +10,10 @@
 #include "core/KWText.h"
 #include "core/KWUnicode.h"
 #include "services/KWDBAccess.h"
-#include "services/KWEventLoop.h"
 #include "services/KWStrDic.h"
 
 #include <QFileInfo>
+#include <QObject>
 #include <QStandardPaths>
 
 #include <utility>
@@ -53,7 +53,7 @@ bool Installed(const std::string& program) {
 
 } // namespace
 
-CTargetControl::CTargetControl(CKWSock* sock) : m_sock(sock) {
+CTargetControl::CTargetControl(CKWSock* sock) : m_sock(sock), m_postbox(std::make_unique<QObject>()) {
     Session().onRunning = [this] { Queue({Event::Kind::Running, {}, {}}); };
     Session().onStopped = [this](const KWStopEvent& stop) {
         m_lastReason = ReasonOf(stop);
@@ -69,6 +69,7 @@ CTargetControl::~CTargetControl() {
     Session().onRunning = nullptr;
     Session().onStopped = nullptr;
     Session().onLost = nullptr;
+    m_postbox.reset(); // first: what it still holds must not run after this
 }
 
 void CTargetControl::Detach() {
@@ -129,10 +130,13 @@ void CTargetControl::Queue(Event event) {
     if (m_flushPosted)
         return;
     m_flushPosted = true;
-    KWEventLoop().PostTask([this] {
-        m_flushPosted = false;
-        Flush();
-    });
+    QMetaObject::invokeMethod(
+        m_postbox.get(),
+        [this] {
+            m_flushPosted = false;
+            Flush();
+        },
+        Qt::QueuedConnection);
 }
 
 void CTargetControl::Flush() {

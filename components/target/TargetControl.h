@@ -20,10 +20,12 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 
 class CKWSock;
+class QObject;
 
 class CTargetControl {
 public:
@@ -91,6 +93,9 @@ private:
     int32_t LoadSteps(CTargetSession::Load what, const std::string& elf, int32_t projectId, CKWStr& result);
 
     CKWSock* m_sock;
+    // The telling posted for the next turn of the loop is addressed to this object: when the control
+    // goes (the component removed, its library unloaded) the object takes its posted work with it.
+    std::unique_ptr<QObject> m_postbox;
     std::deque<Event> m_events;
     std::string m_program;
     CKWStr m_lastReason;

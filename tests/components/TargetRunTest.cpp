@@ -240,6 +240,17 @@ TEST_F(TargetRun, NoStaleStopReason) {
     EXPECT_EQ(Run(u"KWTARGETCTRL /Disconnect").code, 0);
 }
 
+// The component removed while its telling of a run waits for the loop: the programs end and the loop
+// runs on without it.
+TEST_F(TargetRun, RemovedWithATellingPosted) {
+    ConnectAtMain();
+    const auto [qemu, gdb] = Pids();
+    ASSERT_EQ(Run(u"KWTARGETCTRL /Go").code, 0); // its "*running" posted a telling
+    ASSERT_EQ(Run(u"KWRemoveDLLComponent KWTarget.so").code, 0);
+    Within(200, [] { return false; });
+    EXPECT_TRUE(Gone(qemu) && Gone(gdb));
+}
+
 // A program in a folder with a blank and letters beyond ASCII.
 TEST_F(TargetRun, AProgramInAFolderWithABlankAndAccents) {
     const std::string other = BuildTiny(folder + "/Prüfung ünd Tëst");
