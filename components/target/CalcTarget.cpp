@@ -70,8 +70,9 @@ KWCalcAnswer EvaluateInTarget(const std::string& expression, const KWMiCommand& 
     return Scalar(command, expression);
 }
 
-bool KnowsName(const std::string& name, const KWMiCommand& command) {
-    return command("-data-evaluate-expression " + kwmi::Quote("sizeof (" + name + ")")).done;
+KWNameCheck KnowsName(const std::string& name, const KWMiCommand& command) {
+    const KWMiResult answer = command("-data-evaluate-expression " + kwmi::Quote("sizeof (" + name + ")"));
+    return answer.done ? KWNameCheck::Known : answer.unanswered ? KWNameCheck::Failed : KWNameCheck::Unknown;
 }
 
 } // namespace kwcalc

@@ -18,7 +18,8 @@ using KWMiCommand = std::function<KWMiResult(std::string_view mi)>;
 
 // expression: C as GDB reads it (UTF-8, numbers written 0x...).
 KWCalcAnswer EvaluateInTarget(const std::string& expression, const KWMiCommand& command);
-// Whether the program has that name (a variable, function or enumeration constant in scope).
-bool KnowsName(const std::string& name, const KWMiCommand& command);
+// Whether the program has that name (a variable, function or enumeration constant in scope); Failed
+// when GDB gave no answer.
+KWNameCheck KnowsName(const std::string& name, const KWMiCommand& command);
 
 } // namespace kwcalc

@@ -70,7 +70,11 @@ CalcTokens Tokenize(std::u16string_view expression, int radix, const UserSymbolL
                 // A C name of hexadecimal digits alone ("FF", "dead") is a number in radix 16.
                 // ... unless the program has that name ("add", "a").
                 std::optional<uint64_t> value = radix == 16 ? DigitsValue(word, 16, tooWide) : std::nullopt;
-                if ((value || tooWide) && programName && programName(word)) {
+                // A number read where the name could not be checked might be silently wrong: refused.
+                const KWNameCheck name = (value || tooWide) && programName ? programName(word) : KWNameCheck::Unknown;
+                if (name == KWNameCheck::Failed)
+                    return fail(u"Calc_Name_Unchecked", word);
+                if (name == KWNameCheck::Known) {
                     value.reset();
                     tooWide = false;
                 }

@@ -28,7 +28,7 @@ struct CalcTokens {
 // The user symbol of that name, or null.
 using UserSymbolLookup = std::function<const KWCalcValue*(std::u16string_view name)>;
 // Whether the program has that name; none: no program.
-using ProgramNameLookup = std::function<bool(std::u16string_view name)>;
+using ProgramNameLookup = std::function<KWNameCheck(std::u16string_view name)>;
 
 CalcTokens Tokenize(std::u16string_view expression, int radix, const UserSymbolLookup& userSymbol,
                     const ProgramNameLookup& programName = {});

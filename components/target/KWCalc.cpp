@@ -68,7 +68,10 @@ KWCalcAnswer EvaluateWith(std::u16string_view expression, int radix, const KWCal
 KWCalcAnswer Evaluate(std::u16string_view expression, int radix) {
     CTargetSession& session = CTargetSession::Instance();
     if (session.State() == KWTargetState::Running) { // GDB reads no memory while the program runs
-        const KWCalcTarget running{[](const std::string&) { return Failed(u"Calc_Target_Running", {}); }, {}};
+        const KWCalcTarget running{[](const std::string&) { return Failed(u"Calc_Target_Running", {}); },
+                                   [&session](const std::string& name) {
+                                       return session.HasGlobalName(name) ? KWNameCheck::Known : KWNameCheck::Unknown;
+                                   }};
         return EvaluateWith(expression, radix, &running);
     }
     if (!session.Connected())

@@ -25,12 +25,15 @@ struct KWCalcAnswer {
 // With the session's target: GDB when it is stopped, none when there is no session.
 KWCalcAnswer Evaluate(std::u16string_view expression, int radix = 16);
 
+// Whether the program has a name; the target may fail to tell (GDB gone, Esc, its time limit).
+enum class KWNameCheck { Known, Unknown, Failed };
+
 // What only the target can tell.
 struct KWCalcTarget {
     // Evaluates C as GDB reads it, numbers written 0x...
     std::function<KWCalcAnswer(const std::string& expression)> evaluate;
     // Whether the program has that name: a word of hexadecimal digits ("add", "a") is its name then, else a number.
-    std::function<bool(const std::string& name)> knows;
+    std::function<KWNameCheck(const std::string& name)> knows;
 };
 // With the target given; none: a name is an unknown symbol.
 KWCalcAnswer EvaluateWith(std::u16string_view expression, int radix, const KWCalcTarget* target);

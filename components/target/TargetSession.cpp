@@ -51,6 +51,17 @@ KWStopEvent StopOf(const kwmi::Value& results) {
     return stop;
 }
 
+// Every "name" in the symbol lists of -symbol-info-functions and -symbol-info-variables, with debug
+// information or without.
+void CollectNames(const kwmi::Value& value, std::set<std::string>& names) {
+    if (const std::string_view name = value.Text("name"); !name.empty())
+        names.emplace(name);
+    for (const auto& [key, field] : value.fields)
+        CollectNames(field, names);
+    for (const kwmi::Value& item : value.items)
+        CollectNames(item, names);
+}
+
 } // namespace
 
 CTargetSession& CTargetSession::Instance() {
@@ -73,6 +84,7 @@ std::string CTargetSession::Connect(const std::string& elf, const KWTargetBoard&
         return "already connected";
     m_board = board;
     m_lastStop = {};
+    m_globalNames.clear();
     const std::string why = Start(elf);
     if (!why.empty()) {
         EndProcesses();
@@ -143,6 +155,8 @@ std::string CTargetSession::LoadProgram(const std::string& elf, Load what) {
     const std::string read = what == Load::All ? "-file-exec-and-symbols " : what == Load::CodeOnly ? "-file-exec-file " : "-file-symbol-file ";
     if (const KWMiResult answer = Command(read + file); !answer.done)
         return answer.message;
+    if (what != Load::CodeOnly)
+        ReadGlobalNames();
     m_lastStop = {};
     if (what == Load::SymbolsOnly)
         return {};
@@ -158,6 +172,16 @@ std::string CTargetSession::Reset() {
     Command("-interpreter-exec console \"maintenance flush register-cache\"");
     return {};
 }
+
+void CTargetSession::ReadGlobalNames() {
+    m_globalNames.clear();
+    for (const char* command : {"-symbol-info-functions", "-symbol-info-variables"})
+        if (const KWMiResult answer = Command(command); answer.done)
+            if (const kwmi::Value* symbols = answer.results.Find("symbols"))
+                CollectNames(*symbols, m_globalNames);
+}
+
+bool CTargetSession::HasGlobalName(const std::string& name) const { return m_globalNames.contains(name); }
 
 void CTargetSession::Disconnect() {
     if (m_state == KWTargetState::Disconnected && !(m_processes && m_processes->AnyAlive()))
@@ -203,7 +227,7 @@ void CTargetSession::Ended(const std::string& why) {
 KWMiResult CTargetSession::Command(std::string_view mi, int timeoutMs) {
     const std::shared_ptr<Processes> processes = m_processes;
     if (!processes || !processes->GdbAlive())
-        return {false, "not connected", {}};
+        return {false, "not connected", {}, true};
     const uint64_t token = ++processes->nextToken;
     m_console.clear();
     processes->gdb->Write(std::to_string(token) + std::string(mi));
@@ -216,12 +240,12 @@ KWMiResult CTargetSession::Command(std::string_view mi, int timeoutMs) {
     }
     processes->abandoned.insert(token);
     if (end == KWWaitEnd::Esc)
-        return {false, "cancelled", {}};
+        return {false, "cancelled", {}, true};
     if (!processes->GdbAlive())
-        return {false, m_board.gdb + " ended", {}};
+        return {false, m_board.gdb + " ended", {}, true};
     const std::string why = "GDB did not answer \"" + std::string(mi) + "\" within " + std::to_string(limit) + " ms";
     Ended(why);
-    return {false, why, {}};
+    return {false, why, {}, true};
 }
 
 bool CTargetSession::WaitForStop(int timeoutMs, KWStopEvent* stop) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,7 @@ struct KWMiResult {
     bool done = false;   // "^done", "^running" or "^connected"; false: "^error", Esc, the time limit, or no session
     std::string message; // "^error"'s msg, or why there was no answer
     kwmi::Value results; // the result record's results
+    bool unanswered = false; // no result record came: no session, Esc, the time limit, GDB ended
 };
 
 // Where and why the target stopped, from "*stopped".
@@ -71,6 +73,9 @@ public:
     // told to onStopped. Stopped already: at once, with the last stop.
     bool WaitForStop(int timeoutMs, KWStopEvent* stop = nullptr);
     const KWStopEvent& LastStop() const;
+    // Whether the loaded program has a global function or variable of that name. Read at each load of
+    // its symbols, it answers while the program runs, when GDB can tell nothing.
+    bool HasGlobalName(const std::string& name) const;
     // The text GDB's console wrote since the last command was sent ("~" records), for "monitor" answers.
     const std::string& ConsoleText() const;
 
@@ -91,11 +96,13 @@ private:
     void Ended(const std::string& why);
     std::string Start(const std::string& elf);
     void EndProcesses();
+    void ReadGlobalNames();
 
     std::shared_ptr<Processes> m_processes; // a command waiting keeps its processes while it pumps
     KWTargetBoard m_board;
     KWTargetState m_state = KWTargetState::Disconnected;
     KWStopEvent m_lastStop;
+    std::set<std::string> m_globalNames;
     std::string m_console;
     bool m_ending = false;
 };

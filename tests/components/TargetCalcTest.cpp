@@ -109,11 +109,16 @@ void ExpectAnswer(const CalcCase& c, const KWCalcAnswer& answer) {
 struct RecordingTarget {
     std::vector<std::string> asked;
     std::vector<std::string> names;
+    bool unanswered = false; // GDB gives no answer
     KWCalcTarget target{[this](const std::string& expression) {
                             asked.push_back(expression);
                             return KWCalcAnswer{KWCalcValue{0x2A, 4}, {}};
                         },
-                        [this](const std::string& name) { return std::find(names.begin(), names.end(), name) != names.end(); }};
+                        [this](const std::string& name) {
+                            if (unanswered)
+                                return KWNameCheck::Failed;
+                            return std::find(names.begin(), names.end(), name) != names.end() ? KWNameCheck::Known : KWNameCheck::Unknown;
+                        }};
     const KWCalcTarget* Evaluator() const { return &target; }
 };
 
@@ -178,6 +183,10 @@ TEST(TargetCalc, TheTargetGetsTheWholeExpressionWithNumbersWrittenAs0x) {
     EXPECT_EQ(target.asked.back(), "add + a + 0xB");
     EXPECT_EQ(target.asked.size(), cases.size() + 2);
     EXPECT_EQ(Narrow(Hex(*EvaluateWith(u"b + c", 16, target.Evaluator()).value)), "00000017");
+    // Whether a word is a name or a number: when the target cannot tell, no number is guessed.
+    target.unanswered = true;
+    EXPECT_TRUE(EvaluateWith(u"c8", 16, target.Evaluator()).error.starts_with(CalcMessage(u"Calc_Name_Unchecked")));
+    EXPECT_TRUE(EvaluateWith(u"0xc8 + 10", 10, target.Evaluator()).value); // no word of digits alone
     CUserSymbols::Instance().Clear();
 }
 
@@ -388,6 +397,8 @@ TEST_F(TargetCalcConnected, ConstantsAnswerAsWithoutATargetAndNamesThroughGdb) {
     // While the program runs, only what needs no target answers.
     ASSERT_EQ(Run(u"KWTARGETCTRL /Go").code, 0);
     ExpectRefused(u"KWCALC total", u"Calc_Target_Running");
+    ExpectRefused(u"KWCALC add", u"Calc_Target_Running"); // the program's name, not the number ADD
+    EXPECT_EQ(Calc(u"c8"), u"000000C8");
     EXPECT_EQ(Calc(u"at + 1"), Hex({std::stoul(Narrow(array), nullptr, 16) + 1, 4}));
     ASSERT_EQ(Run(u"KWTARGETCTRL /Disconnect").code, 0);
     ExpectRefused(u"KWCALC total", u"Calc_Unknown_Symbol");
