@@ -65,20 +65,26 @@ KWCalcAnswer EvaluateWith(std::u16string_view expression, int radix, const KWCal
     return target->evaluate(ForGdb(read.tokens, result.wordReads));
 }
 
+KWNameCheck ProgramKnows(const std::string& name) {
+    CTargetSession& session = CTargetSession::Instance();
+    if (session.State() == KWTargetState::Running)
+        return session.HasGlobalName(name) ? KWNameCheck::Known : KWNameCheck::Unknown;
+    if (!session.Connected())
+        return KWNameCheck::Unknown;
+    return KnowsName(name, [&session](std::string_view mi) { return session.Command(mi); });
+}
+
 KWCalcAnswer Evaluate(std::u16string_view expression, int radix) {
     CTargetSession& session = CTargetSession::Instance();
     if (session.State() == KWTargetState::Running) { // GDB reads no memory while the program runs
-        const KWCalcTarget running{[](const std::string&) { return Failed(u"Calc_Target_Running", {}); },
-                                   [&session](const std::string& name) {
-                                       return session.HasGlobalName(name) ? KWNameCheck::Known : KWNameCheck::Unknown;
-                                   }};
+        const KWCalcTarget running{[](const std::string&) { return Failed(u"Calc_Target_Running", {}); }, &ProgramKnows};
         return EvaluateWith(expression, radix, &running);
     }
     if (!session.Connected())
         return EvaluateWith(expression, radix, nullptr);
     const KWMiCommand command = [&session](std::string_view mi) { return session.Command(mi); };
     const KWCalcTarget gdb{[&command](const std::string& gdbExpression) { return EvaluateInTarget(gdbExpression, command); },
-                           [&command](const std::string& name) { return KnowsName(name, command); }};
+                           &ProgramKnows};
     return EvaluateWith(expression, radix, &gdb);
 }
 

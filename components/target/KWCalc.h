@@ -35,6 +35,10 @@ struct KWCalcTarget {
     // Whether the program has that name: a word of hexadecimal digits ("add", "a") is its name then, else a number.
     std::function<KWNameCheck(const std::string& name)> knows;
 };
+// Whether the session's program has that name: GDB is asked while it is stopped, the program's global
+// names are looked up while it runs; Unknown without a session.
+KWNameCheck ProgramKnows(const std::string& name);
+
 // With the target given; none: a name is an unknown symbol.
 KWCalcAnswer EvaluateWith(std::u16string_view expression, int radix, const KWCalcTarget* target);
 // Upper-case hexadecimal, as many digits as the value's type is wide (2 a byte).

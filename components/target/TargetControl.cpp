@@ -3,6 +3,7 @@
 #include "TargetBoard.h"
 #include "TargetProgram.h"
 #include "TargetSourceLines.h"
+#include "UserSymbols.h"
 
 #include "core/KWBusClient.h"
 #include "core/KWReturnCodes.h"
@@ -28,15 +29,6 @@ CTargetSession& Session() { return CTargetSession::Instance(); }
 CKWStr Translated(const char16_t* name) { return CKWStrDic::Instance().Translate(name); }
 
 CKWStr Utf16(std::string_view text) { return CKWStr::FromUtf8(text); }
-
-bool IsSymbol(std::u16string_view text) {
-    if (text.empty() || (text.front() >= u'0' && text.front() <= u'9'))
-        return false;
-    for (const char16_t c : text)
-        if (!(c == u'_' || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
-            return false;
-    return true;
-}
 
 // The program's Debian package, for the message that asks to install it.
 std::string PackageOf(const std::string& program) {
@@ -309,8 +301,15 @@ int32_t CTargetControl::GoSteps(std::u16string_view where, CKWStr& result) {
     const Holding holding(*this);
     where = TrimBlanks(where);
     if (!where.empty()) {
+        // A word is a place by its name only when the program has that name (user symbols first, as
+        // KWCALC reads them); anything else is an address by KWCALC's rules ("A0" is 0xA0).
         std::string location;
-        if (IsSymbol(where))
+        const kwcalc::KWNameCheck name = kwcalc::CUserSymbols::IsName(where) && !kwcalc::CUserSymbols::Instance().Find(where)
+                                             ? kwcalc::ProgramKnows(Utf16ToUtf8(where))
+                                             : kwcalc::KWNameCheck::Unknown;
+        if (name == kwcalc::KWNameCheck::Failed)
+            return Refused(u"Calc_Name_Unchecked", Utf16ToUtf8(where), result);
+        if (name == kwcalc::KWNameCheck::Known)
             location = Utf16ToUtf8(where);
         else {
             const kwcalc::KWCalcAnswer address = kwcalc::Evaluate(where);

@@ -222,6 +222,20 @@ TEST_F(TargetRun, AnInterruptedGoForgetsItsPlace) {
     EXPECT_EQ(Run(u"KWTARGETCTRL /Disconnect").code, 0);
 }
 
+// /Go's place is a name only when the program has it, else an address by KWCALC's rules.
+TEST_F(TargetRun, GoPlacesFollowKwcalc) {
+    ConnectAtMain();
+    const std::u16string add = Run(u"KWCALC add").text;
+    ASSERT_EQ(Run((u"KWTARGETCTRL /Go," + add + u" + 0").c_str()).code, 0) << Utf16ToUtf8(add);
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Wait,10000").text, u"Temporary break");
+    EXPECT_EQ(Run(u"KWCPUREG PC").text, add);
+    // A0 is no name of the program: the address 0xA0, in the code, whose breakpoint is set.
+    const KWRunResult a0 = Run(u"G A0");
+    EXPECT_EQ(a0.code, 0) << Utf16ToUtf8(a0.text);
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Stop").code, 0);
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Disconnect").code, 0);
+}
+
 // A connect, a reset and a load leave the target stopped with no reason of an earlier stop.
 TEST_F(TargetRun, NoStaleStopReason) {
     ConnectAtMain();
