@@ -43,8 +43,9 @@ public:
         const QString port = QString::number(FreePort());
         m_qemu.start(QStringLiteral("qemu-system-arm"),
                      {QStringLiteral("-M"), QStringLiteral("mps2-an385"), QStringLiteral("-S"), QStringLiteral("-gdb"),
-                      QStringLiteral("tcp:127.0.0.1:") + port, QStringLiteral("-nographic"), QStringLiteral("-monitor"),
-                      QStringLiteral("none"), QStringLiteral("-serial"), QStringLiteral("none")});
+                      QStringLiteral("tcp:127.0.0.1:") + port, QStringLiteral("-nographic"), QStringLiteral("-nic"),
+                      QStringLiteral("none"), QStringLiteral("-monitor"), QStringLiteral("none"), QStringLiteral("-serial"),
+                      QStringLiteral("null")});
         m_gdb.start(QStringLiteral("gdb-multiarch"), {QStringLiteral("--nx"), QStringLiteral("--interpreter=mi3")});
         ok = m_qemu.waitForStarted() && m_gdb.waitForStarted() && Ask("-file-exec-and-symbols \"" + elf.toStdString() + "\"") &&
              Ask("-target-select remote 127.0.0.1:" + port.toStdString(), "^connected") && Ask("-target-download");

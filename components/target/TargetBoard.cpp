@@ -45,3 +45,8 @@ KWTargetBoard BoardOf(std::u16string_view series) {
     ReadWholeFile(InstallFolder().ToUtf8() + "conf/KWTarget.ini", text, 1 << 20);
     return BoardFromText(text, series);
 }
+
+QStringList QemuArguments(const std::string& machine, const std::string& gdbAddress) {
+    return {"-M", QString::fromStdString(machine), "-S", "-gdb", QString::fromStdString("tcp:" + gdbAddress), "-nographic",
+            "-nic", "none", "-monitor", "none", "-serial", "null"};
+}

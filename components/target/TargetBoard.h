@@ -6,9 +6,15 @@
 
 #include "TargetSession.h"
 
+#include <QStringList>
+
 #include <string>
 #include <string_view>
 
 KWTargetBoard BoardFromText(std::string_view text, std::u16string_view series);
 // The installation's file, read for series.
 KWTargetBoard BoardOf(std::u16string_view series);
+// qemu's arguments for machine, halted, with its GDB stub at gdbAddress ("127.0.0.1:<port>") and
+// nothing else reaching out: no network card (a user-mode network would let the program reach the
+// host's loopback), no monitor, the serial port's output dropped.
+QStringList QemuArguments(const std::string& machine, const std::string& gdbAddress);

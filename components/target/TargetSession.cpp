@@ -1,4 +1,5 @@
 #include "TargetSession.h"
+#include "TargetBoard.h"
 #include "TargetPort.h"
 #include "TargetProcess.h"
 #include "TargetWait.h"
@@ -123,8 +124,7 @@ std::string CTargetSession::Start(const std::string& elf) {
         if (port == 0)
             return "no free port on 127.0.0.1";
         const std::string address = "127.0.0.1:" + std::to_string(port);
-        processes->qemu = std::make_unique<CTargetProcess>(
-            Q(m_board.qemu), QStringList{"-M", Q(m_board.machine), "-S", "-gdb", Q("tcp:" + address), "-nographic"});
+        processes->qemu = std::make_unique<CTargetProcess>(Q(m_board.qemu), QemuArguments(m_board.machine, address));
         processes->qemu->onEnded = [this, owner](const std::string& how) {
             if (const std::shared_ptr<Processes> current = owner.lock(); current && current == m_processes)
                 Ended(m_board.qemu + " ended (" + how + ")");

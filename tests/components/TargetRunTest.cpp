@@ -6,7 +6,9 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 
 namespace targettest {
 namespace {
@@ -51,6 +53,12 @@ TEST_F(TargetRun, ASessionTellsEachStepInOrderAndEndsInDesign) {
     const auto [qemu, gdb] = Pids();
     ASSERT_GT(qemu, 0);
     ASSERT_GT(gdb, 0);
+    // qemu reaches nothing but its GDB stub on the loopback: no network card, no monitor.
+    std::string arguments;
+    std::getline(std::ifstream("/proc/" + std::to_string(qemu) + "/cmdline"), arguments, '\x01');
+    std::replace(arguments.begin(), arguments.end(), '\0', ' ');
+    for (const char* expected : {" -gdb tcp:127.0.0.1:", " -nic none ", " -monitor none "})
+        EXPECT_NE(arguments.find(expected), std::string::npos) << arguments;
     EXPECT_EQ(Run(u"KWTARGETCTRL /Disconnect").code, 0);
     EXPECT_EQ(Sent(u"KWStatusBar"), Lines{u"target,Disconnected"});
     EXPECT_EQ(Notices(), (Lines{u"KWNotifyPreChangeMode DESIGN", u"KWNotifyChangePhase Design", u"KWNotifyChangeMode design"}));
