@@ -7,9 +7,12 @@
 CTargetProcess::CTargetProcess(const QString& program, const QStringList& arguments) {
     m_process.setProgram(program);
     m_process.setArguments(arguments);
-    m_process.setChildProcessModifier([] {
-        setpgid(0, 0);
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // In the child, before the program: a group of its own, and death with the studio. A studio that
+    // died before the request was made is seen by the parent having changed; the child goes at once.
+    const pid_t parent = getpid();
+    m_process.setChildProcessModifier([parent] {
+        if (setpgid(0, 0) != 0 || prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+            _exit(127);
     });
     QObject::connect(&m_process, &QProcess::readyReadStandardOutput, this, [this] { Read(); });
     QObject::connect(&m_process, &QProcess::readyReadStandardError, this, [this] {
@@ -80,8 +83,8 @@ void CTargetProcess::Ended(int code, QProcess::ExitStatus status) {
     if (!m_running)
         return;
     Read();
-    // Whatever the program left in its group goes with it, while the group is still ours.
-    SignalGroup(SIGKILL);
+    // Reaped: its number, and so its group's, may already be another's. Nothing is signalled now; the
+    // session signals the groups while their leaders live.
     m_running = false;
     const std::string how = status == QProcess::CrashExit ? "ended by a signal" : "exit " + std::to_string(code);
     if (onEnded)

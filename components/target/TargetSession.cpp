@@ -4,7 +4,6 @@
 #include "TargetProcess.h"
 #include "TargetWait.h"
 
-#include <QDeadlineTimer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -32,7 +31,7 @@ struct CTargetSession::Processes {
 namespace {
 
 constexpr int kGraceMs = 2000;
-// qemu opens its GDB port a moment after it starts; gdb is let in until then.
+// qemu opens its GDB port a moment after it starts; it has this long.
 constexpr int kQemuReadyMs = 5000;
 constexpr int kPortAttempts = 5;
 
@@ -118,8 +117,7 @@ std::string CTargetSession::Start(const std::string& elf) {
     if (const KWMiResult answer = Command("-file-exec-and-symbols " + kwmi::Quote(elf)); !answer.done)
         return elf + ": " + answer.message;
 
-    bool attached = false;
-    for (int attempt = 0; attempt < kPortAttempts && !attached; ++attempt) {
+    for (int attempt = 0; attempt < kPortAttempts; ++attempt) {
         const int port = FreeLoopbackPort();
         if (port == 0)
             return "no free port on 127.0.0.1";
@@ -131,23 +129,26 @@ std::string CTargetSession::Start(const std::string& elf) {
         };
         if (!processes->qemu->Start())
             return m_board.qemu + ": " + processes->qemu->StartError();
-        const QDeadlineTimer ready(kQemuReadyMs);
-        while (!attached && processes->qemu->Running() && processes->GdbAlive() && !ready.hasExpired()) {
-            attached = Command("-target-select remote " + address).done;
-            if (!attached)
-                PumpUntil([] { return false; }, 100);
-        }
-        if (attached)
-            break;
+        // One wait, which Esc ends: until qemu itself listens on the port (whatever else took it is never
+        // attached to), or either program ends.
+        const CTargetProcess& qemu = *processes->qemu;
+        const KWWaitEnd ready = PumpUntil(
+            [&] { return !qemu.Running() || !processes->GdbAlive() || ListensOnLoopback(qemu.Pid(), port); }, kQemuReadyMs);
+        if (ready == KWWaitEnd::Esc)
+            return "cancelled";
         if (!processes->GdbAlive())
             return m_board.gdb + " ended";
-        if (processes->qemu->Running())
-            return m_board.qemu + " did not open " + address;
+        if (qemu.Running()) {
+            if (ready == KWWaitEnd::TimedOut)
+                return m_board.qemu + " did not open " + address;
+            const KWMiResult selected = Command("-target-select remote " + address);
+            return selected.done ? std::string() : m_board.gdb + " could not attach to " + address + ": " + selected.message;
+        }
         if (processes->qemu->Errors().find("ddress already in use") == std::string::npos)
             return m_board.qemu + " ended: " + processes->qemu->Errors();
         // Someone took the port between our look and qemu's: another one.
     }
-    return attached ? std::string() : "no free port on 127.0.0.1";
+    return "no free port on 127.0.0.1";
 }
 
 std::string CTargetSession::LoadProgram(const std::string& elf, Load what) {

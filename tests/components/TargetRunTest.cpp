@@ -2,6 +2,7 @@
 // phases, refusals that leave the session usable, a lost target, and the end of threads.
 #include "TargetFixture.h"
 
+#include "components/target/TargetPort.h"
 #include "services/KWMessagePump.h"
 
 #include <QTimer>
@@ -9,6 +10,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace targettest {
 namespace {
@@ -271,6 +277,30 @@ TEST_F(TargetRun, RemovedWithATellingPosted) {
     ASSERT_EQ(Run(u"KWRemoveDLLComponent KWTarget.so").code, 0);
     Within(200, [] { return false; });
     EXPECT_TRUE(Gone(qemu) && Gone(gdb));
+}
+
+// GDB is attached only to a port that qemu itself listens on: a port another program took is not qemu's.
+TEST(TargetPort, AListenerIsKnownByItsProcess) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const int port = ntohs(address.sin_port);
+    EXPECT_TRUE(ListensOnLoopback(::getpid(), port));
+    EXPECT_FALSE(ListensOnLoopback(::getpid(), FreeLoopbackPort()));
+    QProcess other;
+    other.start("sleep", {"30"});
+    ASSERT_TRUE(other.waitForStarted());
+    EXPECT_FALSE(ListensOnLoopback(int(other.processId()), port)); // the port is ours, not the other's
+    other.kill();
+    other.waitForFinished();
+    ::close(listener);
+    EXPECT_FALSE(ListensOnLoopback(::getpid(), port));
 }
 
 // A program in a folder with a blank and letters beyond ASCII.
