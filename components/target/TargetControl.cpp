@@ -370,7 +370,8 @@ int32_t CTargetControl::Stop(CKWStr& result) {
     if (Session().State() == KWTargetState::Running) {
         const Holding holding(*this);
         m_interrupting = true;
-        if (const KWMiResult stop = Session().Command("-exec-interrupt"); !stop.done)
+        // The target may have stopped by itself just before: GDB refuses then, and the stop is the answer.
+        if (const KWMiResult stop = Session().Command("-exec-interrupt"); !stop.done && Session().State() != KWTargetState::Stopped)
             return Refused(u"Target_Refused", stop.message, result);
     }
     return Wait(Session().Board().answerLimitMs, result);

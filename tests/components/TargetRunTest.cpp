@@ -123,10 +123,9 @@ TEST_F(TargetRun, ALostTargetEndsCleanly) {
         const auto [qemu, gdb] = Pids();
         ASSERT_EQ(::kill(killQemu ? qemu : gdb, SIGKILL), 0);
         ASSERT_TRUE(Within(5000, [this] { return Run(u"KWTARGETCTRL /Status").text == u"Disconnected" && App(u"CurPhase").Text() == u"Design"; }));
-        Within(500, [] { return false; }); // what was posted
         const Lines log = Sent(u"KWAddCmdLog");
         const Lines notices = Notices();
-        ASSERT_GE(notices.size(), 3u);
+        ASSERT_GE(notices.size(), 4u);
         EXPECT_EQ(Lines(notices.end() - 4, notices.end()), (Lines{u"KWNotifyTargetStop Target lost", u"KWNotifyPreChangeMode DESIGN",
                                                                   u"KWNotifyChangePhase Design", u"KWNotifyChangeMode design"}));
         EXPECT_TRUE(Within(2000, [&] { return Gone(qemu) && Gone(gdb); }));
@@ -154,22 +153,20 @@ TEST_F(TargetRun, TheEndOfThreadsAndCloseTargetLeaveDesign) {
     db.SetInt(db.Root(KWRoot::App), u"InhibitThread", 0);
 }
 
-// Esc pressed while /Wait waits (the loop asleep, not checking) ends the wait with its answer; the target
-// runs on and the session stays usable.
+// Esc pressed while /Wait waits (posted, so it comes inside the wait) ends the wait with its answer; the
+// target runs on and the session stays usable.
 TEST_F(TargetRun, EscEndsAWaitingRequest) {
     ConnectAtMain();
     ASSERT_EQ(Run(u"KWTARGETCTRL /Go").code, 0);
-    QTimer esc;
-    esc.setSingleShot(true);
-    QObject::connect(&esc, &QTimer::timeout, [] { CKWMessagePump::Instance().EscPressed(); });
-    esc.start(200);
-    // Were the Esc missed, this stop would end the wait instead, with its reason.
-    QTimer stop;
-    stop.setSingleShot(true);
-    QObject::connect(&stop, &QTimer::timeout, [this] { Run(u"KWTARGETCTRL /Stop"); });
-    stop.start(5000);
-    const KWRunResult waited = Run(u"KWTARGETCTRL /Wait,60000");
-    stop.stop();
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { CKWMessagePump::Instance().EscPressed(); }, Qt::QueuedConnection);
+    // Were the Esc missed, the wait would last until its limit: then qemu goes, and the answer says so.
+    const int qemu = Pids().first;
+    QTimer missed;
+    missed.setSingleShot(true);
+    QObject::connect(&missed, &QTimer::timeout, [qemu] { ::kill(qemu, SIGKILL); });
+    missed.start(30000);
+    const KWRunResult waited = Run(u"KWTARGETCTRL /Wait");
+    missed.stop();
     EXPECT_EQ(waited.code, 0);
     EXPECT_EQ(waited.text, u"running");
     EXPECT_TRUE(Run(u"KWTARGETCTRL /Status").text.starts_with(u"Running,"));
