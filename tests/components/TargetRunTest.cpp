@@ -300,6 +300,41 @@ TEST(TargetPort, AListenerIsKnownByItsProcess) {
     EXPECT_FALSE(ListensOnLoopback(::getpid(), port));
 }
 
+// A stop's handler reads memory while the stop is told: its answer comes at once, the session goes on; a
+// long answer arrives whole however the pipe cuts it.
+TEST_F(TargetRun, HandlersReadAndLongAnswersArriveWhole) {
+    ConnectAtMain();
+    KWRunResult read;
+    recorder->OnRequest(u"KWNotifyTargetStop", [&](const char16_t*, CKWStr&) {
+        read = Run(u"KWMEMREAD 0x20000000,4,1");
+        return 0;
+    });
+    ASSERT_EQ(Run(u"KWTARGETCTRL /Go,add").code, 0);
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Wait,10000").text, u"Temporary break");
+    EXPECT_EQ(read.code, 0) << Utf16ToUtf8(read.text);
+    EXPECT_EQ(read.text.size(), 8u) << Utf16ToUtf8(read.text);
+    recorder->OnRequest(u"KWNotifyTargetStop", nullptr);
+    const KWRunResult block = Run(u"KWMEMREAD 0x20000000,1,65536");
+    EXPECT_EQ(block.code, 0);
+    EXPECT_EQ(block.text.size(), 65536u * 3 - 1);
+    EXPECT_TRUE(Run(u"KWTARGETCTRL /Status").text.starts_with(u"Stopped,"));
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Disconnect").code, 0);
+}
+
+// A file that is no program fails after "DEBUG" was told: the Design half follows, nothing is left.
+TEST_F(TargetRun, AFailedConnectSendsTheDesignHalf) {
+    const std::string notProgram = folder + "/not-a-program.elf";
+    std::ofstream(notProgram) << "not a program";
+    const KWRunResult connect = Connect(notProgram);
+    EXPECT_EQ(connect.code, -10);
+    const Lines notices = Notices();
+    ASSERT_GE(notices.size(), 2u);
+    EXPECT_EQ(notices.front(), u"KWNotifyPreChangeMode DEBUG");
+    EXPECT_EQ(notices.back(), u"KWNotifyChangeMode design");
+    EXPECT_EQ(App(u"CurPhase").Text(), u"Design");
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Status").text, u"Disconnected");
+}
+
 // A program in a folder with a blank and letters beyond ASCII.
 TEST_F(TargetRun, AProgramInAFolderWithABlankAndAccents) {
     const std::string other = BuildTiny(folder + "/Prüfung ünd Tëst");
