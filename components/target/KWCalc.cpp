@@ -52,13 +52,16 @@ KWCalcAnswer EvaluateWith(std::u16string_view expression, int radix, const KWCal
     if (read.error)
         return Failed(read.error, read.where);
     // A number or user symbol alone keeps its own width (a symbol may hold a character or 64 bits).
-    if (read.tokens.size() == 1 && read.tokens[0].kind == CalcToken::Kind::Number)
-        return {read.tokens[0].value, {}};
+    if (read.tokens.size() == 1 && read.tokens[0].kind == CalcToken::Kind::Number) {
+        KWCalcValue alone = read.tokens[0].value;
+        alone.isUnsigned = alone.bytes == 4 && alone.value > 0x7FFFFFFF;
+        return {alone, {}};
+    }
     const CalcResult result = ParseAndEvaluate(read.tokens);
     if (result.error)
         return Failed(result.error, result.where);
     if (!result.forTarget)
-        return {KWCalcValue{result.bits, 4}, {}};
+        return {KWCalcValue{result.bits, 4, result.isUnsigned}, {}};
     if (target == nullptr || !target->evaluate)
         return result.firstName.empty() ? Failed(u"Calc_Needs_Target", TrimBlanks(expression))
                                         : Failed(u"Calc_Unknown_Symbol", result.firstName);

@@ -15,6 +15,7 @@ namespace kwcalc {
 struct KWCalcValue {
     uint64_t value = 0;
     int bytes = 4; // the width of its type: 1, 2, 4 or 8
+    bool isUnsigned = false; // C's unsigned int (a literal above 7FFFFFFF): never a negative number
 };
 
 struct KWCalcAnswer {

@@ -72,13 +72,13 @@ std::optional<uint64_t> WholeNumber(std::u16string_view text) {
 }
 
 // Whether value fits width bytes: as an unsigned number, or as a negative number of its own type
-// ("-1" writes 0xFF as a byte).
+// ("-1" writes 0xFF as a byte; "FFFFFFFF" is unsigned, as KWCALC reads it, and too wide for a byte).
 bool Fits(const kwcalc::KWCalcValue& value, int width) {
     if (width >= 8 || value.value < (uint64_t(1) << (8 * width)))
         return true;
     const int typeBits = 8 * std::clamp(value.bytes, 1, 8);
     const int64_t signedValue = typeBits == 64 ? int64_t(value.value) : int64_t(value.value << (64 - typeBits)) >> (64 - typeBits);
-    return signedValue < 0 && signedValue >= -(int64_t(1) << (8 * width - 1));
+    return !value.isUnsigned && signedValue < 0 && signedValue >= -(int64_t(1) << (8 * width - 1));
 }
 
 // An expression's value that fits width bytes; nothing with the reason in result.

@@ -5,6 +5,7 @@
 #include "services/KWDBAccess.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -30,11 +31,13 @@ std::string ProjectProgram(int32_t projectId) {
     const int32_t entry = projectKey != 0 ? CurrentMakefile(projectKey) : 0;
     if (entry == 0)
         return {};
-    const std::string folder = KWDatabase().GetStr(entry, u"ExFilePath").ToUtf8();
-    const std::string name = KWDatabase().GetStr(entry, u"ExFileName").ToUtf8();
+    const std::filesystem::path name(KWDatabase().GetStr(entry, u"ExFileName").ToUtf8());
     if (name.empty())
         return {};
-    return name.front() == '/' || folder.empty() ? name : folder + "/" + name;
+    // A relative folder ("build") is the project folder's, wherever the studio runs.
+    const std::filesystem::path projectFolder(KWDatabase().GetStr(projectKey, u"ProjDir").ToUtf8());
+    const std::filesystem::path folder = projectFolder / KWDatabase().GetStr(entry, u"ExFilePath").ToUtf8();
+    return (folder / name).lexically_normal().string();
 }
 
 CKWStr ProjectSeries(int32_t projectId) {

@@ -168,6 +168,8 @@ TEST_F(TargetMemoryForms, BadInputIsRefusedWithItsReasonAndTheSessionGoesOn) {
         {u"KWMEMREAD bytes", -10, u"An argument is missing"},
         {u"KWMEMREAD 1+,1,1", -10, u""},
         {u"EB bytes,0x100", -10, u"The value is too wide"},
+        {u"EB bytes,FFFFFF80", -10, u"The value is too wide"}, // unsigned, not -0x80
+        {u"EW bytes,FFFFFFFF", -10, u"The value is too wide"},
         {u"EW bytes,10000", -10, u"The value is too wide"},
         {u"ED 0xF0000000,1", -10, u"Memory cannot be read"}, // the board would drop it silently
         {u"KWMEMWRITE bytes,3,1", -10, u"The size must be"},

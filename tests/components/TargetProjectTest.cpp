@@ -29,6 +29,22 @@ protected:
     }
 };
 
+// A program folder kept relative to the project ("build") is found in the project's folder.
+TEST_F(TargetProject, ARelativeProgramFolderIsTheProjects) {
+    const int32_t id = CreateWithProgram(u"Relative", u"/Create", elf);
+    const int32_t project = db.GetKeyId(u"\\DB_Proj\\Relative");
+    const fs::path projectFolder(db.GetStr(project, u"ProjDir").ToUtf8());
+    ASSERT_FALSE(projectFolder.empty());
+    const int32_t entry = db.GetKeyIdByName(db.GetKeyIdByName(db.GetKeyIdByName(project, u"MakeEnv"), u"MakeFileList"), u"Debug");
+    const fs::path relative = fs::path(elf).parent_path().lexically_relative(projectFolder);
+    ASSERT_TRUE(relative.is_relative());
+    db.SetValue(entry, u"ExFilePath", Utf8ToUtf16(relative.string()).c_str());
+    recorder->records.clear();
+    ASSERT_EQ(Run(u"KWTARGETCTRL /Connect", id).code, 0);
+    EXPECT_EQ(Notices()[1], u"KWNotifyPreLoadObject " + Utf8ToUtf16(elf));
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Disconnect").code, 0);
+}
+
 // Each request's project: its makefile's program is connected, its search path finds the sources (the
 // program's own folder no longer holds them), and KWDbgSrc looks in that project's path alone.
 TEST_F(TargetProject, TheRequestsProjectNamesTheProgramAndItsSources) {
