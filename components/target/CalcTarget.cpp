@@ -37,7 +37,7 @@ KWCalcAnswer Scalar(const KWMiCommand& command, const std::string& expression) {
     if (!size)
         return Refused(u"Calc_Target_Refused", why);
     if (*size > 8)
-        return Refused(u"Calc_Too_Wide", expression);
+        return Refused(u"Calc_Too_Big", expression);
     // A cast to long long reads every integer, pointer, enumeration, character and floating type alike
     // (GDB would write a character as "65 'A'" and a pointer with its symbol); the width cuts it back.
     const std::optional<int64_t> value = Integer(command, "(long long) (" + expression + ")", why);

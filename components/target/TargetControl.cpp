@@ -30,10 +30,16 @@ CKWStr Translated(const char16_t* name) { return CKWStrDic::Instance().Translate
 
 CKWStr Utf16(std::string_view text) { return CKWStr::FromUtf8(text); }
 
-// The program's Debian package, for the message that asks to install it.
+// The Debian package that installs the program, for the message that asks to install it: qemu's
+// system emulators come in packages by architecture family ("qemu-system-arm" has qemu-system-aarch64
+// too); a program we cannot place is named as it is.
 std::string PackageOf(const std::string& program) {
     const std::string name = QFileInfo(QString::fromStdString(program)).fileName().toStdString();
-    return name.starts_with("qemu-system-") ? name : name == "gdb-multiarch" ? "gdb-multiarch" : name;
+    if (name == "qemu-system-arm" || name == "qemu-system-aarch64")
+        return "qemu-system-arm";
+    if (name.starts_with("gdb"))
+        return "gdb-multiarch";
+    return name;
 }
 
 bool Installed(const std::string& program) {

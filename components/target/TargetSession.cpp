@@ -42,12 +42,6 @@ KWStopEvent StopOf(const kwmi::Value& results) {
     stop.reason = results.Text("reason");
     stop.signal = results.Text("signal-name");
     stop.breakpoint = results.Text("bkptno");
-    if (const kwmi::Value* frame = results.Find("frame")) {
-        stop.address = std::strtoull(std::string(frame->Text("addr")).c_str(), nullptr, 0);
-        stop.function = frame->Text("func");
-        stop.fullname = frame->Text("fullname");
-        stop.line = std::atoi(std::string(frame->Text("line")).c_str());
-    }
     return stop;
 }
 
@@ -74,7 +68,6 @@ CTargetSession::~CTargetSession() = default;
 
 KWTargetState CTargetSession::State() const { return m_state; }
 const KWTargetBoard& CTargetSession::Board() const { return m_board; }
-const KWStopEvent& CTargetSession::LastStop() const { return m_lastStop; }
 const std::string& CTargetSession::ConsoleText() const { return m_console; }
 int CTargetSession::QemuPid() const { return m_processes && m_processes->qemu && m_processes->qemu->Running() ? m_processes->qemu->Pid() : 0; }
 int CTargetSession::GdbPid() const { return m_processes && m_processes->GdbAlive() ? m_processes->gdb->Pid() : 0; }
@@ -83,7 +76,6 @@ std::string CTargetSession::Connect(const std::string& elf, const KWTargetBoard&
     if (Connected())
         return "already connected";
     m_board = board;
-    m_lastStop = {};
     m_globalNames.clear();
     const std::string why = Start(elf);
     if (!why.empty()) {
@@ -158,7 +150,6 @@ std::string CTargetSession::LoadProgram(const std::string& elf, Load what) {
         return answer.message;
     if (what != Load::CodeOnly)
         ReadGlobalNames();
-    m_lastStop = {};
     if (what == Load::SymbolsOnly)
         return {};
     const KWMiResult answer = Command("-target-download", std::max(m_board.answerLimitMs, 30000));
@@ -168,7 +159,6 @@ std::string CTargetSession::LoadProgram(const std::string& elf, Load what) {
 std::string CTargetSession::Reset() {
     if (const KWMiResult answer = Command("-interpreter-exec console \"monitor system_reset\""); !answer.done)
         return answer.message;
-    m_lastStop = {};
     // The reset changed the registers behind GDB's back.
     Command("-interpreter-exec console \"maintenance flush register-cache\"");
     return {};
@@ -249,13 +239,11 @@ KWMiResult CTargetSession::Command(std::string_view mi, int timeoutMs) {
     return {false, why, {}, true};
 }
 
-bool CTargetSession::WaitForStop(int timeoutMs, KWStopEvent* stop) {
+bool CTargetSession::WaitForStop(int timeoutMs) {
     if (m_state == KWTargetState::Running)
         PumpUntil([this] { return m_state != KWTargetState::Running; }, timeoutMs);
     if (m_state != KWTargetState::Stopped)
         return false;
-    if (stop != nullptr)
-        *stop = m_lastStop;
     return true;
 }
 
@@ -283,10 +271,9 @@ void CTargetSession::Read(Processes& processes, const std::string& line) {
             if (onRunning)
                 onRunning();
         } else if (record->klass == "stopped") {
-            m_lastStop = StopOf(record->results);
             m_state = KWTargetState::Stopped;
             if (onStopped)
-                onStopped(m_lastStop);
+                onStopped(StopOf(record->results));
         }
         return;
     case kwmi::RecordKind::Console: m_console += record->stream; return;

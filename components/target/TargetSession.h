@@ -27,13 +27,9 @@ struct KWMiResult {
     bool unanswered = false; // no result record came: no session, Esc, the time limit, GDB ended
 };
 
-// Where and why the target stopped, from "*stopped".
+// Why the target stopped, from "*stopped".
 struct KWStopEvent {
     std::string reason; // MI's reason: "breakpoint-hit", "end-stepping-range", "function-finished", "signal-received", ...
-    uint64_t address = 0;
-    std::string function;
-    std::string fullname; // the source file's absolute name; empty without debug information
-    int line = 0;
     std::string signal; // "signal-received": the signal's name ("SIGINT" when interrupted)
     std::string breakpoint; // "breakpoint-hit": the breakpoint's number
 };
@@ -69,10 +65,9 @@ public:
     // Sends one MI command (no token, no line end) and waits for its result record. timeoutMs 0: the
     // board's limit.
     KWMiResult Command(std::string_view mi, int timeoutMs = 0);
-    // Waits until the target stops (or timeoutMs passes, Esc, the session ends: false); the stop is also
-    // told to onStopped. Stopped already: at once, with the last stop.
-    bool WaitForStop(int timeoutMs, KWStopEvent* stop = nullptr);
-    const KWStopEvent& LastStop() const;
+    // Waits until the target stops (or timeoutMs passes, Esc, the session ends: false); the stop is
+    // told to onStopped. Stopped already: at once.
+    bool WaitForStop(int timeoutMs);
     // Whether the loaded program has a global function or variable of that name. Read at each load of
     // its symbols, it answers while the program runs, when GDB can tell nothing.
     bool HasGlobalName(const std::string& name) const;
@@ -101,7 +96,6 @@ private:
     std::shared_ptr<Processes> m_processes; // a command waiting keeps its processes while it pumps
     KWTargetBoard m_board;
     KWTargetState m_state = KWTargetState::Disconnected;
-    KWStopEvent m_lastStop;
     std::set<std::string> m_globalNames;
     std::string m_console;
     bool m_ending = false;

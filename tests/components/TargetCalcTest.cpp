@@ -277,6 +277,7 @@ TEST(TargetCalc, GdbsAnswerIsClassifiedAndCutToItsTypesWidth) {
         {"g_table", {"[4]", {{"sizeof (&(g_table))", "4"}, {"(long long) (&(g_table))", "536870928"}}}},
         {"main", {"{int (void)} 0x171 <main>", {{"sizeof (&(main))", "4"}, {"(long long) (&(main))", "369"}}}},
         {"g_point", {"{...}", {}}},
+        {"g_quad", {"1.5", {{"sizeof (g_quad)", "16"}}}},
     });
     const std::vector<std::pair<std::string, std::string>> answers = {
         {"g_char", "41"},   {"g_short", "FFFE"},     {"g_int", "FFFFFFFE"}, {"g_wide", "FFFFFFFFFFFFFFFF"},
@@ -290,6 +291,8 @@ TEST(TargetCalc, GdbsAnswerIsClassifiedAndCutToItsTypesWidth) {
     const KWCalcAnswer structure = EvaluateInTarget("g_point", gdb.Command());
     EXPECT_FALSE(structure.value);
     EXPECT_EQ(structure.error, CalcMessage(u"Calc_Not_Scalar", u"g_point"));
+    EXPECT_EQ(EvaluateInTarget("g_quad", gdb.Command()).error, CalcMessage(u"Calc_Too_Big", u"g_quad"));
+    EXPECT_NE(CalcMessage(u"Calc_Too_Big"), CalcMessage(u"Calc_Too_Wide"));
     const KWCalcAnswer unknown = EvaluateInTarget("nothing", gdb.Command());
     EXPECT_FALSE(unknown.value);
     EXPECT_EQ(Narrow(unknown.error), Narrow(CalcMessage(u"Calc_Target_Refused", u"No symbol \"nothing\" in current context.")));
