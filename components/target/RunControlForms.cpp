@@ -114,13 +114,22 @@ int32_t BiosStatus(CTargetSock&, const char16_t* arguments, CKWStr& result, int3
     return kKWUnknown;
 }
 
-// The debugger's and the emulator's names and the board.
+// The first line GDB's console wrote for command, or empty.
+std::string FirstConsoleLine(CTargetSession& session, std::string_view command) {
+    if (!session.Command(command).done)
+        return {};
+    const std::string& text = session.ConsoleText();
+    return text.substr(0, text.find('\n'));
+}
+
+// The debugger's and the emulator's names and the board; while stopped, their versions (qemu's through
+// its monitor, which its GDB stub serves).
 int32_t BiosVersion(CTargetSock&, const char16_t*, CKWStr& result, int32_t) {
     CTargetSession& session = CTargetSession::Instance();
     std::string version = session.Board().gdb + "," + session.Board().qemu + "," + session.Board().machine;
-    if (session.State() == KWTargetState::Stopped && session.Command("-gdb-version").done) {
-        const std::string text = session.ConsoleText();
-        version += "," + text.substr(0, text.find('\n'));
+    if (session.State() == KWTargetState::Stopped) {
+        version += "," + FirstConsoleLine(session, "-gdb-version");
+        version += "," + FirstConsoleLine(session, "-interpreter-exec console \"monitor info version\"");
     }
     result = CKWStr::FromUtf8(version);
     return kKWDone;
@@ -149,7 +158,7 @@ constexpr KWTargetCommand kCommands[] = {
     {u"G", &GoCommand, u"G [<address>]"},
     {u"KWCloseTarget", &CloseTarget, u"KWCloseTarget"},
     {u"KWGETBIOSSTATUS", &BiosStatus, u"KWGETBIOSSTATUS /DebugMode => DESIGN | DEBUG\nKWGETBIOSSTATUS /RUN => RUN | STOP"},
-    {u"KWGETBIOSVER", &BiosVersion, u"KWGETBIOSVER => <debugger>,<emulator>,<board>[,<debugger version>]"},
+    {u"KWGETBIOSVER", &BiosVersion, u"KWGETBIOSVER => <debugger>,<emulator>,<board>[,<debugger version>,<emulator version>]"},
     {u"KWSTEPMODE", &StepMode, u"KWSTEPMODE [SRC | ASM]"},
 };
 

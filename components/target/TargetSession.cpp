@@ -276,7 +276,10 @@ void CTargetSession::Read(Processes& processes, const std::string& line) {
                 onStopped(StopOf(record->results));
         }
         return;
-    case kwmi::RecordKind::Console: m_console += record->stream; return;
+    case kwmi::RecordKind::Console:
+    case kwmi::RecordKind::Target: // what the board's monitor answers comes this way
+        m_console += record->stream;
+        return;
     default: return;
     }
 }

@@ -71,7 +71,7 @@ public:
     // Whether the loaded program has a global function or variable of that name. Read at each load of
     // its symbols, it answers while the program runs, when GDB can tell nothing.
     bool HasGlobalName(const std::string& name) const;
-    // The text GDB's console wrote since the last command was sent ("~" records), for "monitor" answers.
+    // The text GDB and the board wrote since the last command was sent ("~" and "@" records), for "monitor" answers.
     const std::string& ConsoleText() const;
 
     int QemuPid() const;

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 
@@ -28,6 +29,10 @@ TEST_F(TargetRun, ASessionTellsEachStepInOrderAndEndsInDesign) {
     EXPECT_EQ(Notices(), (Lines{u"KWNotifyPreChangeMode DEBUG", u"KWNotifyPreLoadObject " + program, u"KWNotifyLoadObject " + program,
                                 u"KWNotifyPostLoadObject " + program, u"KWNotifyChangePhase Debug", u"KWNotifyChangeMode debug"}));
     EXPECT_EQ(Run(u"KWGETBIOSSTATUS /DebugMode").text, u"DEBUG");
+    const std::string versions = Utf16ToUtf8(Run(u"KWGETBIOSVER").text);
+    EXPECT_TRUE(versions.starts_with("gdb-multiarch,qemu-system-arm,mps2-an385,GNU gdb")) << versions;
+    const std::size_t emulator = versions.rfind(',');
+    EXPECT_TRUE(emulator + 1 < versions.size() && std::isdigit(static_cast<unsigned char>(versions[emulator + 1]))) << versions; // qemu's "7.2..."
 
     ASSERT_EQ(Run(u"KWTARGETCTRL /Go,main").code, 0);
     EXPECT_EQ(Run(u"KWTARGETCTRL /Wait,10000").text, u"Temporary break");
