@@ -261,10 +261,11 @@ int32_t CTargetControl::LoadSteps(CTargetSession::Load what, const std::string& 
     if (!why.empty())
         return Refused(u"Target_Refused", why, result);
     // The program's sources may lie outside the folders it was built in: GDB looks in the project's
-    // search path first, as KWDbgSrc /UpdateFilePath keeps it later. A refusal here only means GDB has
-    // gone, which the session tells on its own.
-    std::u16string ignored;
-    kwtarget::SetSourceFolders(ProjectSearchFolders(m_sock, projectId), ignored);
+    // search path first, as KWDbgSrc /UpdateFilePath keeps it later. A folder GDB cannot take goes to
+    // the command log; GDB gone is told by the session on its own.
+    std::u16string unset;
+    if (!kwtarget::SetSourceFolders(ProjectSearchFolders(m_sock, projectId), unset) && Session().Connected())
+        Send(m_sock, u"KWAddCmdLog", unset.c_str());
     if (!Session().Connected())
         return Refused(u"Target_Not_Connected", {}, result);
     Notify(u"KWNotifyLoadObject", Utf16(elf).View());

@@ -49,14 +49,22 @@ bool SetSourceFolders(const std::vector<std::string>& folders, std::u16string& e
         error = Message(u"Target_Not_Connected");
         return false;
     }
-    // -r first: GDB's own entries stay, the project's replace those it had before.
+    // -r first: GDB's own entries stay, the project's replace those it had before. GDB splits each
+    // argument at ':' with no way to quote one, so a folder holding ':' is left out and named.
     std::string command = "-environment-directory -r";
-    for (const std::string& folder : folders)
-        command += " " + kwmi::Quote(folder);
+    std::string leftOut;
+    for (const std::string& folder : folders) {
+        if (folder.find(':') != std::string::npos)
+            leftOut += (leftOut.empty() ? "" : ", ") + folder;
+        else
+            command += " " + kwmi::Quote(folder);
+    }
     const KWMiResult answer = CTargetSession::Instance().Command(command);
     if (!answer.done)
         error = Message(u"Mem_Source_Path", FromUtf8(answer.message));
-    return answer.done;
+    else if (!leftOut.empty())
+        error = Message(u"Mem_Source_Colon", FromUtf8(leftOut));
+    return answer.done && leftOut.empty();
 }
 
 std::optional<std::string> FullPathOf(const std::string& name, const std::vector<std::string>& folders, std::u16string& error) {

@@ -45,6 +45,24 @@ TEST_F(TargetProject, ARelativeProgramFolderIsTheProjects) {
     EXPECT_EQ(Run(u"KWTARGETCTRL /Disconnect").code, 0);
 }
 
+// GDB cannot take a source folder whose name holds ':' (it splits there): it is left out and named, in the
+// command log at a load and in KWDbgSrc's answer; the session goes on.
+TEST_F(TargetProject, ASourceFolderWithAColonIsLeftOutAndNamed) {
+    const int32_t id = CreateWithProgram(u"Colon", u"/Create", elf);
+    const std::u16string odd = Utf8ToUtf16(folder + "/one:two");
+    fs::create_directories(Utf16ToUtf8(odd));
+    ASSERT_EQ(Run((u"KWSearchPath /Add," + odd).c_str(), id).code, 0);
+    recorder->records.clear();
+    ASSERT_EQ(Run(u"KWTARGETCTRL /Connect", id).code, 0);
+    const Lines log = Sent(u"KWAddCmdLog");
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find(odd), std::u16string::npos) << Utf16ToUtf8(log[0]);
+    const KWRunResult update = Run(u"KWDbgSrc /UpdateFilePath", id);
+    EXPECT_EQ(update.code, -10);
+    EXPECT_EQ(update.text, log[0]);
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Disconnect").code, 0);
+}
+
 // Each request's project: its makefile's program is connected, its search path finds the sources (the
 // program's own folder no longer holds them), and KWDbgSrc looks in that project's path alone.
 TEST_F(TargetProject, TheRequestsProjectNamesTheProgramAndItsSources) {
