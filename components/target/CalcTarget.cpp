@@ -2,7 +2,7 @@
 
 #include "CalcMessage.h"
 
-#include "core/KWStr.h"
+#include "core/KWUnicode.h"
 
 #include <charconv>
 
@@ -10,9 +10,7 @@ namespace kwcalc {
 
 namespace {
 
-std::u16string Utf16(std::string_view text) { return CKWStr::FromUtf8(std::string(text)).Text(); }
-
-KWCalcAnswer Refused(const char16_t* name, std::string_view detail) { return {std::nullopt, CalcMessage(name, Utf16(detail))}; }
+KWCalcAnswer Refused(const char16_t* name, std::string_view detail) { return {std::nullopt, CalcMessage(name, Utf8ToUtf16(detail))}; }
 
 // The integer GDB answers for expression, written in decimal ("-1", "536870912").
 std::optional<int64_t> Integer(const KWMiCommand& command, const std::string& expression, std::string& why) {

@@ -50,7 +50,7 @@ int32_t Answer(CKWStr& result, std::u16string_view text) {
 const std::u16string* Argument(const std::vector<std::u16string>& words, std::size_t i, CKWStr& result) {
     if (i < words.size() && !words[i].empty())
         return &words[i];
-    Refuse(result, Message(u"Mem_Missing_Argument"));
+    Refuse(result, CalcMessage(u"Mem_Missing_Argument"));
     return nullptr;
 }
 
@@ -63,7 +63,7 @@ std::optional<uint64_t> WholeNumber(std::u16string_view text) {
         return std::nullopt;
     uint64_t value = 0;
     for (const char16_t c : text) {
-        const int digit = c >= u'0' && c <= u'9' ? c - u'0' : c >= u'a' && c <= u'f' ? c - u'a' + 10 : c >= u'A' && c <= u'F' ? c - u'A' + 10 : 99;
+        const int digit = DigitValue(c);
         if (digit >= base)
             return std::nullopt;
         value = value * uint64_t(base) + uint64_t(digit);
@@ -89,7 +89,7 @@ std::optional<uint64_t> ValueOf(std::u16string_view expression, int width, CKWSt
         return std::nullopt;
     }
     if (!Fits(*answer.value, width)) {
-        Refuse(result, Message(u"Mem_Too_Wide", expression));
+        Refuse(result, CalcMessage(u"Mem_Too_Wide", expression));
         return std::nullopt;
     }
     return answer.value->value & (width >= 8 ? UINT64_MAX : (uint64_t(1) << (8 * width)) - 1);
@@ -107,7 +107,7 @@ std::optional<int> WidthOf(const std::u16string* text, CKWStr& result) {
     const std::optional<uint64_t> width = WholeNumber(*text);
     if (width == 1u || width == 2u || width == 4u)
         return int(*width);
-    Refuse(result, Message(u"Mem_Bad_Size", *text));
+    Refuse(result, CalcMessage(u"Mem_Bad_Size", *text));
     return std::nullopt;
 }
 
@@ -144,11 +144,11 @@ int32_t MemRead(CTargetSock&, const char16_t* arguments, CKWStr& result, int32_t
     if (words.size() > 2) {
         const std::optional<uint64_t> given = WholeNumber(words[2]);
         if (!given || *given == 0)
-            return Refuse(result, Message(u"Mem_Bad_Count", words[2]));
+            return Refuse(result, CalcMessage(u"Mem_Bad_Count", words[2]));
         count = *given;
     }
     if (count > kMaxReadBytes / uint64_t(*width))
-        return Refuse(result, Message(u"Mem_Too_Long"));
+        return Refuse(result, CalcMessage(u"Mem_Too_Long"));
     std::u16string error;
     const std::optional<KWBytes> bytes = ReadMemory(*address, count * uint64_t(*width), error);
     if (!bytes)
@@ -202,7 +202,7 @@ int32_t SetBit(CTargetSock& target, const char16_t* arguments, CKWStr& result, i
         return kKWRefused;
     const std::optional<uint64_t> bit = WholeNumber(*bitText);
     if (!bit || *bit > 7)
-        return Refuse(result, Message(u"Mem_Bad_Bit", *bitText));
+        return Refuse(result, CalcMessage(u"Mem_Bad_Bit", *bitText));
     std::u16string error;
     std::optional<KWBytes> byte = ReadMemory(*address, 1, error);
     if (!byte)
@@ -219,7 +219,7 @@ int32_t RegisterList(CKWStr& result) {
             continue;
         if (!list.empty())
             list += u',';
-        list += FromUtf8(name);
+        list += Utf8ToUtf16(name);
     }
     return list.empty() ? Refuse(result, error) : Answer(result, list);
 }
@@ -233,7 +233,7 @@ int32_t Flags(const std::vector<std::u16string>& words, CKWStr& result) {
         return Answer(result, FlagsText(*xpsr));
     const std::optional<uint32_t> changed = WithFlags(*xpsr, words[1]);
     if (!changed)
-        return Refuse(result, Message(u"Mem_Unknown_Flag", words[1]));
+        return Refuse(result, CalcMessage(u"Mem_Unknown_Flag", words[1]));
     return WriteRegister("xpsr", *changed, error) ? kKWDone : Refuse(result, error);
 }
 
@@ -281,7 +281,7 @@ int32_t SourceLine(CTargetSock&, const char16_t* arguments, CKWStr& result, int3
     const std::optional<KWSourceLine> line = LineOf(*address, error);
     if (!line)
         return Refuse(result, error);
-    return Answer(result, FromUtf8(line->file) + u"," + CKWStr(int32_t(line->line)).Text());
+    return Answer(result, Utf8ToUtf16(line->file) + u"," + CKWStr(int32_t(line->line)).Text());
 }
 
 // "/UpdateFilePath": the project's search path becomes GDB's source folders. "/GetFullPathName,<name>":
@@ -299,7 +299,7 @@ int32_t DebugSource(CTargetSock& target, const char16_t* arguments, CKWStr& resu
     if (form == u"/getfullpathname") {
         const std::string name = words.size() > 1 ? CKWStr(words[1]).ToUtf8() : std::string();
         const std::optional<std::string> path = FullPathOf(name, ProjectSearchFolders(&target, projectId), error);
-        return path ? Answer(result, FromUtf8(*path)) : Refuse(result, error);
+        return path ? Answer(result, Utf8ToUtf16(*path)) : Refuse(result, error);
     }
     return kKWUnknown;
 }

@@ -2,29 +2,23 @@
 
 #include "TargetSession.h"
 
-#include "core/KWStr.h"
-#include "services/KWStrDic.h"
+#include <cstdio>
 
 namespace kwtarget {
 
 std::optional<std::u16string> Unavailable() {
     switch (CTargetSession::Instance().State()) {
-    case KWTargetState::Disconnected: return Message(u"Target_Not_Connected");
-    case KWTargetState::Running: return Message(u"Target_Running");
+    case KWTargetState::Disconnected: return CalcMessage(u"Target_Not_Connected");
+    case KWTargetState::Running: return CalcMessage(u"Target_Running");
     case KWTargetState::Stopped: return std::nullopt;
     }
     return std::nullopt;
 }
 
-std::u16string Message(const char16_t* name, std::u16string_view detail) {
-    std::u16string message = CKWStrDic::Instance().Translate(name).Text();
-    if (!detail.empty()) {
-        message += u' ';
-        message += detail;
-    }
-    return message;
+std::string HexAddress(uint64_t address) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(address));
+    return text;
 }
-
-std::u16string FromUtf8(std::string_view text) { return CKWStr::FromUtf8(text).Text(); }
 
 } // namespace kwtarget

@@ -2,6 +2,11 @@
 // target must be connected and stopped, and a refusal is the dictionary's text with its detail.
 #pragma once
 
+#include "CalcMessage.h"
+
+#include "core/KWUnicode.h"
+
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,8 +17,8 @@ namespace kwtarget {
 // nothing when it can.
 std::optional<std::u16string> Unavailable();
 // The dictionary's text of name, then the detail after a blank when there is one.
-std::u16string Message(const char16_t* name, std::u16string_view detail = {});
-// UTF-8 text, as GDB writes it, for a message.
-std::u16string FromUtf8(std::string_view text);
+using kwcalc::CalcMessage;
+// An address as GDB reads it and messages show it: "0x" and lower-case hexadecimal.
+std::string HexAddress(uint64_t address);
 
 } // namespace kwtarget

@@ -28,8 +28,6 @@ CTargetSession& Session() { return CTargetSession::Instance(); }
 
 CKWStr Translated(const char16_t* name) { return CKWStrDic::Instance().Translate(name); }
 
-CKWStr Utf16(std::string_view text) { return CKWStr::FromUtf8(text); }
-
 // The Debian package that installs the program, for the message that asks to install it: qemu's
 // system emulators come in packages by architecture family ("qemu-system-arm" has qemu-system-aarch64
 // too); a program we cannot place is named as it is.
@@ -93,7 +91,7 @@ int32_t CTargetControl::Refused(const char16_t* message, std::string_view detail
     result = Translated(message);
     if (!detail.empty()) {
         result += u" ";
-        result += Utf16(detail).View();
+        result += Utf8ToUtf16(detail);
     }
     return kKWRefused;
 }
@@ -158,7 +156,7 @@ void CTargetControl::Flush() {
         case Event::Kind::Lost: {
             CKWStr message = Translated(u"Target_lost");
             message += u": ";
-            message += Utf16(event.why).View();
+            message += Utf8ToUtf16(event.why);
             Notify(u"KWNotifyTargetStop", Translated(u"Target_lost").View());
             LeaveDebug();
             Send(m_sock, u"KWAddCmdLog", message.c_str());
@@ -250,7 +248,7 @@ int32_t CTargetControl::Connect(const std::string& elf, int32_t projectId, CKWSt
 }
 
 int32_t CTargetControl::LoadSteps(CTargetSession::Load what, const std::string& elf, int32_t projectId, CKWStr& result) {
-    Notify(u"KWNotifyPreLoadObject", Utf16(elf).View());
+    Notify(u"KWNotifyPreLoadObject", Utf8ToUtf16(elf));
     if (!Session().Connected())
         return Refused(u"Target_Not_Connected", {}, result);
     DropTemporaryBreak();
@@ -268,8 +266,8 @@ int32_t CTargetControl::LoadSteps(CTargetSession::Load what, const std::string& 
         Send(m_sock, u"KWAddCmdLog", unset.c_str());
     if (!Session().Connected())
         return Refused(u"Target_Not_Connected", {}, result);
-    Notify(u"KWNotifyLoadObject", Utf16(elf).View());
-    Notify(u"KWNotifyPostLoadObject", Utf16(elf).View());
+    Notify(u"KWNotifyLoadObject", Utf8ToUtf16(elf));
+    Notify(u"KWNotifyPostLoadObject", Utf8ToUtf16(elf));
     return Session().Connected() ? kKWDone : Refused(u"Target_Not_Connected", {}, result);
 }
 
@@ -433,6 +431,6 @@ CKWStr CTargetControl::Status() const {
     if (state == KWTargetState::Disconnected)
         return u"Disconnected";
     CKWStr status(state == KWTargetState::Stopped ? u"Stopped," : u"Running,");
-    status += Utf16(Session().Board().machine + "," + std::to_string(Session().QemuPid()) + "," + std::to_string(Session().GdbPid())).View();
+    status += Utf8ToUtf16(Session().Board().machine + "," + std::to_string(Session().QemuPid()) + "," + std::to_string(Session().GdbPid()));
     return status;
 }

@@ -3,6 +3,8 @@
 #include "TargetAccess.h"
 #include "TargetSession.h"
 
+#include "core/KWText.h"
+
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -25,15 +27,6 @@ std::optional<uint64_t> NumberOf(std::string_view text) {
     return value;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 std::string HexText(const KWBytes& bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -46,16 +39,9 @@ std::string HexText(const KWBytes& bytes) {
     return text;
 }
 
-std::string HexAddress(uint64_t address) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text = "0x";
-    for (int shift = 28; shift >= 0; shift -= 4)
-        text += kDigits[(address >> shift) & 15];
-    return text;
-}
 
 std::u16string Unreadable(uint64_t address, uint64_t count) {
-    return Message(u"Mem_Unreadable", FromUtf8(HexAddress(address) + "-" + HexAddress(address + count - 1)));
+    return CalcMessage(u"Mem_Unreadable", Utf8ToUtf16(HexAddress(address) + "-" + HexAddress(address + count - 1)));
 }
 
 } // namespace
@@ -77,9 +63,9 @@ std::optional<KWBytes> ContentsCovering(const kwmi::Value& results, uint64_t add
         if (start < address || start - address > count || length > count - (start - address))
             return std::nullopt; // outside the range asked: GDB wrapped round the address space
         for (uint64_t i = 0; i < length; ++i) {
-            const int high = HexDigit(contents[2 * i]);
-            const int low = HexDigit(contents[2 * i + 1]);
-            if (high < 0 || low < 0)
+            const int high = DigitValue(char16_t(contents[2 * i]));
+            const int low = DigitValue(char16_t(contents[2 * i + 1]));
+            if (high >= 16 || low >= 16)
                 return std::nullopt;
             bytes[start - address + i] = uint8_t(high * 16 + low);
             seen[start - address + i] = true;
@@ -97,7 +83,7 @@ std::optional<KWBytes> ReadMemory(uint64_t address, uint64_t count, std::u16stri
         return std::nullopt;
     }
     if (count == 0 || count > kMaxReadBytes || address >= kAddressSpace || count > kAddressSpace - address) {
-        error = count > kMaxReadBytes ? Message(u"Mem_Too_Long") : Unreadable(address, count);
+        error = count > kMaxReadBytes ? CalcMessage(u"Mem_Too_Long") : Unreadable(address, count);
         return std::nullopt;
     }
     const KWMiResult answer = CTargetSession::Instance().Command("-data-read-memory-bytes " + HexAddress(address) + " " +
@@ -114,7 +100,7 @@ bool WriteMemory(uint64_t address, const KWBytes& bytes, std::u16string& error) 
     const KWMiResult answer = CTargetSession::Instance().Command("-data-write-memory-bytes " + HexAddress(address) + " " +
                                                                  kwmi::Quote(HexText(bytes)));
     if (!answer.done)
-        error = Message(u"Mem_Unwritable", FromUtf8(HexAddress(address) + ": " + answer.message));
+        error = CalcMessage(u"Mem_Unwritable", Utf8ToUtf16(HexAddress(address) + ": " + answer.message));
     return answer.done;
 }
 
@@ -153,7 +139,7 @@ std::u16string FloatText(const KWBytes& bytes) {
         written = std::to_chars(text, text + sizeof text, std::bit_cast<float>(uint32_t(ValueAt(bytes, 0, 4))));
     else
         written = std::to_chars(text, text + sizeof text, std::bit_cast<double>(ValueAt(bytes, 0, 8)));
-    return FromUtf8(std::string_view(text, std::size_t(written.ptr - text)));
+    return Utf8ToUtf16(std::string_view(text, std::size_t(written.ptr - text)));
 }
 
 } // namespace kwtarget

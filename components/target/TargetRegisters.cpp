@@ -28,7 +28,7 @@ int NumberOf(std::string_view name, std::u16string& error) {
     for (std::size_t i = 0; i < names.size(); ++i)
         if (!wanted.empty() && names[i] == wanted)
             return int(i);
-    error = Message(u"Mem_Unknown_Register", FromUtf8(name));
+    error = CalcMessage(u"Mem_Unknown_Register", Utf8ToUtf16(name));
     return -1;
 }
 
@@ -48,7 +48,7 @@ std::vector<std::string> RegisterNames(std::u16string& error) {
     const KWMiResult answer = session.Command("-data-list-register-names");
     const kwmi::Value* list = answer.done ? answer.results.Find("register-names") : nullptr;
     if (list == nullptr) {
-        error = Message(u"Mem_No_Registers", FromUtf8(answer.message));
+        error = CalcMessage(u"Mem_No_Registers", Utf8ToUtf16(answer.message));
         return {};
     }
     names.clear();
@@ -70,7 +70,7 @@ std::optional<uint32_t> ReadRegister(std::string_view name, std::u16string& erro
     uint64_t value = 0;
     const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
     if (text.empty() || failure != std::errc() || end != text.data() + text.size() || value > UINT32_MAX) {
-        error = Message(u"Mem_Register_Unreadable", FromUtf8(std::string(name) + ": " + answer.message));
+        error = CalcMessage(u"Mem_Register_Unreadable", Utf8ToUtf16(std::string(name) + ": " + answer.message));
         return std::nullopt;
     }
     return uint32_t(value);
@@ -85,7 +85,7 @@ bool WriteRegister(std::string_view name, uint32_t value, std::u16string& error)
     const KWMiResult answer = CTargetSession::Instance().Command(
         "-data-evaluate-expression " + kwmi::Quote("$" + lower + "=" + std::to_string(value)));
     if (!answer.done)
-        error = Message(u"Mem_Register_Unwritable", FromUtf8(lower + ": " + answer.message));
+        error = CalcMessage(u"Mem_Register_Unwritable", Utf8ToUtf16(lower + ": " + answer.message));
     return answer.done;
 }
 

@@ -10,12 +10,6 @@ namespace kwtarget {
 
 namespace {
 
-std::string HexAddress(uint64_t address) {
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(address));
-    return text;
-}
-
 bool IsFile(const std::string& path) { return QFileInfo(QString::fromStdString(path)).isFile(); }
 
 bool EndsWithName(std::string_view path, std::string_view name) {
@@ -38,7 +32,7 @@ std::optional<KWSourceLine> LineOf(uint64_t address, std::u16string& error) {
     const std::string_view file = line != nullptr ? line->Text("fullname") : std::string_view();
     const int number = line != nullptr ? std::atoi(std::string(line->Text("line")).c_str()) : 0;
     if (file.empty() || number <= 0) {
-        error = Message(u"Mem_No_Line", FromUtf8(answer.done ? start : start + ": " + answer.message));
+        error = CalcMessage(u"Mem_No_Line", Utf8ToUtf16(answer.done ? start : start + ": " + answer.message));
         return std::nullopt;
     }
     return KWSourceLine{std::string(file), number};
@@ -46,7 +40,7 @@ std::optional<KWSourceLine> LineOf(uint64_t address, std::u16string& error) {
 
 bool SetSourceFolders(const std::vector<std::string>& folders, std::u16string& error) {
     if (!CTargetSession::Instance().Connected()) {
-        error = Message(u"Target_Not_Connected");
+        error = CalcMessage(u"Target_Not_Connected");
         return false;
     }
     // -r first: GDB's own entries stay, the project's replace those it had before. GDB splits each
@@ -61,15 +55,15 @@ bool SetSourceFolders(const std::vector<std::string>& folders, std::u16string& e
     }
     const KWMiResult answer = CTargetSession::Instance().Command(command);
     if (!answer.done)
-        error = Message(u"Mem_Source_Path", FromUtf8(answer.message));
+        error = CalcMessage(u"Mem_Source_Path", Utf8ToUtf16(answer.message));
     else if (!leftOut.empty())
-        error = Message(u"Mem_Source_Colon", FromUtf8(leftOut));
+        error = CalcMessage(u"Mem_Source_Colon", Utf8ToUtf16(leftOut));
     return answer.done && leftOut.empty();
 }
 
 std::optional<std::string> FullPathOf(const std::string& name, const std::vector<std::string>& folders, std::u16string& error) {
     if (name.empty()) {
-        error = Message(u"Mem_Missing_Name");
+        error = CalcMessage(u"Mem_Missing_Name");
         return std::nullopt;
     }
     if (QDir::isAbsolutePath(QString::fromStdString(name)) && IsFile(name))
@@ -87,7 +81,7 @@ std::optional<std::string> FullPathOf(const std::string& name, const std::vector
                     !full.empty() && (EndsWithName(full, name) || file.Text("file") == name))
                     return std::string(full);
     }
-    error = Message(u"Mem_Source_Not_Found", FromUtf8(name));
+    error = CalcMessage(u"Mem_Source_Not_Found", Utf8ToUtf16(name));
     return std::nullopt;
 }
 
