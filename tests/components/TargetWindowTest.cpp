@@ -3,6 +3,7 @@
 #include "StudioWindowFixture.h"
 #include "TargetFixture.h"
 
+#include "mainwnd/KWMenuModel.h"
 #include "mainwnd/ui/MultiMainFrame.h"
 #include "mainwnd/ui/StatusBarView.h"
 #include "services/KWHostSock.h"
@@ -15,6 +16,11 @@ namespace {
 
 using TargetWindow = MainFrame;
 
+bool Enabled(const char16_t* item) {
+    CKWMenuModel& menu = CKWMenuModel::Instance();
+    return menu.StateOf(menu.NodeNamed(CKWStr(item))).enabled;
+}
+
 CKWStr Phase() {
     CKWStr phase;
     SendLineAsHost(u"KWDB /VALUE, \\DB_APP, CurPhase", &phase);
@@ -25,8 +31,9 @@ TEST_F(TargetWindow, ConnectedThePhaseIsDebugAndThePaneSaysStopped) {
     const QString folder = QDir::homePath() + QStringLiteral("/Tiny");
     const std::string elf = targettest::BuildTiny(folder.toStdString());
     ASSERT_FALSE(elf.empty());
-    // The Debug menu's items belong to a phase of an open project.
+    // The Debug menu's items belong to a phase of an open project in a named group.
     ASSERT_EQ(SendLineAsHost((u"KWProject /Create,/Template=Empty,Tiny,/Path=" + folder.toStdU16String() + u",/Series=KM32").c_str()), 0);
+    ASSERT_EQ(SendLineAsHost((u"KWProjectGroup /SaveAs,Tiny.kwgrp5,/Path=" + folder.toStdU16String()).c_str()), 0);
     QMainWindow* frame = frontEnd.Frame();
     auto* bar = dynamic_cast<CStatusBarView*>(frame->statusBar());
     ASSERT_NE(bar, nullptr);
@@ -36,6 +43,9 @@ TEST_F(TargetWindow, ConnectedThePhaseIsDebugAndThePaneSaysStopped) {
     QApplication::processEvents();
     EXPECT_EQ(Phase().Text(), u"Debug");
     EXPECT_EQ(bar->PaneLabel(targetPane)->text(), QStringLiteral("Stopped"));
+    EXPECT_TRUE(Enabled(u"DbgGo"));
+    EXPECT_TRUE(Enabled(u"DbgDisconnect"));
+    EXPECT_FALSE(Enabled(u"DbgConnect"));
     frame->resize(1000, 700);
     QApplication::processEvents();
     QDir().mkpath(QStringLiteral(KW_SCREENSHOT_DIR));
@@ -45,6 +55,8 @@ TEST_F(TargetWindow, ConnectedThePhaseIsDebugAndThePaneSaysStopped) {
     QApplication::processEvents();
     EXPECT_EQ(Phase().Text(), u"Design");
     EXPECT_EQ(bar->PaneLabel(targetPane)->text(), QStringLiteral("Disconnected"));
+    EXPECT_FALSE(Enabled(u"DbgGo"));
+    EXPECT_TRUE(Enabled(u"DbgConnect"));
 }
 
 } // namespace
