@@ -5,11 +5,13 @@
 #include "components/target/TargetPort.h"
 #include "services/KWMessagePump.h"
 
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include <arpa/inet.h>
@@ -338,6 +340,34 @@ TEST_F(TargetRun, AFailedConnectSendsTheDesignHalf) {
     EXPECT_EQ(notices.back(), u"KWNotifyChangeMode design");
     EXPECT_EQ(App(u"CurPhase").Text(), u"Design");
     EXPECT_EQ(Run(u"KWTARGETCTRL /Status").text, u"Disconnected");
+}
+
+// GDB silent past its limit (a stand-in on PATH drops one request before it reaches gdb-multiarch): the
+// session ends cleanly, with the reason in the command log and nothing left running.
+TEST_F(TargetRun, SilentGdbEndsTheSession) {
+    const std::string bin = folder + "/silent-bin";
+    std::filesystem::create_directories(bin);
+    const QString real = QStandardPaths::findExecutable("gdb-multiarch");
+    ASSERT_FALSE(real.isEmpty());
+    {
+        std::ofstream script(bin + "/gdb-multiarch");
+        script << "#!/bin/sh\ngrep --line-buffered -v -e '-gdb-version' | exec '" << real.toStdString() << "' \"$@\"\n";
+    }
+    std::filesystem::permissions(bin + "/gdb-multiarch", std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", (bin + ":" + path).c_str(), 1);
+    const KWRunResult connected = Connect(elf);
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_EQ(connected.code, 0) << Utf16ToUtf8(connected.text);
+    const auto [qemu, gdb] = Pids();
+    recorder->records.clear();
+    Run(u"KWGETBIOSVER"); // asks "-gdb-version", which never arrives
+    EXPECT_TRUE(Within(5000, [this] { return App(u"CurPhase").Text() == u"Design"; }));
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Status").text, u"Disconnected");
+    const Lines log = Sent(u"KWAddCmdLog");
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log.back().find(u"did not answer"), std::u16string::npos) << Utf16ToUtf8(log.back());
+    EXPECT_TRUE(Within(2000, [&] { return Gone(qemu) && Gone(gdb); }));
 }
 
 // A program in a folder with a blank and letters beyond ASCII.
