@@ -8,11 +8,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
 #include <QProcess>
 #include <QTcpServer>
+#include <QThread>
 
 #include <fstream>
 #include <string>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,19 +42,37 @@ int FreePort() {
     return server.serverPort();
 }
 
+// As the session starts its programs: a process group of its own, and death with this process.
+void OwnGroupDyingWithUs(QProcess& process) {
+    const pid_t parent = getpid();
+    process.setChildProcessModifier([parent] {
+        if (setpgid(0, 0) != 0 || prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+            _exit(127);
+    });
+}
+
 // qemu and gdb-multiarch of our own, talked to over GDB's MI pipe line by line.
 class CMiPipe {
 public:
     explicit CMiPipe(const QString& elf) {
         const QString port = QString::number(FreePort());
+        OwnGroupDyingWithUs(m_qemu);
+        OwnGroupDyingWithUs(m_gdb);
         m_qemu.start(QStringLiteral("qemu-system-arm"),
                      {QStringLiteral("-M"), QStringLiteral("mps2-an385"), QStringLiteral("-S"), QStringLiteral("-gdb"),
                       QStringLiteral("tcp:127.0.0.1:") + port, QStringLiteral("-nographic"), QStringLiteral("-nic"),
                       QStringLiteral("none"), QStringLiteral("-monitor"), QStringLiteral("none"), QStringLiteral("-serial"),
                       QStringLiteral("null")});
         m_gdb.start(QStringLiteral("gdb-multiarch"), {QStringLiteral("--nx"), QStringLiteral("--interpreter=mi3")});
-        ok = m_qemu.waitForStarted() && m_gdb.waitForStarted() && Ask("-file-exec-and-symbols \"" + elf.toStdString() + "\"") &&
-             Ask("-target-select remote 127.0.0.1:" + port.toStdString(), "^connected") && Ask("-target-download");
+        ok = m_qemu.waitForStarted() && m_gdb.waitForStarted() && Ask("-file-exec-and-symbols \"" + elf.toStdString() + "\"");
+        // qemu opens its port a moment after it starts.
+        bool attached = false;
+        for (int attempt = 0; ok && !attached && attempt < 50 && m_qemu.state() == QProcess::Running; ++attempt) {
+            attached = Ask("-target-select remote 127.0.0.1:" + port.toStdString(), "^connected");
+            if (!attached)
+                QThread::msleep(100);
+        }
+        ok = ok && attached && Ask("-target-download");
     }
     ~CMiPipe() {
         if (m_gdb.state() != QProcess::NotRunning) {
@@ -86,7 +110,7 @@ private:
 };
 
 struct Host : kwbench::BenchHost {
-    Host() : BenchHost("/tmp/kwbench-target-XXXXXX") {
+    Host() : BenchHost((QDir::tempPath() + QStringLiteral("/kwbench-target-XXXXXX")).toStdString()) {
         std::ofstream(folder + "/bench.c") << kProgram;
         std::ofstream(folder + "/bench.ld") << kLinkerScript;
         elf = folder + "/bench.elf";
