@@ -3,6 +3,8 @@
 #include "TargetAccess.h"
 #include "TargetSession.h"
 
+#include "core/KWText.h"
+
 #include <charconv>
 
 namespace kwtarget {
@@ -11,13 +13,8 @@ namespace {
 
 constexpr int kFirstFlagBit = 31;
 
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return lower;
-}
+// GDB's register names in lower case, as core folds them.
+std::string Lower(std::string_view text) { return Utf16ToUtf8(ToLowerAscii(Utf8ToUtf16(text))); }
 
 // The number GDB gives the register, by its name in any case; -1 for none.
 int NumberOf(std::string_view name, std::u16string& error) {
