@@ -3,6 +3,8 @@
 // the same reads asked directly of gdb-multiarch with "-data-read-memory-bytes" on an MI pipe of its
 // own, to a second qemu of the same board, in the same run: the difference is the component's overhead
 // (the bus, the expressions, checking the blocks and writing the values as text).
+#include "components/target/TargetBoard.h"
+#include "components/target/TargetProcess.h"
 #include "support/BenchHost.h"
 #include "support/BenchMain.h"
 
@@ -15,10 +17,6 @@
 
 #include <fstream>
 #include <string>
-
-#include <signal.h>
-#include <sys/prctl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -42,27 +40,14 @@ int FreePort() {
     return server.serverPort();
 }
 
-// As the session starts its programs: a process group of its own, and death with this process.
-void OwnGroupDyingWithUs(QProcess& process) {
-    const pid_t parent = getpid();
-    process.setChildProcessModifier([parent] {
-        if (setpgid(0, 0) != 0 || prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
-            _exit(127);
-    });
-}
-
 // qemu and gdb-multiarch of our own, talked to over GDB's MI pipe line by line.
 class CMiPipe {
 public:
     explicit CMiPipe(const QString& elf) {
         const QString port = QString::number(FreePort());
-        OwnGroupDyingWithUs(m_qemu);
-        OwnGroupDyingWithUs(m_gdb);
-        m_qemu.start(QStringLiteral("qemu-system-arm"),
-                     {QStringLiteral("-M"), QStringLiteral("mps2-an385"), QStringLiteral("-S"), QStringLiteral("-gdb"),
-                      QStringLiteral("tcp:127.0.0.1:") + port, QStringLiteral("-nographic"), QStringLiteral("-nic"),
-                      QStringLiteral("none"), QStringLiteral("-monitor"), QStringLiteral("none"), QStringLiteral("-serial"),
-                      QStringLiteral("null")});
+        RunInOwnGroupDyingWithUs(m_qemu); // as the session starts its programs
+        RunInOwnGroupDyingWithUs(m_gdb);
+        m_qemu.start(QStringLiteral("qemu-system-arm"), QemuArguments("mps2-an385", "127.0.0.1:" + port.toStdString()));
         m_gdb.start(QStringLiteral("gdb-multiarch"), {QStringLiteral("--nx"), QStringLiteral("--interpreter=mi3")});
         ok = m_qemu.waitForStarted() && m_gdb.waitForStarted() && Ask("-file-exec-and-symbols \"" + elf.toStdString() + "\"");
         // qemu opens its port a moment after it starts.

@@ -4,16 +4,20 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-CTargetProcess::CTargetProcess(const QString& program, const QStringList& arguments) {
-    m_process.setProgram(program);
-    m_process.setArguments(arguments);
-    // In the child, before the program: a group of its own, and death with the studio. A studio that
+void RunInOwnGroupDyingWithUs(QProcess& process) {
+    // In the child, before the program: a group of its own, and death with its parent. A parent that
     // died before the request was made is seen by the parent having changed; the child goes at once.
     const pid_t parent = getpid();
-    m_process.setChildProcessModifier([parent] {
+    process.setChildProcessModifier([parent] {
         if (setpgid(0, 0) != 0 || prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
             _exit(127);
     });
+}
+
+CTargetProcess::CTargetProcess(const QString& program, const QStringList& arguments) {
+    m_process.setProgram(program);
+    m_process.setArguments(arguments);
+    RunInOwnGroupDyingWithUs(m_process);
     QObject::connect(&m_process, &QProcess::readyReadStandardOutput, this, [this] { Read(); });
     QObject::connect(&m_process, &QProcess::readyReadStandardError, this, [this] {
         // Kept short: only the first words explain an early end.

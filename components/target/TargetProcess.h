@@ -10,6 +10,10 @@
 #include <functional>
 #include <string>
 
+// Makes process, once started, lead a process group of its own and die with this process (checked in
+// the child: a parent that died before the request ends the child at once).
+void RunInOwnGroupDyingWithUs(QProcess& process);
+
 class CTargetProcess : public QObject {
 public:
     CTargetProcess(const QString& program, const QStringList& arguments);
