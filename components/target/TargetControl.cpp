@@ -414,13 +414,12 @@ int32_t CTargetControl::Wait(int timeoutMs, CKWStr& result) {
         Flush();
         return Refused(u"Target_Not_Connected", {}, result);
     }
-    bool stopped = false;
-    {
-        const Holding holding(*this);
-        stopped = Session().WaitForStop(timeoutMs);
-    }
+    // No hold while it waits: a stop or a disconnect asked meanwhile (Debug > Stop, a handler) must go
+    // through, and this wait answers what it finds. A session replaced meanwhile is not the one waited on.
+    const int gdb = Session().GdbPid();
+    const bool stopped = Session().WaitForStop(timeoutMs);
     Flush(); // its handlers may run the target again
-    if (!Session().Connected())
+    if (!Session().Connected() || Session().GdbPid() != gdb)
         return Refused(u"Target_lost", {}, result);
     result = stopped ? m_lastReason : Translated(u"Target_Still_Running");
     return kKWDone;

@@ -6,12 +6,14 @@
 // GDB's events arrive inside the reading of its output, where nothing may talk to GDB again; they are
 // queued and told on the next turn of the loop, or by the form that waited for them before it answers.
 //
-// While a form waits on GDB the loop runs nested (menus, timers, posted requests, notification
+// While a form waits on GDB's answer the loop runs nested (menus, timers, posted requests, notification
 // handlers): a request that would change the session meanwhile (connect, disconnect, load, reset, run,
 // step, stop) is refused as busy, so that no form finds its session replaced under it. Reads (memory,
-// registers, expressions, /Wait, /Status) go on: each GDB command waits for its own answer. Closing the
-// target (KWCloseTarget, the end of threads) is never refused: it ends the session, and the waiting form
-// sees it gone and gives up.
+// registers, expressions, /Wait, /Status) go on: each GDB command waits for its own answer. Waiting for
+// a stop (/Wait, a step, a stop) holds nothing: a stop asked meanwhile interrupts, and both forms answer
+// with the same stop; a disconnect ends the session, and the waiting form answers that it was lost.
+// Closing the target (KWCloseTarget, the end of threads) is never refused: it ends the session, and the
+// waiting form sees it gone and gives up.
 #pragma once
 
 #include "TargetSession.h"

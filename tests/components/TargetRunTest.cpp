@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -226,6 +227,64 @@ TEST_F(TargetRun, RequestsWhileTheSessionChanges) {
     ASSERT_GT(closedPids.first, 0);
     EXPECT_TRUE(Gone(closedPids.first) && Gone(closedPids.second));
     recorder->OnRequest(u"KWNotifyPreLoadObject", nullptr);
+}
+
+// A stop or a disconnect asked while a form waits for a stop (a posted request inside /Wait, a handler of
+// the step's run inside the step) is not refused: a stop interrupts and both answer with it; a disconnect
+// ends the session and the waiting form answers that it was lost.
+TEST_F(TargetRun, StopAndDisconnectGoThroughWhileAFormWaits) {
+    struct Case {
+        const char16_t* waiting;
+        bool fromHandler; // else posted
+        const char16_t* nested;
+        int waitingCode;
+        std::u16string waitingText;
+        int nestedCode;
+        std::u16string nestedText;
+    };
+    const Case cases[] = {
+        {u"KWTARGETCTRL /Wait,20000", false, u"KWTARGETCTRL /Stop", 0, u"Break by user", 0, u"Break by user"},
+        {u"KWTARGETCTRL /StepOver", true, u"KWTARGETCTRL /Stop", 0, u"Break by user", 0, u"Break by user"},
+        {u"KWTARGETCTRL /Wait,20000", false, u"KWTARGETCTRL /Disconnect", -10, u"Target lost", 0, u""},
+        {u"KWTARGETCTRL /StepOver", true, u"KWTARGETCTRL /Disconnect", -10, u"Target lost", 0, u""},
+    };
+    for (const Case& c : cases) {
+        const std::string label = Utf16ToUtf8(c.waiting) + " / " + Utf16ToUtf8(c.nested);
+        ConnectAtMain();
+        const auto [qemu, gdb] = Pids();
+        std::optional<KWRunResult> nested;
+        const auto ask = [&] {
+            if (!nested)
+                nested = Run(c.nested);
+        };
+        if (c.fromHandler) {
+            // Fault_Handler's endless loop: a step over its line never ends by itself.
+            ASSERT_EQ(Run(u"KWCPUREG PC,Fault_Handler").code, 0);
+            ASSERT_EQ(Run(u"KWTARGETCTRL /Go,Fault_Handler").code, 0);
+            ASSERT_EQ(Run(u"KWTARGETCTRL /Wait,10000").text, u"Temporary break");
+            recorder->OnRequest(u"KWNotifyTargetRun", [&](const char16_t*, CKWStr&) {
+                ask();
+                return 0;
+            });
+        } else {
+            ASSERT_EQ(Run(u"KWTARGETCTRL /Go").code, 0);
+            QMetaObject::invokeMethod(QCoreApplication::instance(), ask, Qt::QueuedConnection);
+        }
+        const KWRunResult waited = Run(c.waiting);
+        recorder->OnRequest(u"KWNotifyTargetRun", nullptr);
+        ASSERT_TRUE(nested.has_value()) << label;
+        EXPECT_EQ(nested->code, c.nestedCode) << label << ": " << Utf16ToUtf8(nested->text);
+        EXPECT_EQ(nested->text, c.nestedText) << label;
+        EXPECT_EQ(waited.code, c.waitingCode) << label << ": " << Utf16ToUtf8(waited.text);
+        EXPECT_EQ(waited.text, c.waitingText) << label;
+        if (c.waitingCode == 0) {
+            EXPECT_TRUE(Run(u"KWTARGETCTRL /Status").text.starts_with(u"Stopped,")) << label;
+            EXPECT_EQ(Run(u"KWTARGETCTRL /Disconnect").code, 0) << label;
+        } else {
+            EXPECT_EQ(App(u"CurPhase").Text(), u"Design") << label;
+        }
+        EXPECT_TRUE(Gone(qemu) && Gone(gdb)) << label;
+    }
 }
 
 // A /Go place not reached (the run stopped by the user) is forgotten: a later run passes it.
