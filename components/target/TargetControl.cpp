@@ -182,15 +182,19 @@ void CTargetControl::DropTemporaryBreak() {
 }
 
 void CTargetControl::LeaveDebug() {
-    const Holding holding(*this); // no connect while the programs are being ended
     if (!m_inDebug) {
+        const Holding holding(*this); // no connect while the programs are being ended
         Session().Disconnect();
         return;
     }
     m_inDebug = false;
     m_temporaryBreak.clear();
-    Notify(u"KWNotifyPreChangeMode", u"DESIGN");
-    Session().Disconnect();
+    {
+        // Held from the notice on: a connect asked there would find the session about to end.
+        const Holding holding(*this);
+        Notify(u"KWNotifyPreChangeMode", u"DESIGN");
+        Session().Disconnect();
+    }
     m_events.clear(); // what the ended session still had to tell is past
     ShowState();
     Send(m_sock, u"KWWinPerspective", u"/ChangePhase,Design");
@@ -220,34 +224,38 @@ int32_t CTargetControl::Connect(const std::string& elf, int32_t projectId, CKWSt
     m_program = program;
     m_temporaryBreak.clear();
     SettledWithoutEvent();
+    // Each notification's handlers may close the target (m_inDebug is then false): nothing more is told.
+    const auto closed = [this] { return !m_inDebug || !Session().Connected(); };
+    int32_t code = kKWDone;
     {
+        // Held while the session is made; what follows tells a complete session, whose handlers may use it.
         const Holding holding(*this);
-        // Each notification's handlers may close the target (m_inDebug is then false): nothing more is told.
-        const auto closed = [this] { return !m_inDebug || !Session().Connected(); };
         Notify(u"KWNotifyPreChangeMode", u"DEBUG");
         const std::string why = m_inDebug ? Session().Connect(program, board) : "closed while connecting";
-        int32_t code = why.empty() ? LoadSteps(CTargetSession::Load::All, program, projectId, result)
-                                   : Refused(u"Target_Connect_Failed", why, result);
-        if (code == kKWDone && !closed()) {
-            ShowState();
-            Send(m_sock, u"KWWinPerspective", u"/ChangePhase,Debug");
-            if (closed())
-                code = Refused(u"Target_Connect_Failed", "closed while connecting", result);
-            else
-                Notify(u"KWNotifyChangeMode", u"debug");
-        } else if (code == kKWDone) {
+        code = why.empty() ? LoadProgram(CTargetSession::Load::All, program, projectId, result)
+                           : Refused(u"Target_Connect_Failed", why, result);
+    }
+    if (code == kKWDone && !closed())
+        code = TellLoaded(program, result);
+    if (code == kKWDone && !closed()) {
+        ShowState();
+        Send(m_sock, u"KWWinPerspective", u"/ChangePhase,Debug");
+        if (!closed())
+            Notify(u"KWNotifyChangeMode", u"debug");
+        else
             code = Refused(u"Target_Connect_Failed", "closed while connecting", result);
-        }
-        if (code != kKWDone) {
-            LeaveDebug();
-            return code;
-        }
+    } else if (code == kKWDone) {
+        code = Refused(u"Target_Connect_Failed", "closed while connecting", result);
+    }
+    if (code != kKWDone) {
+        LeaveDebug();
+        return code;
     }
     Flush();
     return kKWDone;
 }
 
-int32_t CTargetControl::LoadSteps(CTargetSession::Load what, const std::string& elf, int32_t projectId, CKWStr& result) {
+int32_t CTargetControl::LoadProgram(CTargetSession::Load what, const std::string& elf, int32_t projectId, CKWStr& result) {
     Notify(u"KWNotifyPreLoadObject", Utf8ToUtf16(elf));
     if (!Session().Connected())
         return Refused(u"Target_Not_Connected", {}, result);
@@ -264,8 +272,10 @@ int32_t CTargetControl::LoadSteps(CTargetSession::Load what, const std::string& 
     std::u16string unset;
     if (!kwtarget::SetSourceFolders(ProjectSearchFolders(m_sock, projectId), unset) && Session().Connected())
         Send(m_sock, u"KWAddCmdLog", unset.c_str());
-    if (!Session().Connected())
-        return Refused(u"Target_Not_Connected", {}, result);
+    return Session().Connected() ? kKWDone : Refused(u"Target_Not_Connected", {}, result);
+}
+
+int32_t CTargetControl::TellLoaded(const std::string& elf, CKWStr& result) {
     Notify(u"KWNotifyLoadObject", Utf8ToUtf16(elf));
     Notify(u"KWNotifyPostLoadObject", Utf8ToUtf16(elf));
     return Session().Connected() ? kKWDone : Refused(u"Target_Not_Connected", {}, result);
@@ -387,11 +397,13 @@ int32_t CTargetControl::Reset(CKWStr& result) {
         return kKWRefused;
     if (const int32_t code = NeedStopped(result); code != kKWDone)
         return code;
-    const Holding holding(*this);
-    Notify(u"KWNotifyPreTargetReset");
-    SettledWithoutEvent();
-    if (const std::string why = Session().Reset(); !why.empty())
-        return Refused(u"Target_Refused", why, result);
+    {
+        const Holding holding(*this);
+        Notify(u"KWNotifyPreTargetReset");
+        SettledWithoutEvent();
+        if (const std::string why = Session().Reset(); !why.empty())
+            return Refused(u"Target_Refused", why, result);
+    }
     Notify(u"KWNotifyTargetReset");
     return kKWDone;
 }
@@ -401,12 +413,16 @@ int32_t CTargetControl::Load(CTargetSession::Load what, const std::string& elf, 
         return kKWRefused;
     if (const int32_t code = NeedStopped(result); code != kKWDone)
         return code;
-    const Holding holding(*this);
     const std::string program = elf.empty() ? (m_program.empty() ? ProgramFor({}, projectId) : m_program) : elf;
     if (program.empty() || !QFileInfo(QString::fromStdString(program)).isFile())
         return Refused(u"Target_No_Elf", program, result);
     m_program = program;
-    return LoadSteps(what, program, projectId, result);
+    {
+        const Holding holding(*this);
+        if (const int32_t code = LoadProgram(what, program, projectId, result); code != kKWDone)
+            return code;
+    }
+    return TellLoaded(program, result);
 }
 
 int32_t CTargetControl::Wait(int timeoutMs, CKWStr& result) {

@@ -64,7 +64,7 @@ private:
         CKWStr reason; // Stopped: translated when it came, as the flags were then
         std::string why;
     };
-    // Held by a form while it waits on GDB or tells what it did; see the class's note.
+    // Held by a form while it waits on GDB and tells what it is about to do; what it did is told free.
     class Holding {
     public:
         explicit Holding(CTargetControl& control) : m_control(control) { ++m_control.m_holding; }
@@ -92,7 +92,10 @@ private:
     void DropTemporaryBreak();
     int32_t StartStep(Step step, CKWStr& result);
     int32_t GoSteps(std::u16string_view where, CKWStr& result);
-    int32_t LoadSteps(CTargetSession::Load what, const std::string& elf, int32_t projectId, CKWStr& result);
+    // PreLoadObject, the load, the reset and the search path: held by the caller.
+    int32_t LoadProgram(CTargetSession::Load what, const std::string& elf, int32_t projectId, CKWStr& result);
+    // LoadObject and PostLoadObject, told with nothing held: their handlers may run the target.
+    int32_t TellLoaded(const std::string& elf, CKWStr& result);
 
     CKWSock* m_sock;
     // The telling posted for the next turn of the loop is addressed to this object: when the control

@@ -287,6 +287,39 @@ TEST_F(TargetRun, StopAndDisconnectGoThroughWhileAFormWaits) {
     }
 }
 
+// What a connect, a load or a reset did is told once the session is complete: a handler of those
+// notices may run the target.
+TEST_F(TargetRun, HandlersOfWhatWasDoneMayRunTheTarget) {
+    struct Case {
+        const char16_t* notice;
+        const char16_t* argument; // the notice's arguments that start the handler; empty: any
+        const char16_t* trigger;  // sent connected, or to connect
+    };
+    const Case cases[] = {
+        {u"KWNotifyChangeMode", u"debug", nullptr},
+        {u"KWNotifyPostLoadObject", u"", u"KWTARGETCTRL /Load"},
+        {u"KWNotifyTargetReset", u"", u"KWTARGETCTRL /Reset"},
+    };
+    for (const Case& c : cases) {
+        const std::string label = Utf16ToUtf8(c.notice);
+        if (c.trigger)
+            ASSERT_EQ(Connect(elf).code, 0) << label;
+        std::optional<KWRunResult> go;
+        recorder->OnRequest(c.notice, [&](const char16_t* arguments, CKWStr&) {
+            if (!go && (*c.argument == 0 || std::u16string_view(arguments) == c.argument))
+                go = Run(u"KWTARGETCTRL /Go,main");
+            return 0;
+        });
+        const KWRunResult triggered = c.trigger ? Run(c.trigger) : Connect(elf);
+        recorder->OnRequest(c.notice, nullptr);
+        EXPECT_EQ(triggered.code, 0) << label << ": " << Utf16ToUtf8(triggered.text);
+        ASSERT_TRUE(go.has_value()) << label;
+        EXPECT_EQ(go->code, 0) << label << ": " << Utf16ToUtf8(go->text);
+        EXPECT_EQ(Run(u"KWTARGETCTRL /Wait,10000").text, u"Temporary break") << label;
+        EXPECT_EQ(Run(u"KWTARGETCTRL /Disconnect").code, 0) << label;
+    }
+}
+
 // A /Go place not reached (the run stopped by the user) is forgotten: a later run passes it.
 TEST_F(TargetRun, AnInterruptedGoForgetsItsPlace) {
     ConnectAtMain();
