@@ -43,7 +43,12 @@ KWTargetBoard BoardFromText(std::string_view text, std::u16string_view series) {
 KWTargetBoard BoardOf(std::u16string_view series) {
     std::string text;
     ReadWholeFile(InstallFolder().ToUtf8() + "conf/KWTarget.ini", text, 1 << 20);
-    return BoardFromText(text, series);
+    KWTargetBoard board = BoardFromText(text, series);
+    // For tests that wait out a silent GDB, and for slow machines, without editing the installed file.
+    if (const char* limit = std::getenv("KW_TARGET_ANSWER_LIMIT_MS"))
+        if (const int ms = std::atoi(limit); ms > 0)
+            board.answerLimitMs = ms;
+    return board;
 }
 
 QStringList QemuArguments(const std::string& machine, const std::string& gdbAddress) {

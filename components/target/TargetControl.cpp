@@ -50,15 +50,15 @@ bool Installed(const std::string& program) {
 } // namespace
 
 CTargetControl::CTargetControl(CKWSock* sock) : m_sock(sock), m_postbox(std::make_unique<QObject>()) {
-    Session().onRunning = [this] { Queue({Event::Kind::Running, {}, {}}); };
+    Session().onRunning = [this] { Queue({Event::Kind::Running, {}, {}, {}}); };
     Session().onStopped = [this](const KWStopEvent& stop) {
         m_lastReason = ReasonOf(stop);
         m_interrupting = false;
         if (stop.reason == "breakpoint-hit" && stop.breakpoint == m_temporaryBreak)
             m_temporaryBreak.clear(); // GDB deleted it
-        Queue({Event::Kind::Stopped, m_lastReason, {}});
+        Queue({Event::Kind::Stopped, m_lastReason, {}, m_temporaryBreak});
     };
-    Session().onLost = [this](const std::string& why) { Queue({Event::Kind::Lost, {}, why}); };
+    Session().onLost = [this](const std::string& why) { Queue({Event::Kind::Lost, {}, why, {}}); };
 }
 
 CTargetControl::~CTargetControl() {
@@ -148,7 +148,7 @@ void CTargetControl::Flush() {
             ShowState();
             break;
         case Event::Kind::Stopped:
-            DropTemporaryBreak();
+            DropTemporaryBreak(event.armed);
             ShowState();
             Notify(u"KWNotifyTargetStop", event.reason.View());
             Notify(u"KWNotifyPostTargetStop");
@@ -173,8 +173,8 @@ void CTargetControl::SettledWithoutEvent() {
     m_interrupting = false;
 }
 
-void CTargetControl::DropTemporaryBreak() {
-    if (m_temporaryBreak.empty())
+void CTargetControl::DropTemporaryBreak(const std::string& armed) {
+    if (m_temporaryBreak.empty() || armed != m_temporaryBreak)
         return;
     const std::string number = std::exchange(m_temporaryBreak, {});
     if (Session().State() == KWTargetState::Stopped)
@@ -259,7 +259,7 @@ int32_t CTargetControl::LoadProgram(CTargetSession::Load what, const std::string
     Notify(u"KWNotifyPreLoadObject", Utf8ToUtf16(elf));
     if (!Session().Connected())
         return Refused(u"Target_Not_Connected", {}, result);
-    DropTemporaryBreak();
+    DropTemporaryBreak(m_temporaryBreak);
     SettledWithoutEvent();
     std::string why = Session().LoadProgram(elf, what);
     if (why.empty() && what != CTargetSession::Load::SymbolsOnly)
@@ -306,6 +306,9 @@ int32_t CTargetControl::Go(std::u16string_view where, CKWStr& result) {
     if (const int32_t code = NeedStopped(result); code != kKWDone)
         return code;
     Flush(); // the last stop is told (and its leftovers dropped) before the next run
+    // Its handlers may have run the target again or ended the session.
+    if (const int32_t code = NeedStopped(result); code != kKWDone)
+        return code;
     if (const int32_t code = GoSteps(where, result); code != kKWDone)
         return code;
     Flush();
@@ -342,7 +345,7 @@ int32_t CTargetControl::GoSteps(std::u16string_view where, CKWStr& result) {
     }
     Notify(u"KWNotifyPreTargetRun", u"/go");
     if (const KWMiResult run = Session().Command("-exec-continue"); !run.done) {
-        DropTemporaryBreak();
+        DropTemporaryBreak(m_temporaryBreak);
         return Refused(u"Target_Refused", run.message, result);
     }
     return kKWDone;

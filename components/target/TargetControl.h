@@ -63,6 +63,7 @@ private:
         enum class Kind { Running, Stopped, Lost } kind;
         CKWStr reason; // Stopped: translated when it came, as the flags were then
         std::string why;
+        std::string armed; // Stopped: the /Go place's breakpoint armed when it came, the one it ends
     };
     // Held by a form while it waits on GDB and tells what it is about to do; what it did is told free.
     class Holding {
@@ -88,8 +89,9 @@ private:
     // The stop that a connect, a reset or a load leaves: no event told it.
     void SettledWithoutEvent();
     // A /Go place's breakpoint is GDB's to delete when it is hit; any other stop, or a failed run,
-    // deletes it here, so that a later run does not end there.
-    void DropTemporaryBreak();
+    // deletes it here, so that a later run does not end there. Only the one armed is deleted: a stop told
+    // late must not forget a breakpoint armed after it came.
+    void DropTemporaryBreak(const std::string& armed);
     int32_t StartStep(Step step, CKWStr& result);
     int32_t GoSteps(std::u16string_view where, CKWStr& result);
     // PreLoadObject, the load, the reset and the search path: held by the caller.

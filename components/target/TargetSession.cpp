@@ -34,6 +34,8 @@ constexpr int kGraceMs = 2000;
 // qemu opens its GDB port a moment after it starts; it has this long.
 constexpr int kQemuReadyMs = 5000;
 constexpr int kPortAttempts = 5;
+// What a load asks (the download, a large program's global names) may take longer than other answers.
+constexpr int kLoadAnswerMs = 30000;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -152,7 +154,7 @@ std::string CTargetSession::LoadProgram(const std::string& elf, Load what) {
         ReadGlobalNames();
     if (what == Load::SymbolsOnly)
         return {};
-    const KWMiResult answer = Command("-target-download", std::max(m_board.answerLimitMs, 30000));
+    const KWMiResult answer = Command("-target-download", LoadLimitMs());
     return answer.done ? std::string() : answer.message;
 }
 
@@ -167,10 +169,12 @@ std::string CTargetSession::Reset() {
 void CTargetSession::ReadGlobalNames() {
     m_globalNames.clear();
     for (const char* command : {"-symbol-info-functions", "-symbol-info-variables"})
-        if (const KWMiResult answer = Command(command); answer.done)
+        if (const KWMiResult answer = Command(command, LoadLimitMs()); answer.done)
             if (const kwmi::Value* symbols = answer.results.Find("symbols"))
                 CollectNames(*symbols, m_globalNames);
 }
+
+int CTargetSession::LoadLimitMs() const { return std::max(m_board.answerLimitMs, kLoadAnswerMs); }
 
 bool CTargetSession::HasGlobalName(const std::string& name) const { return m_globalNames.contains(name); }
 

@@ -92,6 +92,7 @@ private:
     std::string Start(const std::string& elf);
     void EndProcesses();
     void ReadGlobalNames();
+    int LoadLimitMs() const;
 
     std::shared_ptr<Processes> m_processes; // a command waiting keeps its processes while it pumps
     KWTargetBoard m_board;

@@ -371,7 +371,7 @@ TEST_F(TargetRun, RemovedWithATellingPosted) {
     const auto [qemu, gdb] = Pids();
     ASSERT_EQ(Run(u"KWTARGETCTRL /Go").code, 0); // its "*running" posted a telling
     ASSERT_EQ(Run(u"KWRemoveDLLComponent KWTarget.so").code, 0);
-    Within(200, [] { return false; });
+    QCoreApplication::processEvents(); // the posted telling's turn
     EXPECT_TRUE(Gone(qemu) && Gone(gdb));
 }
 
@@ -448,7 +448,9 @@ TEST_F(TargetRun, SilentGdbEndsTheSession) {
     std::filesystem::permissions(bin + "/gdb-multiarch", std::filesystem::perms::owner_all);
     const std::string path = std::getenv("PATH");
     setenv("PATH", (bin + ":" + path).c_str(), 1);
+    setenv("KW_TARGET_ANSWER_LIMIT_MS", "2000", 1);
     const KWRunResult connected = Connect(elf);
+    unsetenv("KW_TARGET_ANSWER_LIMIT_MS");
     setenv("PATH", path.c_str(), 1);
     ASSERT_EQ(connected.code, 0) << Utf16ToUtf8(connected.text);
     const auto [qemu, gdb] = Pids();
