@@ -385,14 +385,21 @@ int32_t CTargetControl::Stop(CKWStr& result) {
         return kKWRefused;
     if (!Session().Connected())
         return Refused(u"Target_Not_Connected", {}, result);
-    if (Session().State() == KWTargetState::Running) {
-        const Holding holding(*this);
-        m_interrupting = true;
-        // The target may have stopped by itself just before: GDB refuses then, and the stop is the answer.
-        if (const KWMiResult stop = Session().Command("-exec-interrupt"); !stop.done && Session().State() != KWTargetState::Stopped)
-            return Refused(u"Target_Refused", stop.message, result);
+    // An interrupt that comes while GDB steps the target on its own (a step over a line that never
+    // ends) can be lost between two of its steps: one that brought no stop is sent again.
+    constexpr int kAttempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        if (Session().State() == KWTargetState::Running) {
+            const Holding holding(*this);
+            m_interrupting = true;
+            // The target may have stopped by itself just before: GDB refuses then, and the stop is the answer.
+            if (const KWMiResult stop = Session().Command("-exec-interrupt"); !stop.done && Session().State() != KWTargetState::Stopped)
+                return Refused(u"Target_Refused", stop.message, result);
+        }
+        const int32_t code = Wait(Session().Board().answerLimitMs / kAttempts, result);
+        if (attempt == kAttempts || Session().State() != KWTargetState::Running)
+            return code;
     }
-    return Wait(Session().Board().answerLimitMs, result);
 }
 
 int32_t CTargetControl::Reset(CKWStr& result) {
