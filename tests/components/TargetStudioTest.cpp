@@ -1,6 +1,7 @@
 // The debugging session's programs do not outlive the studio: a console studio of its own connects to the
-// tiny program, is killed with SIGKILL, and its qemu and gdb are killed soon after (their parent-death
-// signal) and reaped here.
+// tiny program, is killed with SIGKILL, and its qemu and gdb end soon after and are reaped here. Either
+// may end on its own first: the kernel closes the studio's pipes before it sends the parent-death signal,
+// and gdb ends when its input closes.
 #include "TargetFixture.h"
 
 #include "core/KWModuleFolder.h"
@@ -10,8 +11,8 @@
 #include <QThread>
 
 #include <fstream>
-#include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include <sys/prctl.h>
@@ -80,20 +81,18 @@ TEST(TargetStudio, KillingTheStudioEndsQemuAndGdb) {
 
     ASSERT_EQ(::kill(studioPid, SIGKILL), 0);
     ASSERT_TRUE(studio.waitForFinished(10000));
-    // Both are ours once orphaned; each is reaped here when it has ended, and must have been killed.
-    std::map<int, int> ends; // pid -> wait status
+    // Both are ours once orphaned; each is reaped here when it has ended.
+    std::set<int> ended;
     const QDeadlineTimer gone(2000);
-    while (ends.size() < 2 && !gone.hasExpired()) {
+    while (ended.size() < 2 && !gone.hasExpired()) {
         for (const int pid : {qemu, gdb})
-            if (int status = 0; !ends.contains(pid) && ::waitpid(pid, &status, WNOHANG) == pid)
-                ends[pid] = status;
+            if (!ended.contains(pid) && ::waitpid(pid, nullptr, WNOHANG) == pid)
+                ended.insert(pid);
         QThread::msleep(10);
     }
     for (const int pid : {qemu, gdb}) {
-        if (ends.contains(pid)) {
-            EXPECT_TRUE(WIFSIGNALED(ends[pid]) && WTERMSIG(ends[pid]) == SIGKILL) << pid << ": " << ends[pid];
+        if (ended.contains(pid))
             continue;
-        }
         ADD_FAILURE() << (pid == qemu ? "qemu " : "gdb ") << pid << " outlived the studio by 2 s";
         if (ParentOf(pid) == int(::getpid())) { // ours: ended and reaped all the same
             ::kill(pid, SIGKILL);
