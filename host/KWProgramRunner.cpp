@@ -3,19 +3,17 @@
 #include "core/KWReturnCodes.h"
 #include "core/KWTerminalText.h"
 #include "services/KWHostSock.h"
+#include "services/KWOutputLines.h"
+#include "services/KWProcessGroup.h"
 #include "services/KWQtText.h"
 #include "services/KWShell.h"
 
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QThread>
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,9 +31,6 @@ constexpr int32_t kAccessDenied = 5;
 constexpr int32_t kBadProgram = 11;
 constexpr int32_t kNoApplication = 31;
 
-// A line longer than this is passed on in pieces, so a program that never ends its line cannot make
-// the studio hold all it writes.
-constexpr qsizetype kLongestLine = 64 * 1024;
 // How long the programs have, all together, to end after SIGTERM when the studio ends.
 constexpr int kGraceMs = 2000;
 
@@ -83,83 +78,6 @@ void Log(const CKWStr& line) {
     std::fflush(stdout);
 }
 
-// Bytes a program wrote, cut into lines as they complete.
-class CLineCutter {
-public:
-    void Take(const QByteArray& bytes) {
-        m_pending += bytes;
-        qsizetype start = 0;
-        for (qsizetype end; (end = m_pending.indexOf('\n', start)) >= 0; start = end + 1)
-            Pass(m_pending.constData() + start, end - start);
-        m_pending.remove(0, start);
-        while (m_pending.size() >= kLongestLine) {
-            Pass(m_pending.constData(), kLongestLine);
-            m_pending.remove(0, kLongestLine);
-        }
-    }
-    // The last line, when the program did not end it.
-    void Flush() {
-        if (!m_pending.isEmpty())
-            Pass(m_pending.constData(), m_pending.size());
-        m_pending.clear();
-    }
-
-private:
-    static void Pass(const char* line, qsizetype length) {
-        if (length > 0 && line[length - 1] == '\r')
-            --length;
-        Log(ToKWStr(QString::fromUtf8(line, length)));
-    }
-
-    QByteArray m_pending;
-};
-
-// Whether a process of group is left that has not ended: a zombie still counts as a member of its
-// group until it is reaped, and an orphan's reaper may never reap it.
-bool HasLivingMembers(pid_t group) {
-    DIR* processes = opendir("/proc");
-    if (processes == nullptr)
-        return false;
-    bool found = false;
-    while (const dirent* entry = readdir(processes)) {
-        if (found || entry->d_name[0] < '1' || entry->d_name[0] > '9')
-            continue;
-        char path[64];
-        std::snprintf(path, sizeof path, "/proc/%s/stat", entry->d_name);
-        const int file = open(path, O_RDONLY | O_CLOEXEC);
-        if (file < 0)
-            continue;
-        char stat[512];
-        const ssize_t got = read(file, stat, sizeof stat - 1);
-        close(file);
-        if (got <= 0)
-            continue;
-        stat[got] = 0;
-        // "<pid> (<name>) <state> <ppid> <pgrp> ...": the name may hold anything, so from its last ')'.
-        const char* after = std::strrchr(stat, ')');
-        char state = 0;
-        int parent = 0, memberOf = 0;
-        if (after != nullptr && std::sscanf(after + 1, " %c %d %d", &state, &parent, &memberOf) == 3)
-            found = memberOf == group && state != 'Z' && state != 'X';
-    }
-    closedir(processes);
-    return found;
-}
-
-// Whether group is still the one a program of ours leads. While we have not reaped the leader its
-// number is ours, so its group is ours while it still leads one. Once reaped, the group is ours while
-// no process bears that number: only such a process could lead another group of it.
-bool IsOurGroup(pid_t group, bool leaderReaped) {
-    if (group <= 1)
-        return false; // never 0 (our own group) nor init's
-    if (!leaderReaped)
-        return getpgid(group) == group;
-    errno = 0;
-    return getpgid(group) == -1 && errno == ESRCH;
-}
-
-void SignalGroup(pid_t group, int signal) { ::kill(-group, signal); }
-
 } // namespace
 
 KWTarget JudgeTarget(const KWTargetFacts& facts) {
@@ -185,7 +103,7 @@ struct CKWProgramRunner::Running {
     QProcess process;
     CKWStr name;     // the program's file name, for the closing line
     pid_t group = 0; // the process group it leads
-    CLineCutter lines;
+    CKWOutputLines lines{&Log};
 };
 
 KWTarget ClassifyTarget(const CKWStr& application) {
@@ -276,8 +194,8 @@ int32_t CKWProgramRunner::StartProgram(const KWTarget& target, const CKWStr& app
     process.setStandardInputFile(QProcess::nullDevice());
     // One pipe for output and errors: two would let an error line pass the output written before it.
     process.setProcessChannelMode(QProcess::MergedChannels);
-    // A group of its own, so that what it starts in turn can be ended with it.
-    process.setChildProcessModifier([] { setpgid(0, 0); });
+    // A group of its own, so that what it starts in turn can be ended with it; gone if the studio dies.
+    RunInOwnGroupDyingWithUs(process);
     Running* running = program.get();
     QObject::connect(&process, &QProcess::readyReadStandardOutput, &process,
                      [running] { running->lines.Take(running->process.readAllStandardOutput()); });
@@ -312,41 +230,15 @@ void CKWProgramRunner::Finished(Running* program) {
 void CKWProgramRunner::EndAll() {
     std::vector<std::unique_ptr<Running>> running = std::move(m_running);
     m_running.clear();
-    std::vector<pid_t> groups;
+    std::vector<KWGroupToEnd> groups;
     for (const auto& program : running) {
         program->process.disconnect();
-        if (IsOurGroup(program->group, false))
-            groups.push_back(program->group);
+        groups.push_back({program->group, &program->process});
     }
-    for (const int group : m_leftGroups)
-        if (IsOurGroup(group, true) && std::find(groups.begin(), groups.end(), group) == groups.end())
-            groups.push_back(group);
+    for (const pid_t group : m_leftGroups)
+        if (std::none_of(groups.begin(), groups.end(), [group](const KWGroupToEnd& g) { return g.group == group; }))
+            groups.push_back({group, nullptr});
     m_leftGroups.clear();
-
-    // Every group is told at once, and they share one grace period.
-    for (const pid_t group : groups)
-        SignalGroup(group, SIGTERM);
-    const QDeadlineTimer grace(kGraceMs);
-    for (const auto& program : running)
-        program->process.waitForFinished(int(std::max<qint64>(grace.remainingTime(), 1)));
-    const auto living = [&groups] {
-        return std::any_of(groups.begin(), groups.end(), [](pid_t group) { return HasLivingMembers(group); });
-    };
-    while (living() && !grace.hasExpired())
-        QThread::msleep(10);
-
-    // A group is killed only while it is still ours, judged by whether its leader has been reaped.
-    for (const pid_t group : groups) {
-        const auto leader = std::find_if(running.begin(), running.end(), [group](const auto& p) { return p->group == group; });
-        const bool reaped = leader == running.end() || (*leader)->process.state() == QProcess::NotRunning;
-        if (IsOurGroup(group, reaped))
-            SignalGroup(group, SIGKILL);
-    }
-    for (const auto& program : running) {
-        if (program->process.state() != QProcess::NotRunning) {
-            program->process.kill();
-            program->process.waitForFinished(1000);
-        }
-    }
+    EndGroups(groups, kGraceMs);
     m_ended.clear();
 }
