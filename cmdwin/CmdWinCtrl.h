@@ -52,6 +52,9 @@ public:
     virtual void Beep() {}
     // Whether "!" may put a line into the input for the user to edit; a terminal runs it at once.
     virtual bool EditsInput() const { return true; }
+    // A macro waits for a key (KEYIN) or a line is asked for (KWINTERACTIVEINPUT): a terminal hands
+    // over the next line it has read.
+    virtual void InputWanted() {}
 };
 
 // The state every implementation keeps the same way; the pane's lines are theirs (AddPaneLine and the

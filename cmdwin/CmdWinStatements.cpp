@@ -138,5 +138,6 @@ int32_t CCommandProcessor::Comment(KWCmdLine&) { return kKWDone; }
 
 // Q and EXIT ask as closing the studio does; Q! and EXIT! close without questions.
 int32_t CCommandProcessor::Quit(KWCmdLine& line) {
+    m_runner.Abort();
     return Send(m_socket.get(), u"KWExit", line.name.View().ends_with(u'!') ? u"/Silent" : u"");
 }

@@ -2,6 +2,7 @@
 
 #include "KWCmdHistoryFile.h"
 #include "KWScriptSocket.h"
+#include "MacroSystem.h"
 
 #include "core/KWBusClient.h"
 #include "core/KWReturnCodes.h"
@@ -71,9 +72,15 @@ CKWStr CCommandProcessor::WindowText(const char16_t* name, std::u16string_view a
     return CKWStr(text);
 }
 
+CKWStr CCommandProcessor::ErrorTextOf(int32_t code) { return ErrorText(code); }
+
 CCommandProcessor::CCommandProcessor(CStaticListControl* pane)
     : m_pane(pane), m_ctrl(&m_pane), m_socket(std::make_unique<CKWScriptSocket>(*this)),
-      m_currentDir(ToKWStr(QDir::currentPath())) {
+      m_currentDir(ToKWStr(QDir::currentPath())),
+      m_variables({[] { return KWDatabase().GetStr(KWDatabase().Root(KWRoot::Proj), u"CurProjName"); },
+                   [] { return KWDatabase().GetStr(KWDatabase().Root(KWRoot::Proj), u"CurProjDir"); },
+                   [this] { return m_currentDir; }}),
+      m_runner(*this) {
     g_processor = this;
     m_socket->Attach();
     OfferMenuScript();
@@ -81,6 +88,8 @@ CCommandProcessor::CCommandProcessor(CStaticListControl* pane)
 }
 
 CCommandProcessor::~CCommandProcessor() {
+    m_system.reset();
+    m_redirect.End();
     if (m_historyChanged)
         SaveHistory();
     m_socket.reset();
@@ -99,6 +108,18 @@ void CCommandProcessor::SetCtrl(ICmdWinCtrl* ctrl) {
 int32_t CCommandProcessor::TypeLine() {
     const CKWStr text = m_ctrl->GetInputText();
     m_ctrl->SetInputText({});
+    return TypeText(text);
+}
+
+int32_t CCommandProcessor::TypeText(const CKWStr& text) {
+    if (m_input && !m_input->answer && !m_input->aborted) {
+        m_input->answer = text;
+        return kKWDone;
+    }
+    if (m_ctrl->IsWaitKey()) {
+        m_runner.KeyTyped();
+        return kKWDone;
+    }
     CKWMessagePump::Instance().CheckEscKey(); // an Esc typed before this line does not stop it
     return RunLine(text, KWLineSource::Typed);
 }
@@ -130,12 +151,27 @@ KWCmdLine CCommandProcessor::Parse(const CKWStr& text, KWLineSource source) cons
     }
     // Misses are always recorded.
     line.record = true;
-    line.id = IsAssignment(raw) ? kCmdAssign : kCmdBusCommand;
+    if (IsAssignment(raw))
+        line.id = kCmdAssign;
+    else if (kwmacro::KindOf(raw) == kwmacro::LineKind::Definition)
+        line.id = kCmdDefine;
+    else if (m_macros.Exists(name))
+        line.id = kCmdMacroCall;
+    else
+        line.id = kCmdBusCommand;
     return line;
 }
 
 int32_t CCommandProcessor::RunLine(const CKWStr& text, KWLineSource source, CKWStr* result, bool printResult) {
-    KWCmdLine line = Parse(text, source);
+    // A block typed (or sent) is collected up to its end first; lines of a macro are its own.
+    if (source != KWLineSource::Macro && m_runner.Current() == nullptr &&
+        (m_typed || kwmacro::KindOf(text.View()) != kwmacro::LineKind::Other)) {
+        const int32_t code = CollectTyped(text, source);
+        if (result != nullptr)
+            *result = code < 0 ? ErrorText(code) : CKWStr();
+        return code;
+    }
+    KWCmdLine line = Parse(m_variables.Expand(text.View()), source);
     if (line.raw.IsEmpty()) {
         if (source == KWLineSource::Typed)
             m_ctrl->EchoLine({}, m_ctrl->GetPrompt());
@@ -173,7 +209,28 @@ void CCommandProcessor::Echo(KWCmdLine& line) {
     if (line.echoed)
         return;
     line.echoed = true;
-    m_ctrl->EchoLine(line.raw, m_ctrl->GetPrompt());
+    EchoText(line.raw, m_ctrl->GetPrompt(), false);
+}
+
+void CCommandProcessor::EchoText(const CKWStr& text, const CKWStr& prompt, bool continued) {
+    if (continued) {
+        const CKWStr input = m_ctrl->GetInputText();
+        m_ctrl->SetInputText(text);
+        m_ctrl->EchoPromptContinued();
+        m_ctrl->SetInputText(input);
+    } else {
+        m_ctrl->EchoLine(text, prompt);
+    }
+    CKWStr line = prompt;
+    line += text.View();
+    Output(line);
+}
+
+// Every line the window shows also goes to the redirection's file and the remote client.
+void CCommandProcessor::Output(const CKWStr& line) {
+    m_redirect.Line(line);
+    if (m_outputTee)
+        m_outputTee(line);
 }
 
 int32_t CCommandProcessor::Dispatch(KWCmdLine& line) {
@@ -193,7 +250,30 @@ int32_t CCommandProcessor::Dispatch(KWCmdLine& line) {
     case kCmdSlashComment: return Comment(line);
     case kCmdQuit: return Quit(line);
     case kCmdBusCommand: return RunBusCommand(line);
-    default: return kCmdNoHandler; // the statements of macros
+    case kCmdPf:
+    case kCmdPrintf: return Printf(line);
+    case kCmdSystem: return System(line);
+    case kCmdKill: return Kill(line);
+    case kCmdKeyIn: return KeyIn(line);
+    case kCmdWait: return Wait(line);
+    case kCmdList:
+    case kCmdNList:
+    case kCmdLAll:
+    case kCmdSAll: return Listing(line);
+    case kCmdMList: return MList(line);
+    case kCmdMListOut: return MListOut(line);
+    case kCmdBreak: return Break(line);
+    case kCmdAssign: return Assign(line);
+    case kCmdSetS:
+    case kCmdSetF: return SetVariable(line);
+    case kCmdRunFile: return RunFile(line);
+    case kCmdOutput:
+    case kCmdOutputAppend: return Redirect(line);
+    case kCmdMacroCall: return CallMacro(line);
+    default:
+        if (line.id >= kCmdForOpen && line.id <= kCmdDefine)
+            return BlockStatement(line);
+        return kCmdNoHandler;
     }
 }
 
@@ -235,6 +315,7 @@ void CCommandProcessor::Print(const CKWStr& text) {
         std::u16string line(read);
         std::erase(line, u'\r');
         m_ctrl->AddLine(CKWStr(line));
+        Output(CKWStr(line));
     });
     m_ctrl->EndUpdate();
 }
@@ -318,6 +399,18 @@ std::vector<KWCompletion> CCommandProcessor::Candidates(std::u16string_view word
     for (const CKWStr& name : m_table.Names())
         if (StartsWithNoCase(name.c_str(), CKWStr(word).c_str()))
             candidates.push_back({name, m_help.Text(name.View())});
+    for (const CKWStr& name : m_macros.Names())
+        if (StartsWithNoCase(name.c_str(), CKWStr(word).c_str()))
+            candidates.push_back({name, WindowText(u"CmdWin_MacroTip")});
+    // "$(" and the start of a variable's name.
+    if (word.starts_with(u"$(") || word == u"$")
+        for (const CKWStr& name : m_variables.Names()) {
+            CKWStr variable(u"$(");
+            variable += name.View();
+            variable += u")";
+            if (StartsWithNoCase(variable.c_str(), CKWStr(word).c_str()))
+                candidates.push_back({variable, m_variables.Value(name.View()).value_or(CKWStr())});
+        }
     CKWStr listing;
     if (SendForResult(m_socket.get(), u"KWListCmd", CKWStr(word).c_str(), &listing) < 0)
         return candidates;

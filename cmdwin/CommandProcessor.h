@@ -9,11 +9,16 @@
 #include "KWCmdHistory.h"
 #include "KWCmdTable.h"
 #include "KWCommandHelp.h"
+#include "MacroRedirect.h"
+#include "MacroRunner.h"
+#include "MacroVariables.h"
+#include "NamedMacros.h"
 
 #include "core/KWStr.h"
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -21,6 +26,10 @@
 
 class CKWScriptSocket;
 class CStaticListControl;
+namespace kwmacro {
+class CMacroSystem;
+struct CalcValue;
+} // namespace kwmacro
 
 // Where a line came from: typed in the window (or console), sent on the bus, run by a macro.
 enum class KWLineSource { Typed, Bus, Macro };
@@ -63,6 +72,9 @@ public:
 
     // Enter in the input line: the text is taken from it and run.
     int32_t TypeLine();
+    // A line typed (the console's too): the answer of a pending input, the key a macro waits for, or a
+    // line to run.
+    int32_t TypeText(const CKWStr& text);
     // Lines run inside each other at most this deep (a line that brings itself back stops there).
     static constexpr int kMaxNesting = 256;
 
@@ -97,6 +109,44 @@ public:
     void FollowProject();
 
     int32_t LastError() const { return m_lastError; }
+
+    // Macros.
+    kwmacro::CMacroRunner& Runner() { return m_runner; }
+    bool MacroRunning() const { return m_runner.Running(); }
+    // A macro waits for a key, or a line is asked for: the next typed line is for it.
+    bool WaitingForInput() const { return m_input.has_value() || m_ctrl->IsWaitKey(); }
+    bool MacrosEnabled() const { return m_macrosEnabled; }
+    void SetMacrosEnabled(bool enabled);
+    CMacroVariables& Variables() { return m_variables; }
+    CNamedMacros& Macros() { return m_macros; }
+    // Runs the macro file (resolved against the current folder); the run starts, or is nested when a
+    // macro line is running or nested is asked.
+    int32_t RunMacroFile(const CKWStr& file, bool nested, CKWStr& message);
+    // Runs a named macro: a hook runs nested in a run going on.
+    int32_t RunNamedMacro(const CKWStr& name, bool nested, CKWStr& message);
+    // The macro named after the notification's hook, when it is defined.
+    void RunHook(const char16_t* macroName);
+    // The project's start-up macros, from its folder, when they exist.
+    void RunStartupMacros();
+    // KWINTERACTIVEINPUT: asks for one line; waits for it (the run too).
+    int32_t InteractiveInput(std::u16string_view arguments, CKWStr& result);
+    bool AbortInteractiveInput(std::u16string_view number);
+    // Output of the window also goes to the listener while it is set (a remote client's macro).
+    void SetOutputTee(std::function<void(const CKWStr& line)> tee) { m_outputTee = std::move(tee); }
+
+    // What the run loop needs.
+    int32_t RunMacroLine(const CKWStr& text, kwmacro::Context& context, CKWStr& result);
+    // A FOR header's first and third part: run without echo.
+    int32_t RunQuietLine(const CKWStr& text, CKWStr& result);
+    int32_t EvaluateExpression(std::u16string_view expression, int radix, kwmacro::CalcValue& value, CKWStr& message);
+    int32_t DefineMacro(const CKWStr& name, std::vector<CKWStr> body, CKWStr& message);
+    int32_t SendCommand(const char16_t* command, const char16_t* arguments, CKWStr* result = nullptr);
+    void MacroRunEnded();
+    // Ends the program SYSTEM started, if it still runs.
+    void KillProgram();
+    static CKWStr ErrorTextOf(int32_t code);
+    // "<name>(<line>): <text>", the code's own text when text is empty.
+    static CKWStr MacroErrorText(const CKWStr& name, int line, int32_t code, const CKWStr& text);
 
     // Candidates for the word before the caret: the statements and the bus's commands beginning with
     // it, each with its help text.
@@ -135,6 +185,27 @@ private:
     int32_t Cls(KWCmdLine& line);
     int32_t Comment(KWCmdLine& line);
     int32_t Quit(KWCmdLine& line);
+    // Statements of macros.
+    int32_t BlockStatement(KWCmdLine& line);
+    int32_t Break(KWCmdLine& line);
+    int32_t Printf(KWCmdLine& line);
+    int32_t System(KWCmdLine& line);
+    int32_t Kill(KWCmdLine& line);
+    int32_t KeyIn(KWCmdLine& line);
+    int32_t Wait(KWCmdLine& line);
+    int32_t Listing(KWCmdLine& line);
+    int32_t MList(KWCmdLine& line);
+    int32_t MListOut(KWCmdLine& line);
+    int32_t Assign(KWCmdLine& line);
+    int32_t SetVariable(KWCmdLine& line);
+    int32_t RunFile(KWCmdLine& line);
+    int32_t Redirect(KWCmdLine& line);
+    int32_t CallMacro(KWCmdLine& line);
+    int32_t StoreCalc(std::u16string_view name, std::u16string_view expression, CKWStr& result);
+    // Lines of a block typed in the window, collected up to its end and then run as one macro.
+    int32_t CollectTyped(const CKWStr& text, KWLineSource source);
+    void Output(const CKWStr& line);
+    void EchoText(const CKWStr& text, const CKWStr& prompt, bool continued);
 
     CCmdWinPane m_pane;
     ICmdWinCtrl* m_ctrl;
@@ -154,5 +225,29 @@ private:
     bool m_progressStarted = false;
     bool m_progressLinePending = false;
     int m_depth = 0; // lines running inside each other (a line that sends a statement back)
+    CMacroVariables m_variables;
+    CNamedMacros m_macros;
+    kwmacro::CMacroRunner m_runner;
+    std::unique_ptr<kwmacro::CMacroSystem> m_system;
+    CMacroRedirect m_redirect;
+    std::function<void(const CKWStr&)> m_outputTee;
+    bool m_macrosEnabled = true;
+    bool m_quietLine = false; // a FOR part runs: no echo
+    // A block being typed: its lines and how deep it is open.
+    struct TypedBlock {
+        std::vector<CKWStr> lines;
+        int depth = 0;
+        bool continued = false; // an IF's: its lines echo as continued lines
+        CKWStr prompt;
+    };
+    std::optional<TypedBlock> m_typed;
+    // The input asked for with KWINTERACTIVEINPUT.
+    struct PendingInput {
+        int32_t number = 0;
+        std::optional<CKWStr> answer;
+        bool aborted = false;
+    };
+    std::optional<PendingInput> m_input;
+    int32_t m_inputCount = 0;
     std::optional<std::chrono::steady_clock::time_point> m_lap;
 };

@@ -48,6 +48,7 @@ enum KWCmdId : int32_t {
     kCmdOutputAppend = 36,
     kCmdForOpen = 37,
     kCmdWhileClose = 46,
+    kCmdDefine = 47, // "<name>{": a named macro's definition
     kCmdBusCommand = 48,
     kCmdMacroCall = 49,
 };
@@ -60,6 +61,7 @@ inline constexpr int32_t kCmdUnmatchedElse = -3783;
 inline constexpr int32_t kCmdNestedTooDeep = -1985;
 inline constexpr int32_t kCmdNoSuchMacro = -1986;
 inline constexpr int32_t kCmdBlockCannotRun = -1980;
+inline constexpr int32_t kCmdMacroStopped = -1; // Esc, KWMACROESC or the project's close ended the run
 
 struct KWCmdEntry {
     CKWStr name;

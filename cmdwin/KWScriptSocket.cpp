@@ -5,6 +5,7 @@
 #include "core/KWBusClient.h"
 #include "core/KWReturnCodes.h"
 #include "core/KWText.h"
+#include "core/KWTokenList.h"
 
 #include <string>
 
@@ -31,12 +32,30 @@ enum Command : int32_t {
     kMacroEsc,
     kGetFocus,
     kSetFocus,
+    kSetMacroExecEnable,
+    kIsMacroExists,
+    kInteractiveInput,
+    kInteractiveInputAbort,
+    kScriptWaitTimer,
+    kUpdateTimer,
     kInitApp = 0x7080,
     kCloseApp,
     kOpenProject,
     kInitProject,
     kChangeProject,
     kChangeDir,
+    kPostInitProject,
+    kCloseProject,
+    kPreChangeMode,
+    kPreTargetRun,
+    kPostTargetStop,
+    kPreTargetReset,
+    kTargetReset,
+    kPreLoadObject,
+    kPreRDCommand,
+    kLoadObject,
+    kPostRDCommand,
+    kMacroExecEnabled, // offered: whether macros may run
     kFirstStatement = 0x7100,
 };
 
@@ -54,7 +73,7 @@ constexpr struct {
     {u"KWSETPROMPT", kSetPrompt, u"KWSETPROMPT <text>"},
     {u"KWGETPROMPT", kGetPrompt, u"KWGETPROMPT => <text>"},
     {u"KWGETDISPLINECOUNT", kGetLineCount, u"KWGETDISPLINECOUNT => <number>"},
-    {u"KWMACROEXEC", kMacroExec, u"KWMACROEXEC <line>"},
+    {u"KWMACROEXEC", kMacroExec, u"KWMACROEXEC [<line>] (no line: the macro window)"},
     {u"KWSCW", kScw, u"KWSCW <line>"},
     {u"KWGETCURRENTDIR", kGetCurrentDir, u"KWGETCURRENTDIR => <path>"},
     {u"KWSETCURRENTDIR", kSetCurrentDir, u"KWSETCURRENTDIR <path>"},
@@ -63,6 +82,12 @@ constexpr struct {
     {u"KWMACROESC", kMacroEsc, u"KWMACROESC"},
     {u"KWGetCmdWinFocus", kGetFocus, u"KWGetCmdWinFocus => True | False"},
     {u"KWSetCmdWinFocus", kSetFocus, u"KWSetCmdWinFocus"},
+    {u"KWSETMACROEXECENABLE", kSetMacroExecEnable, u"KWSETMACROEXECENABLE {DISABLE | ENABLE}"},
+    {u"KWISMACROEXISTS", kIsMacroExists, u"KWISMACROEXISTS <name> => True | False"},
+    {u"KWINTERACTIVEINPUT", kInteractiveInput, u"KWINTERACTIVEINPUT [/NL::|/KH::|/NK::]<prompt> => <line typed>"},
+    {u"KWINTERACTIVEINPUTABORT", kInteractiveInputAbort, u"KWINTERACTIVEINPUTABORT [<number>]"},
+    {u"KWSCRIPTWAITTIMER", kScriptWaitTimer, u"KWSCRIPTWAITTIMER <timer> (the wait timer of macros)"},
+    {u"KWCMDWINUPDATETIMER", kUpdateTimer, u"KWCMDWINUPDATETIMER (the update timer of macros)"},
 };
 
 constexpr struct {
@@ -72,6 +97,23 @@ constexpr struct {
     {u"KWNotifyInitApp", kInitApp},           {u"KWNotifyCloseApp", kCloseApp},
     {u"KWNotifyOpenProject", kOpenProject},   {u"KWNotifyInitProject", kInitProject},
     {u"KWNotifyChangeProject", kChangeProject}, {u"KWNotifyChangeDir", kChangeDir},
+    {u"KWNotifyPostInitProject", kPostInitProject}, {u"KWNotifyCloseProject", kCloseProject},
+    {u"KWNotifyPreChangeMode", kPreChangeMode}, {u"KWNotifyPreTargetRun", kPreTargetRun},
+    {u"KWNotifyPostTargetStop", kPostTargetStop}, {u"KWNotifyPreTargetReset", kPreTargetReset},
+    {u"KWNotifyTargetReset", kTargetReset},   {u"KWNotifyPreLoadObject", kPreLoadObject},
+    {u"KWNotifyPreRDCommand", kPreRDCommand}, {u"KWNotifyLoadObject", kLoadObject},
+    {u"KWNotifyPostRDCommand", kPostRDCommand},
+};
+
+// The action hooks: the macro of that name runs at the notification.
+constexpr struct {
+    Command notification;
+    const char16_t* macro;
+} kHooks[] = {
+    {kPreTargetRun, u"ACTCMD_PRE_RUN"},       {kPostTargetStop, u"ACTCMD_POST_BREAK"},
+    {kPreTargetReset, u"ACTCMD_PRE_RESET"},   {kTargetReset, u"ACTCMD_POST_RESET"},
+    {kPreLoadObject, u"ACTCMD_PRE_LOAD"},     {kPreRDCommand, u"ACTCMD_PRE_LOAD"},
+    {kLoadObject, u"ACTCMD_POST_LOAD"},       {kPostRDCommand, u"ACTCMD_POST_LOAD"},
 };
 
 uint32_t Number(int32_t command) { return kKWCommandNumberBase + uint32_t(command); }
@@ -87,6 +129,8 @@ void CKWScriptSocket::Attach() {
     for (std::size_t i = 0; i < statements.size(); ++i)
         RegisterCommand(this, statements[i].c_str(), statements[i].c_str(), Number(kFirstStatement + int32_t(i)), 2, u"KWScript");
     OfferNotification(this, u"KWNotifyChangeDir", u"KWNotifyChangeDir <folder>", uint32_t(kChangeDir), u"KWScript");
+    OfferNotification(this, u"KWNotifyMacroExecEnable", u"KWNotifyMacroExecEnable {ENABLE | DISABLE}",
+                      uint32_t(kMacroExecEnabled), u"KWScript");
     for (const auto& notification : kNotifications)
         SubscribeNotification(this, notification.name, uint32_t(notification.number));
 }
@@ -150,14 +194,33 @@ int32_t CKWScriptSocket::RunCommand(int32_t number, const char16_t* arguments, C
     case kGetPrompt: result = ctrl.GetPrompt(); return kKWDone;
     case kGetLineCount: result = CKWStr::FromUtf8(std::to_string(ctrl.GetDisplayLineCount())); return kKWDone;
     // As if typed, though not into the input line; a line of the window that sends one prints its
-    // result as its own.
+    // result as its own. Without a line, the menu's item asks for the macro window.
     case kMacroExec:
+        if (text.empty())
+            return SendForResult(this, u"KWMacroWin", u"/ShowWin", &result);
+        [[fallthrough]];
     case kScw: return m_processor.RunLine(CKWStr(arguments), KWLineSource::Bus, &result, !m_processor.SendingToItself());
     case kGetCurrentDir: result = m_processor.CurrentDir(); return kKWDone;
     case kSetCurrentDir: return m_processor.SetCurrentDir(CKWStr(text), true) ? kKWDone : kKWRefused;
     case kGetLastError: result = CKWStr::FromUtf8(std::to_string(m_processor.LastError())); return kKWDone;
-    case kCheckMacroExec: result = u"False"; return 0; // no macro runs until macros arrive
-    case kMacroEsc: return kKWDone;
+    case kCheckMacroExec:
+        result = m_processor.MacroRunning() ? u"True" : u"False";
+        return m_processor.MacroRunning() ? 1 : 0;
+    case kMacroEsc: m_processor.Runner().Abort(); return kKWDone;
+    case kSetMacroExecEnable: m_processor.SetMacrosEnabled(!EqualsNoCase(CKWStr(text).c_str(), u"DISABLE")); return kKWDone;
+    case kIsMacroExists: {
+        if (text.empty())
+            return kKWUnknown;
+        if (text.find(u',') != std::u16string_view::npos)
+            return kCmdMissingArgument;
+        const bool exists = m_processor.Macros().Exists(text);
+        result = exists ? u"True" : u"False";
+        return exists ? kKWDone : kCmdNoSuchMacro;
+    }
+    case kInteractiveInput: return m_processor.InteractiveInput(arguments, result);
+    case kInteractiveInputAbort: return m_processor.AbortInteractiveInput(text) ? kKWDone : kKWUnknown;
+    case kScriptWaitTimer: m_processor.Runner().TimerFired(ParseWholeNumber(CKWStr(text).c_str(), 10, -1)); return kKWDone;
+    case kUpdateTimer: m_processor.Runner().UpdateTick(); return kKWDone;
     case kGetFocus: result = ctrl.HasFocus() ? u"True" : u"False"; return kKWDone;
     case kSetFocus: ctrl.TakeFocus(); return kKWDone;
     default: return kKWUnknown;
@@ -175,6 +238,22 @@ void CKWScriptSocket::Notified(int32_t number, const char16_t* arguments) {
         break;
     case kChangeProject: m_processor.FollowProject(); break;
     case kChangeDir: m_processor.SetCurrentDir(CKWStr(TrimBlanks(arguments)), false); break;
-    default: break;
+    case kPostInitProject: m_processor.RunStartupMacros(); break;
+    case kCloseProject: m_processor.Runner().Abort(); break;
+    case kPreChangeMode:
+        if (EqualsNoCase(CKWStr(TrimBlanks(arguments)).c_str(), u"DEBUG"))
+            m_processor.RunHook(u"ACTCMD_PRE_DEBUG");
+        else if (EqualsNoCase(CKWStr(TrimBlanks(arguments)).c_str(), u"DESIGN"))
+            m_processor.RunHook(u"ACTCMD_EXIT_DEBUG");
+        break;
+    case kPreTargetRun:
+        if (EqualsNoCase(CKWStr(TrimBlanks(arguments)).c_str(), u"/go"))
+            m_processor.RunHook(u"ACTCMD_PRE_RUN");
+        break;
+    default:
+        for (const auto& hook : kHooks)
+            if (hook.notification == number)
+                m_processor.RunHook(hook.macro);
+        break;
     }
 }

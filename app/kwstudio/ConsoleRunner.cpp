@@ -4,6 +4,7 @@
 #include "core/KWTerminalText.h"
 #include "frameworks/StaticListControl.h"
 #include "host/KWMainApp.h"
+#include "services/KWEventLoop.h"
 #include "services/KWMessagePump.h"
 #include "services/KWTerminalPrompt.h"
 
@@ -120,6 +121,8 @@ void CConsoleRunner::Clear() {
 // The prompt waits for the next line at a terminal; piped input gets the answers alone, and there a
 // line being written while the window is frozen (progress output) stays open for what follows.
 void CConsoleRunner::Ready() {
+    if (m_attached)
+        ScheduleLines(); // lines that waited for a macro
     if (Frozen() && !m_terminal)
         return;
     EndOpenLine();
@@ -141,7 +144,27 @@ void CConsoleRunner::ReadInput() {
         m_inputEnded = true;
     if (m_inputEnded)
         m_input->setEnabled(false); // the end stays readable; a question may have met it first
+    DeliverInput();
     ScheduleLines();
+}
+
+// A line asked for while a command waits for it (an input, a macro's key) is handed over at once, even
+// from inside that command's wait.
+void CConsoleRunner::DeliverInput() {
+    CCommandProcessor* processor = CCommandProcessor::Instance();
+    if (processor == nullptr || !processor->WaitingForInput())
+        return;
+    if (const auto line = TakeLine()) {
+        processor->TypeText(CKWStr::FromUtf8(line->trimmed().toStdString()));
+    } else if (m_inputEnded) {
+        // Nothing more will come: a question is cancelled, a wait for a key goes on.
+        if (!processor->AbortInteractiveInput({}))
+            processor->TypeText({});
+    }
+}
+
+void CConsoleRunner::InputWanted() {
+    KWEventLoop().PostTask([this] { DeliverInput(); });
 }
 
 void CConsoleRunner::ScheduleLines() {
@@ -160,14 +183,20 @@ std::optional<QByteArray> CConsoleRunner::TakeLine() {
     return line;
 }
 
+// Lines read while a macro runs wait for its end (Ready schedules them again).
 void CConsoleRunner::RunWaitingLines() {
     if (m_running)
         return;
+    const CCommandProcessor* processor = CCommandProcessor::Instance();
+    const auto macroRuns = [processor] { return processor != nullptr && processor->MacroRunning(); };
     m_running = true;
-    while (const auto line = TakeLine())
-        RunLine(*line);
+    while (!macroRuns())
+        if (const auto line = TakeLine())
+            RunLine(*line);
+        else
+            break;
     m_running = false;
-    if (m_inputEnded && !m_closeAsked) {
+    if (m_inputEnded && !m_closeAsked && !macroRuns() && m_pending.isEmpty()) {
         m_closeAsked = true;
         m_application.RequestQuietClose();
     }
@@ -201,7 +230,7 @@ void CConsoleRunner::RunLine(const QByteArray& raw) {
     // What was typed is on the screen already (or was piped): its echo is not printed again.
     m_echoToSkip = GetPrompt();
     m_echoToSkip += text.View();
-    processor->RunLine(text, KWLineSource::Typed);
+    processor->TypeText(text);
     m_echoToSkip = CKWStr();
 }
 

@@ -5,7 +5,9 @@
 // when no command is left on the stack, so answers come in input order whatever the commands do (a
 // command that pumps messages included).
 // Questions (KWMsgBox, the start-up pause) are asked on the terminal and answered from the same input.
-// The end of input closes the studio quietly; Ctrl+C counts as Esc (at a question it cancels it), and a
+// Lines read while a macro runs wait for its end, except the one it waits for (KEYIN, an input). The end
+// of input closes the studio quietly once the macro has ended; Ctrl+C counts as Esc (at a question it
+// cancels it, and it stops a macro), and a
 // second one within a second closes the studio too, also at a question.
 #pragma once
 
@@ -34,6 +36,7 @@ public:
     void Ready() override;
     void Beep() override;
     bool EditsInput() const override { return false; }
+    void InputWanted() override;
 
 protected:
     void AddPaneLine(const char16_t* type, const CKWStr& text) override;
@@ -44,6 +47,7 @@ private:
     void ScheduleLines();
     void RunWaitingLines();
     std::optional<QByteArray> TakeLine();
+    void DeliverInput();
     // The next line for a question asked while a command runs; nothing at the end of input.
     std::optional<std::string> NextLine();
     void RunLine(const QByteArray& line);

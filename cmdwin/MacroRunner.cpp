@@ -1,0 +1,419 @@
+#include "MacroRunner.h"
+
+#include "CommandProcessor.h"
+#include "MacroCalc.h"
+
+#include "core/KWReturnCodes.h"
+#include "core/KWText.h"
+#include "services/KWEventLoop.h"
+#include "services/KWMessagePump.h"
+
+#include <string>
+
+namespace kwmacro {
+namespace {
+
+// The id of the window's update timer among the command window's timers; wait timers count from 1.
+constexpr int32_t kUpdateTimer = 0x10000;
+
+CKWStr TimerLine(int32_t timer, int32_t milliseconds, const char16_t* command, bool repeat) {
+    std::u16string text = repeat ? u"/REPEAT," : u"";
+    text += CKWStr::FromUtf8(std::to_string(timer) + "," + std::to_string(milliseconds) + ",").View();
+    text += command;
+    if (!repeat)
+        text += CKWStr::FromUtf8(" " + std::to_string(timer)).View();
+    return CKWStr(text);
+}
+
+void StopTimer(CCommandProcessor& processor, int32_t timer) {
+    processor.SendCommand(u"KWTimerEvent", CKWStr::FromUtf8(std::to_string(timer) + ",/stop").c_str());
+}
+
+// REPEAT's item without its outer square brackets.
+CKWStr RepeatItem(const CKWStr& item) {
+    std::u16string_view text = item.View();
+    if (text.size() >= 2 && text.front() == u'[' && text.back() == u']')
+        text = TrimBlanks(text.substr(1, text.size() - 2));
+    return CKWStr(text);
+}
+
+} // namespace
+
+CMacroRunner::CMacroRunner(CCommandProcessor& processor) : m_processor(processor) {}
+
+CMacroRunner::~CMacroRunner() { *m_alive = false; }
+
+int32_t CMacroRunner::Start(std::shared_ptr<const Script> script, bool nested, CKWStr& message) {
+    if (Running()) {
+        if (!nested && m_lineDepth == 0) {
+            message = CCommandProcessor::WindowText(u"CmdWin_MacroRunning");
+            return kCmdBlockCannotRun;
+        }
+        if (int(m_contexts.size()) >= kMaxContexts) {
+            message = CCommandProcessor::WindowText(u"CmdWin_MacroTooDeep");
+            return kCmdNestedTooDeep;
+        }
+    }
+    auto context = std::make_unique<Context>();
+    context->script = std::move(script);
+    // A nested macro lists and prints as the one that started it did.
+    if (const Context* parent = m_current != nullptr ? m_current : (Running() ? m_contexts.back().get() : nullptr)) {
+        context->noListing = parent->noListing;
+        context->suppress = parent->suppress;
+    }
+    const bool starting = !m_active;
+    m_contexts.push_back(std::move(context));
+    if (starting) {
+        m_active = true;
+        m_abort = false;
+        CKWMessagePump::Instance().ClearEscKey(); // an Esc typed before the start does not stop it
+        m_processor.Ctrl().SetReadOnly(true);
+        m_processor.SendCommand(u"KWTimerEvent", TimerLine(kUpdateTimer, 100, u"KWCMDWINUPDATETIMER", true).c_str());
+        PostSlice();
+    }
+    return kKWDone;
+}
+
+void CMacroRunner::Abort() {
+    if (!Running())
+        return;
+    m_abort = true;
+    if (m_lineDepth == 0 && !m_inSlice)
+        EndRun(kCmdMacroStopped);
+}
+
+bool CMacroRunner::StopRequested() const {
+    return m_abort || CKWMessagePump::Instance().EscKeyPressed() || !m_processor.MacrosEnabled();
+}
+
+void CMacroRunner::PostSlice() {
+    if (m_slicePosted)
+        return;
+    m_slicePosted = true;
+    KWEventLoop().PostTask([this, alive = std::weak_ptr<bool>(m_alive)] {
+        if (alive.lock())
+            Slice();
+    });
+}
+
+void CMacroRunner::Slice() {
+    m_slicePosted = false;
+    // A line of the run still on the stack (it pumps): its own slice goes on when it returns.
+    if (m_inSlice || m_lineDepth > 0)
+        return;
+    m_inSlice = true;
+    const auto start = std::chrono::steady_clock::now();
+    while (Running()) {
+        if (StopRequested()) {
+            m_inSlice = false;
+            EndRun(kCmdMacroStopped);
+            return;
+        }
+        Context& context = *m_contexts.back();
+        if (context.wait != Context::Wait::None)
+            break; // its timer, key or program resumes it
+        if (context.failure < 0) {
+            m_inSlice = false;
+            Fail(context, context.running, context.failure, context.failureText);
+            return;
+        }
+        if (context.next >= int(context.script->lines.size())) {
+            m_contexts.pop_back();
+            continue;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (std::exchange(m_yield, false) || now - start >= kSlice) {
+            PostSlice();
+            break;
+        }
+        context.running = context.next++;
+        const CKWStr& text = context.script->lines[std::size_t(context.running)];
+        // The line being run shows in the input line, at most every 30 ms.
+        if (now - m_lineShown >= std::chrono::milliseconds(30)) {
+            m_lineShown = now;
+            m_processor.Ctrl().SetInputText(CKWStr(TrimBlanks(text.View())));
+        }
+        Context* const outer = std::exchange(m_current, &context);
+        ++m_lineDepth;
+        CKWStr result;
+        const int32_t code = m_processor.RunMacroLine(text, context, result);
+        --m_lineDepth;
+        m_current = outer;
+        if (StopRequested()) {
+            m_inSlice = false;
+            EndRun(kCmdMacroStopped);
+            return;
+        }
+        if (code < 0) {
+            m_inSlice = false;
+            Fail(context, context.running, code, result);
+            return;
+        }
+    }
+    m_inSlice = false;
+    if (!Running())
+        EndRun(kKWDone);
+    else if (StopRequested())
+        EndRun(kCmdMacroStopped);
+}
+
+void CMacroRunner::Fail(Context& context, int line, int32_t code, const CKWStr& text) {
+    m_processor.Print(CCommandProcessor::MacroErrorText(context.script->name, line, code, text));
+    EndRun(code);
+}
+
+void CMacroRunner::EndRun(int32_t code) {
+    if (!std::exchange(m_active, false))
+        return;
+    for (const auto& context : m_contexts) {
+        if (context->wait == Context::Wait::Timer)
+            StopTimer(m_processor, context->waitTimer);
+        if (context->wait == Context::Wait::Program)
+            m_processor.KillProgram(); // the macro that waited for it is gone
+    }
+    m_contexts.clear();
+    m_current = nullptr;
+    StopTimer(m_processor, kUpdateTimer);
+    if (code == kCmdMacroStopped) {
+        CKWMessagePump::Instance().ClearEscKey();
+        m_processor.Print(CCommandProcessor::WindowText(u"CmdWin_MacroStopped"));
+    }
+    m_abort = false;
+    m_processor.MacroRunEnded();
+    auto listeners = std::move(m_endListeners);
+    m_endListeners.clear();
+    for (const auto& listener : listeners)
+        listener(code);
+}
+
+int32_t CMacroRunner::Evaluate(const CKWStr& expression, bool& yes, CKWStr& message) {
+    CalcValue value;
+    const int32_t code = m_processor.EvaluateExpression(expression.View(), 16, value, message);
+    yes = value.bits != 0;
+    return code;
+}
+
+// The branch line at (an }ELSEIF{, }ELSE{ or the IF's end) reached because no branch before it ran.
+int32_t CMacroRunner::EnterBranch(Context& context, int at, CKWStr& message) {
+    const Script& script = *context.script;
+    for (;;) {
+        const LineKind kind = KindOf(script.lines[std::size_t(at)].View());
+        if (kind == LineKind::Close) {
+            context.next = at + 1;
+            return kKWDone;
+        }
+        bool yes = true;
+        if (kind == LineKind::ElseIf) {
+            const std::u16string_view line = TrimBlanks(script.lines[std::size_t(at)].View());
+            const CKWStr expression(TrimBlanks(line.substr(std::min(line.size(), std::size_t(8)))));
+            const CKWStr expanded = m_processor.Variables().Expand(expression.View());
+            if (const int32_t code = Evaluate(expanded, yes, message); code < 0)
+                return code;
+        }
+        if (yes) {
+            int end = at;
+            while (KindOf(script.lines[std::size_t(end)].View()) != LineKind::Close)
+                end = script.partner[std::size_t(end)];
+            context.frames.push_back({LineKind::If, script.partner[std::size_t(end)], end, {}, 0});
+            context.next = at + 1;
+            return kKWDone;
+        }
+        at = script.partner[std::size_t(at)];
+    }
+}
+
+Frame* CMacroRunner::LoopFrame(Context& context, int header) {
+    if (!context.frames.empty() && context.frames.back().header == header)
+        return &context.frames.back();
+    return nullptr;
+}
+
+int32_t CMacroRunner::Block(KWCmdLine& line, LineKind kind) {
+    Context& context = *m_current;
+    const Script& script = *context.script;
+    const int at = context.running;
+    const int partner = script.partner[std::size_t(at)];
+    const auto skipBlock = [&](int end) { context.next = end + 1; };
+    const auto endOf = [&](int opener) {
+        int end = script.partner[std::size_t(opener)];
+        while (KindOf(script.lines[std::size_t(end)].View()) != LineKind::Close &&
+               KindOf(script.lines[std::size_t(end)].View()) != LineKind::WhileClose)
+            end = script.partner[std::size_t(end)];
+        return end;
+    };
+    bool yes = false;
+    switch (kind) {
+    case LineKind::If:
+        if (const int32_t code = Evaluate(line.arguments, yes, line.result); code < 0)
+            return code;
+        if (yes) {
+            context.frames.push_back({LineKind::If, at, endOf(at), {}, 0});
+            return kKWDone;
+        }
+        return EnterBranch(context, partner, line.result);
+    case LineKind::ElseIf:
+    case LineKind::Else: // met in the flow: the branch before it ran
+        if (!context.frames.empty() && context.frames.back().kind == LineKind::If) {
+            skipBlock(context.frames.back().end);
+            context.frames.pop_back();
+            return kKWDone;
+        }
+        return kCmdUnmatchedElse;
+    case LineKind::Plain:
+    case LineKind::Do:
+        context.frames.push_back({kind, at, endOf(at), {}, 0});
+        return kKWDone;
+    case LineKind::Close: {
+        if (context.frames.empty())
+            return kCmdBlockCannotRun;
+        const Frame& frame = context.frames.back();
+        if (IsLoop(frame.kind)) {
+            context.next = frame.header; // the header tests again and keeps the frame
+            m_yield = true;              // each pass gives up the rest of its slice
+        } else {
+            context.frames.pop_back();
+        }
+        return kKWDone;
+    }
+    case LineKind::WhileClose:
+        if (context.frames.empty() || context.frames.back().kind != LineKind::Do)
+            return kCmdBlockCannotRun;
+        if (const int32_t code = Evaluate(line.arguments, yes, line.result); code < 0)
+            return code;
+        if (yes) {
+            context.next = context.frames.back().header + 1;
+            m_yield = true;
+        } else {
+            context.frames.pop_back();
+        }
+        return kKWDone;
+    case LineKind::While: {
+        if (LoopFrame(context, at) == nullptr)
+            context.frames.push_back({kind, at, partner, {}, 0});
+        if (const int32_t code = Evaluate(line.arguments, yes, line.result); code < 0)
+            return code;
+        if (!yes) {
+            context.frames.pop_back();
+            skipBlock(partner);
+        }
+        return kKWDone;
+    }
+    case LineKind::For: {
+        Frame* frame = LoopFrame(context, at);
+        if (frame == nullptr) {
+            // The header as written: its parts expand their variables at every pass.
+            const std::u16string_view header = TrimBlanks(script.lines[std::size_t(at)].View());
+            std::vector<CKWStr> parts = SplitArguments(TrimBlanks(header.substr(std::min(header.size(), std::size_t(4)))));
+            if (parts.size() != 3)
+                return kCmdMissingArgument;
+            context.frames.push_back({kind, at, partner, std::move(parts), 0});
+            frame = &context.frames.back();
+            if (const int32_t code = m_processor.RunQuietLine(frame->parts[0], line.result); code < 0)
+                return code;
+        } else if (const int32_t code = m_processor.RunQuietLine(frame->parts[2], line.result); code < 0) {
+            return code;
+        }
+        const CKWStr condition = m_processor.Variables().Expand(context.frames.back().parts[1].View());
+        if (const int32_t code = Evaluate(condition, yes, line.result); code < 0)
+            return code;
+        if (!yes) {
+            context.frames.pop_back();
+            skipBlock(partner);
+        }
+        return kKWDone;
+    }
+    case LineKind::Repeat: {
+        Frame* frame = LoopFrame(context, at);
+        if (frame == nullptr) {
+            context.frames.push_back({kind, at, partner, SplitArguments(line.arguments.View()), 0});
+            frame = &context.frames.back();
+            if (frame->parts.size() == 1 && frame->parts[0].IsEmpty())
+                frame->parts.clear();
+        }
+        if (frame->nextItem >= frame->parts.size()) {
+            context.frames.pop_back();
+            skipBlock(partner);
+            return kKWDone;
+        }
+        m_processor.Variables().Set(u"RepeatItem", RepeatItem(frame->parts[frame->nextItem++]));
+        return kKWDone;
+    }
+    case LineKind::Definition: {
+        CKWStr name;
+        KindOf(line.raw.View(), &name);
+        std::vector<CKWStr> body(script.lines.begin() + at + 1, script.lines.begin() + partner);
+        if (const int32_t code = m_processor.DefineMacro(name, std::move(body), line.result); code < 0)
+            return code;
+        skipBlock(partner);
+        return kKWDone;
+    }
+    default: return kCmdNoHandler;
+    }
+}
+
+int32_t CMacroRunner::Break(KWCmdLine&) {
+    Context& context = *m_current;
+    while (!context.frames.empty()) {
+        const Frame frame = context.frames.back();
+        context.frames.pop_back();
+        if (IsLoop(frame.kind)) {
+            context.next = frame.end + 1;
+            return kKWDone;
+        }
+    }
+    return kCmdBlockCannotRun;
+}
+
+int32_t CMacroRunner::WaitTime(int32_t milliseconds) {
+    Context& context = *m_current;
+    context.wait = Context::Wait::Timer;
+    context.waitTimer = ++m_nextTimer;
+    m_processor.SendCommand(u"KWTimerEvent", TimerLine(context.waitTimer, milliseconds, u"KWSCRIPTWAITTIMER", false).c_str());
+    return kKWDone;
+}
+
+int32_t CMacroRunner::WaitKey() {
+    m_current->wait = Context::Wait::Key;
+    m_processor.Ctrl().SetWaitKey(true);
+    return kKWDone;
+}
+
+int32_t CMacroRunner::WaitProgram() {
+    m_current->wait = Context::Wait::Program;
+    return kKWDone;
+}
+
+void CMacroRunner::Resume(Context& context) {
+    context.wait = Context::Wait::None;
+    PostSlice();
+}
+
+void CMacroRunner::TimerFired(int32_t timer) {
+    for (const auto& context : m_contexts)
+        if (context->wait == Context::Wait::Timer && context->waitTimer == timer)
+            Resume(*context);
+}
+
+void CMacroRunner::KeyTyped() {
+    for (const auto& context : m_contexts)
+        if (context->wait == Context::Wait::Key) {
+            m_processor.Ctrl().SetWaitKey(false);
+            Resume(*context);
+        }
+}
+
+void CMacroRunner::ProgramEnded(int32_t code, const CKWStr& message) {
+    for (const auto& context : m_contexts)
+        if (context->wait == Context::Wait::Program) {
+            context->failure = code < 0 ? code : 0;
+            context->failureText = message;
+            Resume(*context);
+        }
+}
+
+void CMacroRunner::UpdateTick() {
+    if (Running() && !m_inSlice && m_lineDepth == 0 && StopRequested())
+        EndRun(kCmdMacroStopped);
+}
+
+} // namespace kwmacro

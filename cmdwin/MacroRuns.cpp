@@ -1,0 +1,317 @@
+// Starting macros (files, named macros, hooks, the project's start-up macros, typed blocks), running
+// their lines for the run loop, and the input a macro asks for.
+#include "CommandProcessor.h"
+
+#include "KWScriptSocket.h"
+#include "MacroCalc.h"
+
+#include "core/KWBusClient.h"
+#include "core/KWReturnCodes.h"
+#include "core/KWText.h"
+#include "services/KWDBAccess.h"
+#include "services/KWEventLoop.h"
+#include "services/KWMessagePump.h"
+#include "services/KWPath.h"
+#include "services/KWQtText.h"
+
+#include <QFileInfo>
+
+#include <string>
+
+namespace {
+
+// "<name>(<line>): <text>": where a macro went wrong.
+CKWStr WhereText(const CKWStr& name, int line, const CKWStr& text) {
+    std::u16string where(name.View());
+    where += CKWStr::FromUtf8("(" + std::to_string(line + 1) + "): ").View();
+    where += text.View();
+    return CKWStr(where);
+}
+
+// A script whose blocks match, or the failure's code with its text.
+int32_t Prepare(kwmacro::Script& script, CKWStr& message) {
+    const kwmacro::MatchFailure failure = kwmacro::MatchBlocks(script);
+    if (failure.code == 0)
+        return kKWDone;
+    const CKWStr text = failure.code == kCmdUnmatchedElse ? CCommandProcessor::ErrorTextOf(failure.code)
+                                                          : CCommandProcessor::WindowText(u"CmdWin_BlockUnmatched");
+    message = WhereText(script.name, failure.line, text);
+    return failure.code;
+}
+
+} // namespace
+
+CKWStr CCommandProcessor::MacroErrorText(const CKWStr& name, int line, int32_t code, const CKWStr& text) {
+    return WhereText(name, line, text.IsEmpty() ? ErrorTextOf(code) : text);
+}
+
+int32_t CCommandProcessor::SendCommand(const char16_t* command, const char16_t* arguments, CKWStr* result) {
+    CKWStr ignored;
+    return SendForResult(m_socket.get(), command, arguments, result != nullptr ? result : &ignored);
+}
+
+int32_t CCommandProcessor::RunMacroLine(const CKWStr& text, kwmacro::Context& context, CKWStr& result) {
+    KWCmdLine line = Parse(m_variables.Expand(text.View()), KWLineSource::Macro);
+    if (line.raw.IsEmpty())
+        return kKWDone;
+    if (m_depth >= kMaxNesting) {
+        result = ErrorTextOf(kCmdNestedTooDeep);
+        return kCmdNestedTooDeep;
+    }
+    ++m_depth;
+    line.echoed = context.noListing || context.suppress || m_quietLine;
+    Echo(line);
+    const int32_t code = Dispatch(line);
+    Record(line, code);
+    if (code >= 0 && !context.suppress)
+        Print(line.result);
+    --m_depth;
+    result = line.result;
+    return code;
+}
+
+int32_t CCommandProcessor::RunQuietLine(const CKWStr& text, CKWStr& result) {
+    kwmacro::Context* context = m_runner.Current();
+    if (context == nullptr)
+        return kCmdWrongState;
+    const bool quiet = std::exchange(m_quietLine, true);
+    const int32_t code = RunMacroLine(text, *context, result);
+    m_quietLine = quiet;
+    return code;
+}
+
+int32_t CCommandProcessor::EvaluateExpression(std::u16string_view expression, int radix, kwmacro::CalcValue& value,
+                                              CKWStr& message) {
+    if (TrimBlanks(expression).empty())
+        return kCmdMissingArgument;
+    const auto send = [this](const char16_t* arguments, CKWStr* answer) { return SendCommand(u"KWCALC", arguments, answer); };
+    return kwmacro::Evaluate(send, TrimBlanks(expression), radix, value, &message);
+}
+
+// A name of letters, digits and "_", at most 32 long, neither a statement nor a command: a macro never
+// hides a command.
+int32_t CCommandProcessor::DefineMacro(const CKWStr& name, std::vector<CKWStr> body, CKWStr& message) {
+    if (name.View().size() > CNamedMacros::kMaxNameLength || !CMacroVariables::IsValidName(name.View())) {
+        message = WindowText(u"CmdWin_MacroNameInvalid", name.View());
+        return kCmdMissingArgument;
+    }
+    CKWStr exists;
+    const int32_t asked = SendCommand(u"KWMsgUtil", (CKWStr(u"/Exists,") + name.View()).c_str(), &exists);
+    const bool taken = m_table.Find(name.View()) != nullptr ||
+                       (asked >= 0 ? EqualsNoCase(exists.c_str(), u"True") : IsCommandServed(name.c_str()));
+    if (taken) {
+        message = WindowText(u"CmdWin_MacroNameTaken", name.View());
+        return kCmdBlockCannotRun;
+    }
+    m_macros.Define(name.View(), std::move(body));
+    return kKWDone;
+}
+
+void CCommandProcessor::MacroRunEnded() {
+    m_ctrl->SetWaitKey(false);
+    m_ctrl->SetReadOnly(false);
+    m_ctrl->SetInputText({});
+    m_ctrl->Ready();
+}
+
+void CCommandProcessor::SetMacrosEnabled(bool enabled) {
+    if (enabled == m_macrosEnabled)
+        return;
+    m_macrosEnabled = enabled;
+    if (!enabled)
+        m_runner.Abort();
+    Send(m_socket.get(), u"KWNotifyMacroExecEnable", enabled ? u"ENABLE" : u"DISABLE");
+}
+
+int32_t CCommandProcessor::RunMacroFile(const CKWStr& file, bool nested, CKWStr& message) {
+    if (!m_macrosEnabled) {
+        message = WindowText(u"CmdWin_MacroDisabled");
+        return kCmdBlockCannotRun;
+    }
+    if (file.IsEmpty())
+        return kCmdMissingArgument;
+    const std::optional<CKWStr> path = kwpath::Combine(m_currentDir.View(), kwpath::WithSlashes(file.View()).View());
+    if (!path || !QFileInfo(ToQString(*path)).isFile()) {
+        message = WindowText(u"CmdWin_NoMacroFile", file.View());
+        return kCmdNoSuchMacro;
+    }
+    // The file's encoding as the project knows it; UTF-8 (or its byte order mark) otherwise.
+    CKWStr number;
+    int32_t encoding = 65001;
+    if (SendCommand(u"KWFileEncode", (CKWStr(u"/GetNumber,") + path->View()).c_str(), &number) >= 0)
+        encoding = ParseWholeNumber(number.c_str(), 10, 65001);
+    auto script = std::make_shared<kwmacro::Script>();
+    CKWStr failure;
+    if (!kwmacro::ReadScriptFile(*path, encoding, *script, failure)) {
+        message = WhereText(*path, -1, failure);
+        return kCmdNoSuchMacro;
+    }
+    if (const int32_t code = Prepare(*script, message); code < 0)
+        return code;
+    return m_runner.Start(std::move(script), nested, message);
+}
+
+int32_t CCommandProcessor::RunNamedMacro(const CKWStr& name, bool nested, CKWStr& message) {
+    const std::vector<CKWStr>* body = m_macros.Body(name.View());
+    if (body == nullptr)
+        return kCmdNoSuchMacro;
+    if (!m_macrosEnabled) {
+        message = WindowText(u"CmdWin_MacroDisabled");
+        return kCmdBlockCannotRun;
+    }
+    auto script = std::make_shared<kwmacro::Script>();
+    script->name = name;
+    script->lines = *body;
+    if (const int32_t code = Prepare(*script, message); code < 0)
+        return code;
+    return m_runner.Start(std::move(script), nested, message);
+}
+
+void CCommandProcessor::RunHook(const char16_t* macroName) {
+    if (!m_macrosEnabled || !m_macros.Exists(macroName))
+        return;
+    CKWStr message;
+    if (const int32_t code = RunNamedMacro(CKWStr(macroName), true, message); code < 0)
+        Print(message.IsEmpty() ? ErrorTextOf(code) : message);
+}
+
+// "KWStartupProject.mcr", then "KWStartupProject_<project>.mcr", from the project's folder: the second
+// goes first onto the stack, so that it runs after the first.
+void CCommandProcessor::RunStartupMacros() {
+    const CKWDBAccess& db = KWDatabase();
+    const CKWStr folder = db.GetStr(db.Root(KWRoot::Proj), u"CurProjDir");
+    if (folder.IsEmpty())
+        return;
+    CKWStr projectMacro(u"KWStartupProject_");
+    projectMacro += db.GetStr(db.Root(KWRoot::Proj), u"CurProjName").View();
+    projectMacro += u".mcr";
+    for (const CKWStr& name : {projectMacro, CKWStr(u"KWStartupProject.mcr")}) {
+        const CKWStr path = kwpath::Join(folder.View(), name.View());
+        if (!QFileInfo(ToQString(path)).isFile())
+            continue;
+        CKWStr message;
+        if (const int32_t code = RunMacroFile(path, true, message); code < 0)
+            Print(message.IsEmpty() ? ErrorTextOf(code) : message);
+    }
+}
+
+// Lines of a block typed (or sent) in the window: collected with the prompt "?" up to the block's end,
+// then run as one macro. A stray end or else is refused at once.
+int32_t CCommandProcessor::CollectTyped(const CKWStr& text, KWLineSource source) {
+    const std::u16string_view line = TrimBlanks(text.View());
+    const kwmacro::LineKind kind = kwmacro::KindOf(line);
+    const auto refuse = [&](int32_t code, const CKWStr& message) {
+        EchoText(CKWStr(line), m_ctrl->GetPrompt(), false);
+        Print(message.IsEmpty() ? ErrorTextOf(code) : message);
+        m_lastError = code;
+        m_ctrl->Ready();
+        return code;
+    };
+    if (!m_typed) {
+        if (!kwmacro::OpensBlock(kind))
+            return refuse(kind == kwmacro::LineKind::ElseIf || kind == kwmacro::LineKind::Else ? kCmdUnmatchedElse : kCmdBlockCannotRun,
+                          kind == kwmacro::LineKind::ElseIf || kind == kwmacro::LineKind::Else ? CKWStr() : WindowText(u"CmdWin_BlockUnmatched"));
+        m_typed = TypedBlock{{}, 0, kind == kwmacro::LineKind::If, m_ctrl->GetPrompt()};
+    }
+    if (line.empty()) {
+        m_ctrl->Ready();
+        return kKWDone;
+    }
+    TypedBlock& block = *m_typed;
+    EchoText(CKWStr(line), m_ctrl->GetPrompt(), block.continued && !block.lines.empty());
+    if (m_saveMacroLines && source == KWLineSource::Typed) {
+        m_history.Add(CKWStr(line));
+        m_historyChanged = true;
+    }
+    if (kwmacro::OpensBlock(kind) && ++block.depth > kMaxNesting) {
+        m_ctrl->SetPrompt(block.prompt);
+        m_typed.reset();
+        return refuse(kCmdNestedTooDeep, {});
+    }
+    if (kind == kwmacro::LineKind::Close || kind == kwmacro::LineKind::WhileClose)
+        --block.depth;
+    block.lines.emplace_back(line);
+    if (block.depth > 0) {
+        m_ctrl->SetPrompt(CKWStr(u"?"));
+        m_ctrl->Ready();
+        return kKWDone;
+    }
+    auto script = std::make_shared<kwmacro::Script>();
+    script->name = WindowText(u"CmdWin_TypedBlock");
+    script->lines = std::move(block.lines);
+    m_ctrl->SetPrompt(block.prompt);
+    m_typed.reset();
+    CKWStr message;
+    int32_t code = Prepare(*script, message);
+    if (code >= 0)
+        code = m_runner.Start(std::move(script), false, message);
+    if (code < 0) {
+        Print(message.IsEmpty() ? ErrorTextOf(code) : message);
+        m_lastError = code;
+    }
+    m_ctrl->Ready();
+    return code;
+}
+
+// KWINTERACTIVEINPUT [/NL::|/KH::|/NK::]<prompt>: the input line asks with the prompt and waits for one
+// line, which is the answer. "/NL::" echoes prompt and answer on one line, "/KH::" keeps the answer in
+// the history (otherwise kept only when no macro runs), "/NK::" does not echo the answer.
+int32_t CCommandProcessor::InteractiveInput(std::u16string_view arguments, CKWStr& result) {
+    if (m_input)
+        return kCmdWrongState;
+    bool oneLine = false, keepInHistory = false, echoAnswer = true;
+    for (bool prefix = true; prefix && arguments.size() >= 5;) {
+        const CKWStr head(arguments.substr(0, 5));
+        prefix = true;
+        if (EqualsNoCase(head.c_str(), u"/NL::"))
+            oneLine = true;
+        else if (EqualsNoCase(head.c_str(), u"/KH::"))
+            keepInHistory = true;
+        else if (EqualsNoCase(head.c_str(), u"/NK::"))
+            echoAnswer = false;
+        else
+            prefix = false;
+        if (prefix)
+            arguments.remove_prefix(5);
+    }
+    const CKWStr prompt(arguments);
+    m_input = PendingInput{++m_inputCount, std::nullopt, false};
+    const CKWStr savedPrompt = m_ctrl->GetPrompt();
+    const bool readOnly = m_ctrl->IsReadOnly();
+    m_ctrl->SetPrompt(prompt);
+    m_ctrl->SetReadOnly(false);
+    m_ctrl->Ready();
+    m_ctrl->InputWanted();
+    CKWMessagePump& pump = CKWMessagePump::Instance();
+    KWEventLoop().WaitUntil([&] { return m_input->answer || m_input->aborted || pump.EscKeyPressed(); });
+    const PendingInput done = *m_input;
+    m_input.reset();
+    m_ctrl->SetPrompt(savedPrompt);
+    m_ctrl->SetReadOnly(readOnly);
+    if (!done.answer)
+        return kKWUnknown; // cancelled: an Esc stays pressed, so that a macro waiting for it stops too
+    if (!echoAnswer)
+        Print(prompt);
+    else if (oneLine)
+        EchoText(*done.answer, prompt, false);
+    else {
+        Print(prompt);
+        EchoText(*done.answer, {}, false);
+    }
+    if (keepInHistory || !m_runner.Running()) {
+        m_history.Add(*done.answer);
+        m_historyChanged = true;
+    }
+    result = *done.answer;
+    return kKWDone;
+}
+
+bool CCommandProcessor::AbortInteractiveInput(std::u16string_view number) {
+    if (!m_input)
+        return false;
+    number = TrimBlanks(number);
+    if (!number.empty() && ParseWholeNumber(CKWStr(number).c_str(), 10, -1) != m_input->number)
+        return false;
+    m_input->aborted = true;
+    return true;
+}

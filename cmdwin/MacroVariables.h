@@ -1,0 +1,45 @@
+// The variables of the command window: "$(<name>)" in a line is replaced by the value before the line
+// runs; a name nobody set stays as written. ProjName, ProjDir, CurrentDir, Date and Time are read-only
+// and computed when read, Date and Time in the formats of the variables DateFormat and TimeFormat.
+// Names ignore case.
+#pragma once
+
+#include "core/KWNoCase.h"
+#include "core/KWStr.h"
+
+#include <QDateTime>
+
+#include <functional>
+#include <string_view>
+#include <optional>
+#include <vector>
+
+class CMacroVariables {
+public:
+    // The read-only names that depend on the studio: the current project's name and folder, and the
+    // interpreter's current folder.
+    struct Sources {
+        std::function<CKWStr()> projectName;
+        std::function<CKWStr()> projectFolder;
+        std::function<CKWStr()> currentFolder;
+    };
+    explicit CMacroVariables(Sources sources);
+
+    // False for a read-only name and for a name that is not one (letters, digits, "_").
+    bool Set(std::u16string_view name, const CKWStr& value);
+    static bool IsValidName(std::u16string_view name);
+    bool IsReadOnly(std::u16string_view name) const;
+    std::optional<CKWStr> Value(std::u16string_view name) const;
+    CKWStr Expand(std::u16string_view line) const;
+    // Every name, the read-only ones first, for completion.
+    std::vector<CKWStr> Names() const;
+
+    // The date or time in a format of strftime's conversions (%Y %y %m %d %H %I %M %S %p %j %a %A %b %B
+    // %%), written by this code: an unknown conversion gives "Format error".
+    static CKWStr FormatTime(std::u16string_view format, const QDateTime& when);
+
+private:
+    Sources m_sources;
+    NoCaseMap<CKWStr> m_values;
+    std::vector<CKWStr> m_order; // names in the order they were first set
+};
