@@ -135,8 +135,8 @@ int32_t CMacroSystem::Start(const SystemRequest& request, Finished finished, CKW
     const QString folder = ToQString(request.folder);
     if (!folder.isEmpty() && !QFileInfo(folder).isDir())
         return refuse(ToKWStr(TranslatedText(u"CmdWin_NoFolder").replace(QStringLiteral("%s"), folder)));
-    if (!m_finishing)
-        m_ended.reset();
+    if (m_finishing == 0)
+        m_ended.clear();
 
     auto run = std::make_unique<Run>([this](const CKWStr& line) {
         m_output(line);
@@ -173,7 +173,7 @@ int32_t CMacroSystem::Start(const SystemRequest& request, Finished finished, CKW
     if (process.state() == QProcess::NotRunning) {
         const CKWStr message = Text(u"Macro_System_CannotStart", ToQString(request.command), process.errorString());
         WriteLog(message);
-        m_ended = std::move(m_run);
+        const std::unique_ptr<Run> failed = std::move(m_run);
         return refuse(message);
     }
     started->group = pid_t(process.processId());
@@ -256,13 +256,13 @@ void CMacroSystem::Ended(const CKWStr& message, bool exitedWithZero) {
 
     const bool wait = run.wait;
     Finished finished = std::move(run.finished);
-    m_ended = std::move(m_run);
+    m_ended.push_back(std::move(m_run));
     if (!wait)
         m_output(message);
-    m_finishing = true;
+    ++m_finishing;
     if (finished)
         finished(exitedWithZero ? kKWDone : kKWRefused, message);
-    m_finishing = false;
+    --m_finishing;
 }
 
 void CMacroSystem::WriteLog(const CKWStr& line) {

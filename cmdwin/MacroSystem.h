@@ -73,9 +73,10 @@ private:
     CKWStr m_logFile;
     CKWStr m_binFolder;
     std::unique_ptr<Run> m_run;
-    // The last run to end, kept until the next start: it may still be inside its own signal.
-    std::unique_ptr<Run> m_ended;
-    bool m_finishing = false;
+    // Runs that have ended, kept until a start made outside their ends: a run may still be inside its
+    // own signal, and what finished does may pump the loop so that the next one ends too.
+    std::vector<std::unique_ptr<Run>> m_ended;
+    int m_finishing = 0; // how many finished calls are on the stack
     // Groups of ended programs in which processes were left, and what their late SIGKILLs hang on.
     std::vector<pid_t> m_leftGroups;
     std::unique_ptr<QObject> m_timers;

@@ -180,6 +180,23 @@ TEST_F(MacroSystem, OutputLinesComeInOrderAndTheLogHoldsHeaderLinesAndEnd) {
     EXPECT_EQ(LogLines().size(), 7u);
 }
 
+// As a macro goes on after "SYSTEM /W": the next program starts from inside the end of the last.
+TEST_F(MacroSystem, TheNextProgramMayStartFromTheEndOfTheLast) {
+    SystemRequest second;
+    second.command = u"echo second";
+    CKWStr secondEnd;
+    SystemRequest first;
+    first.command = u"echo first";
+    first.wait = true;
+    ASSERT_EQ(runner->Start(first, [&](int32_t code, const CKWStr&) {
+        EXPECT_EQ(code, kKWDone);
+        EXPECT_FALSE(runner->Running());
+        EXPECT_EQ(runner->Start(second, [&](int32_t, const CKWStr& message) { secondEnd = message; }), kKWDone);
+    }), kKWDone);
+    ASSERT_TRUE(WaitFor([&] { return !secondEnd.IsEmpty(); }));
+    EXPECT_EQ(lines, (std::vector<std::u16string>{u"first", u"second", u"echo second: exit 0"}));
+}
+
 TEST_F(MacroSystem, TheTimeLimitEndsTheGroupAndWhatIgnoresSigterm) {
     // The background shell ignores SIGTERM, and so does the sleep it becomes.
     ASSERT_EQ(Start(u"/T=1 echo $$; (trap '' TERM; exec sleep 30) & sleep 30"), kKWDone);
