@@ -1,6 +1,7 @@
 #include "KWMainApp.h"
 
 #include "cmdwin/CommandProcessor.h"
+#include "cmdwin/MacroControl.h"
 #include "frameworks/ListSocket.h"
 #include "project/ProjectWizardSocket.h"
 #include "frameworks/StaticListControl.h"
@@ -21,6 +22,16 @@
 #include "services/KWMessagePump.h"
 
 #include <cstdio>
+
+namespace {
+
+// The macro window's control, made with the command window and gone before it.
+std::unique_ptr<CMacroControl>& MacroWindow() {
+    static std::unique_ptr<CMacroControl> control;
+    return control;
+}
+
+} // namespace
 
 CKWMainApp::CKWMainApp(IKWFrontEnd& frontEnd) : m_frontEnd(frontEnd) { kwfailure::InstallHandlers(); }
 
@@ -79,6 +90,7 @@ void CKWMainApp::CreateListWindows() {
 
 void CKWMainApp::DestroyListWindows() {
     m_frontEnd.DropListWindows();
+    MacroWindow().reset(); // it runs its macros in the command window
     m_commandWindow.reset();
     m_treeWindows.reset();
     m_listWindows.reset();
@@ -90,6 +102,7 @@ void CKWMainApp::CreateCommandWindow() {
     if (pane != nullptr)
         m_listWindows->Show(u"CommandWin");
     m_frontEnd.ShowCommandWindow(*m_commandWindow);
+    MacroWindow() = std::make_unique<CMacroControl>();
 }
 
 void CKWMainApp::ListenForRemoteRuns() {
