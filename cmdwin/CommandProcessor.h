@@ -139,6 +139,8 @@ public:
     // A FOR header's first and third part: run without echo.
     int32_t RunQuietLine(const CKWStr& text, CKWStr& result);
     int32_t EvaluateExpression(std::u16string_view expression, int radix, kwmacro::CalcValue& value, CKWStr& message);
+    // KWCALC <arguments>: its answer, or why it failed.
+    int32_t SendCalc(const char16_t* arguments, CKWStr& answer);
     int32_t DefineMacro(const CKWStr& name, std::vector<CKWStr> body, CKWStr& message);
     int32_t SendCommand(const char16_t* command, const char16_t* arguments, CKWStr* result = nullptr);
     void MacroRunEnded();

@@ -55,10 +55,11 @@ int32_t CMacroRunner::Start(std::shared_ptr<const Script> script, bool nested, C
         }
     }
     auto context = std::make_unique<Context>();
+    context->noListing = script->shown;
     context->script = std::move(script);
     // A nested macro lists and prints as the one that started it did.
     if (const Context* parent = m_current != nullptr ? m_current : (Running() ? m_contexts.back().get() : nullptr)) {
-        context->noListing = parent->noListing;
+        context->noListing = context->noListing || parent->noListing;
         context->suppress = parent->suppress;
     }
     const bool starting = !m_active;

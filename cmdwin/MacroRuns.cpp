@@ -84,8 +84,16 @@ int32_t CCommandProcessor::EvaluateExpression(std::u16string_view expression, in
                                               CKWStr& message) {
     if (TrimBlanks(expression).empty())
         return kCmdMissingArgument;
-    const auto send = [this](const char16_t* arguments, CKWStr* answer) { return SendCommand(u"KWCALC", arguments, answer); };
+    const auto send = [this](const char16_t* arguments, CKWStr* answer) { return SendCalc(arguments, *answer); };
     return kwmacro::Evaluate(send, TrimBlanks(expression), radix, value, &message);
+}
+
+// Without a component serving KWCALC, the message says so.
+int32_t CCommandProcessor::SendCalc(const char16_t* arguments, CKWStr& answer) {
+    const int32_t code = SendCommand(u"KWCALC", arguments, &answer);
+    if (code == kKWUnknown && answer.IsEmpty() && !IsCommandServed(u"KWCALC"))
+        answer = WindowText(u"CmdWin_NoCommand", u"KWCALC");
+    return code;
 }
 
 // A name of letters, digits and "_", at most 32 long, neither a statement nor a command: a macro never
@@ -239,6 +247,7 @@ int32_t CCommandProcessor::CollectTyped(const CKWStr& text, KWLineSource source)
     auto script = std::make_shared<kwmacro::Script>();
     script->name = WindowText(u"CmdWin_TypedBlock");
     script->lines = std::move(block.lines);
+    script->shown = true;
     m_ctrl->SetPrompt(block.prompt);
     m_typed.reset();
     CKWStr message;

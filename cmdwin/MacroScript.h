@@ -35,6 +35,7 @@ bool IsLoop(LineKind kind);
 struct Script {
     CKWStr name;  // the file, the macro's name, or the typed block's
     CKWStr folder; // where the file lies (empty for typed lines and named macros)
+    bool shown = false; // its lines were echoed as they were typed: running them lists none again
     std::vector<CKWStr> lines;
     // For an opener or a branch: the line of the next branch or of the block's end; for an end: its
     // opener. -1 for other lines.

@@ -217,7 +217,7 @@ int32_t CCommandProcessor::StoreCalc(std::u16string_view name, std::u16string_vi
     if (!CMacroVariables::IsValidName(name) || expression.empty())
         return kCmdMissingArgument;
     CKWStr answer;
-    if (const int32_t code = SendCommand(u"KWCALC", CKWStr(expression).c_str(), &answer); code < 0) {
+    if (const int32_t code = SendCalc(CKWStr(expression).c_str(), answer); code < 0) {
         result = answer;
         return code;
     }

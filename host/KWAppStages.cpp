@@ -389,6 +389,14 @@ int RemoteRun(CKWMainApp& app) {
     return 0;
 }
 
+// "/C<text>": the command window runs the text once the start-up has returned, before the console
+// reads its first line.
+int StartupMacro(CKWMainApp& app) {
+    if (app.Arguments().hasMacroText)
+        Post(app.Host(), u"KWMacroExec", app.Arguments().macroText.c_str());
+    return 0;
+}
+
 // --- Close request ---
 
 bool ClosingQuietly(CKWMainApp& app) {
@@ -567,6 +575,7 @@ constexpr KWAppStage kStartup[] = {
     {"command line files", &OpenCommandLineFiles},
     {"product lines", &ProductLines},
     {"remote run", &RemoteRun},
+    {"start-up macro", &StartupMacro},
 };
 
 constexpr KWAppStage kClose[] = {

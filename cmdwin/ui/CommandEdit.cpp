@@ -112,6 +112,12 @@ bool CCommandEdit::KeyPressed(QKeyEvent& key) {
             CKWMessagePump::Instance().EscPressed();
         return true;
     }
+    // A macro waiting for a key (KEYIN) takes any key but the modifiers.
+    if (IsWaitKey() && key.key() != Qt::Key_Shift && key.key() != Qt::Key_Control && key.key() != Qt::Key_Alt &&
+        key.key() != Qt::Key_Meta) {
+        m_processor.TypeText({});
+        return true;
+    }
     if (IsReadOnly())
         return true;
     switch (key.key()) {

@@ -73,8 +73,7 @@ TEST_F(CommandWindow, TypedLinesPrintAnswerAndAreRecorded) {
         {u"KWNoSuch 1,2", {u"T >KWNoSuch 1,2", u"L No command KWNoSuch (KWListCmd lists the commands)."}, -1},
         {u"KWDB /VALUE,\\DB_APP,Lang", {u"T >KWDB /VALUE,\\DB_APP,Lang", u"L Eng"}, 0},
         {u"PRMPT", {u"T >PRMPT", u"L An argument is missing or not valid."}, -3784},
-        {u"IF{ 1", {u"T >IF{ 1", u"L This statement is not available yet."}, -3671},
-        {u"x = 5", {u"T >x = 5", u"L This statement is not available yet."}, -3671},
+        {u"x = 5", {u"T >x = 5", u"L No command KWCALC (KWListCmd lists the commands)."}, -1},
         {u"* a note, kept", {u"T >* a note, kept"}, 0},
         {u"//note", {u"T >//note"}, 0},
         {u"KWSCW VER", {u"T >KWSCW VER", u"T >VER", u"L Kilnworks Studio 5.0"}, 0}, // printed once

@@ -1,0 +1,283 @@
+// Macros on a recording command window and a manual clock: files run through the run loop, their
+// output, variables and codes; malformed files refused before their first line; waits, keys, hooks and
+// the ways a run ends. KWCALC is answered by the target's evaluator, as with no target connected.
+#include "support/HostFixture.h"
+#include "support/ManualEventLoop.h"
+#include "support/RecordingCmdWin.h"
+
+#include "cmdwin/CommandProcessor.h"
+#include "components/target/KWCalc.h"
+#include "core/KWBusClient.h"
+#include "core/KWUnicode.h"
+#include "host/TimerCallbacks.h"
+#include "services/KWMessagePump.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using Lines = std::vector<std::u16string>;
+
+class Macros : public HostFixture {
+protected:
+    std::vector<const char16_t*> RecordedCommands() const override { return {u"KWCALC", u"KWMEMREAD", u"KWUSERSYMBOL"}; }
+    void SetUp() override {
+        clock = InstallManualEventLoop();
+        HostFixture::SetUp();
+        RegisterTimerCallbacks();
+        ConnectBusToEventLoop();
+        recorder->OnRequest(u"KWCALC", [this](const char16_t* arguments, CKWStr& result) {
+            ++calcs;
+            if (calcs == escAtCalc)
+                CKWMessagePump::Instance().EscPressed();
+            std::u16string_view text(arguments);
+            int radix = 16;
+            if (text.ends_with(u",10")) {
+                radix = 10;
+                text.remove_suffix(3);
+            }
+            const kwcalc::KWCalcAnswer answer = kwcalc::EvaluateWith(text, radix, nullptr);
+            if (!answer.value) {
+                result = CKWStr(answer.error);
+                return int32_t(-10);
+            }
+            result = CKWStr(kwcalc::Hex(*answer.value));
+            return int32_t(0);
+        });
+        // Target memory: "Hi" at 0x100, then a zero byte.
+        recorder->OnRequest(u"KWMEMREAD", [](const char16_t* arguments, CKWStr& result) {
+            const std::u16string_view text(arguments);
+            const char byte = text.starts_with(u"0x100,") ? 'H' : text.starts_with(u"0x101,") ? 'i' : 0;
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%02X", unsigned(uint8_t(byte)));
+            result = CKWStr::FromUtf8(hex);
+            return int32_t(0);
+        });
+        processor = std::make_unique<CCommandProcessor>(nullptr);
+        processor->SetCtrl(&window);
+        folder = home / "macros";
+        std::filesystem::create_directories(folder);
+        processor->SetCurrentDir(CKWStr::FromUtf8(folder.string()), false);
+    }
+    void TearDown() override {
+        processor.reset();
+        HostFixture::TearDown();
+        SetKWEventLoop(nullptr);
+    }
+    void Write(const std::string& name, const std::string& text) { std::ofstream(folder / name) << text; }
+    int32_t Type(const char16_t* text) { return processor->TypeText(CKWStr(text)); }
+    void RunToEnd() { clock->WaitUntil([&] { return !processor->MacroRunning(); }); }
+    // The output lines (L) recorded since the last call, echoes left out, the macros' folder left out of
+    // the names of their files.
+    Lines Output() {
+        const std::u16string prefix = CKWStr::FromUtf8(folder.string() + "/").Text();
+        Lines output;
+        for (const std::u16string& line : window.Take())
+            if (line.starts_with(u"L "))
+                output.push_back(line.substr(line.substr(2).starts_with(prefix) ? 2 + prefix.size() : 2));
+        return output;
+    }
+    std::u16string Path(const std::string& name) const { return CKWStr::FromUtf8((folder / name).string()).Text(); }
+
+    CManualEventLoop* clock = nullptr;
+    CRecordingCmdWin window;
+    std::unique_ptr<CCommandProcessor> processor;
+    std::filesystem::path folder;
+    int calcs = 0;
+    int escAtCalc = -1;
+};
+
+TEST_F(Macros, FilesRunTheirBlocksAndPrint) {
+    Write("inner.mcr", "PRINTF \"inner %X\", $(n)\n");
+    const struct {
+        const char* title;
+        const char* text;
+        Lines output;
+    } cases[] = {
+        {"while and printf", "SETF n,0\nWHILE{ $(n) < 3\n  PRINTF \"pass %d\", $(n)+1\n  n = $(n)+1\n}\n",
+         {u"pass 1", u"pass 2", u"pass 3"}},
+        {"if chain", "IF{ 0\nPF \"a\"\n}ELSEIF{ 2 > 1\nPF \"b\"\n}ELSEIF{ 1\nPF \"c\"\n}ELSE{\nPF \"d\"\n}\nPF \"end\"\n", {u"b", u"end"}},
+        {"else", "IF{ 0\nPF \"a\"\n}ELSE{\nPF \"d\"\n}\n", {u"d"}},
+        {"repeat keeps bracketed commas", "REPEAT{ [1,2],3\nPF \"item $(RepeatItem)\"\n}\n", {u"item 1,2", u"item 3"}},
+        {"do runs once", "DO{\nPF \"once\"\n}WHILE 0\n", {u"once"}},
+        {"for", "FOR{ i=0, $(i) < 3, i=$(i)+1\nPF \"%d\", $(i)\n}\n", {u"0", u"1", u"2"}},
+        {"break leaves the innermost loop", "FOR{ i=0, $(i) < 2, i=$(i)+1\nWHILE{ 1\nPF \"in %d\", $(i)\nBREAK\n}\n}\nPF \"out\"\n",
+         {u"in 0", u"in 1", u"out"}},
+        {"nested file", "SETF n,1F\n< inner.mcr\nPF \"after\"\n", {u"inner 1F", u"after"}},
+        {"named macro", "twice{\nPF \"x\"\nPF \"y\"\n}\ntwice\nKWISMACROEXISTS TWICE\n", {u"x", u"y", u"True"}},
+        {"variables", "SETS who,world\nPF \"hello $(who) $(nobody)\"\nSETS Date,x\n",
+         {u"hello world $(nobody)", u"m.mcr(3): The variable Date cannot be changed."}},
+        {"printf %s reads target memory up to a zero", "PF \"<%s>\", 100\n", {u"<Hi>"}},
+        {"symbol", ". sym=20+1\n", {u"The symbol sym was registered."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        Write("m.mcr", c.text);
+        window.Take();
+        ASSERT_EQ(Type(u"< m.mcr"), 0);
+        RunToEnd();
+        EXPECT_EQ(Output(), c.output);
+        EXPECT_FALSE(window.IsReadOnly());
+    }
+    const auto symbols = std::count_if(recorder->records.begin(), recorder->records.end(),
+                                       [](const auto& r) { return r.command == u"KWUSERSYMBOL" && r.arguments == u"sym,20+1"; });
+    EXPECT_EQ(symbols, 1);
+}
+
+TEST_F(Macros, MalformedAndFailingFilesNameFileAndLineAndRunNothingAfter) {
+    Write("self.mcr", "PF \"again\"\n< self.mcr\n");
+    const struct {
+        const char* title;
+        const char* text;
+        int32_t code; // of the line "< m.mcr" (refused before it runs) or 0 when it failed while running
+        Lines output;
+    } cases[] = {
+        {"two-part for", "FOR{ i=0, $(i) < 2\nPF \"x\"\n}\nPF \"after\"\n", 0, {u"m.mcr(1): An argument is missing or not valid."}},
+        {"stray end", "PF \"x\"\n}\n", -1980, {u"m.mcr(2): This block is not closed, or this line closes a block that is not open."}},
+        {"else without if", "WHILE{ 1\n}ELSE{\n}\n", -3783, {u"m.mcr(2): An ELSE or ELSEIF branch has no matching IF block."}},
+        {"open block", "PF \"x\"\nIF{ 1\nPF \"y\"\n", -1980, {u"m.mcr(2): This block is not closed, or this line closes a block that is not open."}},
+        {"do closed by a plain end", "DO{\n}\n", -1980, {u"m.mcr(2): This block is not closed, or this line closes a block that is not open."}},
+        {"bad expression", "PF \"x\"\nIF{ 1 +\nPF \"y\"\n}\nPF \"z\"\n", 0, {u"x"}},
+        {"missing file", "< nope.mcr\nPF \"z\"\n", 0, {u"m.mcr(1): File does not exist. ( nope.mcr )"}},
+        {"macro hiding a command", "KWDB{\n}\nPF \"z\"\n", 0, {u"m.mcr(1): KWDB is the name of a command: a macro may not hide it."}},
+        {"file running itself", "< self.mcr\n", 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        Write("m.mcr", c.text);
+        window.Take();
+        CKWStr result;
+        EXPECT_EQ(processor->RunLine(CKWStr(u"< m.mcr"), KWLineSource::Typed, &result), c.code);
+        RunToEnd();
+        const Lines output = Output();
+        if (std::string_view(c.title) == "bad expression") {
+            ASSERT_EQ(output.size(), 2u);
+            EXPECT_EQ(output[0], u"x");
+            EXPECT_TRUE(output[1].starts_with(u"m.mcr(2): ")) << Utf16ToUtf8(output[1]);
+        } else if (std::string_view(c.title) == "file running itself") {
+            // 256 contexts deep, then the run stops with the line that went too deep named.
+            ASSERT_FALSE(output.empty());
+            EXPECT_EQ(std::count(output.begin(), output.end(), u"again"), 255);
+            EXPECT_TRUE(output.back().starts_with(u"self.mcr(2): ")) << Utf16ToUtf8(output.back());
+            EXPECT_EQ(processor->LastError(), 0); // the typed line itself succeeded
+        } else {
+            EXPECT_EQ(output, c.output);
+        }
+        EXPECT_FALSE(processor->MacroRunning());
+    }
+    EXPECT_EQ(Run(u"KWISMACROEXISTS nothing").code, -1986);
+    EXPECT_EQ(Run(u"KWISMACROEXISTS a,b").code, -3784);
+}
+
+TEST_F(Macros, WaitsKeysAndASecondStartFromOutside) {
+    Write("w.mcr", "PF \"before\"\nWAIT 0\nPF \"after\"\nKEYIN\nPF \"key\"\n");
+    Write("other.mcr", "PF \"other\"\n");
+    ASSERT_EQ(Type(u"< w.mcr"), 0);
+    clock->Advance(0);
+    EXPECT_EQ(Output(), Lines{u"before"});
+    EXPECT_TRUE(window.IsReadOnly());
+    // A start from outside while the run waits is refused.
+    const KWRunResult second = Run(u"KWMACROEXEC < other.mcr");
+    EXPECT_EQ(second.code, -1980);
+    EXPECT_EQ(Output(), Lines{u"A macro is running: wait for its end or stop it (Esc)."});
+    EXPECT_EQ(Run(u"KWCHECKMACROEXEC").text, u"True");
+    clock->Advance(9);
+    EXPECT_TRUE(Output().empty());
+    clock->Advance(1); // WAIT 0 is 10 ms
+    EXPECT_EQ(Output(), Lines{u"after"});
+    EXPECT_TRUE(window.IsWaitKey());
+    Type(u"");
+    RunToEnd();
+    EXPECT_EQ(Output(), Lines{u"key"});
+    EXPECT_FALSE(window.IsWaitKey());
+    EXPECT_EQ(Run(u"KWCHECKMACROEXEC").text, u"False");
+    // Typed outside a macro, KEYIN has nothing to wait in.
+    EXPECT_EQ(Type(u"KEYIN"), -3777);
+}
+
+TEST_F(Macros, EndlessLoopsStopOnEscAndOnKWMACROESC) {
+    Write("loop.mcr", "WHILE{ 1\n}\nPF \"never\"\n");
+    escAtCalc = 50;
+    ASSERT_EQ(Type(u"< loop.mcr"), 0);
+    RunToEnd();
+    EXPECT_EQ(Output(), Lines{u"The macro was stopped."});
+    EXPECT_GE(calcs, 50);
+
+    // KWMACROESC from another component, while the loop goes on in slices.
+    calcs = 0;
+    escAtCalc = -1;
+    recorder->OnRequest(u"KWMEMREAD", [this](const char16_t*, CKWStr& result) {
+        Send(recorder.get(), u"KWMACROESC", u"");
+        result = u"00";
+        return int32_t(0);
+    });
+    Write("loop.mcr", "WHILE{ 1\nPF \"%s\", 0\n}\n");
+    ASSERT_EQ(Type(u"< loop.mcr"), 0);
+    RunToEnd();
+    EXPECT_EQ(Output(), Lines{u"The macro was stopped."});
+    EXPECT_FALSE(window.IsReadOnly());
+}
+
+TEST_F(Macros, HooksNestInARunAndTypedBlocksRunAsAUnit) {
+    ASSERT_TRUE(recorder->Serve(u"KWTestStop"));
+    recorder->OnRequest(u"KWTestStop", [this](const char16_t*, CKWStr&) {
+        return Send(recorder.get(), u"KWNotifyPostTargetStop", u"");
+    });
+    // A typed definition, collected with the prompt "?" and defined once it closes.
+    EXPECT_EQ(Type(u"ACTCMD_POST_BREAK{"), 0);
+    EXPECT_EQ(window.GetPrompt().Text(), u"?");
+    Type(u"PF \"hook\"");
+    Type(u"}");
+    RunToEnd();
+    EXPECT_EQ(window.GetPrompt().Text(), u">");
+    Output();
+    Write("h.mcr", "PF \"one\"\nKWTestStop\nPF \"two\"\n");
+    ASSERT_EQ(Type(u"< h.mcr"), 0);
+    RunToEnd();
+    EXPECT_EQ(Output(), (Lines{u"one", u"hook", u"two"}));
+    // A typed IF: its lines echo as continued lines, and it runs when closed.
+    Type(u"IF{ 1");
+    Type(u"PF \"yes\"");
+    Type(u"}");
+    RunToEnd();
+    // Its lines were shown as they were typed: running them shows only their output.
+    EXPECT_EQ(window.Take(), (Lines{u"T >IF{ 1", u"C ?PF \"yes\"", u"C ?}", u"L yes"}));
+    EXPECT_EQ(Type(u"}ELSE{"), -3783);
+}
+
+TEST_F(Macros, DefinitionsWrittenAndReadBackAndOutputRedirected) {
+    Write("defs.mcr", "greet{\nPF \"hi\"\n}\nMLIST> saved.mcr\n");
+    ASSERT_EQ(Type(u"< defs.mcr"), 0);
+    RunToEnd();
+    std::ifstream saved(folder / "saved.mcr");
+    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "\xEF\xBB\xBF* loading " + (folder / "saved.mcr").string() +
+                        "\nnlist\n*----------------------------------*\ngreet{\nPF \"hi\"\n}\n* load end\n");
+    Output();
+    // Running it defines again, silently after its first line.
+    ASSERT_EQ(Type(u"< saved.mcr"), 0);
+    RunToEnd();
+    EXPECT_EQ(window.Take(), (Lines{u"T >< saved.mcr", CKWStr::FromUtf8("T >* loading " + (folder / "saved.mcr").string()).Text(),
+                                    u"T >nlist"}));
+
+    Write("out.mcr", "> log.txt\nPF \"first\"\n>\n>> log.txt\nPF \"second\"\n>\n");
+    ASSERT_EQ(Type(u"< out.mcr"), 0);
+    RunToEnd();
+    std::ifstream log(folder / "log.txt");
+    const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(logged, ">PF \"first\"\nfirst\n>>\n>PF \"second\"\nsecond\n>>\n");
+}
+
+TEST_F(Macros, InteractiveInputWaitsForTheTypedLine) {
+    Write("ask.mcr", "KWINTERACTIVEINPUT /NL::Name:\nPF \"after\"\n");
+    ASSERT_EQ(Type(u"< ask.mcr"), 0);
+    clock->PostTask([this] { Type(u"Ada"); });
+    RunToEnd();
+    const Lines pane = window.Take();
+    EXPECT_NE(std::find(pane.begin(), pane.end(), u"T Name:Ada"), pane.end());
+    EXPECT_NE(std::find(pane.begin(), pane.end(), u"L Ada"), pane.end());
+    EXPECT_EQ(pane.back(), u"L after");
+}
+
+} // namespace
