@@ -150,6 +150,8 @@ void CMacroRunner::Slice() {
             Fail(context, context.running, code, result);
             return;
         }
+        if (context.wait != Context::Wait::None)
+            m_processor.Ctrl().SetInputText(CKWStr(TrimBlanks(text.View()))); // what the run waits at
     }
     m_inSlice = false;
     if (!Running())

@@ -34,6 +34,9 @@
 #include <QDir>
 #include <QMainWindow>
 #include <QDockWidget>
+#include <QFile>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -497,6 +500,42 @@ TEST_F(MainFrame, GroupSettingsKeepTheArrangement) {
     SendLineAsHost(u"KWMainMenu /CheckMark,ViewToolbar_ToolBar_Debug", &mark);
     EXPECT_EQ(mark.Text(), u"ON");
     SetKWPrompt(nullptr);
+}
+
+// While a macro runs, the input line is read-only and shows the line the run is at; a key answers its
+// KEYIN, and at its end the line takes typing again.
+TEST_F(MainFrame, CommandWindowShowsTheMacroRunning) {
+    QMainWindow* frame = frontEnd.Frame();
+    frame->resize(900, 600);
+    frame->show();
+    auto* dock = frame->findChild<QDockWidget*>(QStringLiteral("CommandWin"));
+    ASSERT_NE(dock, nullptr);
+    auto* edit = dynamic_cast<CCommandEdit*>(dock->findChild<QWidget*>(QStringLiteral("CommandEdit")));
+    ASSERT_NE(edit, nullptr);
+    QLineEdit* line = edit->Line();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile macro(folder.filePath(QStringLiteral("steps.mcr")));
+    ASSERT_TRUE(macro.open(QIODevice::WriteOnly));
+    macro.write("PRINTF \"Flashing the board\"\nREPEAT{ erase,write,verify\n  PRINTF \"step: $(RepeatItem)\"\n}\n"
+                "PRINTF \"Press a key to reset\"\nKEYIN\nPRINTF \"done\"\n");
+    macro.close();
+    ASSERT_EQ(SendLineAsHost((u"KWSCW < \"" + folder.filePath(QStringLiteral("steps.mcr")).toStdU16String() + u"\"").c_str()), 0);
+    QElapsedTimer waited;
+    waited.start();
+    while (!edit->IsWaitKey() && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(edit->IsWaitKey());
+    EXPECT_TRUE(line->isReadOnly());
+    EXPECT_EQ(line->text(), QStringLiteral("KEYIN"));
+    EXPECT_TRUE(frame->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/command-window-macro.png")));
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(line, &key);
+    while (CCommandProcessor::Instance()->MacroRunning() && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(CCommandProcessor::Instance()->MacroRunning());
+    EXPECT_FALSE(line->isReadOnly());
+    EXPECT_TRUE(line->text().isEmpty());
 }
 
 // The command window docks at the start with its input line under its lines: typed lines run and print,
