@@ -179,15 +179,27 @@ int32_t CCommandProcessor::MListOut(KWCmdLine& line) {
     return kKWDone;
 }
 
-// "<name> = <expression>", and ". <name>=<expression>" for a symbol of the debugger.
+// "<name> = <expression>", and ". <name>=<expression>" (". <name>" asks for it) for a symbol of the
+// debugger.
 int32_t CCommandProcessor::Assign(KWCmdLine& line) {
     if (line.name == u".") {
-        const auto [name, expression] = SplitAt(line.arguments.View(), u'=');
-        if (name.empty() || expression.empty())
+        const auto [name, written] = SplitAt(line.arguments.View(), u'=');
+        if (name.empty())
             return kCmdMissingArgument;
+        // ". <name>" asks for the value.
+        CKWStr expression(written);
+        if (expression.IsEmpty()) {
+            CKWStr question(u"/NL::");
+            question += name;
+            question += u"=";
+            if (const int32_t code = InteractiveInput(question.View(), expression); code < 0)
+                return code;
+            if (TrimBlanks(expression.View()).empty())
+                return kCmdMissingArgument;
+        }
         CKWStr request(name);
         request += u",";
-        request += expression;
+        request += expression.View();
         if (const int32_t code = SendCommand(u"KWUSERSYMBOL", request.c_str(), &line.result); code < 0)
             return code;
         line.result = WindowText(u"INF_REGISTERSYMBOL", name);

@@ -180,6 +180,9 @@ std::pair<QString, int> CCommandEdit::WordBeforeCaret() const {
     int start = caret;
     while (start > 0 && IsWordUnit(text.at(start - 1)))
         --start;
+    // A variable being written: "$(" and the start of its name.
+    if (start >= 2 && text.at(start - 1) == u'(' && text.at(start - 2) == u'$')
+        start -= 2;
     return {text.mid(start, caret - start), start};
 }
 
