@@ -48,16 +48,16 @@ struct Host : kwbench::BenchHost {
     int32_t RunMacro(const char* name) {
         CKWStr message;
         const int32_t started = processor->RunMacroFile(CKWStr::FromUtf8(folder + "/" + name), false, message);
-        if (started < 0)
+        if (started < 0 || !processor->MacroRunning())
             return started;
+        // The run's first slice is posted: it goes on only inside the loop, which its end quits.
         int32_t ended = 0;
         QEventLoop loop;
         processor->Runner().WhenEnded([&](int32_t code) {
             ended = code;
             loop.quit();
         });
-        if (processor->MacroRunning())
-            loop.exec();
+        loop.exec();
         return ended;
     }
 
