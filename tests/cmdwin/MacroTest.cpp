@@ -280,4 +280,19 @@ TEST_F(Macros, InteractiveInputWaitsForTheTypedLine) {
     EXPECT_EQ(pane.back(), u"L after");
 }
 
+TEST_F(Macros, CompletionOffersMacrosAndVariables) {
+    Write("d.mcr", "flash_all{\nPF \"x\"\n}\nSETS board,an385\n");
+    ASSERT_EQ(Type(u"< d.mcr"), 0);
+    RunToEnd();
+    const auto words = [&](const char16_t* start) {
+        Lines found;
+        for (const KWCompletion& candidate : processor->Candidates(start))
+            found.push_back(candidate.word.Text());
+        return found;
+    };
+    EXPECT_EQ(words(u"flash"), Lines{u"flash_all"});
+    EXPECT_EQ(words(u"$(Pro"), (Lines{u"$(ProjName)", u"$(ProjDir)"}));
+    EXPECT_EQ(words(u"$(bo"), Lines{u"$(board)"});
+}
+
 } // namespace
