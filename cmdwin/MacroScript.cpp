@@ -3,6 +3,7 @@
 #include "KWCmdTable.h"
 
 #include "core/KWFile.h"
+#include "core/KWNoCase.h"
 #include "core/KWText.h"
 #include "project/KWTextDecode.h"
 #include "services/KWQtText.h"
@@ -25,13 +26,17 @@ std::u16string_view FirstWord(std::u16string_view line) {
     return line.substr(0, end);
 }
 
-bool WordIs(std::u16string_view word, const char16_t* name) { return EqualsNoCase(CKWStr(word).c_str(), name); }
+bool WordIs(std::u16string_view word, const char16_t* name) { return NoCaseEqual{}(word, name); }
 
 } // namespace
 
 LineKind KindOf(std::u16string_view line, CKWStr* definedName) {
     line = TrimBlanks(line);
     const std::u16string_view word = FirstWord(line);
+    // Most lines are commands: a block statement's first word begins with "}" or ends with "{", or (a
+    // definition) its line ends with "{".
+    if (line.empty() || (word.front() != u'}' && word.back() != u'{' && line.back() != u'{'))
+        return LineKind::Other;
     constexpr struct {
         const char16_t* word;
         LineKind kind;
