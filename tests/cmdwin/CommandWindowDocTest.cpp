@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,7 +44,8 @@ struct DocExample {
     std::vector<DocFile> written;
 };
 
-std::string Trimmed(const std::string& text) {
+// "## Blocks" → "Blocks".
+std::string HeadingText(const std::string& text) {
     const std::size_t first = text.find_first_not_of(" \t#");
     const std::size_t last = text.find_last_not_of(" \t\r");
     return first == std::string::npos ? std::string() : text.substr(first, last + 1 - first);
@@ -66,7 +68,7 @@ std::vector<DocExample> ReadExamples() {
     std::string line;
     for (int number = 1; std::getline(page, line); ++number) {
         if (line.starts_with("#"))
-            heading = Trimmed(line);
+            heading = HeadingText(line);
         if (!line.starts_with("```") || line.size() == 3)
             continue;
         std::istringstream info(line.substr(3));
@@ -131,7 +133,7 @@ protected:
 
     // The lines typed one by one, each once the window is ready for it: a macro started by a line has
     // ended, or waits for the next typed line.
-    std::string Run(const DocExample& example, const fs::path& folder) {
+    std::string RunExample(const DocExample& example, const fs::path& folder) {
         CRecordingCmdWin window;
         CCommandProcessor processor(nullptr);
         processor.SetCtrl(&window);
@@ -178,7 +180,7 @@ TEST_F(CommandWindowDoc, ExamplesShowWhatTheWindowPrints) {
         fs::create_directories(folder);
         for (const DocFile& file : example.files)
             std::ofstream(folder / file.name, std::ios::binary) << file.text;
-        EXPECT_EQ(Run(example, folder), example.output.value_or("")) << example.title;
+        EXPECT_EQ(RunExample(example, folder), example.output.value_or("")) << example.title;
         for (const DocFile& file : example.written)
             EXPECT_EQ(Shown(Read(folder / file.name), folder), file.text) << example.title << ": " << file.name;
     }
