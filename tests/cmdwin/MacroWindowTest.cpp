@@ -273,6 +273,15 @@ TEST_F(MacroFiles, EditorReadsInTheFileEncodingAndSavesUtf8) {
     ASSERT_TRUE(document.Save(CKWStr(u"PF \"ö\"\nVER\n"), why));
     EXPECT_EQ(Read(wide), "\xEF\xBB\xBF" "PF \"\xC3\xB6\"\r\nVER\r\n");
 
+    // A file recorded in another encoding is read in it, and saved with the UTF-8 mark so that the
+    // record does not mislead the next reader.
+    const CKWStr sjis = Write("sjis.mcr", "PF \"\x83\x41\"\n");
+    ASSERT_EQ(Run((u"KWFileEncode /Set,\"" + sjis.Text() + u"\",932").c_str()).code, 0);
+    ASSERT_TRUE(document.Load(sjis, why)) << Utf16ToUtf8(why.View());
+    EXPECT_EQ(document.Text().Text(), u"PF \"\u30A2\"\n");
+    ASSERT_TRUE(document.Save(document.Text(), why));
+    EXPECT_EQ(Read(sjis), "\xEF\xBB\xBF" "PF \"\xE3\x82\xA2\"\n");
+
     // A plain UTF-8 file stays plain; the replaced file keeps its permissions.
     const CKWStr plain = Write("plain.mcr", "VER\n", fs::perms(0600));
     ASSERT_TRUE(document.Load(plain, why));
@@ -419,6 +428,13 @@ TEST_F(MacroWindowView, ShowsTheListAndEditsTheChosenFile) {
     window->findChild<QPushButton*>(QStringLiteral("remove"))->click();
     QApplication::processEvents();
     EXPECT_EQ(Rows(window), (Lines{u"Init.mcr | Editable", u"locked.mcr | Read-only"}));
+    // Another project current: its list (none) is shown, and nothing of the last one stays.
+    CKWProjectManager& manager = CKWProjectManager::Instance();
+    manager.MakeCurrent(*manager.CreateSkeleton(CKWStr(u"Other"), Path(home / "other"), CKWStr(u"KM16")));
+    SendAsHost(u"KWNotifyChangeProject", u"Other,2,3,Demo,1,2");
+    EXPECT_TRUE(Rows(window).empty());
+    EXPECT_TRUE(Editor(window)->toPlainText().isEmpty());
+    EXPECT_TRUE(Editor(window)->isReadOnly());
     EXPECT_TRUE(window->close()) << "nothing changed: closed without a question";
     EXPECT_EQ(script->boxes.size(), 2u);
 }
