@@ -3,6 +3,8 @@
 #include "RemoteRunProtocol.h"
 #include "RemoteRunSocket.h"
 
+#include "cmdwin/CommandProcessor.h"
+#include "core/KWReturnCodes.h"
 #include "core/KWText.h"
 #include "core/KWTokenList.h"
 #include "services/KWHostSock.h"
@@ -13,6 +15,9 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QTimer>
+
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -39,13 +44,28 @@ RequestLine Parse(std::u16string_view line) {
     return {kind, CKWStr(TrimBlanks(line.substr(2)))};
 }
 
-// A macro file named relative to the current project's folder.
-CKWStr MacroFile(const CKWStr& name) {
-    if (name.IsEmpty() || kwpath::IsAbsolute(name.View()))
-        return name;
-    CKWStr folder;
-    SendAsHost(u"KWFolder", u"/GetPath,Project", &folder);
-    return kwpath::Combine(folder.View(), name.View()).value_or(name);
+bool IsFile(const CKWStr& path) { return QFileInfo(ToQString(path)).isFile(); }
+
+// A macro file (quotes around it taken off) named relative to the current project's folder, else to
+// the command window's folder; empty when it is in neither.
+CKWStr FindMacroFile(const CKWStr& name) {
+    if (name.IsEmpty())
+        return {};
+    const CKWStr written = kwpath::WithSlashes(WithoutQuotes(name.View()));
+    if (kwpath::IsAbsolute(written.View()))
+        return IsFile(written) ? written : CKWStr();
+    constexpr struct {
+        const char16_t* command;
+        const char16_t* arguments;
+    } kFolders[] = {{u"KWFolder", u"/GetPath,Project"}, {u"KWGETCURRENTDIR", u""}};
+    for (const auto& ask : kFolders) {
+        CKWStr folder;
+        if (SendAsHost(ask.command, ask.arguments, &folder) < 0 || folder.IsEmpty())
+            continue;
+        if (const std::optional<CKWStr> path = kwpath::Combine(folder.View(), written.View()); path && IsFile(*path))
+            return *path;
+    }
+    return {};
 }
 
 } // namespace
@@ -61,6 +81,10 @@ CKWRemoteRunReceiver::CKWRemoteRunReceiver(int requestTimeoutMs) : m_requestTime
 CKWRemoteRunReceiver::~CKWRemoteRunReceiver() {
     if (g_receiver == this)
         g_receiver = nullptr;
+    // A macro that outlives the receiver prints to nobody.
+    if (CCommandProcessor* window = CCommandProcessor::Instance(); window != nullptr && m_teeSet)
+        window->SetOutputTee(nullptr);
+    m_waitingForMacro = false;
     End(0);
     m_server.disconnect(this);
     m_server.close();
@@ -116,8 +140,6 @@ void CKWRemoteRunReceiver::Read(QLocalSocket* socket) {
             Connect(socket, frame->text);
         } else if (frame->kind == kwxrun::kDisconnect) {
             // The client leaves: its place is free for the next one.
-            if (socket == m_client)
-                m_client = nullptr;
             Drop(socket);
             return;
         }
@@ -126,20 +148,33 @@ void CKWRemoteRunReceiver::Read(QLocalSocket* socket) {
         Drop(socket);
 }
 
-// Forgets the socket and frees it once its signals have returned.
+// Forgets the socket and frees it once its signals have returned. A client that goes takes its lines
+// with it, and its macro is stopped.
 void CKWRemoteRunReceiver::Drop(QLocalSocket* socket) {
     if (m_connections.erase(socket) == 0)
         return;
     socket->disconnect(this);
     socket->abort();
     socket->deleteLater();
+    const bool itsMacroRuns = m_waitingForMacro && socket == m_macroClient;
+    if (socket == m_client) {
+        m_client = nullptr;
+        m_lines.clear();
+    }
+    if (itsMacroRuns) {
+        StopWaitingForMacro();
+        SendAsHost(u"KWMACROESC", u"");
+    }
 }
 
 void CKWRemoteRunReceiver::Connect(QLocalSocket* socket, const QByteArray& requests) {
     if (m_client != nullptr && m_client != socket) {
-        // One client at a time: the one connected so far is told and ended.
+        // One client at a time: the one connected so far is told and ended, and its macro stopped.
+        const bool itsMacroRuns = m_waitingForMacro && m_client == m_macroClient;
         m_client->write(kwxrun::Encode(kwxrun::kText, "Double connection\n"));
         End(1);
+        if (itsMacroRuns)
+            SendAsHost(u"KWMACROESC", u"");
     }
     m_client = socket;
     m_lines.clear();
@@ -177,7 +212,8 @@ void CKWRemoteRunReceiver::RunNextLine() {
         const CKWMessagePump::Nested running;
         RunLine(line);
     }
-    RunLinesWhenUnwound();
+    if (!m_waitingForMacro)
+        RunLinesWhenUnwound();
 }
 
 void CKWRemoteRunReceiver::RunLine(const CKWStr& line) {
@@ -196,20 +232,72 @@ void CKWRemoteRunReceiver::RunLine(const CKWStr& line) {
         if (!result.IsEmpty() && m_client == client)
             Reply(result);
         break;
-    case u'L':
-        if (const CKWStr file = MacroFile(request.rest); QFileInfo(ToQString(file)).isFile()) {
-            CKWStr macro(u"L ");
-            macro += file.View();
-            SendAsHost(u"KWSCW", macro.c_str());
-        } else {
-            CKWStr reply(u"File does not exist. ( ");
-            reply += request.rest.View();
-            reply += u" )";
-            Reply(reply);
-        }
-        break;
+    case u'L': RunMacro(request.rest); break;
     default: break; // not a request line
     }
+}
+
+// The macro runs on the command window's run loop; the client hears what the window shows until it
+// ends, and its next line waits for that.
+void CKWRemoteRunReceiver::RunMacro(const CKWStr& name) {
+    const CKWStr file = FindMacroFile(name);
+    if (file.IsEmpty()) {
+        CKWStr reply(u"File does not exist. ( ");
+        reply += name.View();
+        reply += u" )";
+        Reply(reply);
+        return;
+    }
+    CKWStr start(u"< \"");
+    start += file.View();
+    start += u"\"";
+    const QPointer<QLocalSocket> client = m_client;
+    CKWStr result;
+    const int32_t code = SendAsHost(u"KWSCW", start.c_str(), &result);
+    CCommandProcessor* window = CCommandProcessor::Instance();
+    if (code < 0 || window == nullptr || !window->MacroRunning()) {
+        // Refused (another macro runs, the file's blocks do not match): the client is told why.
+        if (code < 0 && m_client == client) {
+            if (!result.IsEmpty())
+                Reply(result);
+            End(1);
+        }
+        return;
+    }
+    if (m_client != client) {
+        // A client that connected while the macro started ended this one: the macro has no client.
+        SendAsHost(u"KWMACROESC", u"");
+        return;
+    }
+    m_macroClient = client;
+    m_waitingForMacro = true;
+    m_teeSet = true;
+    window->SetOutputTee([this, client](const CKWStr& shown) {
+        if (client != nullptr && client == m_client)
+            Reply(shown);
+    });
+    window->Runner().WhenEnded([receiver = QPointer<CKWRemoteRunReceiver>(this)](int32_t ended) {
+        if (receiver != nullptr)
+            receiver->MacroEnded(ended);
+    });
+}
+
+void CKWRemoteRunReceiver::MacroEnded(int32_t code) {
+    if (CCommandProcessor* window = CCommandProcessor::Instance(); window != nullptr && std::exchange(m_teeSet, false))
+        window->SetOutputTee(nullptr);
+    if (!m_waitingForMacro)
+        return; // its client went before it ended
+    // A macro that failed or was stopped said so in the window's lines; its client ends with a failure.
+    if (code != kKWDone && m_client == m_macroClient)
+        End(1);
+    StopWaitingForMacro();
+}
+
+void CKWRemoteRunReceiver::StopWaitingForMacro() {
+    if (!std::exchange(m_waitingForMacro, false))
+        return;
+    m_macroClient = nullptr;
+    RunLinesWhenUnwound();
 }
 
 // A client that does not read its replies is dropped before they pile up in the studio.
@@ -232,6 +320,10 @@ void CKWRemoteRunReceiver::End(int exitCode) {
     m_client->write(kwxrun::Encode(kwxrun::kEnd, QByteArray::number(exitCode)));
     m_client->flush();
     m_client->disconnectFromServer();
+    const bool itsMacroRuns = m_waitingForMacro && m_client == m_macroClient;
     m_client = nullptr;
     m_lines.clear();
+    // Ended while its macro runs (KWXRun in the macro): the macro goes on without a client.
+    if (itsMacroRuns)
+        StopWaitingForMacro();
 }

@@ -2,6 +2,10 @@
 // the studio runs: "/m" and "/s" texts for the command window, "/l" macro files, "/c" command lines.
 // Replies go back to the client; the connection ends with an exit code.
 //
+// A macro started with "/l" belongs to its client: what the command window shows while it runs goes to
+// the client, the client's later lines wait for its end, and it is stopped when the client goes. A
+// macro that fails, is stopped or cannot start (another one runs) ends its client with status 1.
+//
 // Only processes of the same user are heard, a few at a time; a connection that announces an oversized
 // frame, or leaves its request half-sent, is dropped.
 #pragma once
@@ -54,6 +58,10 @@ private:
     void RunLinesWhenUnwound();
     void RunNextLine();
     void RunLine(const CKWStr& line);
+    void RunMacro(const CKWStr& name);
+    void MacroEnded(int32_t code);
+    // The client's lines no longer wait for its macro (it ended, or the client went).
+    void StopWaitingForMacro();
 
     const int m_requestTimeoutMs;
     QLocalServer m_server;
@@ -61,4 +69,9 @@ private:
     QPointer<QLocalSocket> m_client;
     std::deque<CKWStr> m_lines;
     bool m_running = false;
+    // The client whose macro runs; its lines wait while m_waitingForMacro is set.
+    QPointer<QLocalSocket> m_macroClient;
+    bool m_waitingForMacro = false;
+    // The window's output goes to the macro's client (the tee is set).
+    bool m_teeSet = false;
 };
