@@ -132,19 +132,22 @@ TEST_F(MacroInterrupt, CtrlCToTheConsoleStopsTheMacro) {
 }
 
 // A client that goes while its macro runs stops the macro: on Ctrl+C it says it leaves (status 130);
-// killed, it only drops the connection.
+// killed, it only drops the connection; a second client ends it (status 1) and takes its place.
 TEST_F(MacroInterrupt, ClientThatGoesStopsItsMacro) {
     const struct {
-        int signal;
+        int signal; // 0: a second client connects
         int status; // -1: ended by the signal
-    } cases[] = {{SIGINT, 130}, {SIGKILL, -1}};
+    } cases[] = {{SIGINT, 130}, {SIGKILL, -1}, {0, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.signal);
         client.start(Program("kwxrun"), {"/l loop.mcr"});
         ASSERT_TRUE(client.waitForStarted());
         QByteArray heard;
         ASSERT_TRUE(WaitForOutput(client, heard, "looping\n")) << heard.toStdString();
-        kill(pid_t(client.processId()), c.signal);
+        if (c.signal != 0)
+            kill(pid_t(client.processId()), c.signal);
+        else
+            EXPECT_EQ(XRun({"/c KWDebug"}).code, 0);
         ASSERT_TRUE(client.waitForFinished(10000));
         EXPECT_EQ(client.exitStatus() == QProcess::NormalExit ? client.exitCode() : -1, c.status);
 
