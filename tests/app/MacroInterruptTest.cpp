@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -112,6 +113,21 @@ TEST_F(MacroInterrupt, XRunRunsAMacroFileAndHearsItsLines) {
     EXPECT_NE(failed.find("bad.mcr(2): No command KWNoSuchCommand"), std::string::npos) << failed;
     EXPECT_EQ(failed.find("after"), std::string::npos) << failed;
     EXPECT_EQ(failed.find("Eng"), std::string::npos) << "the line after a failed macro ran: " << failed;
+}
+
+// With a project open the file is looked for in the project's folder first, then in the command
+// window's folder.
+TEST_F(MacroInterrupt, XRunLooksInTheProjectFolderFirst) {
+    ASSERT_TRUE(QDir(folder.path()).mkdir("project"));
+    Write("project/which.mcr", "PRINTF \"the project's\\n\"\n");
+    Write("which.mcr", "PRINTF \"the window's\\n\"\n");
+    const QByteArray project = folder.filePath("project").toUtf8();
+    const auto [code, out] = XRun({"/c KWProject /Create,Blinky,/Path=" + project + ",/Series=KM32",
+                                   "/s CD " + folder.path(), "/l which.mcr", "/l hello.mcr"});
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(out.find("\nthe project's\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("the window's\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\nhello 3\n"), std::string::npos) << out;
 }
 
 // Ctrl+C stops a macro that never waits, and the console takes its next line. While the macro runs a
