@@ -286,6 +286,9 @@ int32_t CCommandProcessor::RunBusCommand(KWCmdLine& line) {
     m_sendingToItself = sentBefore;
     if (code == kKWUnknown && line.result.IsEmpty() && !IsCommandServed(line.name.c_str()))
         line.result = WindowText(u"CmdWin_NoCommand", line.name.View());
+    // An input asked for in this window was shown as its prefix said ("/NK::" keeps it hidden).
+    if (code >= 0 && EqualsNoCase(line.name.c_str(), u"KWINTERACTIVEINPUT"))
+        line.result = CKWStr();
     return code;
 }
 

@@ -99,8 +99,9 @@ void CMacroRunner::PostSlice() {
 
 void CMacroRunner::Slice() {
     m_slicePosted = false;
-    // A line of the run still on the stack (it pumps): its own slice goes on when it returns.
-    if (m_inSlice || m_lineDepth > 0)
+    // A line of the run still on the stack (it pumps), or a hook run to its end: the run goes on when
+    // they return.
+    if (m_inSlice || m_lineDepth > 0 || m_nested > 0)
         return;
     m_inSlice = true;
     const auto start = std::chrono::steady_clock::now();
@@ -122,25 +123,13 @@ void CMacroRunner::Slice() {
             m_contexts.pop_back();
             continue;
         }
-        const auto now = std::chrono::steady_clock::now();
-        if (std::exchange(m_yield, false) || now - start >= kSlice) {
+        if (std::exchange(m_yield, false) || std::chrono::steady_clock::now() - start >= kSlice) {
             PostSlice();
             break;
         }
-        context.running = context.next++;
-        const CKWStr& text = context.script->lines[std::size_t(context.running)];
-        // The line being run shows in the input line, at most every 30 ms.
-        if (now - m_lineShown >= std::chrono::milliseconds(30)) {
-            m_lineShown = now;
-            m_processor.Ctrl().SetInputText(CKWStr(TrimBlanks(text.View())));
-        }
-        Context* const outer = std::exchange(m_current, &context);
-        ++m_lineDepth;
         CKWStr result;
-        const int32_t code = m_processor.RunMacroLine(text, context, result);
-        --m_lineDepth;
-        m_current = outer;
-        if (StopRequested()) {
+        const int32_t code = RunLineOf(context, result);
+        if (StopRequested() || !m_active) {
             m_inSlice = false;
             EndRun(kCmdMacroStopped);
             return;
@@ -150,14 +139,72 @@ void CMacroRunner::Slice() {
             Fail(context, context.running, code, result);
             return;
         }
-        if (context.wait != Context::Wait::None)
-            m_processor.Ctrl().SetInputText(CKWStr(TrimBlanks(text.View()))); // what the run waits at
     }
     m_inSlice = false;
     if (!Running())
         EndRun(kKWDone);
     else if (StopRequested())
         EndRun(kCmdMacroStopped);
+}
+
+int32_t CMacroRunner::RunLineOf(Context& context, CKWStr& result) {
+    context.running = context.next++;
+    const CKWStr& text = context.script->lines[std::size_t(context.running)];
+    // The line being run shows in the input line, at most every 30 ms.
+    if (const auto now = std::chrono::steady_clock::now(); now - m_lineShown >= std::chrono::milliseconds(30)) {
+        m_lineShown = now;
+        m_processor.Ctrl().SetInputText(CKWStr(TrimBlanks(text.View())));
+    }
+    Context* const outer = std::exchange(m_current, &context);
+    ++m_lineDepth;
+    const int32_t code = m_processor.RunMacroLine(text, context, result);
+    --m_lineDepth;
+    m_current = outer;
+    if (context.wait != Context::Wait::None)
+        m_processor.Ctrl().SetInputText(CKWStr(TrimBlanks(text.View()))); // what the run waits at
+    return code;
+}
+
+// A hook runs to its end before its notification returns, so that the hooks of "before" come before;
+// its waits wait here. A failure or a stop inside ends the whole run, once the line it came in has
+// returned.
+void CMacroRunner::RunPushed(std::size_t below) {
+    ++m_nested;
+    while (m_active && m_contexts.size() > below && !StopRequested()) {
+        Context& context = *m_contexts.back();
+        if (context.wait != Context::Wait::None) {
+            KWEventLoop().WaitUntil([&] {
+                return !m_active || m_contexts.size() <= below || m_contexts.back()->wait == Context::Wait::None ||
+                       StopRequested();
+            });
+            if (m_active && m_contexts.size() > below && m_contexts.back()->wait != Context::Wait::None && !StopRequested())
+                m_abort = true; // nothing left that could end the wait
+            continue;
+        }
+        int32_t code = context.failure;
+        CKWStr result = context.failureText;
+        if (code >= 0 && context.next >= int(context.script->lines.size())) {
+            m_contexts.pop_back();
+            continue;
+        }
+        if (code >= 0)
+            code = RunLineOf(context, result);
+        m_yield = false;
+        if (code < 0 && m_active && !StopRequested()) {
+            m_processor.Print(CCommandProcessor::MacroErrorText(context.script->name, context.running, code, result));
+            m_failed = code;
+            m_abort = true;
+        }
+    }
+    --m_nested;
+    if (!m_active || m_lineDepth > 0 || m_inSlice)
+        return; // the line the hook came in ends the run if it must
+    if (m_contexts.empty())
+        EndRun(m_failed < 0 ? m_failed : kKWDone);
+    else if (StopRequested())
+        EndRun(m_failed < 0 ? m_failed : kCmdMacroStopped);
+    else
+        PostSlice();
 }
 
 void CMacroRunner::Fail(Context& context, int line, int32_t code, const CKWStr& text) {
@@ -177,7 +224,9 @@ void CMacroRunner::EndRun(int32_t code) {
     m_contexts.clear();
     m_current = nullptr;
     StopTimer(m_processor, kUpdateTimer);
-    if (code == kCmdMacroStopped) {
+    if (m_failed < 0)
+        code = std::exchange(m_failed, 0); // reported where it happened
+    else if (code == kCmdMacroStopped) {
         CKWMessagePump::Instance().ClearEscKey();
         m_processor.Print(CCommandProcessor::WindowText(u"CmdWin_MacroStopped"));
     }
@@ -335,6 +384,7 @@ int32_t CMacroRunner::Block(KWCmdLine& line, LineKind kind) {
         }
         if (frame->nextItem >= frame->parts.size()) {
             context.frames.pop_back();
+            RestoreRepeatItem(context);
             skipBlock(partner);
             return kKWDone;
         }
@@ -360,11 +410,22 @@ int32_t CMacroRunner::Break(KWCmdLine&) {
         const Frame frame = context.frames.back();
         context.frames.pop_back();
         if (IsLoop(frame.kind)) {
+            if (frame.kind == LineKind::Repeat)
+                RestoreRepeatItem(context);
             context.next = frame.end + 1;
             return kKWDone;
         }
     }
     return kCmdBlockCannotRun;
+}
+
+// A REPEAT inside another has ended: $(RepeatItem) is the outer one's item again.
+void CMacroRunner::RestoreRepeatItem(const Context& context) {
+    for (auto frame = context.frames.rbegin(); frame != context.frames.rend(); ++frame)
+        if (frame->kind == LineKind::Repeat && frame->nextItem > 0) {
+            m_processor.Variables().Set(u"RepeatItem", RepeatItem(frame->parts[frame->nextItem - 1]));
+            return;
+        }
 }
 
 int32_t CMacroRunner::WaitTime(int32_t milliseconds) {

@@ -61,6 +61,9 @@ public:
     int32_t Start(std::shared_ptr<const Script> script, bool nested, CKWStr& message);
     // Ends the run: at once when no line runs, else when the running line returns.
     void Abort();
+    // Runs the contexts above the first below ones (a hook just pushed) to their end before it returns.
+    void RunPushed(std::size_t below);
+    std::size_t Depth() const { return m_contexts.size(); }
     // Called once when the current run ends, with 0 when all its lines ran.
     void WhenEnded(std::function<void(int32_t code)> listener) { m_endListeners.push_back(std::move(listener)); }
 
@@ -81,12 +84,14 @@ public:
 private:
     void PostSlice();
     void Slice();
+    int32_t RunLineOf(Context& context, CKWStr& result);
     void EndRun(int32_t code);
     void Fail(Context& context, int line, int32_t code, const CKWStr& text);
     bool StopRequested() const;
     int32_t Evaluate(const CKWStr& expression, bool& yes, CKWStr& message);
     int32_t EnterBranch(Context& context, int at, CKWStr& message);
     Frame* LoopFrame(Context& context, int header);
+    void RestoreRepeatItem(const Context& context);
     void Resume(Context& context);
 
     CCommandProcessor& m_processor;
@@ -98,6 +103,8 @@ private:
     bool m_slicePosted = false;
     bool m_active = false; // a run started and has not ended yet (its last context may be gone)
     bool m_abort = false;
+    int32_t m_failed = 0; // a hook's line failed and said so: the run ends with its code
+    int m_nested = 0;     // hooks being run to their end
     bool m_yield = false;
     int32_t m_nextTimer = 0;
     std::chrono::steady_clock::time_point m_lineShown;

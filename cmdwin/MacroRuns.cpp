@@ -175,12 +175,17 @@ int32_t CCommandProcessor::RunNamedMacro(const CKWStr& name, bool nested, CKWStr
     return m_runner.Start(std::move(script), nested, message);
 }
 
+// The hook's macro has ended when the notification returns.
 void CCommandProcessor::RunHook(const char16_t* macroName) {
     if (!m_macrosEnabled || !m_macros.Exists(macroName))
         return;
     CKWStr message;
-    if (const int32_t code = RunNamedMacro(CKWStr(macroName), true, message); code < 0)
+    const std::size_t below = m_runner.Depth();
+    if (const int32_t code = RunNamedMacro(CKWStr(macroName), true, message); code < 0) {
         Print(message.IsEmpty() ? ErrorTextOf(code) : message);
+        return;
+    }
+    m_runner.RunPushed(below);
 }
 
 // "KWStartupProject.mcr", then "KWStartupProject_<project>.mcr", from the project's folder: the second

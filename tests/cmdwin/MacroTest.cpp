@@ -101,6 +101,7 @@ TEST_F(Macros, FilesRunTheirBlocksAndPrint) {
         {"else", "IF{ 0\nPF \"a\"\n}ELSE{\nPF \"d\"\n}\n", {u"d"}},
         {"repeat keeps bracketed commas", "REPEAT{ [1,2],3\nPF \"item $(RepeatItem)\"\n}\n", {u"item 1,2", u"item 3"}},
         {"do runs once", "DO{\nPF \"once\"\n}WHILE 0\n", {u"once"}},
+        {"nested repeat gives back the outer item", "REPEAT{ a,b\nREPEAT{ x\n}\nPF \"$(RepeatItem)\"\n}\n", {u"a", u"b"}},
         {"for", "FOR{ i=0, $(i) < 3, i=$(i)+1\nPF \"%d\", $(i)\n}\n", {u"0", u"1", u"2"}},
         {"break leaves the innermost loop", "FOR{ i=0, $(i) < 2, i=$(i)+1\nWHILE{ 1\nPF \"in %d\", $(i)\nBREAK\n}\n}\nPF \"out\"\n",
          {u"in 0", u"in 1", u"out"}},
@@ -236,6 +237,16 @@ TEST_F(Macros, HooksNestInARunAndTypedBlocksRunAsAUnit) {
     ASSERT_EQ(Type(u"< h.mcr"), 0);
     RunToEnd();
     EXPECT_EQ(Output(), (Lines{u"one", u"hook", u"two"}));
+    // Outside a run, a hook has run when its notification returns, waits included.
+    Write("pre.mcr", "ACTCMD_PRE_RUN{\nPF \"before\"\nWAIT 1\nPF \"ready\"\n}\n");
+    ASSERT_EQ(Type(u"< pre.mcr"), 0);
+    RunToEnd();
+    Output();
+    Send(recorder.get(), u"KWNotifyPreTargetRun", u"/go");
+    EXPECT_EQ(Output(), (Lines{u"before", u"ready"}));
+    EXPECT_FALSE(processor->MacroRunning());
+    Send(recorder.get(), u"KWNotifyPreTargetRun", u"/step");
+    EXPECT_TRUE(Output().empty());
     // A typed IF: its lines echo as continued lines, and it runs when closed.
     Type(u"IF{ 1");
     Type(u"PF \"yes\"");
@@ -270,14 +281,24 @@ TEST_F(Macros, DefinitionsWrittenAndReadBackAndOutputRedirected) {
 }
 
 TEST_F(Macros, InteractiveInputWaitsForTheTypedLine) {
-    Write("ask.mcr", "KWINTERACTIVEINPUT /NL::Name:\nPF \"after\"\n");
-    ASSERT_EQ(Type(u"< ask.mcr"), 0);
-    clock->PostTask([this] { Type(u"Ada"); });
-    RunToEnd();
-    const Lines pane = window.Take();
-    EXPECT_NE(std::find(pane.begin(), pane.end(), u"T Name:Ada"), pane.end());
-    EXPECT_NE(std::find(pane.begin(), pane.end(), u"L Ada"), pane.end());
-    EXPECT_EQ(pane.back(), u"L after");
+    const struct {
+        const char* prefix;
+        Lines output; // the pane's lines after the macro's echo of its line
+    } cases[] = {
+        {"/NL::", {u"T Name:Ada", u"L after"}},
+        {"", {u"L Name:", u"T Ada", u"L after"}},
+        {"/NK::", {u"L Name:", u"L after"}}, // the answer is never shown
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        Write("ask.mcr", std::string("NLIST\nKWINTERACTIVEINPUT ") + c.prefix + "Name:\nPF \"after\"\n");
+        ASSERT_EQ(Type(u"< ask.mcr"), 0);
+        clock->PostTask([this] { Type(u"Ada"); });
+        RunToEnd();
+        Lines pane = window.Take();
+        pane.erase(pane.begin(), pane.begin() + 2); // the typed line and NLIST's echo
+        EXPECT_EQ(pane, c.output);
+    }
 }
 
 TEST_F(Macros, CompletionOffersMacrosAndVariables) {
