@@ -1,6 +1,7 @@
 #include "MacroDocument.h"
 
 #include "MacroList.h"
+#include "MacroScript.h"
 
 #include "core/KWFile.h"
 #include "core/KWReturnCodes.h"
@@ -18,15 +19,6 @@ namespace {
 constexpr int32_t kUtf8 = 65001;
 // Macro files are small; a larger file is no macro and is not taken into the editor.
 constexpr std::size_t kMaxMacroFileBytes = std::size_t(16) << 20;
-
-int32_t EncodingOf(const CKWStr& path) {
-    CKWStr number;
-    CKWStr arguments(u"/GetNumber,");
-    arguments += KWQuoted(path.View()).View();
-    if (SendAsHost(u"KWFileEncode", arguments.c_str(), &number) < 0)
-        return kUtf8;
-    return ParseWholeNumber(number.c_str(), 10, kUtf8);
-}
 
 bool BeginsWithMark(std::string_view bytes) {
     return bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
@@ -57,7 +49,7 @@ bool CMacroDocument::Load(const CKWStr& path, CKWStr& why) {
         why = CKWStr::FromUtf8(DescribeReadFailure(failure, kMaxMacroFileBytes));
         return false;
     }
-    const int32_t encoding = EncodingOf(path);
+    const int32_t encoding = kwmacro::MacroFileEncoding(path);
     const std::u16string text = DecodeText(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), encoding);
     m_crlf = text.find(u"\r\n") != std::u16string::npos;
     m_markSaved = BeginsWithMark(bytes) || (encoding != kUtf8 && encoding != 0);

@@ -143,14 +143,9 @@ int32_t CCommandProcessor::RunMacroFile(const CKWStr& file, bool nested, CKWStr&
         message = WindowText(u"CmdWin_NoMacroFile", file.View());
         return kCmdNoSuchMacro;
     }
-    // The file's encoding as the project knows it; UTF-8 (or its byte order mark) otherwise.
-    CKWStr number;
-    int32_t encoding = 65001;
-    if (SendCommand(u"KWFileEncode", (CKWStr(u"/GetNumber,") + path->View()).c_str(), &number) >= 0)
-        encoding = ParseWholeNumber(number.c_str(), 10, 65001);
     auto script = std::make_shared<kwmacro::Script>();
     CKWStr failure;
-    if (!kwmacro::ReadScriptFile(*path, encoding, *script, failure)) {
+    if (!kwmacro::ReadScriptFile(*path, kwmacro::MacroFileEncoding(*path), *script, failure)) {
         message = WhereText(*path, -1, failure);
         return kCmdNoSuchMacro;
     }

@@ -6,6 +6,8 @@
 #include "core/KWNoCase.h"
 #include "core/KWText.h"
 #include "project/KWTextDecode.h"
+#include "services/KWCommandKit.h"
+#include "services/KWHostSock.h"
 #include "services/KWQtText.h"
 
 #include <QFileInfo>
@@ -116,6 +118,16 @@ MatchFailure MatchBlocks(Script& script) {
     if (!open.empty())
         return {kCmdBlockCannotRun, open.back().opener};
     return {};
+}
+
+int32_t MacroFileEncoding(const CKWStr& path) {
+    constexpr int32_t kUtf8 = 65001;
+    CKWStr number;
+    CKWStr arguments(u"/GetNumber,");
+    arguments += KWQuoted(path.View()).View();
+    if (SendAsHost(u"KWFileEncode", arguments.c_str(), &number) < 0)
+        return kUtf8;
+    return ParseWholeNumber(number.c_str(), 10, kUtf8);
 }
 
 bool ReadScriptFile(const CKWStr& path, int32_t encoding, Script& script, CKWStr& message) {

@@ -52,6 +52,9 @@ struct MatchFailure {
 // Matches the blocks of script.lines, filling partner and enclosing; a failure names the line.
 MatchFailure MatchBlocks(Script& script);
 
+// The encoding number of a macro file: KWFileEncode /GetNumber's answer, else 65001 (UTF-8).
+int32_t MacroFileEncoding(const CKWStr& path);
+
 // The text of the file, in the encoding the number names (0 and 65001 UTF-8; a byte order mark wins),
 // split into lines; false with a message when it cannot be read.
 bool ReadScriptFile(const CKWStr& path, int32_t encoding, Script& script, CKWStr& message);

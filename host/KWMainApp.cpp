@@ -23,16 +23,6 @@
 
 #include <cstdio>
 
-namespace {
-
-// The macro window's control, made with the command window and gone before it.
-std::unique_ptr<CMacroControl>& MacroWindow() {
-    static std::unique_ptr<CMacroControl> control;
-    return control;
-}
-
-} // namespace
-
 CKWMainApp::CKWMainApp(IKWFrontEnd& frontEnd) : m_frontEnd(frontEnd) { kwfailure::InstallHandlers(); }
 
 CKWMainApp::~CKWMainApp() {
@@ -90,7 +80,7 @@ void CKWMainApp::CreateListWindows() {
 
 void CKWMainApp::DestroyListWindows() {
     m_frontEnd.DropListWindows();
-    MacroWindow().reset(); // it runs its macros in the command window
+    m_macroWindow.reset(); // it runs its macros in the command window
     m_commandWindow.reset();
     m_treeWindows.reset();
     m_listWindows.reset();
@@ -102,7 +92,7 @@ void CKWMainApp::CreateCommandWindow() {
     if (pane != nullptr)
         m_listWindows->Show(u"CommandWin");
     m_frontEnd.ShowCommandWindow(*m_commandWindow);
-    MacroWindow() = std::make_unique<CMacroControl>();
+    m_macroWindow = std::make_unique<CMacroControl>();
 }
 
 void CKWMainApp::ListenForRemoteRuns() {

@@ -24,6 +24,7 @@ class CProjectWizardSocket;
 class CListSocket;
 class CTreeSocket;
 class CCommandProcessor;
+class CMacroControl;
 
 class CKWMainApp : public IKWMainWindow {
 public:
@@ -80,6 +81,7 @@ private:
     std::unique_ptr<CListSocket> m_listWindows;
     std::unique_ptr<CTreeSocket> m_treeWindows;
     std::unique_ptr<CCommandProcessor> m_commandWindow;
+    std::unique_ptr<CMacroControl> m_macroWindow; // made with the command window and gone before it
     std::unique_ptr<CKWFailureWatch> m_failureWatch;
     std::vector<kwfailure::KWFinishedFailure> m_earlierFailures;
     std::vector<CKWStr> m_programArguments;

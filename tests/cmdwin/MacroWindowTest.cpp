@@ -365,7 +365,7 @@ private:
 
 TEST_F(MacroWindowView, ShowsTheListAndEditsTheChosenFile) {
     Write("Init.mcr", "* set up the board\nKWTARGETCTRL /Reset\n");
-    const CKWStr loop = Write("loop.mcr", "FOR{ i = 0, i < 3, i = i + 1\n    PRINTF \"pass %d\\n\", i\n}\n");
+    const CKWStr loop = Write("loop.mcr", "FOR{ i = 0, $(i) < 3, i = $(i) + 1\n    PRINTF \"pass %d\\n\", $(i)+1\n}\n");
     Write("locked.mcr", "VER\n", fs::perms(0444));
     script->files.push_back({loop, Path(folder / "locked.mcr")});
     CMacroWindow* window = Shown();
@@ -379,7 +379,7 @@ TEST_F(MacroWindowView, ShowsTheListAndEditsTheChosenFile) {
 
     Choose(window, 1);
     QPlainTextEdit* editor = Editor(window);
-    EXPECT_EQ(editor->toPlainText(), QStringLiteral("FOR{ i = 0, i < 3, i = i + 1\n    PRINTF \"pass %d\\n\", i\n}\n"));
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("FOR{ i = 0, $(i) < 3, i = $(i) + 1\n    PRINTF \"pass %d\\n\", $(i)+1\n}\n"));
     EXPECT_FALSE(editor->isReadOnly());
     QDir().mkpath(QStringLiteral(KW_SCREENSHOT_DIR));
     EXPECT_TRUE(window->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/macro-window.png")));
@@ -391,7 +391,7 @@ TEST_F(MacroWindowView, ShowsTheListAndEditsTheChosenFile) {
     editor->moveCursor(QTextCursor::End);
     TypeLine(editor, "VER");
     QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(Read(loop), "FOR{ i = 0, i < 3, i = i + 1\n    PRINTF \"pass %d\\n\", i\n}\nVER\n");
+    EXPECT_EQ(Read(loop), "FOR{ i = 0, $(i) < 3, i = $(i) + 1\n    PRINTF \"pass %d\\n\", $(i)+1\n}\nVER\n");
     QTest::keyClick(editor, Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(Sent(u"KWMACROEXEC"), Lines{u"< \"" + loop.Text() + u"\""});
 
