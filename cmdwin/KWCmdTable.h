@@ -61,7 +61,7 @@ inline constexpr int32_t kCmdUnmatchedElse = -3783;
 inline constexpr int32_t kCmdNestedTooDeep = -1985;
 inline constexpr int32_t kCmdNoSuchMacro = -1986;
 inline constexpr int32_t kCmdBlockCannotRun = -1980;
-inline constexpr int32_t kCmdMacroStopped = -1; // Esc, KWMACROESC or the project's close ended the run
+inline constexpr int32_t kCmdMacroStopped = -1; // what a run stopped by Esc, KWMACROESC or the project's close ends with
 
 struct KWCmdEntry {
     CKWStr name;

@@ -80,7 +80,7 @@ void CMacroRunner::Abort() {
         return;
     m_abort = true;
     if (m_lineDepth == 0 && !m_inSlice)
-        EndRun(kCmdMacroStopped);
+        Stopped();
 }
 
 bool CMacroRunner::StopRequested() const {
@@ -108,7 +108,7 @@ void CMacroRunner::Slice() {
     while (Running()) {
         if (StopRequested()) {
             m_inSlice = false;
-            EndRun(kCmdMacroStopped);
+            Stopped();
             return;
         }
         Context& context = *m_contexts.back();
@@ -131,7 +131,7 @@ void CMacroRunner::Slice() {
         const int32_t code = RunLineOf(context, result);
         if (StopRequested() || !m_active) {
             m_inSlice = false;
-            EndRun(kCmdMacroStopped);
+            Stopped();
             return;
         }
         if (code < 0) {
@@ -144,7 +144,7 @@ void CMacroRunner::Slice() {
     if (!Running())
         EndRun(kKWDone);
     else if (StopRequested())
-        EndRun(kCmdMacroStopped);
+        Stopped();
 }
 
 int32_t CMacroRunner::RunLineOf(Context& context, CKWStr& result) {
@@ -202,7 +202,7 @@ void CMacroRunner::RunPushed(std::size_t below) {
     if (m_contexts.empty())
         EndRun(m_failed < 0 ? m_failed : kKWDone);
     else if (StopRequested())
-        EndRun(m_failed < 0 ? m_failed : kCmdMacroStopped);
+        Stopped();
     else
         PostSlice();
 }
@@ -210,6 +210,20 @@ void CMacroRunner::RunPushed(std::size_t below) {
 void CMacroRunner::Fail(Context& context, int line, int32_t code, const CKWStr& text) {
     m_processor.Print(CCommandProcessor::MacroErrorText(context.script->name, line, code, text));
     EndRun(code);
+}
+
+// Esc, KWMACROESC, the project's close or the end of macros: the whole run ends and says so, unless a
+// hook's failure already said why.
+void CMacroRunner::Stopped() {
+    if (!m_active)
+        return;
+    if (m_failed < 0) {
+        EndRun(std::exchange(m_failed, 0));
+        return;
+    }
+    CKWMessagePump::Instance().ClearEscKey();
+    m_processor.Print(CCommandProcessor::WindowText(u"CmdWin_MacroStopped"));
+    EndRun(kCmdMacroStopped);
 }
 
 void CMacroRunner::EndRun(int32_t code) {
@@ -226,10 +240,6 @@ void CMacroRunner::EndRun(int32_t code) {
     StopTimer(m_processor, kUpdateTimer);
     if (m_failed < 0)
         code = std::exchange(m_failed, 0); // reported where it happened
-    else if (code == kCmdMacroStopped) {
-        CKWMessagePump::Instance().ClearEscKey();
-        m_processor.Print(CCommandProcessor::WindowText(u"CmdWin_MacroStopped"));
-    }
     m_abort = false;
     m_processor.MacroRunEnded();
     auto listeners = std::move(m_endListeners);
@@ -477,7 +487,7 @@ void CMacroRunner::ProgramEnded(int32_t code, const CKWStr& message) {
 
 void CMacroRunner::UpdateTick() {
     if (Running() && !m_inSlice && m_lineDepth == 0 && StopRequested())
-        EndRun(kCmdMacroStopped);
+        Stopped();
 }
 
 } // namespace kwmacro

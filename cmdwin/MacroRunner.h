@@ -53,6 +53,8 @@ public:
     ~CMacroRunner();
 
     bool Running() const { return !m_contexts.empty(); }
+    // The run was asked to end (KWMACROESC, the project's close) and will once its line returns.
+    bool Ending() const { return m_abort; }
     // The context whose line runs now, null when none does.
     Context* Current() const { return m_current; }
     // Pushes the script as a context. Without a run it starts one. During a run it is nested when a line
@@ -86,6 +88,7 @@ private:
     void Slice();
     int32_t RunLineOf(Context& context, CKWStr& result);
     void EndRun(int32_t code);
+    void Stopped();
     void Fail(Context& context, int line, int32_t code, const CKWStr& text);
     bool StopRequested() const;
     int32_t Evaluate(const CKWStr& expression, bool& yes, CKWStr& message);

@@ -60,6 +60,11 @@ int32_t CCommandProcessor::RunMacroLine(const CKWStr& text, kwmacro::Context& co
     }
     ++m_depth;
     line.echoed = context.noListing || context.suppress || m_quietLine;
+    // A FOR header is shown as written: its condition and step are read again at every pass.
+    if (!line.echoed && kwmacro::KindOf(text.View()) == kwmacro::LineKind::For) {
+        EchoText(CKWStr(TrimBlanks(text.View())), m_ctrl->GetPrompt(), false);
+        line.echoed = true;
+    }
     Echo(line);
     const int32_t code = Dispatch(line);
     Record(line, code);
@@ -292,13 +297,13 @@ int32_t CCommandProcessor::InteractiveInput(std::u16string_view arguments, CKWSt
     m_ctrl->Ready();
     m_ctrl->InputWanted();
     CKWMessagePump& pump = CKWMessagePump::Instance();
-    KWEventLoop().WaitUntil([&] { return m_input->answer || m_input->aborted || pump.EscKeyPressed(); });
+    KWEventLoop().WaitUntil([&] { return m_input->answer || m_input->aborted || pump.EscKeyPressed() || m_runner.Ending(); });
     const PendingInput done = *m_input;
     m_input.reset();
     m_ctrl->SetPrompt(savedPrompt);
     m_ctrl->SetReadOnly(readOnly);
     if (!done.answer)
-        return kKWUnknown; // cancelled: an Esc stays pressed, so that a macro waiting for it stops too
+        return kKWUnknown; // cancelled: an Esc stays pressed (and a stop asked for stays), so that a macro waiting for it stops too
     if (!echoAnswer)
         Print(prompt);
     else if (oneLine)

@@ -141,6 +141,7 @@ TEST_F(Macros, MalformedAndFailingFilesNameFileAndLineAndRunNothingAfter) {
         {"do closed by a plain end", "DO{\n}\n", -1980, {u"m.mcr(2): This block is not closed, or this line closes a block that is not open."}},
         {"bad expression", "PF \"x\"\nIF{ 1 +\nPF \"y\"\n}\nPF \"z\"\n", 0, {u"x"}},
         {"missing file", "< nope.mcr\nPF \"z\"\n", 0, {u"m.mcr(1): File does not exist. ( nope.mcr )"}},
+        {"unknown command", "KWNoSuchThing\nPF \"z\"\n", 0, {u"m.mcr(1): No command KWNoSuchThing (KWListCmd lists the commands)."}},
         {"macro hiding a command", "KWDB{\n}\nPF \"z\"\n", 0, {u"m.mcr(1): KWDB is the name of a command: a macro may not hide it."}},
         {"file running itself", "< self.mcr\n", 0, {}},
     };
