@@ -9,9 +9,9 @@
 #include "support/HostFixture.h"
 #include "support/ManualEventLoop.h"
 #include "support/RecordingCmdWin.h"
+#include "support/TargetCalcAnswer.h"
 
 #include "cmdwin/CommandProcessor.h"
-#include "components/target/KWCalc.h"
 #include "core/KWUnicode.h"
 #include "host/TimerCallbacks.h"
 
@@ -114,17 +114,7 @@ protected:
         HostFixture::SetUp();
         RegisterTimerCallbacks();
         ConnectBusToEventLoop();
-        recorder->OnRequest(u"KWCALC", [](const char16_t* arguments, CKWStr& result) {
-            std::u16string_view expression(arguments);
-            int radix = 16;
-            if (expression.ends_with(u",10")) {
-                radix = 10;
-                expression.remove_suffix(3);
-            }
-            const kwcalc::KWCalcAnswer answer = kwcalc::EvaluateWith(expression, radix, nullptr);
-            result = CKWStr(answer.value ? kwcalc::Hex(*answer.value) : answer.error);
-            return answer.value ? int32_t(0) : int32_t(-10);
-        });
+        recorder->OnRequest(u"KWCALC", &AnswerTargetCalc);
     }
     void TearDown() override {
         HostFixture::TearDown();

@@ -4,9 +4,9 @@
 #include "support/HostFixture.h"
 #include "support/ManualEventLoop.h"
 #include "support/RecordingCmdWin.h"
+#include "support/TargetCalcAnswer.h"
 
 #include "cmdwin/CommandProcessor.h"
-#include "components/target/KWCalc.h"
 #include "core/KWBusClient.h"
 #include "core/KWUnicode.h"
 #include "host/TimerCallbacks.h"
@@ -28,22 +28,9 @@ protected:
         RegisterTimerCallbacks();
         ConnectBusToEventLoop();
         recorder->OnRequest(u"KWCALC", [this](const char16_t* arguments, CKWStr& result) {
-            ++calcs;
-            if (calcs == escAtCalc)
+            if (++calcs == escAtCalc)
                 CKWMessagePump::Instance().EscPressed();
-            std::u16string_view text(arguments);
-            int radix = 16;
-            if (text.ends_with(u",10")) {
-                radix = 10;
-                text.remove_suffix(3);
-            }
-            const kwcalc::KWCalcAnswer answer = kwcalc::EvaluateWith(text, radix, nullptr);
-            if (!answer.value) {
-                result = CKWStr(answer.error);
-                return int32_t(-10);
-            }
-            result = CKWStr(kwcalc::Hex(*answer.value));
-            return int32_t(0);
+            return AnswerTargetCalc(arguments, result);
         });
         // Target memory: "Hi" at 0x100, then a zero byte.
         recorder->OnRequest(u"KWMEMREAD", [](const char16_t* arguments, CKWStr& result) {
