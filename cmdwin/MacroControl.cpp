@@ -7,6 +7,7 @@
 #include "core/KWReturnCodes.h"
 #include "core/KWText.h"
 #include "core/KWTokenList.h"
+#include "mainwnd/KWMenuModel.h"
 #include "services/KWCommandKit.h"
 #include "services/KWMainWindow.h"
 #include "services/KWPrompt.h"
@@ -19,17 +20,6 @@ constexpr char16_t kWindowItem[] = u"MacroExecWindow";
 constexpr char16_t kToolBar[] = u"ToolBar_Design";
 
 KWMacroWindowShow g_show = nullptr;
-
-// A menu caption shows "&" as the mark of the next letter's access key: a file's own "&" is doubled.
-CKWStr MenuText(std::u16string_view text) {
-    CKWStr menuText;
-    for (const char16_t c : text) {
-        if (c == u'&')
-            menuText += u"&";
-        menuText += c;
-    }
-    return menuText;
-}
 
 // "/addsubmenu,MacroExec,<name>,"<caption>","<command>"[,<image>,ToolBar_Design,-1]"
 CKWStr MenuItem(const CKWStr& name, const CKWStr& caption, const CKWStr& command, const CKWStr& image) {
@@ -56,7 +46,7 @@ CKWStr MacroItem(const KWMacroFile& file) {
     CKWStr caption(u"Macro");
     caption += n.View();
     caption += u" (Link:";
-    caption += MenuText(file.name.View()).View();
+    caption += KWMenuCaptionOf(file.name.View()).View();
     caption += u")";
     CKWStr image = file.number == 0 ? CKWStr(u"MacInit") : CKWStr(u"MacExec") + n.View();
     image += u".bmp";

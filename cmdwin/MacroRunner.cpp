@@ -284,6 +284,18 @@ int32_t CMacroRunner::EnterBranch(Context& context, int at, CKWStr& message) {
     }
 }
 
+// The loop of the innermost frame tests its condition: false leaves it past its end.
+int32_t CMacroRunner::TestLoop(Context& context, const CKWStr& condition, CKWStr& message) {
+    bool yes = false;
+    if (const int32_t code = Evaluate(condition, yes, message); code < 0)
+        return code;
+    if (!yes) {
+        context.next = context.frames.back().end + 1;
+        context.frames.pop_back();
+    }
+    return kKWDone;
+}
+
 Frame* CMacroRunner::LoopFrame(Context& context, int header) {
     if (!context.frames.empty() && context.frames.back().header == header)
         return &context.frames.back();
@@ -352,13 +364,7 @@ int32_t CMacroRunner::Block(KWCmdLine& line, LineKind kind) {
     case LineKind::While: {
         if (LoopFrame(context, at) == nullptr)
             context.frames.push_back({kind, at, partner, {}, 0});
-        if (const int32_t code = Evaluate(line.arguments, yes, line.result); code < 0)
-            return code;
-        if (!yes) {
-            context.frames.pop_back();
-            skipBlock(partner);
-        }
-        return kKWDone;
+        return TestLoop(context, line.arguments, line.result);
     }
     case LineKind::For: {
         Frame* frame = LoopFrame(context, at);
@@ -375,14 +381,7 @@ int32_t CMacroRunner::Block(KWCmdLine& line, LineKind kind) {
         } else if (const int32_t code = m_processor.RunQuietLine(frame->parts[2], line.result); code < 0) {
             return code;
         }
-        const CKWStr condition = m_processor.Variables().Expand(context.frames.back().parts[1].View());
-        if (const int32_t code = Evaluate(condition, yes, line.result); code < 0)
-            return code;
-        if (!yes) {
-            context.frames.pop_back();
-            skipBlock(partner);
-        }
-        return kKWDone;
+        return TestLoop(context, m_processor.Variables().Expand(context.frames.back().parts[1].View()), line.result);
     }
     case LineKind::Repeat: {
         Frame* frame = LoopFrame(context, at);

@@ -94,6 +94,7 @@ private:
     int32_t Evaluate(const CKWStr& expression, bool& yes, CKWStr& message);
     int32_t EnterBranch(Context& context, int at, CKWStr& message);
     Frame* LoopFrame(Context& context, int header);
+    int32_t TestLoop(Context& context, const CKWStr& condition, CKWStr& message);
     void RestoreRepeatItem(const Context& context);
     void Resume(Context& context);
 

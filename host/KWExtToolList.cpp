@@ -2,11 +2,11 @@
 
 #include "KWCustomizeList.h"
 
+#include "core/KWTokenList.h"
+#include "mainwnd/KWMenuModel.h"
 #include "services/KWCommandKit.h"
 #include "services/KWDBAccess.h"
 #include "services/KWHostSock.h"
-
-#include "core/KWTokenList.h"
 
 namespace kwexttools {
 
@@ -21,17 +21,6 @@ const CKWCustomizeList& List() {
 
 // The tool list's own rule for "On" (the plug-in list reads an integer).
 bool IsToolOn(const CKWStr& on) { return !on.IsEmpty() && on.View().front() == u'1'; }
-
-// A menu caption shows "&" as the mark of the next letter's access key: a title's own "&" is doubled.
-CKWStr MenuText(std::u16string_view title) {
-    CKWStr text;
-    for (const char16_t c : title) {
-        if (c == u'&')
-            text += u"&";
-        text += c;
-    }
-    return text;
-}
 
 void Store(int32_t entry, const Tool& tool) {
     const CKWDBAccess& db = KWDatabase();
@@ -139,7 +128,7 @@ void RebuildMenu() {
         const CKWStr n(++shown);
         CKWStr caption = n;
         caption += u" ";
-        caption += MenuText(db.GetStr(entry, u"Title").View()).View();
+        caption += KWMenuCaptionOf(db.GetStr(entry, u"Title").View()).View();
         CKWStr line(u"/addsubmenu,");
         line += kMenuNode;
         line += u",";

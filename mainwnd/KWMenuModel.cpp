@@ -689,3 +689,13 @@ std::vector<KWToolButtonEntry> CKWMenuModel::Buttons(const CKWStr& toolBar) cons
     }
     return buttons;
 }
+
+CKWStr KWMenuCaptionOf(std::u16string_view name) {
+    CKWStr caption;
+    for (const char16_t c : name) {
+        if (c == u'&')
+            caption += u"&";
+        caption += c;
+    }
+    return caption;
+}

@@ -12,8 +12,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
+
+// A name (a file's, a tool's title) as a menu caption: "&" marks the next letter's access key there, so
+// the name's own "&" is doubled.
+CKWStr KWMenuCaptionOf(std::u16string_view name);
 
 // What shows the model: the window's menu bar and toolbars. The model tells it when its tree or a
 // toolbar's visibility changed; states are read when a menu opens.
