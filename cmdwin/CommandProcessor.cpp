@@ -77,7 +77,7 @@ CKWStr CCommandProcessor::ErrorTextOf(int32_t code) { return ErrorText(code); }
 CCommandProcessor::CCommandProcessor(CStaticListControl* pane)
     : m_pane(pane), m_ctrl(&m_pane), m_socket(std::make_unique<CKWScriptSocket>(*this)),
       m_currentDir(ToKWStr(QDir::currentPath())),
-      m_variables({[] { return KWDatabase().GetStr(KWDatabase().Root(KWRoot::Proj), u"CurProjName"); },
+      m_variables({[] { return KWDatabase().GetStr(KWDatabase().Root(KWRoot::Proj), u"CurProj"); },
                    [] { return KWDatabase().GetStr(KWDatabase().Root(KWRoot::Proj), u"CurProjDir"); },
                    [this] { return m_currentDir; }}),
       m_runner(*this) {
@@ -163,15 +163,28 @@ KWCmdLine CCommandProcessor::Parse(const CKWStr& text, KWLineSource source) cons
 }
 
 int32_t CCommandProcessor::RunLine(const CKWStr& text, KWLineSource source, CKWStr* result, bool printResult) {
-    // A block typed (or sent) is collected up to its end first; lines of a macro are its own.
-    if (source != KWLineSource::Macro && m_runner.Current() == nullptr &&
-        (m_typed || kwmacro::KindOf(text.View()) != kwmacro::LineKind::Other)) {
+    // A block typed is collected up to its end first; lines of a macro are its own. A block sent by
+    // another component has nobody to type the rest of it.
+    if (source == KWLineSource::Typed && (m_typed || kwmacro::KindOf(text.View()) != kwmacro::LineKind::Other)) {
         const int32_t code = CollectTyped(text, source);
         if (result != nullptr)
             *result = code < 0 ? ErrorText(code) : CKWStr();
         return code;
     }
+    if (source == KWLineSource::Bus && m_runner.Current() == nullptr && kwmacro::KindOf(text.View()) != kwmacro::LineKind::Other) {
+        const CKWStr message = WindowText(u"CmdWin_BlockFromOutside");
+        if (printResult)
+            Print(message);
+        if (result != nullptr)
+            *result = message;
+        return kCmdBlockCannotRun;
+    }
     KWCmdLine line = Parse(m_variables.Expand(text.View()), source);
+    // A typed line shows as it was typed, its variables unexpanded.
+    if (source == KWLineSource::Typed && text.View().find(u"$(") != std::u16string_view::npos) {
+        EchoText(CKWStr(TrimBlanks(text.View())), m_ctrl->GetPrompt(), false);
+        line.echoed = true;
+    }
     if (line.raw.IsEmpty()) {
         if (source == KWLineSource::Typed)
             m_ctrl->EchoLine({}, m_ctrl->GetPrompt());

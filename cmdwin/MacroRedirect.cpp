@@ -30,4 +30,6 @@ void CMacroRedirect::Line(const CKWStr& text) {
         return;
     m_file->write(QByteArray::fromStdString(text.ToUtf8()));
     m_file->write("\n", 1);
+    if (!m_replacing)
+        m_file->flush(); // appended as the lines come
 }

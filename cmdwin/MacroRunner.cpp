@@ -3,6 +3,7 @@
 #include "CommandProcessor.h"
 #include "MacroCalc.h"
 
+#include "core/KWNoCase.h"
 #include "core/KWReturnCodes.h"
 #include "core/KWText.h"
 #include "services/KWEventLoop.h"
@@ -13,7 +14,7 @@
 namespace kwmacro {
 namespace {
 
-// The id of the window's update timer among the command window's timers; wait timers count from 1.
+// The id of the window's update timer among the command window's timers; wait timers count from 1 below it.
 constexpr int32_t kUpdateTimer = 0x10000;
 
 CKWStr TimerLine(int32_t timer, int32_t milliseconds, const char16_t* command, bool repeat) {
@@ -44,8 +45,14 @@ CMacroRunner::CMacroRunner(CCommandProcessor& processor) : m_processor(processor
 CMacroRunner::~CMacroRunner() { *m_alive = false; }
 
 int32_t CMacroRunner::Start(std::shared_ptr<const Script> script, bool nested, CKWStr& message) {
+    if (!m_processor.MacrosEnabled()) {
+        message = CCommandProcessor::WindowText(u"CmdWin_MacroDisabled");
+        return kCmdBlockCannotRun;
+    }
     if (Running()) {
-        if (!nested && m_lineDepth == 0) {
+        // Started by the running line itself, not by someone else while that line waits.
+        const bool byTheLine = m_lineDepth > 0 && m_outsideWaits == 0 && CKWMessagePump::Instance().Depth() == m_pumpDepth;
+        if (!nested && !byTheLine) {
             message = CCommandProcessor::WindowText(u"CmdWin_MacroRunning");
             return kCmdBlockCannotRun;
         }
@@ -55,11 +62,11 @@ int32_t CMacroRunner::Start(std::shared_ptr<const Script> script, bool nested, C
         }
     }
     auto context = std::make_unique<Context>();
-    context->noListing = script->shown;
+    context->shown = script->shown;
     context->script = std::move(script);
     // A nested macro lists and prints as the one that started it did.
     if (const Context* parent = m_current != nullptr ? m_current : (Running() ? m_contexts.back().get() : nullptr)) {
-        context->noListing = context->noListing || parent->noListing;
+        context->noListing = parent->noListing;
         context->suppress = parent->suppress;
     }
     const bool starting = !m_active;
@@ -73,6 +80,18 @@ int32_t CMacroRunner::Start(std::shared_ptr<const Script> script, bool nested, C
         PostSlice();
     }
     return kKWDone;
+}
+
+void CMacroRunner::FailRun(int32_t code, const CKWStr& text) {
+    m_processor.Print(text.IsEmpty() ? CCommandProcessor::ErrorTextOf(code) : text);
+    if (!m_active)
+        return;
+    if (m_lineDepth > 0 || m_inSlice || m_nested > 0) {
+        m_failed = code;
+        m_abort = true; // the line the failure came in ends the run
+    } else {
+        EndRun(code);
+    }
 }
 
 void CMacroRunner::Abort() {
@@ -156,9 +175,11 @@ int32_t CMacroRunner::RunLineOf(Context& context, CKWStr& result) {
         m_processor.Ctrl().SetInputText(CKWStr(TrimBlanks(text.View())));
     }
     Context* const outer = std::exchange(m_current, &context);
+    const int pumpDepth = std::exchange(m_pumpDepth, CKWMessagePump::Instance().Depth());
     ++m_lineDepth;
     const int32_t code = m_processor.RunMacroLine(text, context, result);
     --m_lineDepth;
+    m_pumpDepth = pumpDepth;
     m_current = outer;
     if (context.wait != Context::Wait::None)
         m_processor.Ctrl().SetInputText(CKWStr(TrimBlanks(text.View()))); // what the run waits at
@@ -173,6 +194,7 @@ void CMacroRunner::RunPushed(std::size_t below) {
     while (m_active && m_contexts.size() > below && !StopRequested()) {
         Context& context = *m_contexts.back();
         if (context.wait != Context::Wait::None) {
+            const OutsideWait waiting(*this);
             KWEventLoop().WaitUntil([&] {
                 return !m_active || m_contexts.size() <= below || m_contexts.back()->wait == Context::Wait::None ||
                        StopRequested();
@@ -284,6 +306,14 @@ int32_t CMacroRunner::EnterBranch(Context& context, int at, CKWStr& message) {
     }
 }
 
+bool CMacroRunner::IsSimpleLine(const CKWStr& line) {
+    const std::u16string_view text = TrimBlanks(line.View());
+    std::size_t end = 0;
+    while (end < text.size() && text[end] != u' ' && text[end] != u'\t')
+        ++end;
+    return KindOf(text) == LineKind::Other && !NoCaseEqual{}(text.substr(0, end), u"BREAK");
+}
+
 // The loop of the innermost frame tests its condition: false leaves it past its end.
 int32_t CMacroRunner::TestLoop(Context& context, const CKWStr& condition, CKWStr& message) {
     bool yes = false;
@@ -372,15 +402,17 @@ int32_t CMacroRunner::Block(KWCmdLine& line, LineKind kind) {
             // The header as written: its parts expand their variables at every pass.
             const std::u16string_view header = TrimBlanks(script.lines[std::size_t(at)].View());
             std::vector<CKWStr> parts = SplitArguments(TrimBlanks(header.substr(std::min(header.size(), std::size_t(4)))));
-            if (parts.size() != 3)
+            // The first and third part are single lines: a block or a BREAK there has no block to be in.
+            if (parts.size() != 3 || !IsSimpleLine(parts[0]) || !IsSimpleLine(parts[2]))
                 return kCmdMissingArgument;
             context.frames.push_back({kind, at, partner, std::move(parts), 0});
-            frame = &context.frames.back();
-            if (const int32_t code = m_processor.RunQuietLine(frame->parts[0], line.result); code < 0)
+            if (const int32_t code = m_processor.RunQuietLine(CKWStr(context.frames.back().parts[0]), line.result); code < 0)
                 return code;
-        } else if (const int32_t code = m_processor.RunQuietLine(frame->parts[2], line.result); code < 0) {
+        } else if (const int32_t code = m_processor.RunQuietLine(CKWStr(frame->parts[2]), line.result); code < 0) {
             return code;
         }
+        if (LoopFrame(context, at) == nullptr)
+            return kCmdBlockCannotRun;
         return TestLoop(context, m_processor.Variables().Expand(context.frames.back().parts[1].View()), line.result);
     }
     case LineKind::Repeat: {
@@ -440,7 +472,8 @@ void CMacroRunner::RestoreRepeatItem(const Context& context) {
 int32_t CMacroRunner::WaitTime(int32_t milliseconds) {
     Context& context = *m_current;
     context.wait = Context::Wait::Timer;
-    context.waitTimer = ++m_nextTimer;
+    m_nextTimer = m_nextTimer % (kUpdateTimer - 1) + 1; // below the update timer's id, reused once fired
+    context.waitTimer = m_nextTimer;
     m_processor.SendCommand(u"KWTimerEvent", TimerLine(context.waitTimer, milliseconds, u"KWSCRIPTWAITTIMER", false).c_str());
     return kKWDone;
 }

@@ -35,6 +35,7 @@ struct Context {
     int next = 0; // index of the next line
     int running = -1; // index of the line running now
     std::vector<Frame> frames;
+    bool shown = false;     // a typed block: its lines were echoed as they were typed
     bool noListing = false; // NLIST: lines run are not echoed
     bool suppress = false;  // SALL: nothing of the macro is printed
     Wait wait = Wait::None;
@@ -65,6 +66,21 @@ public:
     void Abort();
     // Runs the contexts above the first below ones (a hook just pushed) to their end before it returns.
     void RunPushed(std::size_t below);
+    // A failure outside the run's own lines (a hook that could not start): printed, and the run ends
+    // once the line it came in returns.
+    void FailRun(int32_t code, const CKWStr& text);
+    // While it lives, a line waits for the user or another program in a loop of its own: what starts a
+    // macro meanwhile comes from outside the run.
+    class OutsideWait {
+    public:
+        explicit OutsideWait(CMacroRunner& runner) : m_runner(runner) { ++m_runner.m_outsideWaits; }
+        ~OutsideWait() { --m_runner.m_outsideWaits; }
+        OutsideWait(const OutsideWait&) = delete;
+        OutsideWait& operator=(const OutsideWait&) = delete;
+
+    private:
+        CMacroRunner& m_runner;
+    };
     std::size_t Depth() const { return m_contexts.size(); }
     // Called once when the current run ends, with 0 when all its lines ran.
     void WhenEnded(std::function<void(int32_t code)> listener) { m_endListeners.push_back(std::move(listener)); }
@@ -95,6 +111,7 @@ private:
     int32_t EnterBranch(Context& context, int at, CKWStr& message);
     Frame* LoopFrame(Context& context, int header);
     int32_t TestLoop(Context& context, const CKWStr& condition, CKWStr& message);
+    static bool IsSimpleLine(const CKWStr& line);
     void RestoreRepeatItem(const Context& context);
     void Resume(Context& context);
 
@@ -109,6 +126,8 @@ private:
     bool m_abort = false;
     int32_t m_failed = 0; // a hook's line failed and said so: the run ends with its code
     int m_nested = 0;     // hooks being run to their end
+    int m_outsideWaits = 0;
+    int m_pumpDepth = 0; // the message pump's depth when the running line began
     bool m_yield = false;
     int32_t m_nextTimer = 0;
     std::chrono::steady_clock::time_point m_lineShown;

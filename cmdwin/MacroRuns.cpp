@@ -59,7 +59,8 @@ int32_t CCommandProcessor::RunMacroLine(const CKWStr& text, kwmacro::Context& co
         return kCmdNestedTooDeep;
     }
     ++m_depth;
-    line.echoed = context.noListing || context.suppress || m_quietLine;
+    // NLIST itself is not listed: its file's lines after it are not.
+    line.echoed = context.noListing || context.shown || context.suppress || m_quietLine || line.id == kCmdNList;
     // A FOR header is shown as written: its condition and step are read again at every pass.
     if (!line.echoed && kwmacro::KindOf(text.View()) == kwmacro::LineKind::For) {
         EchoText(CKWStr(TrimBlanks(text.View())), m_ctrl->GetPrompt(), false);
@@ -110,7 +111,9 @@ int32_t CCommandProcessor::DefineMacro(const CKWStr& name, std::vector<CKWStr> b
     }
     CKWStr exists;
     const int32_t asked = SendCommand(u"KWMsgUtil", (CKWStr(u"/Exists,") + name.View()).c_str(), &exists);
-    const bool taken = m_table.Find(name.View()) != nullptr ||
+    CKWStr statement = name; // "IF {" is IF{ written apart
+    statement += u"{";
+    const bool taken = m_table.Find(name.View()) != nullptr || m_table.Find(statement.View()) != nullptr ||
                        (asked >= 0 ? EqualsNoCase(exists.c_str(), u"True") : IsCommandServed(name.c_str()));
     if (taken) {
         message = WindowText(u"CmdWin_MacroNameTaken", name.View());
@@ -137,10 +140,6 @@ void CCommandProcessor::SetMacrosEnabled(bool enabled) {
 }
 
 int32_t CCommandProcessor::RunMacroFile(const CKWStr& file, bool nested, CKWStr& message) {
-    if (!m_macrosEnabled) {
-        message = WindowText(u"CmdWin_MacroDisabled");
-        return kCmdBlockCannotRun;
-    }
     if (file.IsEmpty())
         return kCmdMissingArgument;
     const std::optional<CKWStr> path = kwpath::Combine(m_currentDir.View(), kwpath::WithSlashes(file.View()).View());
@@ -163,10 +162,6 @@ int32_t CCommandProcessor::RunNamedMacro(const CKWStr& name, bool nested, CKWStr
     const std::vector<CKWStr>* body = m_macros.Body(name.View());
     if (body == nullptr)
         return kCmdNoSuchMacro;
-    if (!m_macrosEnabled) {
-        message = WindowText(u"CmdWin_MacroDisabled");
-        return kCmdBlockCannotRun;
-    }
     auto script = std::make_shared<kwmacro::Script>();
     script->name = name;
     script->lines = *body;
@@ -182,7 +177,10 @@ void CCommandProcessor::RunHook(const char16_t* macroName) {
     CKWStr message;
     const std::size_t below = m_runner.Depth();
     if (const int32_t code = RunNamedMacro(CKWStr(macroName), true, message); code < 0) {
-        Print(message.IsEmpty() ? ErrorTextOf(code) : message);
+        CKWStr text(macroName);
+        text += u": ";
+        text += (message.IsEmpty() ? ErrorTextOf(code) : message).View();
+        m_runner.FailRun(code, text); // a run going on ends with it
         return;
     }
     m_runner.RunPushed(below);
@@ -196,7 +194,7 @@ void CCommandProcessor::RunStartupMacros() {
     if (folder.IsEmpty())
         return;
     CKWStr projectMacro(u"KWStartupProject_");
-    projectMacro += db.GetStr(db.Root(KWRoot::Proj), u"CurProjName").View();
+    projectMacro += db.GetStr(db.Root(KWRoot::Proj), u"CurProj").View();
     projectMacro += u".mcr";
     for (const CKWStr& name : {projectMacro, CKWStr(u"KWStartupProject.mcr")}) {
         const CKWStr path = kwpath::Join(folder.View(), name.View());
@@ -297,6 +295,7 @@ int32_t CCommandProcessor::InteractiveInput(std::u16string_view arguments, CKWSt
     m_ctrl->Ready();
     m_ctrl->InputWanted();
     CKWMessagePump& pump = CKWMessagePump::Instance();
+    const kwmacro::CMacroRunner::OutsideWait waiting(m_runner);
     KWEventLoop().WaitUntil([&] { return m_input->answer || m_input->aborted || pump.EscKeyPressed() || m_runner.Ending(); });
     const PendingInput done = *m_input;
     m_input.reset();
@@ -316,6 +315,7 @@ int32_t CCommandProcessor::InteractiveInput(std::u16string_view arguments, CKWSt
         m_history.Add(*done.answer);
         m_historyChanged = true;
     }
+    m_variables.Set(u"InputAnswer", *done.answer); // for a macro, which has no other way to keep it
     result = *done.answer;
     return kKWDone;
 }

@@ -99,6 +99,7 @@ int32_t CCommandProcessor::System(KWCmdLine& line) {
     const auto finished = [end](int32_t code, const CKWStr& message) { *end = {true, code, message}; };
     if (const int32_t code = m_system->Start(*request, finished, &line.result); code < 0)
         return code;
+    const kwmacro::CMacroRunner::OutsideWait waiting(m_runner);
     KWEventLoop().WaitUntil([&] { return end->ended || CKWMessagePump::Instance().EscKeyPressed(); });
     if (!end->ended) {
         m_system->Kill();

@@ -178,6 +178,7 @@ void CKWRemoteRunReceiver::Connect(QLocalSocket* socket, const QByteArray& reque
     }
     m_client = socket;
     m_lines.clear();
+    m_missedFile = false;
     const CKWStr text = CKWStr::FromUtf8(requests.toStdString());
     const CKWTokenList lines(text.c_str(), u'\n', true, true, true);
     for (int i = 0; i < lines.Count(); ++i)
@@ -202,7 +203,7 @@ void CKWRemoteRunReceiver::RunNextLine() {
     if (m_client == nullptr || m_lines.empty()) {
         m_running = false;
         if (m_client != nullptr)
-            End(0);
+            End(std::exchange(m_missedFile, false) ? 1 : 0);
         return;
     }
     const CKWStr line = m_lines.front();
@@ -246,6 +247,7 @@ void CKWRemoteRunReceiver::RunMacro(const CKWStr& name) {
         reply += name.View();
         reply += u" )";
         Reply(reply);
+        m_missedFile = true; // its lines go on, and it ends with 1: a macro it asked for did not run
         return;
     }
     CKWStr start(u"< \"");

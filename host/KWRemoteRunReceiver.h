@@ -69,6 +69,7 @@ private:
     QPointer<QLocalSocket> m_client;
     std::deque<CKWStr> m_lines;
     bool m_running = false;
+    bool m_missedFile = false; // a "/l" of this client named no file: it ends with 1
     // The client whose macro runs; its lines wait while m_waitingForMacro is set.
     QPointer<QLocalSocket> m_macroClient;
     bool m_waitingForMacro = false;

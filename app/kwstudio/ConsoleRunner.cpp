@@ -126,7 +126,9 @@ void CConsoleRunner::Ready() {
     if (Frozen() && !m_terminal)
         return;
     EndOpenLine();
-    if (m_terminal && m_attached)
+    const CCommandProcessor* processor = CCommandProcessor::Instance();
+    const bool macroRuns = processor != nullptr && processor->MacroRunning() && !processor->WaitingForInput();
+    if (m_terminal && m_attached && !macroRuns) // a macro's output would follow the prompt
         Show(GetPrompt().ToUtf8());
 }
 

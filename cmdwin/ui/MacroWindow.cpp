@@ -221,6 +221,8 @@ bool CMacroWindow::ChangesDealtWith() {
     if (!m_open || !m_editor->document()->isModified())
         return true;
     if (!AskToSaveMacroChanges()) {
+        // No: the edits go, and the editor shows the file as it is.
+        m_editor->setPlainText(ToQString(m_document.Text()));
         m_editor->document()->setModified(false);
         return true;
     }

@@ -105,7 +105,7 @@ TEST_F(MacroInterrupt, XRunRunsAMacroFileAndHearsItsLines) {
     EXPECT_TRUE(out.ends_with("\nEng\n")) << out;
 
     const auto [missingCode, missing] = XRun({"/l missing.mcr", "/c KWStr /GetLang"});
-    EXPECT_EQ(missingCode, 0);
+    EXPECT_EQ(missingCode, 1); // its other lines ran all the same
     EXPECT_EQ(missing, "File does not exist. ( missing.mcr )\nEng\n");
 
     const auto [failedCode, failed] = XRun({"/l \"bad.mcr\"", "/c KWStr /GetLang"});

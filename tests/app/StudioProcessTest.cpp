@@ -195,7 +195,7 @@ TEST_F(StudioProcess, XRunRunsLinesInTheRunningStudio) {
     const auto [code, out, errors] =
         XRun({"/c KWStr /GetLang", "/l missing.mcr", "/c KWXRun puts,hello", "/c KWXRun puts,a\x1B[2Jb\tc",
               "/s VER", "/m KWStr /GetLang", "/s KWNoSuch"});
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, 1); // the macro file asked for did not run; the other lines did
     // "/s" runs in the command window and replies what it printed; "/m" replies nothing.
     EXPECT_EQ(out, "Eng\nFile does not exist. ( missing.mcr )\nhello\na\\x1B[2Jb\tc\n"
                    "Kilnworks Studio Version 5.0.0\nCopyright (C) 2026 Corvane. All rights reserved.\n"

@@ -129,6 +129,8 @@ TEST_F(Macros, MalformedAndFailingFilesNameFileAndLineAndRunNothingAfter) {
         {"bad expression", "PF \"x\"\nIF{ 1 +\nPF \"y\"\n}\nPF \"z\"\n", 0, {u"x"}},
         {"missing file", "< nope.mcr\nPF \"z\"\n", 0, {u"m.mcr(1): File does not exist. ( nope.mcr )"}},
         {"unknown command", "KWNoSuchThing\nPF \"z\"\n", 0, {u"m.mcr(1): No command KWNoSuchThing (KWListCmd lists the commands)."}},
+        {"for with a block in a part", "FOR{ i = 0, 1, BREAK\nPF \"body\"\n}\n", 0, {u"m.mcr(1): An argument is missing or not valid."}},
+        {"a statement's name for a macro", "IF {\nPF \"x\"\n}\nPF \"z\"\n", 0, {u"m.mcr(1): IF is the name of a command: a macro may not hide it."}},
         {"macro hiding a command", "KWDB{\n}\nPF \"z\"\n", 0, {u"m.mcr(1): KWDB is the name of a command: a macro may not hide it."}},
         {"file running itself", "< self.mcr\n", 0, {}},
     };
@@ -183,6 +185,37 @@ TEST_F(Macros, WaitsKeysAndASecondStartFromOutside) {
     EXPECT_EQ(Run(u"KWCHECKMACROEXEC").text, u"False");
     // Typed outside a macro, KEYIN has nothing to wait in.
     EXPECT_EQ(Type(u"KEYIN"), -3777);
+
+    // A start from outside while a line waits for an answer is refused too.
+    Write("ask.mcr", "KWINTERACTIVEINPUT name?\nPF \"answered\"\n");
+    ASSERT_EQ(Type(u"< ask.mcr"), 0);
+    int32_t outside = 0;
+    clock->PostTask([&] {
+        outside = Run(u"KWMACROEXEC < other.mcr").code;
+        Type(u"Ada");
+    });
+    RunToEnd();
+    EXPECT_EQ(outside, -1980);
+    EXPECT_EQ(Output().back(), u"answered");
+    // A block sent by another component has nobody to type its end.
+    EXPECT_EQ(Run(u"KWSCW IF{ 1").code, -1980);
+    EXPECT_EQ(window.GetPrompt().Text(), u">");
+    // Nothing starts while macros may not run.
+    Run(u"KWSETMACROEXECENABLE DISABLE");
+    Type(u"IF{ 1");
+    EXPECT_EQ(Type(u"}"), -1980);
+    EXPECT_EQ(Output().back(), u"Running macros is not allowed now.");
+    Run(u"KWSETMACROEXECENABLE ENABLE");
+}
+
+TEST_F(Macros, TheProjectsStartUpMacrosRunWhenItIsUp) {
+    Write("KWStartupProject.mcr", "PF \"general $(ProjName)\"\n");
+    Write("KWStartupProject_Blinky.mcr", "PF \"blinky's own\"\n");
+    db.SetValue(db.Root(KWRoot::Proj), u"CurProj", u"Blinky");
+    db.SetValue(db.Root(KWRoot::Proj), u"CurProjDir", CKWStr::FromUtf8(folder.string()).c_str());
+    Send(recorder.get(), u"KWNotifyPostInitProject", u"");
+    RunToEnd();
+    EXPECT_EQ(Output(), (Lines{u"general Blinky", u"blinky's own"}));
 }
 
 TEST_F(Macros, EndlessLoopsStopOnEscAndOnKWMACROESC) {
@@ -242,6 +275,13 @@ TEST_F(Macros, HooksNestInARunAndTypedBlocksRunAsAUnit) {
     RunToEnd();
     // Its lines were shown as they were typed: running them shows only their output.
     EXPECT_EQ(window.Take(), (Lines{u"T >IF{ 1", u"C ?PF \"yes\"", u"C ?}", u"L yes"}));
+    // A file it runs is listed as any file is.
+    Write("listed.mcr", "PF \"in file\"\n");
+    Type(u"IF{ 1");
+    Type(u"< listed.mcr");
+    Type(u"}");
+    RunToEnd();
+    EXPECT_EQ(window.Take(), (Lines{u"T >IF{ 1", u"C ?< listed.mcr", u"C ?}", u"T >PF \"in file\"", u"L in file"}));
     EXPECT_EQ(Type(u"}ELSE{"), -3783);
 }
 
@@ -254,11 +294,10 @@ TEST_F(Macros, DefinitionsWrittenAndReadBackAndOutputRedirected) {
     EXPECT_EQ(text, "\xEF\xBB\xBF* loading " + (folder / "saved.mcr").string() +
                         "\nnlist\n*----------------------------------*\ngreet{\nPF \"hi\"\n}\n* load end\n");
     Output();
-    // Running it defines again, silently after its first line.
+    // Running it defines again, silently after its first line (its "nlist" is not listed either).
     ASSERT_EQ(Type(u"< saved.mcr"), 0);
     RunToEnd();
-    EXPECT_EQ(window.Take(), (Lines{u"T >< saved.mcr", CKWStr::FromUtf8("T >* loading " + (folder / "saved.mcr").string()).Text(),
-                                    u"T >nlist"}));
+    EXPECT_EQ(window.Take(), (Lines{u"T >< saved.mcr", CKWStr::FromUtf8("T >* loading " + (folder / "saved.mcr").string()).Text()}));
 
     Write("out.mcr", "> log.txt\nPF \"first\"\n>\n>> log.txt\nPF \"second\"\n>\n");
     ASSERT_EQ(Type(u"< out.mcr"), 0);
@@ -284,7 +323,7 @@ TEST_F(Macros, InteractiveInputWaitsForTheTypedLine) {
         clock->PostTask([this] { Type(u"Ada"); });
         RunToEnd();
         Lines pane = window.Take();
-        pane.erase(pane.begin(), pane.begin() + 2); // the typed line and NLIST's echo
+        pane.erase(pane.begin()); // the typed line (NLIST is not listed, nor the lines after it)
         EXPECT_EQ(pane, c.output);
     }
 }
