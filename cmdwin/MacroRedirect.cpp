@@ -13,6 +13,7 @@ bool CMacroRedirect::Start(const CKWStr& path, bool append) {
         return false;
     m_file = std::move(file);
     m_replacing = !append;
+    m_path = path;
     return true;
 }
 

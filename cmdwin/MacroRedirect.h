@@ -18,9 +18,11 @@ public:
     // Ends it: a new file takes its place; false when it could not be written whole.
     bool End();
     bool Active() const { return m_file != nullptr; }
+    const CKWStr& Path() const { return m_path; }
     void Line(const CKWStr& text);
 
 private:
     std::unique_ptr<QFileDevice> m_file;
     bool m_replacing = false;
+    CKWStr m_path;
 };

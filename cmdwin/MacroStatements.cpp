@@ -243,12 +243,14 @@ int32_t CCommandProcessor::RunFile(KWCmdLine& line) {
 }
 
 int32_t CCommandProcessor::Redirect(KWCmdLine& line) {
-    if (line.arguments.IsEmpty()) {
-        if (m_redirect.End())
-            return kKWDone;
-        line.result = WindowText(u"CmdWin_CannotWrite", u"");
+    // The redirection going on ends first: a file it could not write is said.
+    const CKWStr previous = m_redirect.Path();
+    if (m_redirect.Active() && !m_redirect.End()) {
+        line.result = WindowText(u"CmdWin_CannotWrite", previous.View());
         return kKWRefused;
     }
+    if (line.arguments.IsEmpty())
+        return kKWDone;
     const CKWStr name(WithoutQuotes(line.arguments.View()));
     const std::optional<CKWStr> path = kwpath::Combine(m_currentDir.View(), kwpath::WithSlashes(name.View()).View());
     if (!path || !m_redirect.Start(*path, line.id == kCmdOutputAppend)) {
