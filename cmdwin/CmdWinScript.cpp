@@ -11,7 +11,10 @@
 #include "services/KWCommandKit.h"
 #include "services/KWDBAccess.h"
 #include "services/KWPrompt.h"
+#include "services/KWQtText.h"
 #include "services/KWStrDic.h"
+
+#include <QFileInfo>
 
 #include "core/KWNoCase.h"
 #include "libs/script/ScriptCoreFunctions.h"
@@ -65,7 +68,7 @@ int32_t CCommandProcessor::MenuScript(std::u16string_view message, std::u16strin
             return 1;
         if (!write) {
             CKWStr remembered(u"/SetFolderGroup, FilePath,");
-            remembered += files.front().View();
+            remembered += ToKWStr(QFileInfo(ToQString(files.front())).absolutePath()).View(); // the file's folder
             Send(socket, u"KWFolder", remembered.c_str());
         }
         CKWStr line(write ? u"mlist> " : u"< ");

@@ -448,6 +448,7 @@ void CCommandProcessor::StartProgress() {
         m_ctrl->BeginUpdate();
     m_progressStarted = true;
     m_progressLinePending = true;
+    OutputProgressLine();
 }
 
 bool CCommandProcessor::EndProgress() {
@@ -455,6 +456,7 @@ bool CCommandProcessor::EndProgress() {
         return false;
     m_progressStarted = false;
     m_progressLinePending = false;
+    OutputProgressLine();
     m_ctrl->EndUpdate();
     return true;
 }
@@ -462,10 +464,26 @@ bool CCommandProcessor::EndProgress() {
 bool CCommandProcessor::AppendProgress(const CKWStr& text) {
     if (!m_progressStarted)
         return false;
-    if (std::exchange(m_progressLinePending, false))
+    if (std::exchange(m_progressLinePending, false)) {
+        OutputProgressLine();
         m_ctrl->AddLine({});
+    }
     m_ctrl->AppendText(text);
+    m_progressLine += text.View();
     return true;
+}
+
+// A progress line goes to the redirection's file and the remote client once it is whole.
+void CCommandProcessor::OutputProgressLine() {
+    if (!m_progressLine.IsEmpty())
+        Output(std::exchange(m_progressLine, CKWStr()));
+}
+
+void CCommandProcessor::PrintBlankLine() {
+    m_ctrl->BeginUpdate();
+    m_ctrl->AddLine(CKWStr());
+    m_ctrl->EndUpdate();
+    Output(CKWStr());
 }
 
 void CCommandProcessor::SetPromptText(const CKWStr& prompt) { m_ctrl->SetPrompt(prompt); }

@@ -144,6 +144,12 @@ public:
     int32_t DefineMacro(const CKWStr& name, std::vector<CKWStr> body, CKWStr& message);
     int32_t SendCommand(const char16_t* command, const char16_t* arguments, CKWStr* result = nullptr);
     void MacroRunEnded();
+    // A failure of a macro told after its line returned (a program waited for) is the last error.
+    void NoteFailure(int32_t code) { m_lastError = code; }
+    // A line sent to this window by the running macro's own line (KWSCW, KWMACROEXEC).
+    int32_t RunLineOfTheRun(const CKWStr& text, CKWStr& result, bool printResult);
+    // Runs the line once no macro runs (now, when none does).
+    void RunWhenMacrosEnd(const CKWStr& text);
     // Ends the program SYSTEM started, if it still runs.
     void KillProgram();
     static CKWStr ErrorTextOf(int32_t code);
@@ -158,6 +164,8 @@ public:
     // Progress output of KWSTARTENDCMDPROGRESS and KWAPPENDCMDPROGRESSSTR; false when not started.
     void StartProgress();
     void NextProgressLine() { m_progressLinePending = true; }
+    // A blank output line (KWADDCMDLOG without text).
+    void PrintBlankLine();
     bool EndProgress();
     bool AppendProgress(const CKWStr& text);
     void SetPromptText(const CKWStr& prompt);
@@ -203,10 +211,12 @@ private:
     int32_t RunFile(KWCmdLine& line);
     int32_t Redirect(KWCmdLine& line);
     int32_t CallMacro(KWCmdLine& line);
+    bool StartedByTheRun(const KWCmdLine& line) const;
     int32_t StoreCalc(std::u16string_view name, std::u16string_view expression, CKWStr& result);
     // Lines of a block typed in the window, collected up to its end and then run as one macro.
     int32_t CollectTyped(const CKWStr& text, KWLineSource source);
     void Output(const CKWStr& line);
+    void OutputProgressLine();
     void EchoText(const CKWStr& text, const CKWStr& prompt, bool continued);
 
     CCmdWinPane m_pane;
@@ -226,6 +236,7 @@ private:
     bool m_dumpListing = false;
     bool m_progressStarted = false;
     bool m_progressLinePending = false;
+    CKWStr m_progressLine; // the progress line's text so far, for the redirection and the remote client
     int m_depth = 0; // lines running inside each other (a line that sends a statement back)
     CMacroVariables m_variables;
     CNamedMacros m_macros;
@@ -235,6 +246,7 @@ private:
     std::function<void(const CKWStr&)> m_outputTee;
     bool m_macrosEnabled = true;
     bool m_quietLine = false; // a FOR part runs: no echo
+    bool m_lineOfTheRun = false; // the line running was sent by a line of the running macro
     // A block being typed: its lines and how deep it is open.
     struct TypedBlock {
         std::vector<CKWStr> lines;

@@ -162,9 +162,7 @@ int32_t CKWScriptSocket::RunCommand(int32_t number, const char16_t* arguments, C
     case kAddCmdLog:
         if (arguments == nullptr || *arguments == 0) {
             // A blank line of the log (a program's, say) is a line all the same.
-            ctrl.BeginUpdate();
-            ctrl.AddLine(CKWStr());
-            ctrl.EndUpdate();
+            m_processor.PrintBlankLine();
             return kKWDone;
         }
         m_processor.Print(CKWStr(arguments));
@@ -199,7 +197,10 @@ int32_t CKWScriptSocket::RunCommand(int32_t number, const char16_t* arguments, C
         if (text.empty())
             return SendForResult(this, u"KWMacroWin", u"/ShowWin", &result);
         [[fallthrough]];
-    case kScw: return m_processor.RunLine(CKWStr(arguments), KWLineSource::Bus, &result, !m_processor.SendingToItself());
+    case kScw:
+        if (m_processor.SendingToItself() && m_processor.Runner().Current() != nullptr)
+            return m_processor.RunLineOfTheRun(CKWStr(arguments), result, false);
+        return m_processor.RunLine(CKWStr(arguments), KWLineSource::Bus, &result, !m_processor.SendingToItself());
     case kGetCurrentDir: result = m_processor.CurrentDir(); return kKWDone;
     case kSetCurrentDir: return m_processor.SetCurrentDir(CKWStr(text), true) ? kKWDone : kKWRefused;
     case kGetLastError: result = CKWStr::FromUtf8(std::to_string(m_processor.LastError())); return kKWDone;

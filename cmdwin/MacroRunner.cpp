@@ -50,9 +50,7 @@ int32_t CMacroRunner::Start(std::shared_ptr<const Script> script, bool nested, C
         return kCmdBlockCannotRun;
     }
     if (Running()) {
-        // Started by the running line itself, not by someone else while that line waits.
-        const bool byTheLine = m_lineDepth > 0 && m_outsideWaits == 0 && CKWMessagePump::Instance().Depth() == m_pumpDepth;
-        if (!nested && !byTheLine) {
+        if (!nested) {
             message = CCommandProcessor::WindowText(u"CmdWin_MacroRunning");
             return kCmdBlockCannotRun;
         }
@@ -175,11 +173,9 @@ int32_t CMacroRunner::RunLineOf(Context& context, CKWStr& result) {
         m_processor.Ctrl().SetInputText(CKWStr(TrimBlanks(text.View())));
     }
     Context* const outer = std::exchange(m_current, &context);
-    const int pumpDepth = std::exchange(m_pumpDepth, CKWMessagePump::Instance().Depth());
     ++m_lineDepth;
     const int32_t code = m_processor.RunMacroLine(text, context, result);
     --m_lineDepth;
-    m_pumpDepth = pumpDepth;
     m_current = outer;
     if (context.wait != Context::Wait::None)
         m_processor.Ctrl().SetInputText(CKWStr(TrimBlanks(text.View()))); // what the run waits at
@@ -194,7 +190,6 @@ void CMacroRunner::RunPushed(std::size_t below) {
     while (m_active && m_contexts.size() > below && !StopRequested()) {
         Context& context = *m_contexts.back();
         if (context.wait != Context::Wait::None) {
-            const OutsideWait waiting(*this);
             KWEventLoop().WaitUntil([&] {
                 return !m_active || m_contexts.size() <= below || m_contexts.back()->wait == Context::Wait::None ||
                        StopRequested();
@@ -230,6 +225,7 @@ void CMacroRunner::RunPushed(std::size_t below) {
 }
 
 void CMacroRunner::Fail(Context& context, int line, int32_t code, const CKWStr& text) {
+    m_processor.NoteFailure(code);
     m_processor.Print(CCommandProcessor::MacroErrorText(context.script->name, line, code, text));
     EndRun(code);
 }
@@ -445,7 +441,7 @@ int32_t CMacroRunner::Block(KWCmdLine& line, LineKind kind) {
     }
 }
 
-int32_t CMacroRunner::Break(KWCmdLine&) {
+int32_t CMacroRunner::Break(KWCmdLine& line) {
     Context& context = *m_current;
     while (!context.frames.empty()) {
         const Frame frame = context.frames.back();
@@ -457,6 +453,7 @@ int32_t CMacroRunner::Break(KWCmdLine&) {
             return kKWDone;
         }
     }
+    line.result = CCommandProcessor::WindowText(u"CmdWin_BreakOutsideLoop");
     return kCmdBlockCannotRun;
 }
 

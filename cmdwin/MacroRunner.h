@@ -58,9 +58,9 @@ public:
     bool Ending() const { return m_abort; }
     // The context whose line runs now, null when none does.
     Context* Current() const { return m_current; }
-    // Pushes the script as a context. Without a run it starts one. During a run it is nested when a line
-    // of the run is running or when nested is asked (a hook); a start from outside answers -1980. More
-    // than kMaxContexts answer -1985.
+    // Pushes the script as a context. Without a run it starts one. During a run it is nested when asked
+    // (a start made by a line of the run, or a hook); a start from outside answers -1980. More than
+    // kMaxContexts answer -1985.
     int32_t Start(std::shared_ptr<const Script> script, bool nested, CKWStr& message);
     // Ends the run: at once when no line runs, else when the running line returns.
     void Abort();
@@ -69,18 +69,6 @@ public:
     // A failure outside the run's own lines (a hook that could not start): printed, and the run ends
     // once the line it came in returns.
     void FailRun(int32_t code, const CKWStr& text);
-    // While it lives, a line waits for the user or another program in a loop of its own: what starts a
-    // macro meanwhile comes from outside the run.
-    class OutsideWait {
-    public:
-        explicit OutsideWait(CMacroRunner& runner) : m_runner(runner) { ++m_runner.m_outsideWaits; }
-        ~OutsideWait() { --m_runner.m_outsideWaits; }
-        OutsideWait(const OutsideWait&) = delete;
-        OutsideWait& operator=(const OutsideWait&) = delete;
-
-    private:
-        CMacroRunner& m_runner;
-    };
     std::size_t Depth() const { return m_contexts.size(); }
     // Called once when the current run ends, with 0 when all its lines ran.
     void WhenEnded(std::function<void(int32_t code)> listener) { m_endListeners.push_back(std::move(listener)); }
@@ -126,8 +114,6 @@ private:
     bool m_abort = false;
     int32_t m_failed = 0; // a hook's line failed and said so: the run ends with its code
     int m_nested = 0;     // hooks being run to their end
-    int m_outsideWaits = 0;
-    int m_pumpDepth = 0; // the message pump's depth when the running line began
     bool m_yield = false;
     int32_t m_nextTimer = 0;
     std::chrono::steady_clock::time_point m_lineShown;

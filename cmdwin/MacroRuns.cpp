@@ -123,6 +123,21 @@ int32_t CCommandProcessor::DefineMacro(const CKWStr& name, std::vector<CKWStr> b
     return kKWDone;
 }
 
+int32_t CCommandProcessor::RunLineOfTheRun(const CKWStr& text, CKWStr& result, bool printResult) {
+    const bool outer = std::exchange(m_lineOfTheRun, true);
+    const int32_t code = RunLine(text, KWLineSource::Bus, &result, printResult);
+    m_lineOfTheRun = outer;
+    return code;
+}
+
+void CCommandProcessor::RunWhenMacrosEnd(const CKWStr& text) {
+    if (!m_runner.Running()) {
+        RunLine(text, KWLineSource::Bus);
+        return;
+    }
+    m_runner.WhenEnded([this, text](int32_t) { RunWhenMacrosEnd(text); });
+}
+
 void CCommandProcessor::MacroRunEnded() {
     m_ctrl->SetWaitKey(false);
     m_ctrl->SetReadOnly(false);
@@ -189,6 +204,11 @@ void CCommandProcessor::RunHook(const char16_t* macroName) {
 // "KWStartupProject.mcr", then "KWStartupProject_<project>.mcr", from the project's folder: the second
 // goes first onto the stack, so that it runs after the first.
 void CCommandProcessor::RunStartupMacros() {
+    // A macro that opened this project ends with the old project's close: these run after it.
+    if (m_runner.Ending()) {
+        m_runner.WhenEnded([this](int32_t) { RunStartupMacros(); });
+        return;
+    }
     const CKWDBAccess& db = KWDatabase();
     const CKWStr folder = db.GetStr(db.Root(KWRoot::Proj), u"CurProjDir");
     if (folder.IsEmpty())
@@ -295,7 +315,6 @@ int32_t CCommandProcessor::InteractiveInput(std::u16string_view arguments, CKWSt
     m_ctrl->Ready();
     m_ctrl->InputWanted();
     CKWMessagePump& pump = CKWMessagePump::Instance();
-    const kwmacro::CMacroRunner::OutsideWait waiting(m_runner);
     KWEventLoop().WaitUntil([&] { return m_input->answer || m_input->aborted || pump.EscKeyPressed() || m_runner.Ending(); });
     const PendingInput done = *m_input;
     m_input.reset();

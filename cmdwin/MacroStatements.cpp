@@ -99,7 +99,6 @@ int32_t CCommandProcessor::System(KWCmdLine& line) {
     const auto finished = [end](int32_t code, const CKWStr& message) { *end = {true, code, message}; };
     if (const int32_t code = m_system->Start(*request, finished, &line.result); code < 0)
         return code;
-    const kwmacro::CMacroRunner::OutsideWait waiting(m_runner);
     KWEventLoop().WaitUntil([&] { return end->ended || CKWMessagePump::Instance().EscKeyPressed(); });
     if (!end->ended) {
         m_system->Kill();
@@ -239,7 +238,13 @@ int32_t CCommandProcessor::StoreCalc(std::u16string_view name, std::u16string_vi
 }
 
 int32_t CCommandProcessor::RunFile(KWCmdLine& line) {
-    return RunMacroFile(CKWStr(WithoutQuotes(line.arguments.View())), false, line.result);
+    return RunMacroFile(CKWStr(WithoutQuotes(line.arguments.View())), StartedByTheRun(line), line.result);
+}
+
+// A line of the running macro, or one it sent to this window, starts a macro nested in it; anything
+// else comes from outside the run.
+bool CCommandProcessor::StartedByTheRun(const KWCmdLine& line) const {
+    return line.source == KWLineSource::Macro || m_lineOfTheRun;
 }
 
 int32_t CCommandProcessor::Redirect(KWCmdLine& line) {
@@ -260,4 +265,4 @@ int32_t CCommandProcessor::Redirect(KWCmdLine& line) {
     return kKWDone;
 }
 
-int32_t CCommandProcessor::CallMacro(KWCmdLine& line) { return RunNamedMacro(line.name, false, line.result); }
+int32_t CCommandProcessor::CallMacro(KWCmdLine& line) { return RunNamedMacro(line.name, StartedByTheRun(line), line.result); }

@@ -15,6 +15,7 @@
 #include "MainSock.h"
 #include "TimerCallbacks.h"
 
+#include "cmdwin/CommandProcessor.h"
 #include "core/KWBusClient.h"
 #include "core/KWText.h"
 #include "frameworks/KWGuiDefinitions.h"
@@ -37,6 +38,7 @@
 #include "project/KWStartChoices.h"
 #include "project/KWStdFileExt.h"
 #include "services/KWDBAccess.h"
+#include "services/KWEventLoop.h"
 #include "services/KWFolders.h"
 #include "services/KWHostSock.h"
 #include "services/KWInstallFolder.h"
@@ -390,10 +392,14 @@ int RemoteRun(CKWMainApp& app) {
 }
 
 // "/C<text>": the command window runs the text once the start-up has returned, before the console
-// reads its first line.
+// reads its first line, and after the start-up macros of a project opened by the command line.
 int StartupMacro(CKWMainApp& app) {
-    if (app.Arguments().hasMacroText)
-        Post(app.Host(), u"KWMacroExec", app.Arguments().macroText.c_str());
+    if (!app.Arguments().hasMacroText)
+        return 0;
+    KWEventLoop().PostTask([text = app.Arguments().macroText] {
+        if (CCommandProcessor* window = CCommandProcessor::Instance())
+            window->RunWhenMacrosEnd(text);
+    });
     return 0;
 }
 

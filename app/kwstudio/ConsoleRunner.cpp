@@ -157,11 +157,14 @@ void CConsoleRunner::DeliverInput() {
     if (processor == nullptr || !processor->WaitingForInput())
         return;
     if (const auto line = TakeLine()) {
-        processor->TypeText(CKWStr::FromUtf8(line->trimmed().toStdString()));
+        const CKWStr text = CKWStr::FromUtf8(line->trimmed().toStdString());
+        m_echoToSkip = GetPrompt(); // on the screen already, when the answer is echoed with its prompt
+        m_echoToSkip += text.View();
+        processor->TypeText(text);
     } else if (m_inputEnded) {
-        // Nothing more will come: a question is cancelled, a wait for a key goes on.
+        // Nothing more will come: a question is cancelled, and a macro waiting for a key stops.
         if (!processor->AbortInteractiveInput({}))
-            processor->TypeText({});
+            CKWMessagePump::Instance().EscPressed();
     }
 }
 

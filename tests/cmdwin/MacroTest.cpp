@@ -93,6 +93,7 @@ TEST_F(Macros, FilesRunTheirBlocksAndPrint) {
         {"break leaves the innermost loop", "FOR{ i=0, $(i) < 2, i=$(i)+1\nWHILE{ 1\nPF \"in %d\", $(i)\nBREAK\n}\n}\nPF \"out\"\n",
          {u"in 0", u"in 1", u"out"}},
         {"nested file", "SETF n,1F\n< inner.mcr\nPF \"after\"\n", {u"inner 1F", u"after"}},
+        {"a file started through KWSCW by a line of the run nests", "KWSCW < inner.mcr\nPF \"after\"\n", {u"inner 1F", u"after"}},
         {"named macro", "twice{\nPF \"x\"\nPF \"y\"\n}\ntwice\nKWISMACROEXISTS TWICE\n", {u"x", u"y", u"True"}},
         {"variables", "SETS who,world\nPF \"hello $(who) $(nobody)\"\nSETS Date,x\n",
          {u"hello world $(nobody)", u"m.mcr(3): The variable Date cannot be changed."}},
@@ -129,6 +130,7 @@ TEST_F(Macros, MalformedAndFailingFilesNameFileAndLineAndRunNothingAfter) {
         {"bad expression", "PF \"x\"\nIF{ 1 +\nPF \"y\"\n}\nPF \"z\"\n", 0, {u"x"}},
         {"missing file", "< nope.mcr\nPF \"z\"\n", 0, {u"m.mcr(1): File does not exist. ( nope.mcr )"}},
         {"unknown command", "KWNoSuchThing\nPF \"z\"\n", 0, {u"m.mcr(1): No command KWNoSuchThing (KWListCmd lists the commands)."}},
+        {"break outside a loop", "PF \"a\"\nBREAK\nPF \"b\"\n", 0, {u"a", u"m.mcr(2): BREAK is not inside a loop."}},
         {"for with a block in a part", "FOR{ i = 0, 1, BREAK\nPF \"body\"\n}\n", 0, {u"m.mcr(1): An argument is missing or not valid."}},
         {"a statement's name for a macro", "IF {\nPF \"x\"\n}\nPF \"z\"\n", 0, {u"m.mcr(1): IF is the name of a command: a macro may not hide it."}},
         {"macro hiding a command", "KWDB{\n}\nPF \"z\"\n", 0, {u"m.mcr(1): KWDB is the name of a command: a macro may not hide it."}},
@@ -151,7 +153,7 @@ TEST_F(Macros, MalformedAndFailingFilesNameFileAndLineAndRunNothingAfter) {
             ASSERT_FALSE(output.empty());
             EXPECT_EQ(std::count(output.begin(), output.end(), u"again"), 255);
             EXPECT_TRUE(output.back().starts_with(u"self.mcr(2): ")) << Utf16ToUtf8(output.back());
-            EXPECT_EQ(processor->LastError(), 0); // the typed line itself succeeded
+            EXPECT_EQ(processor->LastError(), -1985); // the run's failure, told after the typed line returned
         } else {
             EXPECT_EQ(output, c.output);
         }
@@ -214,8 +216,10 @@ TEST_F(Macros, TheProjectsStartUpMacrosRunWhenItIsUp) {
     db.SetValue(db.Root(KWRoot::Proj), u"CurProj", u"Blinky");
     db.SetValue(db.Root(KWRoot::Proj), u"CurProjDir", CKWStr::FromUtf8(folder.string()).c_str());
     Send(recorder.get(), u"KWNotifyPostInitProject", u"");
+    // The start-up's "/C" text waits for them.
+    processor->RunWhenMacrosEnd(CKWStr(u"PF \"from /C\""));
     RunToEnd();
-    EXPECT_EQ(Output(), (Lines{u"general Blinky", u"blinky's own"}));
+    EXPECT_EQ(Output(), (Lines{u"general Blinky", u"blinky's own", u"from /C"}));
 }
 
 TEST_F(Macros, EndlessLoopsStopOnEscAndOnKWMACROESC) {
@@ -299,12 +303,13 @@ TEST_F(Macros, DefinitionsWrittenAndReadBackAndOutputRedirected) {
     RunToEnd();
     EXPECT_EQ(window.Take(), (Lines{u"T >< saved.mcr", CKWStr::FromUtf8("T >* loading " + (folder / "saved.mcr").string()).Text()}));
 
-    Write("out.mcr", "> log.txt\nPF \"first\"\n>\n>> log.txt\nPF \"second\"\n>\n");
+    Write("out.mcr", "> log.txt\nPF \"first\"\n>\n>> log.txt\nPF \"second\"\nNLIST\nKWADDCMDLOG\nKWSTARTENDCMDPROGRESS /START\n"
+                     "KWAPPENDCMDPROGRESSSTR 10%\nKWAPPENDCMDPROGRESSSTR ..20%\nKWSTARTENDCMDPROGRESS /END\n>\n");
     ASSERT_EQ(Type(u"< out.mcr"), 0);
     RunToEnd();
     std::ifstream log(folder / "log.txt");
     const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(logged, ">PF \"first\"\nfirst\n>>\n>PF \"second\"\nsecond\n>>\n");
+    EXPECT_EQ(logged, ">PF \"first\"\nfirst\n>>\n>PF \"second\"\nsecond\n\n10%..20%\n");
 }
 
 TEST_F(Macros, InteractiveInputWaitsForTheTypedLine) {
