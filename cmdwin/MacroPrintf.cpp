@@ -1,6 +1,8 @@
 #include "MacroPrintf.h"
 
 #include "KWCmdTable.h"
+#include "MacroScript.h"
+
 #include "core/KWReturnCodes.h"
 #include "core/KWText.h"
 #include "core/KWUnicode.h"
@@ -28,10 +30,8 @@ std::size_t ClosingQuote(std::u16string_view text) {
     return kNone;
 }
 
-// The first comma of text outside double quotes and, when nested is set, outside parentheses and
-// square brackets; kNone when there is none.
-std::size_t FindComma(std::u16string_view text, bool nested) {
-    int depth = 0;
+// The first comma of text outside double quotes (the end of the format); kNone when there is none.
+std::size_t FindComma(std::u16string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
         if (c == u'"') {
@@ -39,11 +39,7 @@ std::size_t FindComma(std::u16string_view text, bool nested) {
             if (close == kNone)
                 return kNone;
             i += close;
-        } else if (nested && (c == u'(' || c == u'[')) {
-            ++depth;
-        } else if (nested && (c == u')' || c == u']')) {
-            depth = std::max(depth - 1, 0);
-        } else if (c == u',' && depth == 0) {
+        } else if (c == u',') {
             return i;
         }
     }
@@ -73,17 +69,6 @@ std::u16string FormatOf(std::u16string_view token) {
         format += c;
     }
     return format;
-}
-
-std::vector<std::u16string_view> SplitArguments(std::u16string_view text) {
-    std::vector<std::u16string_view> arguments;
-    for (;;) {
-        const std::size_t comma = FindComma(text, true);
-        arguments.push_back(TrimBlanks(text.substr(0, comma)));
-        if (comma == kNone)
-            return arguments;
-        text.remove_prefix(comma + 1);
-    }
 }
 
 // One conversion as written after its '%'.
@@ -242,11 +227,10 @@ int32_t Convert(std::u16string& out, const Conversion& conversion, const CalcVal
 int32_t FormatPrintf(std::u16string_view arguments, const PrintfSources& sources, CKWStr& text) {
     text.Clear();
     arguments = TrimBlanks(arguments);
-    const std::size_t formatEnd = FindComma(arguments, false);
+    const std::size_t formatEnd = FindComma(arguments);
     const std::u16string format = FormatOf(TrimBlanks(arguments.substr(0, formatEnd)));
-    const std::vector<std::u16string_view> expressions =
-        formatEnd == kNone ? std::vector<std::u16string_view>()
-                           : SplitArguments(arguments.substr(formatEnd + 1));
+    const std::vector<CKWStr> expressions =
+        formatEnd == kNone ? std::vector<CKWStr>() : SplitArguments(arguments.substr(formatEnd + 1));
 
     std::u16string out;
     std::size_t nextExpression = 0;
@@ -266,11 +250,11 @@ int32_t FormatPrintf(std::u16string_view arguments, const PrintfSources& sources
             out += format[i++]; // printed as written: the rest follows as plain text
             continue;
         }
-        if (nextExpression >= expressions.size() || expressions[nextExpression].empty())
+        if (nextExpression >= expressions.size() || expressions[nextExpression].IsEmpty())
             return kCmdMissingArgument;
         CalcValue value;
         CKWStr message;
-        int32_t code = sources.evaluate(expressions[nextExpression++], value, message);
+        int32_t code = sources.evaluate(expressions[nextExpression++].View(), value, message);
         if (code >= 0)
             code = Convert(out, conversion, value, sources, message);
         if (code < 0) {

@@ -154,7 +154,9 @@ std::vector<CKWStr> SplitArguments(std::u16string_view text) {
     std::size_t start = 0;
     for (std::size_t i = 0; i <= text.size(); ++i) {
         const char16_t c = i < text.size() ? text[i] : u',';
-        if (c == u'"' && i < text.size())
+        if (quoted && c == u'\\' && i + 1 < text.size())
+            ++i; // an escaped character, a quote say, inside quotes
+        else if (c == u'"' && i < text.size())
             quoted = !quoted;
         else if (quoted && i < text.size())
             continue;

@@ -59,7 +59,8 @@ int32_t MacroFileEncoding(const CKWStr& path);
 // split into lines; false with a message when it cannot be read.
 bool ReadScriptFile(const CKWStr& path, int32_t encoding, Script& script, CKWStr& message);
 
-// Splits text at commas outside parentheses, square brackets and double quotes, each part trimmed.
+// Splits text at commas outside parentheses, square brackets and double quotes (inside which "\" escapes
+// the next character), each part trimmed.
 std::vector<CKWStr> SplitArguments(std::u16string_view text);
 
 } // namespace kwmacro
