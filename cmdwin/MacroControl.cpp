@@ -1,6 +1,7 @@
 #include "MacroControl.h"
 
 #include "CommandProcessor.h"
+#include "KWCmdTable.h"
 #include "MacroList.h"
 
 #include "core/KWBusClient.h"
@@ -68,13 +69,13 @@ int32_t CMacroControl::ExecByIndex(std::u16string_view index, int32_t projectId,
     const CMacroList list(projectId);
     if (!list.HasProject()) {
         result = CKWStrDic::Instance().Translate(u"Macro_No_Project");
-        return kNoSuchMacro;
+        return kCmdNoSuchMacro;
     }
     const int32_t number = ParseWholeNumber(CKWStr(index).c_str(), 10, -1);
     const std::optional<KWMacroFile> file = list.File(number);
     if (!file) {
         result = CCommandProcessor::WindowText(number == 0 ? u"Macro_No_Init" : u"Macro_Not_Listed", index);
-        return kNoSuchMacro;
+        return kCmdNoSuchMacro;
     }
     CKWStr line(u"< ");
     line += KWQuoted(file->path.View()).View();

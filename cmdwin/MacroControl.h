@@ -36,9 +36,6 @@ void SetMacroWindowShow(KWMacroWindowShow show);
 
 class CMacroControl : public IMacroProcessor {
 public:
-    // KWMacroExecByIndex refuses a number that names no file with this code.
-    static constexpr int32_t kNoSuchMacro = -1986;
-
     CMacroControl();
     ~CMacroControl() override;
     CMacroControl(const CMacroControl&) = delete;
