@@ -77,6 +77,9 @@ int32_t CMacroControl::ExecByIndex(std::u16string_view index, int32_t projectId,
         result = CCommandProcessor::WindowText(number == 0 ? u"Macro_No_Init" : u"Macro_Not_Listed", index);
         return kCmdNoSuchMacro;
     }
+    // The list comes with the project's settings: its macros run only once the folder is trusted.
+    if (const int32_t trusted = SendForResult(m_socket.get(), u"KWProject", u"/Trust,/Check,Macro", &result, projectId); trusted < 0)
+        return trusted;
     CKWStr line(u"< ");
     line += KWQuoted(file->path.View()).View();
     return SendForResult(m_socket.get(), u"KWMACROEXEC", line.c_str(), &result);

@@ -8,6 +8,7 @@
 #include "core/KWBusClient.h"
 #include "core/KWReturnCodes.h"
 #include "core/KWText.h"
+#include "project/KWProjectTrust.h"
 #include "services/KWDBAccess.h"
 #include "services/KWEventLoop.h"
 #include "services/KWMessagePump.h"
@@ -187,7 +188,8 @@ int32_t CCommandProcessor::RunNamedMacro(const CKWStr& name, bool nested, CKWStr
 
 // The hook's macro has ended when the notification returns.
 void CCommandProcessor::RunHook(const char16_t* macroName) {
-    if (!m_macrosEnabled || !m_macros.Exists(macroName))
+    // A hook acts on the current project: an untrusted one runs none.
+    if (!m_macrosEnabled || !m_macros.Exists(macroName) || !kwtrust::CurrentProjectTrusted())
         return;
     CKWStr message;
     const std::size_t below = m_runner.Depth();
@@ -211,17 +213,13 @@ void CCommandProcessor::RunStartupMacros() {
     }
     const CKWDBAccess& db = KWDatabase();
     const CKWStr folder = db.GetStr(db.Root(KWRoot::Proj), u"CurProjDir");
-    if (folder.IsEmpty())
+    // An untrusted folder's macros wait for the user's trust (asked, or told, as the project opened).
+    if (folder.IsEmpty() || !kwtrust::IsTrusted(folder.View()))
         return;
-    CKWStr projectMacro(u"KWStartupProject_");
-    projectMacro += db.GetStr(db.Root(KWRoot::Proj), u"CurProj").View();
-    projectMacro += u".mcr";
-    for (const CKWStr& name : {projectMacro, CKWStr(u"KWStartupProject.mcr")}) {
-        const CKWStr path = kwpath::Join(folder.View(), name.View());
-        if (!QFileInfo(ToQString(path)).isFile())
-            continue;
+    const std::vector<CKWStr> files = kwtrust::StartupMacroFiles(folder.View(), db.GetStr(db.Root(KWRoot::Proj), u"CurProj").View());
+    for (auto file = files.rbegin(); file != files.rend(); ++file) {
         CKWStr message;
-        if (const int32_t code = RunMacroFile(path, true, message); code < 0)
+        if (const int32_t code = RunMacroFile(*file, true, message); code < 0)
             Print(message.IsEmpty() ? ErrorTextOf(code) : message);
     }
 }

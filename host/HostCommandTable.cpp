@@ -34,7 +34,7 @@ const std::vector<KWHostCommand>& HostCommands() {
          u"name>,/Path=<project file path>,/Series=<Series>,/Template=<template "
          u"name>[,/Overwrite]\nKWProject [/Win,] /CreateAdd, <project name>,/Path=<project file "
          u"path>,/Series=<Series>,/Template=<template name>[,/Overwrite]\nKWProject [/Win,] /Open, <project "
-         u"file path name>\nKWProject [/Win,] /Add, <project file path name>\nKWProject [/Win,] /Reopen [, "
+         u"file path name> [,/Trust]\nKWProject [/Win,] /Add, <project file path name>\nKWProject [/Win,] /Reopen [, "
          u"<project name>]\nKWProject [/Win,] /Save [, <project name>] [,/Path=<project file "
          u"path>]\nKWProject [/Win,] /SaveAs [,<project name>] ,/New=<new project name> [,/Path=<project "
          u"file path>]\nKWProject [/Win,] /Remove [, <project name>] [,/DeleteFile]\nKWProject [/Win,] "
@@ -43,7 +43,8 @@ const std::vector<KWHostCommand>& HostCommands() {
          u"/CreateSkeleton,<project name>,/Path=<project file path>,/Series=<Series> => <project name>, "
          u"<project id>, <project keyid>\nKWProject /CreateCheck, <project name>,/Path=<project file "
          u"path>[,/NoConflictCheck] => {true | false | overwrite | <message>}\nKWProject /GetPath, <project "
-         u"name> => <path>"},
+         u"name> => <path>\nKWProject /Trust => {true | false}\nKWProject /Trust, <folder>\nKWProject /Trust, /List => "
+         u"<folder>...\nKWProject /Trust, /Revoke, <folder>\nKWProject /Trust, /Check [,{Build | Debug | Macro}]"},
         {u"KWProjectGroup", 1, &KWProjectGroupCommand, 0,
          u"KWProjectGroup => <project group name>, <project group file path name>\nKWProjectGroup [/Win,] "
          u"/Create, {/Default | <project group name>},/Path=<path>\nKWProjectGroup [/Win,] /Open [, <project "

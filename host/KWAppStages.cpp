@@ -35,6 +35,7 @@
 #include "project/KWProjectFiles.h"
 #include "project/KWProjectManager.h"
 #include "project/KWProjects.h"
+#include "project/KWProjectTrust.h"
 #include "project/KWStartChoices.h"
 #include "project/KWStdFileExt.h"
 #include "services/KWDBAccess.h"
@@ -230,6 +231,15 @@ int Menus(CKWMainApp& app) {
     kwhistory::SetObserver(&RefillRecentFileMenus);
     CKWProjectGroup::Instance().SetCustomizationWriter(&kwcustomize::Save);
     kwexttools::RebuildMenu(); // the user's external tools in the Tool menu
+    return 0;
+}
+
+// "--trust <folder>": trusted and remembered before any project of the command line, the failure
+// question or the default group opens one.
+int TrustedFolders(CKWMainApp& app) {
+    for (const CKWStr& folder : app.Arguments().trustedFolders)
+        if (!kwtrust::Trust(folder.View()))
+            SendAsHost(u"KWAddCmdLog", kwtrust::NotTrustedMessage(folder.View()).c_str());
     return 0;
 }
 
@@ -569,6 +579,7 @@ constexpr KWAppStage kStartup[] = {
     {"message log", &MessageLog},
     {"window definitions", &Always<&kwguidef::LoadStartupDefinitions>},
     {"menus", &Menus},
+    {"trusted folders", &TrustedFolders},
     {"perspectives", &Perspectives},
     {"main frame", &MainFrame},
     {"main title", &MainTitle},

@@ -8,6 +8,7 @@
 #include "core/KWText.h"
 #include "core/KWTokenList.h"
 #include "services/KWHostSock.h"
+#include "services/KWMainWindow.h"
 #include "services/KWMessagePump.h"
 #include "services/KWPath.h"
 #include "services/KWQtText.h"
@@ -211,6 +212,7 @@ void CKWRemoteRunReceiver::RunNextLine() {
     {
         // While the line runs the studio does not end under it: the end waits for it to return.
         const CKWMessagePump::Nested running;
+        const CKWOutsideLine outside;
         RunLine(line);
     }
     if (!m_waitingForMacro)

@@ -20,8 +20,15 @@ CKWStr AbsoluteFile(const CKWStr& file) {
 
 KWStartupArguments KWStartupArguments::Parse(const std::vector<CKWStr>& arguments) {
     KWStartupArguments parsed;
-    for (const CKWStr& argument : arguments) {
+    for (auto next = arguments.begin(); next != arguments.end(); ++next) {
+        const CKWStr& argument = *next;
         const std::u16string& text = argument.Text();
+        if (text == u"--trust") {
+            if (++next == arguments.end())
+                break;
+            parsed.trustedFolders.push_back(AbsoluteFile(*next));
+            continue;
+        }
         const bool project = EndsWithNoCase(argument.c_str(), u".kwp5");
         const bool group = EndsWithNoCase(argument.c_str(), u".kwgrp5");
         // A file's path begins with "/" as a switch does: an upper-case letter after it makes a switch

@@ -1,5 +1,5 @@
-// The program's command line: switches "/<upper-case letter>[text]" and project or project-group
-// files told by their extension.
+// The program's command line: switches "/<upper-case letter>[text]", project or project-group files
+// told by their extension, and "--trust <folder>".
 #pragma once
 
 #include "core/KWStr.h"
@@ -15,6 +15,7 @@ struct KWStartupArguments {
     bool outOfSight = false;  // /I: the window out of sight, no layouts, no questions on closing
     CKWStr projectFile;       // the last ".kwp5" named
     CKWStr groupFile;         // the last ".kwgrp5" named
+    std::vector<CKWStr> trustedFolders; // "--trust <folder>": trusted before any project opens
 
     static KWStartupArguments Parse(const std::vector<CKWStr>& arguments);
 };

@@ -1,4 +1,5 @@
 #include "KWProjects.h"
+#include "KWProjectTrust.h"
 
 #include "KWFileHistory.h"
 #include "KWGroupLinks.h"
@@ -9,6 +10,7 @@
 #include "ProjectGroup.h"
 #include "ProjectQuestions.h"
 
+#include "core/KWConfinedFile.h"
 #include "core/KWFile.h"
 #include "core/KWBusClient.h"
 #include "core/KWText.h"
@@ -103,8 +105,11 @@ void BackUpOlderFile(const CKWStr& file, const CKWStr& version) {
     CKWStr backup = file;
     backup += u".bak";
     std::string content;
-    if (!kwproject::FileExists(backup) && ReadWholeFile(file.ToUtf8(), content))
-        ReplaceFile(backup.ToUtf8(), content);
+    std::string refused;
+    // Beside the project file, never through a link planted under the backup's name.
+    if (!kwproject::FileExists(backup) && ReadWholeFile(file.ToUtf8(), content) &&
+        !ReplaceFileInside(kwproject::FolderOfFile(file.View()).ToUtf8(), backup.ToUtf8(), content, refused))
+        SendAsHost(u"KWAddCmdLog", CKWStr::FromUtf8(refused).c_str());
 }
 
 // Loads file into a fresh scratch key; nothing (and no key left) when it does not load.
@@ -367,14 +372,19 @@ std::optional<KWProjectResult> CKWProjects::OpenLinkedGroup(const CKWStr& file) 
     return Change(name);
 }
 
+CKWStr CKWProjects::ProjectFilePath(const CKWStr& given) {
+    CKWStr file = kwpath::WithSlashes(given.View());
+    if (!kwpath::IsAbsolute(file.View()))
+        file = kwpath::Join(Db().GetStr(Db().Root(KWRoot::Proj), u"CurProjDir").View(), file.View());
+    return file;
+}
+
 KWProjectResult CKWProjects::Open(const CKWStr& given, OpenMode mode, bool saveGroup) {
     if (m_waitingClose)
         return KWProjectResult::Refused();
-    CKWStr file = kwpath::WithSlashes(given.View());
+    const CKWStr file = ProjectFilePath(given);
     if (!kwproject::HasProjectExtension(file.View()))
         return KWProjectResult::Failed(u"Invalid_ProjectFileName");
-    if (!kwpath::IsAbsolute(file.View()))
-        file = kwpath::Join(Db().GetStr(Db().Root(KWRoot::Proj), u"CurProjDir").View(), file.View());
     if (!kwproject::IsValidName(kwproject::NameOfFile(file.View()).View()))
         return KWProjectResult::Failed(u"Invalid_ProjectName");
     if (!kwproject::FileExists(file))
@@ -520,8 +530,14 @@ void CKWProjects::Initialise(CKWProjectRecord& record, OpenMode mode, const KWCr
     if (mode == OpenMode::AttachDBInit)
         SendMakefile(u"/Unlock", record);
     NotifyProject(u"KWNotifyInitProject", record);
-    if (Db().GetKeyCount(record.makeFileListKey) > 0)
-        SendMakefile(u"/Gen", record);
+    // Nothing is written at open: the makefile is made when a build asks for it. What the folder would
+    // run at open (its start-up macros, on the next notification) waits for the user's trust; a project
+    // the studio makes now is trusted as its maker.
+    const CKWStr folder = ::FolderOf(record);
+    if (create != nullptr)
+        kwtrust::Trust(folder.View());
+    else
+        kwtrust::DecideAtOpen(folder.View(), ::NameOf(record).View());
     NotifyProject(u"KWNotifyPostInitProject", record);
 }
 
@@ -636,6 +652,7 @@ void CKWProjects::MakeCurrent(const CKWProjectRecord* record, bool notify, std::
     if (record == nullptr) {
         SetCurrentValuesEmpty();
         Manager().ClearCurrent();
+        kwtrust::ShowCurrentTrust();
         return;
     }
     const CKWStr name = NameOf(*record);
@@ -663,4 +680,5 @@ void CKWProjects::MakeCurrent(const CKWProjectRecord* record, bool notify, std::
         title += series.View();
     }
     Post(KWHostSock(), u"KWSetMainTitle", title.c_str());
+    kwtrust::ShowCurrentTrust();
 }

@@ -51,6 +51,8 @@ public:
     // /Open (the close query and a new group first, or the group the file was last saved in) and /Add.
     // With saveGroup the new group of a project opened alone is saved automatically.
     KWProjectResult Open(const CKWStr& file, OpenMode mode, bool saveGroup = false);
+    // The project file a line names: slashes as written here, relative to the current project's folder.
+    static CKWStr ProjectFilePath(const CKWStr& given);
     KWProjectResult Reopen(const CKWStr& name);
     // /AttachDBOpen and /AttachDBInit: a project whose key the group loaded into \DB_Proj.
     KWProjectResult Attach(const CKWStr& name, OpenMode mode);

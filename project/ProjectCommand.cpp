@@ -6,6 +6,8 @@
 #include "ProjectCommandKit.h"
 #include "ProjectCommands.h"
 #include "ProjectQuestions.h"
+#include "ProjectTrustForms.h"
+#include "KWProjectTrust.h"
 
 #include "core/KWBusClient.h"
 #include "core/KWText.h"
@@ -29,7 +31,7 @@ CKWProjects& Projects() { return CKWProjects::Instance(); }
 // Words that are options, not names: the forms, the switches and the "<prefix>=<value>" options. A
 // file name may begin with "/" too, so only these are passed over.
 constexpr const char16_t* kOptionWords[] = {u"/Win", u"/Overwrite", u"/NoConflictCheck", u"/DeleteFile", u"/waitTargetOff",
-                                            u"/SaveProjGrp"};
+                                            u"/SaveProjGrp", u"/Trust"};
 constexpr const char16_t* kValuePrefixes[] = {u"/Path=", u"/Series=", u"/Template=", u"/New=", u"/Makefile="};
 
 std::span<const KWSubCommand> Forms();
@@ -91,6 +93,10 @@ int32_t Open(const KWCommandCall& call) {
     CKWStr file = Subject(call);
     if (file.IsEmpty() && mode == Mode::Open && (file = ChosenProjectFile(u"ProjectFile_Specification", false)).IsEmpty())
         return kKWRefused; // the chooser was cancelled
+    // "/Trust": the user vouches for the folder, before anything of it could run.
+    if (HasWord(call, u"/Trust"))
+        if (const CKWStr path = CKWProjects::ProjectFilePath(file); kwproject::FileExists(path))
+            kwtrust::Trust(kwproject::FolderOfFile(path.View()).View());
     return AnswerProjectResult(call, Projects().Open(file, mode, HasWord(call, u"/SaveProjGrp")));
 }
 
@@ -186,6 +192,7 @@ constexpr KWSubCommand kForms[] = {
     {u"/CurProjSeries", KWWhere::Any, &Current<kCurProjSeries>},
     {u"/CurProj", KWWhere::Any, &Current<kCurProj>},
     {u"/ID", KWWhere::Any, &Current<kCurProjId>},
+    {u"/Trust", KWWhere::Any, &TrustForm}, // last: "/Open,<file>,/Trust" is an open
 };
 constexpr KWCommandTable kTable{kForms, &CurrentText, 0, true};
 

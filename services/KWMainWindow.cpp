@@ -5,6 +5,7 @@
 namespace {
 
 IKWMainWindow* g_mainWindow = nullptr;
+int g_outsideLines = 0;
 
 } // namespace
 
@@ -15,3 +16,7 @@ bool KWMainWindowInSight() {
     const CKWDBAccess& db = KWDatabase();
     return db.GetInt(db.Root(KWRoot::App), u"OutOfSight", 0) == 0;
 }
+
+CKWOutsideLine::CKWOutsideLine() { ++g_outsideLines; }
+CKWOutsideLine::~CKWOutsideLine() { --g_outsideLines; }
+bool CKWOutsideLine::Running() { return g_outsideLines > 0; }

@@ -16,4 +16,15 @@ IKWMainWindow* KWMainWindow();
 // False when the studio runs out of sight (the console, or started with /I): windows, dialogs and the
 // file manager are not shown then, and what would open them says so instead.
 bool KWMainWindowInSight();
+
+// Counts while a line from outside (a kwxrun client) runs: what would ask in the window tells its
+// answer-free way instead, since whoever sent the line may not be at the window.
+class CKWOutsideLine {
+public:
+    CKWOutsideLine();
+    ~CKWOutsideLine();
+    CKWOutsideLine(const CKWOutsideLine&) = delete;
+    CKWOutsideLine& operator=(const CKWOutsideLine&) = delete;
+    static bool Running();
+};
 void SetKWMainWindow(IKWMainWindow* mainWindow);

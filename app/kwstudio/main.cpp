@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QtGlobal>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -20,13 +22,15 @@
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: kwstudio [--console] [/P] [/C<macro text>] [/B] [/D] [/I] [<project>.kwp5] [<group>.kwgrp5]\n"
+    "Usage: kwstudio [--console] [--trust <folder>] [/P] [/C<macro text>] [/B] [/D] [/I] [<project>.kwp5] [<group>.kwgrp5]\n"
     "\n"
     KW_PRODUCT_NAME ", the integrated development environment for microcontroller software.\n"
     "\n"
     "  --console       run without a display: command lines come from standard input and their\n"
     "                  answers go to standard output; the end of input (Ctrl+D) or KWExit closes\n"
     "                  the studio. KWListCmd lists the commands.\n"
+    "  --trust <folder> trust a project folder (remembered): its start-up macros, hooks, builds and\n"
+    "                  debug sessions may run. Folders the studio did not make run nothing until trusted.\n"
     "  --help          show this text and exit\n"
     "  --version       show the version and exit\n"
     "  /P              pause before the main window comes up\n"
@@ -78,6 +82,14 @@ int main(int argc, char** argv) {
             return PrintVersion();
         if (std::strcmp(argv[i], "--console") == 0) {
             console = true;
+        } else if (std::strcmp(argv[i], "--trust") == 0) {
+            struct stat status {};
+            if (i + 1 >= argc || stat(argv[i + 1], &status) != 0 || !S_ISDIR(status.st_mode)) {
+                std::fprintf(stderr, "kwstudio: --trust needs a folder that exists (%s)\n", i + 1 < argc ? argv[i + 1] : "none given");
+                return 2;
+            }
+            arguments.push_back(CKWStr(u"--trust"));
+            arguments.push_back(CKWStr::FromUtf8(argv[++i]));
         } else if (std::strncmp(argv[i], "--", 2) == 0) {
             std::fprintf(stderr, "kwstudio: unknown option %s (kwstudio --help lists the options)\n", argv[i]);
             return 2;

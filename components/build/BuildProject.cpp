@@ -3,6 +3,7 @@
 #include "BuildArguments.h"
 #include "MakefileText.h"
 
+#include "core/KWConfinedFile.h"
 #include "core/KWBusClient.h"
 #include "core/KWFile.h"
 #include "core/KWText.h"
@@ -81,14 +82,31 @@ std::string ProgramFolder(int32_t projectKey) { return ProjectFolder(projectKey)
 
 } // namespace
 
-void ProjectOpened(int32_t projectKey) {
+std::vector<CKWStr> ProjectOpened(int32_t projectKey) {
     const int32_t list = MakefileList(projectKey);
     const std::vector<int32_t> entries = Db().GetKeyIdList(list);
-    for (const int32_t entry : entries)
+    std::vector<CKWStr> refused;
+    for (const int32_t entry : entries) {
         Db().SetValue(entry, u"ExFilePath", Text(ProgramFolder(projectKey)).c_str());
+        if (CKWStr why; !MakefilePlaceAllowed(entry, why))
+            refused.push_back(std::move(why));
+    }
     const int32_t named = MakefileNamed(list, Db().GetStr(list, u"CurMakeFileName").View());
     if (named != 0 || !entries.empty())
         MakeCurrent(list, named != 0 ? named : entries.front());
+    return refused;
+}
+
+bool MakefilePlaceAllowed(int32_t entry, CKWStr& why) {
+    const CKWStr stored = Db().GetStr(entry, u"MakeFilePath");
+    if (StaysInsideFolder(stored.ToUtf8()))
+        return true;
+    CKWStr detail = Db().GetStr(entry, u"MakeFileName");
+    detail += u" (";
+    detail += stored.View();
+    detail += u")";
+    why = Message(u"Build_Makefile_Outside", detail.View());
+    return false;
 }
 
 std::string MakefileFolder(int32_t entry) {
@@ -129,6 +147,8 @@ int32_t MakefileNamed(int32_t list, std::u16string_view name) {
 }
 
 bool RenameMakefile(int32_t entry, const std::string& name, CKWStr& why) {
+    if (!MakefilePlaceAllowed(entry, why))
+        return false;
     const std::string folder = MakefileFolder(entry);
     const std::string from = folder + "/" + Utf8(Db().GetStr(entry, u"MakeFileName"));
     const std::string to = folder + "/" + name;

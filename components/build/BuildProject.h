@@ -56,8 +56,12 @@ int32_t CurrentMakefile(int32_t list);
 // ("CurMakeFileName"), which is what lasts in the project file.
 void MakeCurrent(int32_t list, int32_t entry);
 // After the project was opened: the current makefile found again by its name, and each program's
-// folder ("ExFilePath") in the project's folder as it is now.
-void ProjectOpened(int32_t projectKey);
+// folder ("ExFilePath") in the project's folder as it is now. The answer: a message for each makefile
+// whose folder lies outside the project's (see MakefilePlaceAllowed), nothing written.
+std::vector<CKWStr> ProjectOpened(int32_t projectKey);
+// Whether the entry's makefile lies in the project folder: a "MakeFilePath" that is absolute or leaves
+// the folder came from elsewhere, and nothing is written there; false, with why, then.
+bool MakefilePlaceAllowed(int32_t entry, CKWStr& why);
 // The folder of a makefile entry. "MakeFilePath" is kept relative to the project folder when inside
 // it, so that a project copied or moved with its folder writes its makefile there.
 std::string MakefileFolder(int32_t entry);

@@ -195,6 +195,12 @@ int32_t CBuildSock::StartBuild(int32_t projectId, const QStringList& makeArgumen
     const int32_t projectKey = ProjectKeyOf(projectId);
     if (projectId == 0 || projectKey == 0)
         return refuse(u"Build_No_Project");
+    // make runs what the project's makefile, settings and sources say: only for a trusted folder.
+    if (SendForResult(this, u"KWProject", u"/Trust,/Check,Build", &result, projectId) < 0) {
+        if (!ofList)
+            Output({ToQ(result)});
+        return kKWRefused;
+    }
     const std::optional<KWWrittenMakefile> makefile = WriteMakefile(projectId, result);
     if (!makefile)
         return kKWRefused;

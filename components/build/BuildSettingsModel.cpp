@@ -4,6 +4,7 @@
 #include "MakefileText.h"
 #include "Toolchain.h"
 
+#include "core/KWConfinedFile.h"
 #include "core/KWReturnCodes.h"
 #include "core/KWText.h"
 #include "services/KWDBAccess.h"
@@ -148,6 +149,11 @@ bool CBuildSettingsModel::StoreEnvironment(const KWEnvironmentSettings& settings
         }
     if (!MakeCanName(folder)) { // an empty folder is the project's
         why = Message(u"Build_Bad_File_Name", settings.makefileFolder.View());
+        return false;
+    }
+    // The studio writes its makefile only inside the project folder.
+    if (!StaysInsideFolder(SourceForm(ProjectFolder(m_request.projectKey), folder))) {
+        why = Message(u"Build_Makefile_Outside", settings.makefileFolder.View());
         return false;
     }
     if (!StillThere(why))

@@ -91,7 +91,8 @@ int32_t CBuildSock::Receive(int32_t number, const char16_t* arguments, CKWStr& r
     case kOpenProject:
         // "<name>, <id>, <key>": the project file's makefile entries meet the folder it was opened in.
         if (const int32_t projectKey = ProjectKeyOf(projectId); projectKey != 0)
-            ProjectOpened(projectKey);
+            for (const CKWStr& why : ProjectOpened(projectKey))
+                Send(this, u"KWAddCmdLog", why.c_str());
         return kKWDone;
     default: break;
     }

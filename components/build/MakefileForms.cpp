@@ -7,6 +7,7 @@
 #include "MakefileText.h"
 #include "MakefileWriter.h"
 
+#include "core/KWConfinedFile.h"
 #include "core/KWReturnCodes.h"
 #include "core/KWText.h"
 #include "services/KWDBAccess.h"
@@ -75,6 +76,9 @@ int32_t CBuildSock::Makefile(std::u16string_view arguments, CKWStr& result, int3
         // The writer would refuse such a name at every build; the entry is not made at all.
         if (!IsPlainMakeName(name) || !MakeCanName(SourceForm(ProjectFolder(projectKey), file)))
             return refuse(u"Build_Bad_Makefile_Name", word(0));
+        // Generated files stay in the project folder.
+        if (!StaysInsideFolder(SourceForm(ProjectFolder(projectKey), file)))
+            return refuse(u"Build_Makefile_Outside", word(0));
         if (MakefileNamed(list, CKWStr::FromUtf8(name).View()) != 0)
             return refuse(u"Build_Makefile_Exists", CKWStr::FromUtf8(name).View());
         const int32_t current = CurrentMakefile(list);

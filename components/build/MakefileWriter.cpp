@@ -5,11 +5,9 @@
 #include "BuildSeries.h"
 #include "MakefileText.h"
 
+#include "core/KWConfinedFile.h"
 #include "core/KWFile.h"
 #include "services/KWDBAccess.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 #include <map>
 
@@ -48,15 +46,15 @@ bool ReadFiles(CKWSock* sender, int32_t projectId, const std::string& folder, KW
     return true;
 }
 
-// Writes the text unless the file holds it already.
-bool Keep(const std::string& file, const std::string& text, CKWStr& why) {
+// Writes the text unless the file holds it already; only inside the project folder, never through a link.
+bool Keep(const std::string& folder, const std::string& file, const std::string& text, CKWStr& why) {
     std::string old;
-    if (ReadWholeFile(file, old, 16 << 20) && old == text)
+    std::string refusal = ConfinedWriteFailure(folder, file);
+    if (refusal.empty() && ReadWholeFile(file, old, 16 << 20) && old == text)
         return true;
-    QDir().mkpath(QFileInfo(QString::fromStdString(file)).absolutePath());
-    if (ReplaceFile(file, text))
+    if (refusal.empty() && ReplaceFileInside(folder, file, text, refusal))
         return true;
-    why = Message(u"Build_Cannot_Write", CKWStr::FromUtf8(file).View());
+    why = Message(u"Build_Cannot_Write", CKWStr::FromUtf8(refusal.empty() ? file : refusal).View());
     return false;
 }
 
@@ -73,6 +71,8 @@ std::optional<KWWrittenMakefile> WriteProjectMakefile(CKWSock* sender, int32_t p
     int32_t entry = CurrentMakefile(list);
     if (entry == 0)
         entry = AddMakefile(projectKey, list, folder + "/" + Db().GetStr(projectKey, u"ProjName").ToUtf8() + ".mak");
+    if (!MakefilePlaceAllowed(entry, why))
+        return std::nullopt;
     const std::string path = MakefileFolder(entry) + "/" + Db().GetStr(entry, u"MakeFileName").ToUtf8();
 
     KWMakefileInput input;
@@ -101,10 +101,10 @@ std::optional<KWWrittenMakefile> WriteProjectMakefile(CKWSock* sender, int32_t p
         input.linkerScript = SourceForm(folder, AbsoluteIn(folder, settings->linkerScript));
     input.libraries = ListLines(Db().GetStr(SettingsKey(projectKey, false), kLibrariesValue));
 
-    if (!Keep(path, MakefileText(input), why) || !Keep(folder + "/" + kKWFlagsFile, FlagsText(input), why))
+    if (!Keep(folder, path, MakefileText(input), why) || !Keep(folder, folder + "/" + kKWFlagsFile, FlagsText(input), why))
         return std::nullopt;
     for (const KWMakefileSource& source : input.sources)
-        if (!Keep(folder + "/" + SourceFlagsFile(source.name), SourceFlagsText(source), why))
+        if (!Keep(folder, folder + "/" + SourceFlagsFile(source.name), SourceFlagsText(source), why))
             return std::nullopt;
     return KWWrittenMakefile{path, folder, input.sources.size()};
 }

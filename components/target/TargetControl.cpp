@@ -212,6 +212,9 @@ int32_t CTargetControl::Connect(const std::string& elf, int32_t projectId, CKWSt
         return Refused(u"Target_Inhibited", {}, result);
     if (Session().Connected())
         return kKWDone;
+    // The program, its board and its search path come from the project's folder: debugged once trusted.
+    if (SendForResult(m_sock, u"KWProject", u"/Trust,/Check,Debug", &result, projectId) < 0)
+        return kKWRefused;
     const std::string program = ProgramFor(elf, projectId);
     if (program.empty() || !QFileInfo(QString::fromStdString(program)).isFile())
         return Refused(u"Target_No_Elf", program, result);

@@ -520,3 +520,53 @@ TEST_F(StudioProcess, ShortcutChangeOutlivesTheSession) {
 }
 
 } // namespace
+
+// A project folder whose start-up macro runs a program: opened untrusted from the console's command
+// line, by a kwxrun client or with its group, the macro does not run and one line says how to trust
+// the folder; "--trust" runs it.
+TEST_F(StudioProcess, AnUntrustedFoldersStartupMacroRunsOnlyOnceTrusted) {
+    QTemporaryDir projects;
+    ASSERT_TRUE(projects.isValid());
+    const QString folder = QDir(projects.path()).canonicalPath();
+    const QByteArray path = folder.toUtf8();
+    const QString ran = folder + "/ran";
+    // Made by the studio, so trusted; then forgotten, as a folder from elsewhere would be.
+    Session("KWProject /Create,Blinky,/Path=" + path + ",/Series=KM32\nKWProjectGroup /SaveAs," + path +
+            "/Both.kwgrp5\nKWProject /Close\nKWProject /Trust,/Revoke," + path + "\n");
+    ASSERT_TRUE(QFile::exists(folder + "/Blinky.kwp5"));
+    ASSERT_TRUE(QFile::exists(folder + "/Both.kwgrp5"));
+    {
+        QFile macro(folder + "/KWStartupProject.mcr");
+        ASSERT_TRUE(macro.open(QIODevice::WriteOnly));
+        macro.write("SYSTEM /W touch " + ran.toUtf8() + "\n");
+    }
+    const std::string howToTrust = "kwstudio --trust " + folder.toStdString();
+    for (const QString& file : {folder + "/Blinky.kwp5", folder + "/Both.kwgrp5"}) {
+        SCOPED_TRACE(file.toStdString());
+        QProcess run;
+        run.setProcessEnvironment(environment);
+        run.start(Program("kwstudio"), {"--console", file});
+        run.write("KWProject /Trust\n");
+        run.closeWriteChannel();
+        ASSERT_TRUE(run.waitForFinished(60000));
+        const std::string out = run.readAllStandardOutput().toStdString();
+        EXPECT_NE(out.find(howToTrust), std::string::npos) << out;
+        EXPECT_NE(out.find("false\n"), std::string::npos) << out;
+        EXPECT_FALSE(QFile::exists(ran));
+    }
+    StartStudio();
+    EXPECT_EQ(XRun({"/c KWProject /Open," + folder + "/Blinky.kwp5"}).code, 0);
+    EXPECT_EQ(XRun({"/c KWProject /Trust"}).out, "false\n");
+    EXPECT_FALSE(QFile::exists(ran));
+    studio.closeWriteChannel();
+    ASSERT_TRUE(studio.waitForFinished(60000));
+
+    QProcess trusted;
+    trusted.setProcessEnvironment(environment);
+    trusted.start(Program("kwstudio"), {"--console", "--trust", folder, folder + "/Blinky.kwp5"});
+    trusted.closeWriteChannel();
+    ASSERT_TRUE(trusted.waitForFinished(60000));
+    EXPECT_TRUE(QFile::exists(ran)) << trusted.readAllStandardOutput().toStdString();
+    // Remembered: the next start knows it.
+    EXPECT_NE(Session("KWProject /Trust,/List\n").first.find(folder.toStdString() + "\n"), std::string::npos);
+}

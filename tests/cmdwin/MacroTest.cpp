@@ -210,11 +210,25 @@ TEST_F(Macros, WaitsKeysAndASecondStartFromOutside) {
     Run(u"KWSETMACROEXECENABLE ENABLE");
 }
 
-TEST_F(Macros, TheProjectsStartUpMacrosRunWhenItIsUp) {
+TEST_F(Macros, TheProjectsStartUpMacrosRunWhenItIsUpOnceTrusted) {
     Write("KWStartupProject.mcr", "PF \"general $(ProjName)\"\n");
     Write("KWStartupProject_Blinky.mcr", "PF \"blinky's own\"\n");
+    Write("hook.mcr", "ACTCMD_PRE_RUN{\nPF \"hooked\"\n}\n");
+    ASSERT_EQ(Type(u"< hook.mcr"), 0);
+    RunToEnd();
     db.SetValue(db.Root(KWRoot::Proj), u"CurProj", u"Blinky");
     db.SetValue(db.Root(KWRoot::Proj), u"CurProjDir", CKWStr::FromUtf8(folder.string()).c_str());
+    // A folder nobody trusted runs neither its start-up macros nor the hooks of its project.
+    Output();
+    Send(recorder.get(), u"KWNotifyPostInitProject", u"");
+    Send(recorder.get(), u"KWNotifyPreTargetRun", u"/go");
+    RunToEnd();
+    EXPECT_EQ(Output(), Lines{});
+    ASSERT_EQ(Run((u"KWProject /Trust," + Utf8ToUtf16(folder.string())).c_str()).code, 0);
+    Send(recorder.get(), u"KWNotifyPreTargetRun", u"/go");
+    RunToEnd();
+    EXPECT_EQ(Output(), Lines{u"hooked"});
+    Output();
     Send(recorder.get(), u"KWNotifyPostInitProject", u"");
     // The start-up's "/C" text waits for them.
     processor->RunWhenMacrosEnd(CKWStr(u"PF \"from /C\""));

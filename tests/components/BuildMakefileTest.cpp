@@ -384,3 +384,87 @@ TEST_F(BuildRuns, BuildNeverBlocksTheLoop) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace buildtest;
+
+// The build's own log lines as well: what a loaded project's makefile entries were refused for.
+class BuildConfined : public BuildRuns {
+protected:
+    std::vector<const char16_t*> RecordedCommands() const override {
+        std::vector<const char16_t*> commands = BuildRuns::RecordedCommands();
+        commands.push_back(u"KWAddCmdLog");
+        return commands;
+    }
+    std::u16string Logged() const {
+        std::u16string all;
+        for (const auto& record : recorder->records)
+            if (record.command == u"KWAddCmdLog")
+                all += record.arguments + u"\n";
+        return all;
+    }
+    // The project saved with its makefile entry's folder as given, and opened again as loaded.
+    void ReopenWithMakefileFolder(const std::u16string& stored) {
+        ASSERT_EQ(Run((u"KWDB /ADDVALUE,\\DB_Proj\\Blinky\\MakeEnv\\MakeFileList\\1,MakeFilePath," + stored).c_str()).code, 0);
+        ASSERT_EQ(Run(u"KWProject /Save").code, 0);
+        ASSERT_EQ(Run(u"KWProject /Close").code, 0);
+        recorder->records.clear();
+        ASSERT_EQ(Run((u"KWProject /Open," + FileOf(u"Blinky")).c_str()).code, 0);
+    }
+};
+
+// An untrusted folder builds nothing; a makefile placed (or linked) outside the folder is refused at
+// load and at every build with the reason, and no file outside changes; odd source names never run.
+TEST_F(BuildConfined, OnlyTrustedFoldersBuildAndNothingIsWrittenOutside) {
+    EXPECT_EQ(BuildAndWait(), Triple() + u",Succeeded,0,0"); // made by the studio: trusted
+    ASSERT_EQ(Run((u"KWProject /Trust,/Revoke," + Folder()).c_str()).code, 0);
+    recorder->records.clear();
+    const KWRunResult untrusted = Run(u"Build");
+    EXPECT_EQ(untrusted.code, -10);
+    EXPECT_NE(untrusted.text.find(u"--trust " + Folder()), std::u16string::npos) << Utf16ToUtf8(untrusted.text);
+    EXPECT_EQ(Output().find(u"Make Start"), std::u16string::npos);
+    ASSERT_EQ(Run((u"KWProject /Trust," + Folder()).c_str()).code, 0);
+
+    const fs::path outside = fs::path(folder).parent_path() / "outside";
+    fs::create_directories(outside);
+    for (const std::u16string& stored : {std::u16string(u"../outside"), Utf8ToUtf16(outside.string())}) {
+        SCOPED_TRACE(Utf16ToUtf8(stored));
+        ReopenWithMakefileFolder(stored);
+        EXPECT_NE(Logged().find(u"only inside the project folder"), std::u16string::npos) << Utf16ToUtf8(Logged());
+        for (const char16_t* line : {u"Build", u"KWMakefile /Gen"}) {
+            const KWRunResult refused = Run(line);
+            EXPECT_EQ(refused.code, -10);
+            EXPECT_NE(refused.text.find(stored), std::u16string::npos) << Utf16ToUtf8(refused.text);
+        }
+        EXPECT_TRUE(fs::is_empty(outside));
+    }
+    ReopenWithMakefileFolder(u".");
+
+    // The makefile itself a link out of the folder: the file it points to stays as it was.
+    std::ofstream(outside / "victim") << "mine";
+    fs::remove(Makefile());
+    fs::create_symlink(outside / "victim", Makefile());
+    const KWRunResult linked = Run(u"Build");
+    EXPECT_EQ(linked.code, -10);
+    EXPECT_NE(linked.text.find(u"symbolic link"), std::u16string::npos) << Utf16ToUtf8(linked.text);
+    EXPECT_EQ(Read((outside / "victim").string()), "mine");
+    fs::remove(Makefile());
+
+    // Names the shell or make would take as commands are built as names or refused, never run.
+    for (const std::string name : {"b`touch ran1`.c", "c$(shell touch ran2).c", "d$$(touch ran3).c"}) {
+        SCOPED_TRACE(name);
+        Write(name, "int odd;\n");
+        ASSERT_EQ(AddSource(name).code, 0);
+        recorder->records.clear();
+        if (Run(u"Build").code == 0)
+            EXPECT_NE(WaitForEnd().find(u",Succeeded,"), std::u16string::npos) << Utf16ToUtf8(Output());
+        ASSERT_EQ(Run((u"KWPrjSrcFile /Delete,\"" + Folder() + u"/" + Utf8ToUtf16(name) + u"\"").c_str()).code, 0);
+    }
+    for (const char* ran : {"ran1", "ran2", "ran3"}) {
+        EXPECT_FALSE(fs::exists(fs::path(folder) / ran)) << ran;
+        EXPECT_FALSE(fs::exists(fs::path(folder) / "build" / ran)) << ran;
+    }
+}
+
+} // namespace

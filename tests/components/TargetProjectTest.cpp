@@ -45,6 +45,18 @@ TEST_F(TargetProject, ARelativeProgramFolderIsTheProjects) {
     EXPECT_EQ(Run(u"KWTARGETCTRL /Disconnect").code, 0);
 }
 
+// A project folder nobody trusted starts no debug session: neither qemu nor GDB runs its program.
+TEST_F(TargetProject, AnUntrustedFolderIsNotDebugged) {
+    const int32_t id = CreateWithProgram(u"Untrusted", u"/Create", elf);
+    ASSERT_EQ(Run((u"KWProject /Trust,/Revoke," + Folder()).c_str()).code, 0);
+    recorder->records.clear();
+    const KWRunResult refused = Run(u"KWTARGETCTRL /Connect", id);
+    EXPECT_EQ(refused.code, -10);
+    EXPECT_NE(refused.text.find(u"--trust " + Folder()), std::u16string::npos) << Utf16ToUtf8(refused.text);
+    EXPECT_TRUE(Notices().empty());
+    EXPECT_EQ(Run(u"KWGETBIOSSTATUS /DebugMode").text, u"DESIGN");
+}
+
 // GDB cannot take a source folder whose name holds ':' (it splits there): it is left out and named, in the
 // command log at a load and in KWDbgSrc's answer; the session goes on.
 TEST_F(TargetProject, ASourceFolderWithAColonIsLeftOutAndNamed) {
