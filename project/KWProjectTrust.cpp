@@ -2,6 +2,7 @@
 
 #include "KWProjectGroup.h"
 
+#include "core/KWBusClient.h"
 #include "core/KWText.h"
 #include "services/KWDBAccess.h"
 #include "services/KWHostSock.h"
@@ -170,7 +171,8 @@ bool DecideAtOpen(std::u16string_view folder, std::u16string_view project) {
     if (IsTrusted(folder))
         return true;
     if (!KWMainWindowInSight() || CKWOutsideLine::Running()) {
-        SendAsHost(u"KWAddCmdLog", NotTrustedMessage(folder).c_str());
+        // Posted: a project named on the command line opens before the console shows the log.
+        Post(KWHostSock(), u"KWAddCmdLog", NotTrustedMessage(folder).c_str());
         return false;
     }
     const std::vector<CKWStr> files = StartupMacroFiles(folder, project);

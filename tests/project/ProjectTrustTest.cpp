@@ -83,6 +83,7 @@ TEST_F(Trust, OutOfSightTheOpenTellsOneLineAndAsksNothing) {
     SetApp(u"OutOfSight", u"1");
     ASSERT_EQ(Open(unpacked, u"Blinky").code, 0);
     EXPECT_TRUE(script->boxes.empty());
+    clock->Advance(1); // the line is posted
     const std::vector<std::u16string> lines = LogLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(u"kwstudio --trust " + Utf8ToUtf16(unpacked)), std::u16string::npos);
@@ -92,6 +93,7 @@ TEST_F(Trust, OutOfSightTheOpenTellsOneLineAndAsksNothing) {
     Run(u"KWProject /Close");
     recorder->records.clear();
     ASSERT_EQ(Open(unpacked, u"Blinky", u",/Trust").code, 0);
+    clock->Advance(1);
     EXPECT_TRUE(LogLines().empty());
     EXPECT_EQ(Run(u"KWProject /Trust").text, u"true");
     EXPECT_EQ(Run(u"KWProject").text.substr(0, 7), u"Blinky,"); // "/Trust" was no file name
