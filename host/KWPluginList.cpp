@@ -3,6 +3,7 @@
 #include "KWCustomizeList.h"
 
 #include "core/KWBusClient.h"
+#include "core/KWLibraryFile.h"
 #include "core/KWReturnCodes.h"
 #include "core/KWText.h"
 #include "core/KWUnicode.h"
@@ -43,6 +44,24 @@ CKWStr SystemLibrary(std::u16string_view title) {
 // host for their requester. The bus splits its argument with quote rules: the path goes quoted.
 int32_t SendToBus(const char16_t* command, const CKWStr& library, CKWStr* answer = nullptr) {
     return SendAnonymous(KWHostSock(), command, KWQuotedArgument(library.View()).c_str(), answer);
+}
+
+// Adds library to the bus, when it is a file that only this user or root could have written and the
+// bus loads it; otherwise false with the reason: the check's, the loader's or the library's own.
+bool AddLibraryToBus(const CKWStr& library, CKWStr& reason) {
+    if (const std::string refusal = LibraryFileRefusal(library.ToUtf8()); !refusal.empty()) {
+        reason = CKWStr::FromUtf8(refusal);
+        return false;
+    }
+    return SendToBus(u"KWAddDLLComponent", library, &reason) == kKWDone;
+}
+
+// Turns off the entry whose library this is, wherever a library that called back while it attached
+// has renumbered the list: a plug-in that did not load is not left on to fail again at every start.
+void TurnOff(const CKWStr& library) {
+    for (const int32_t entry : List().Entries())
+        if (LibraryOf(entry) == library)
+            KWDatabase().SetInt(entry, u"On", 0);
 }
 
 // A system plug-in's title names a file directly in Bin/.
@@ -102,28 +121,44 @@ void AddEnabledToBus() {
         if (IsPluginOn(KWDatabase().GetStr(entry, u"On")))
             libraries.push_back(LibraryOf(entry));
     // Read first: a library that attaches may write the list afresh.
-    for (const CKWStr& library : libraries)
-        if (!library.IsEmpty())
-            SendToBus(u"KWAddDLLComponent", library);
+    for (const CKWStr& library : libraries) {
+        CKWStr reason;
+        if (library.IsEmpty() || AddLibraryToBus(library, reason))
+            continue;
+        // The entry stays on: the file may be mended before the next start. The user learns why.
+        CKWStr line(u"The plug-in ");
+        line += library.View();
+        line += u" was not loaded: ";
+        line += reason.View();
+        SendAsHost(u"KWAddCmdLog", line.c_str());
+    }
 }
 
-std::optional<CKWStr> Add(bool on, const CKWStr& title, const CKWStr& file) {
+int32_t Add(bool on, const CKWStr& title, const CKWStr& file, CKWStr& result) {
     if (!IsAcceptableFile(file.View()))
-        return std::nullopt;
-    if (const auto position = List().PositionOfFile(file.View()))
-        return CKWStr(*position);
+        return kKWUnknown;
+    if (const auto position = List().PositionOfFile(file.View())) {
+        result = CKWStr(*position);
+        return kKWDone;
+    }
     const CKWDBAccess& db = KWDatabase();
     const int32_t entry = List().AddEntry();
     if (entry == 0)
-        return std::nullopt;
+        return kKWUnknown;
     db.SetValue(entry, u"On", on ? u"1" : u"0");
     db.SetValue(entry, u"Title", title.c_str());
     db.SetValue(entry, u"File", file.c_str());
     const CKWStr number = db.GetKeyName(entry);
-    if (!on)
-        return number; // off the bus: loaded, it would run, and /disable would not take it away
-    SendToBus(u"KWAddDLLComponent", file);
-    return NumberOfFile(file, number);
+    if (!on) {
+        result = number; // off the bus: loaded, it would run, and /disable would not take it away
+        return kKWDone;
+    }
+    if (!AddLibraryToBus(file, result)) {
+        TurnOff(file);
+        return kKWRefused;
+    }
+    result = NumberOfFile(file, number);
+    return kKWDone;
 }
 
 bool Delete(const char16_t* number) {
@@ -139,17 +174,24 @@ bool Delete(const char16_t* number) {
     return true;
 }
 
-bool SetEnabled(const char16_t* number, bool on) {
+int32_t SetEnabled(const char16_t* number, bool on, CKWStr& reason) {
     const int32_t entry = List().Find(number);
     if (entry == 0)
-        return false;
+        return kKWUnknown;
     const CKWDBAccess& db = KWDatabase();
     const bool changes = IsPluginOn(db.GetStr(entry, u"On")) != on;
     const CKWStr library = LibraryOf(entry);
     db.SetInt(entry, u"On", on ? 1 : 0);
-    if (changes && !library.IsEmpty())
-        SendToBus(on ? u"KWAddDLLComponent" : u"KWRemoveDLLComponent", library);
-    return true;
+    if (!changes || library.IsEmpty())
+        return kKWDone;
+    if (!on) {
+        SendToBus(u"KWRemoveDLLComponent", library);
+        return kKWDone;
+    }
+    if (AddLibraryToBus(library, reason))
+        return kKWDone;
+    TurnOff(library);
+    return kKWRefused;
 }
 
 CKWStr GetList() {
@@ -225,9 +267,9 @@ int32_t Run(const CKWStr& name, const CKWStr& command, const CKWStr& parameter, 
         result = u"file not exist";
         return kKWUnknown;
     }
-    // A library that would not load is a failure, told with the bus's reason.
-    if (const int32_t code = SendToBus(u"KWAddDLLComponent", *library, &result); code != 0)
-        return code;
+    // A library that would not load is a failure, told with the reason.
+    if (!AddLibraryToBus(*library, result))
+        return kKWRefused;
     result.Clear();
     if (command.IsEmpty())
         return kKWDone;

@@ -1,8 +1,8 @@
 #include "KWSupportLog.h"
+#include "KWSupportLogFiles.h"
 
-#include "mainwnd/KWCustomizationFile.h"
 #include "project/KWProjectFiles.h"
-#include "project/KWProjectGroup.h"
+#include "services/KWCommandKit.h"
 #include "services/KWDBAccess.h"
 #include "services/KWFolders.h"
 #include "services/KWHostSock.h"
@@ -21,10 +21,12 @@
 #include <QDir>
 #include <QString>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <ctime>
 
@@ -42,33 +44,10 @@ const CKWDBAccess& Db() { return KWDatabase(); }
 
 int32_t CurrentProjectTop() { return Db().ProjectTop(u"GetCurrentDBProjTop", 0); }
 
-CKWStr Joined(const CKWStr& folder, const CKWStr& name) {
-    return folder.IsEmpty() && name.IsEmpty() ? CKWStr() : kwpath::Join(folder.View(), name.View());
-}
-
 // "<ProjDir>/<ProjName>.kwp5" of a project key; empty without a name.
 CKWStr ProjectFileOf(int32_t projectKey) {
     const CKWStr name = Db().GetStr(projectKey, u"ProjName");
     return name.IsEmpty() ? CKWStr() : kwproject::ProjectFile(Db().GetStr(projectKey, u"ProjDir").View(), name.View());
-}
-
-CKWStr GroupFile() {
-    const int32_t group = Db().Root(KWRoot::ProjGrp);
-    const CKWStr name = Db().GetStr(group, u"Name");
-    if (name.IsEmpty())
-        return {};
-    CKWStr file = name;
-    file += u".kwgrp5";
-    return kwpath::Join(Db().GetStr(group, u"Dir").View(), file.View());
-}
-
-// The makefile whose key "MakeEnv\MakeFileList" names as current.
-CKWStr CurrentMakefile(int32_t projectTop) {
-    const int32_t list = Db().GetKeyIdByName(Db().GetKeyIdByName(projectTop, u"MakeEnv"), u"MakeFileList");
-    const int32_t makefile = list != 0 ? Db().GetInt(list, u"CurMakefileKey", 0) : 0;
-    if (makefile <= 0)
-        return {};
-    return Joined(Db().GetStr(makefile, u"MakeFilePath"), Db().GetStr(makefile, u"MakeFileName"));
 }
 
 CKWStr ResultOf(const char16_t* command, const char16_t* arguments) {
@@ -102,23 +81,41 @@ CKWStr PostNumber() {
 
 void CommandLog(const CKWStr& line) { SendAsHost(u"KWAddCmdLog", line.c_str()); }
 
-// The folder when it is usable: made when missing; a link or anything but a folder is refused with a
-// line in the command log, so that nothing is deleted or written through it.
+// The folder when it is usable: made 0700 when missing, set to 0700 when it was there. A link, anything
+// but a folder, or a folder of another user is refused with a line in the command log, so that nothing
+// is deleted or written through it. The folder is checked and its mode set through one descriptor
+// opened without following a link, so what was checked is what is changed.
 std::optional<CKWStr> UsableFolder() {
     const CKWStr folder = Folder();
     const std::string path = folder.ToUtf8();
+    // Without a desktop folder the name alone would be taken in the current folder.
+    const bool placed = kwpath::IsAbsolute(folder.View()) && QDir().mkpath(ToQString(DesktopFolder()));
+    if (placed)
+        ::mkdir(path.c_str(), 0700); // the mode of a folder made now; one that was there is checked below
+    const int fd = placed ? ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) {
-        if (QDir().mkpath(ToQString(folder)))
-            return folder;
-    } else if (S_ISDIR(info.st_mode)) {
+    const bool usable = fd >= 0 && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+                        ::fchmod(fd, 0700) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (usable)
         return folder;
-    }
     CKWStr line = CKWStrDic::Instance().Translate(u"SupportLog_Folder_Refused");
     line += u": ";
     line += folder.View();
     CommandLog(line);
     return std::nullopt;
+}
+
+// Makes the regular file at path readable by its owner alone; a link there is left as it is.
+void MakePrivate(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        ::fchmod(fd, 0600);
+    ::close(fd);
 }
 
 // Deletes the regular files directly in folder; links, folders and whatever is below them stay.
@@ -132,56 +129,48 @@ void EmptyFolder(const CKWStr& folder) {
     }
 }
 
-// Writes content as folder/name, replacing a file there; a link of that name is removed first, so that
-// nothing outside the folder is written.
-void WriteInto(const CKWStr& folder, const QString& name, std::string_view content) {
+// Writes content as folder/name with mode 0600, replacing a file there; a link of that name is removed
+// first, so that nothing outside the folder is written. The folder is 0700, so nobody else can read the
+// file before its mode is set.
+bool WriteInto(const CKWStr& folder, const QString& name, std::string_view content) {
     const std::string target = QDir(ToQString(folder)).filePath(name).toStdString();
     struct stat info {};
     if (::lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
         ::unlink(target.c_str());
-    ReplaceFile(target, content);
+    if (!ReplaceFile(target, content))
+        return false;
+    MakePrivate(target);
+    return true;
 }
 
-void CopyInto(const CKWStr& folder, const CKWStr& file) {
+// Copies the file when it is one of the studio's own (KWSupportLogFiles.h) and no file of its name was
+// copied before in this run (the group's failure log and the user's have one name); answers the path
+// it copied.
+std::optional<CKWStr> CopyInto(const CKWStr& folder, const KWSupportFile& file, std::vector<QString>& names) {
+    const std::optional<std::string> own = OwnFile(file);
     std::string content;
-    if (file.IsEmpty() || !ReadWholeFile(file.ToUtf8(), content))
-        return; // a file that is not there is passed over
-    WriteInto(folder, QDir(ToQString(file)).dirName(), content);
+    if (!own || !ReadWholeFile(*own, content))
+        return std::nullopt; // a file that is not there, or not the studio's, is passed over
+    const QString name = QDir(QString::fromStdString(*own)).dirName();
+    if (std::find(names.begin(), names.end(), name) != names.end() || !WriteInto(folder, name, content))
+        return std::nullopt;
+    names.push_back(name);
+    return CKWStr::FromUtf8(*own);
 }
 
-// Every file of folder whose name matches pattern, ignoring case, in name order.
-std::vector<CKWStr> FilesMatching(const CKWStr& folder, const char* pattern) {
-    std::vector<CKWStr> files;
-    if (folder.IsEmpty())
-        return files;
-    const QDir dir(ToQString(folder));
-    for (const QString& name : dir.entryList({QString::fromLatin1(pattern)}, QDir::Files | QDir::Hidden, QDir::Name))
-        files.push_back(ToKWStr(dir.filePath(name)));
-    return files;
-}
-
-std::vector<CKWStr> FilesToCopy() {
-    std::vector<CKWStr> files;
-    const int32_t top = CurrentProjectTop();
-    const CKWStr projectDir = Db().GetStr(top, u"ProjDir");
-    const CKWStr projectName = Db().GetStr(top, u"ProjName");
-    if (!projectName.IsEmpty()) {
-        files.push_back(kwproject::ProjectFile(projectDir.View(), projectName.View()));
-        files.push_back(kwproject::UserFile(projectDir.View(), projectName.View()));
+// The closing message: where the files are, and which files of the user's were copied there.
+CKWStr ClosingMessage(const std::vector<CKWStr>& copied) {
+    CKWStrDic& dictionary = CKWStrDic::Instance();
+    CKWStr message = dictionary.Translate(u"SupportLogDirOutput");
+    if (copied.empty())
+        return message;
+    message += u"\n\n";
+    message += dictionary.Translate(u"SupportLog_Copied").View();
+    for (const CKWStr& file : copied) {
+        message += u"\n";
+        message += file.View();
     }
-    if (const CKWStr group = GroupFile(); !group.IsEmpty()) {
-        files.push_back(group);
-        files.push_back(CKWProjectGroup::SettingsFile(group));
-    }
-    files.push_back(kwcustomize::FilePath());
-    files.push_back(CurrentMakefile(top));
-    for (CKWStr& file : FilesMatching(projectDir, "*.env"))
-        files.push_back(std::move(file));
-    const CKWStr programFolder = kwpath::Join(InstallFolder().View(), u"Bin");
-    for (const char* pattern : {"env*.txt", "FlashDef*.txt"})
-        for (CKWStr& file : FilesMatching(programFolder, pattern))
-            files.push_back(std::move(file));
-    return files;
+    return message;
 }
 
 void ChangeMenuItem(const char16_t* caption, const char16_t* command) {
@@ -254,21 +243,25 @@ void Start() {
 void Stop() {
     const CKWStr information = InformationText();
     const std::optional<CKWStr> folder = UsableFolder();
+    std::vector<CKWStr> copied;
     if (folder) {
         WriteInto(*folder, QStringLiteral("KWInfo.txt"), information.ToUtf8());
-        for (const CKWStr& file : FilesToCopy())
-            CopyInto(*folder, file);
+        std::vector<QString> names{QStringLiteral("KWInfo.txt"), QStringLiteral("KWCommandLog.txt")};
+        for (const KWSupportFile& file : SupportFiles())
+            if (std::optional<CKWStr> source = CopyInto(*folder, file, names))
+                copied.push_back(std::move(*source));
     }
     ChangeMenuItem(u"StartSupportLog", u"KWSupportLog /Start");
     Notify(u"/Stop", Folder());
     SendAsHost(u"KWMsgLog", u"/Close");
     if (!folder)
         return;
+    MakePrivate(QDir(ToQString(*folder)).filePath(QStringLiteral("KWCommandLog.txt")).toStdString());
     if (KWMainWindowInSight())
         KWShell().ShowInFolder(folder->View());
-    CKWStr box(u"/INFO,\"");
-    box += CKWStrDic::Instance().Translate(u"SupportLogDirOutput").View();
-    box += u"\",,OK";
+    CKWStr box(u"/INFO,");
+    box += KWQuotedArgument(ClosingMessage(copied).View()).View();
+    box += u",,OK";
     SendAsHost(u"KWMsgBox", box.c_str());
 }
 

@@ -1,8 +1,10 @@
 // The support log: for a user who reports a problem, the folder "KWFiles" on the desktop collects the
 // command log (the message log writes it while the support log runs), a text about the system and the
-// studio ("KWInfo.txt"), and copies of the project, group, customisation, makefile and environment
-// files. The folder is the user's own: a "KWFiles" that is a link or a file is refused, only regular
-// files directly in it are deleted, and every file is written whole under a temporary name first.
+// studio ("KWInfo.txt"), and copies of the studio's own files: the project, group and customisation
+// files, the makefile and the logs, and nothing else (KWSupportLogFiles.h). The closing message lists
+// the copies. The folder is the user's own: a "KWFiles" that is a link, a file or another user's is
+// refused, its mode is 0700 and the files written there 0600, only regular files directly in it are
+// deleted, and every file is written whole under a temporary name first.
 #pragma once
 
 #include "core/KWStr.h"
@@ -24,7 +26,7 @@ CKWStr Folder();
 // "stop" and tells the subscribers.
 void Start();
 // Writes the information text and the copies into the folder, turns the menu item back, tells the
-// subscribers, closes the message log, shows the folder and says where it is.
+// subscribers, closes the message log, shows the folder and says where it is and what was copied.
 void Stop();
 
 // The text of "KWInfo.txt", from the database, the registry and the build component.

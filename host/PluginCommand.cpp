@@ -11,18 +11,14 @@ namespace {
 
 // "/add, {on | off}, <title>, <file>".
 int32_t Add(const KWCommandCall& call) {
-    const auto answer = kwplugins::Add(EqualsNoCase(call.Token(1), u"on"), CKWStr(call.Token(2)), CKWStr(call.Token(3)));
-    if (!answer)
-        return kKWUnknown;
-    call.result = *answer;
-    return kKWDone;
+    return kwplugins::Add(EqualsNoCase(call.Token(1), u"on"), CKWStr(call.Token(2)), CKWStr(call.Token(3)), call.result);
 }
 
 int32_t Delete(const KWCommandCall& call) { return kwplugins::Delete(call.Token(1)) ? kKWDone : kKWUnknown; }
 
 template <bool on>
 int32_t Enable(const KWCommandCall& call) {
-    return kwplugins::SetEnabled(call.Token(1), on) ? kKWDone : kKWUnknown;
+    return kwplugins::SetEnabled(call.Token(1), on, call.result);
 }
 
 int32_t GetList(const KWCommandCall& call) {

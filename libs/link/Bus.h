@@ -63,6 +63,9 @@ private:
     static void DeliverResult(const CKWStr& result, KWRequest& record);
 
     int32_t OpenComponentOf(const Request& request) const; // the sender, when open; else 0
+    std::u16string_view ComponentName(int32_t id) const;
+    // Sends a line to the command log (KWAddCmdLog), as the bus's own diagnostics.
+    void TellCommandLog(const CKWStr& line);
     void CloseComponent(int32_t id);
     void DetachComponents(const std::vector<int32_t>& ids);
     void UnloadLibrary(int32_t library, bool detachComponents);

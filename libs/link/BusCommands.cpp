@@ -117,7 +117,47 @@ int32_t Bus::RegSvcCmd(const Request& request, CKWStr&) {
     command.kind = ParseLong(tokens.GetToken(2), 10, nullptr);
     command.group = tokens.GetToken(3);
     command.help = tokens.GetToken(4);
-    return m_registry.Register(std::move(command)) ? 1 : 0;
+    const std::u16string name = command.name;
+    const uint32_t number = command.number;
+    switch (m_registry.Register(std::move(command))) {
+    case Registration::Done:
+        return 1;
+    case Registration::Refused:
+        return 0;
+    case Registration::NumberTaken:
+        break;
+    }
+    // Two commands under one number would leave one of them unreachable, and which one would depend
+    // on the order the components came in: the second is refused, and the user is told who clashed.
+    const Command& holder = *m_registry.FindNumber(number);
+    CKWStr line(u"KWRegSvcCmd refused ");
+    line += name;
+    line += u" of ";
+    line += ComponentName(request.senderId);
+    line += u": its command number ";
+    line.AppendHex(number);
+    line += u" is held by ";
+    line += holder.name;
+    line += u" of ";
+    line += ComponentName(holder.owner);
+    TellCommandLog(line);
+    return kKWRefused;
+}
+
+std::u16string_view Bus::ComponentName(int32_t id) const {
+    const Component* component = m_components.Find(id);
+    return component != nullptr ? std::u16string_view(component->name) : std::u16string_view(u"no component");
+}
+
+// The command log is a command like any other (the command window serves it); the bus sends it as
+// nobody, and the message log sees the line as it sees all traffic. Without a command log the line is
+// dropped and the caller's answer alone tells the refusal.
+void Bus::TellCommandLog(const CKWStr& line) {
+    const Request request{kKWModeSend, nullptr, 0, 0, 0, u"KWAddCmdLog", line.c_str()};
+    CKWStr ignored;
+    ++m_depth;
+    Run(request, ignored);
+    --m_depth;
 }
 
 int32_t Bus::RegSvcNotification(const Request& request, CKWStr&) {

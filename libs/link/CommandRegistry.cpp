@@ -6,19 +6,19 @@
 
 namespace kwlink {
 
-bool CommandRegistry::Register(Command command) {
+Registration CommandRegistry::Register(Command command) {
     if (command.name.empty())
-        return false;
+        return Registration::Refused;
     const auto existing = m_commands.find(command.name);
     if (existing != m_commands.end()) {
         const Command& old = existing->second;
         if (old.builtIn != nullptr || old.owner != command.owner)
-            return false;
+            return Registration::Refused;
     }
     if (command.number != 0) {
         const auto taken = m_byNumber.find(command.number);
         if (taken != m_byNumber.end() && !NoCaseEqual()(taken->second, command.name))
-            return false; // the number already names another command
+            return Registration::NumberTaken;
     }
     if (existing != m_commands.end()) {
         if (existing->second.number != 0)
@@ -29,7 +29,7 @@ bool CommandRegistry::Register(Command command) {
         m_byNumber[command.number] = command.name;
     std::u16string key = command.name;
     m_commands.emplace(std::move(key), std::move(command));
-    return true;
+    return Registration::Done;
 }
 
 const Command* CommandRegistry::Find(std::u16string_view name) const {

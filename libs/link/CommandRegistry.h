@@ -44,11 +44,18 @@ struct Notification {
     std::vector<Subscription> subscribers; // in subscription order
 };
 
+enum class Registration {
+    Done,
+    Refused,     // no name, or a name served by another component or by the bus itself
+    NumberTaken, // the command number is another command's
+};
+
 class CommandRegistry {
 public:
     // Adds or replaces a command. A name served by another open component, or by the bus itself, is
-    // refused: one command has one server.
-    bool Register(Command command);
+    // refused: one command has one server. So is a command number that another command holds, whoever
+    // registered it, since a request by number could reach only one of them.
+    Registration Register(Command command);
     const Command* Find(std::u16string_view name) const;
     const Command* FindNumber(uint32_t number) const;
     // Every command whose name starts with prefix ignoring case, sorted by name.

@@ -1,5 +1,6 @@
 #include "LibraryLoader.h"
 
+#include "core/KWLibraryFile.h"
 #include "core/KWModuleFolder.h"
 
 #include <dlfcn.h>
@@ -26,6 +27,10 @@ std::string LibraryLoader::Resolve(const std::string& fileName) {
 }
 
 std::optional<ComponentLibrary> LibraryLoader::Load(const std::string& path, std::string& error) {
+    // Loading runs the library's code as this user: a file another user could have written is refused
+    // before dlopen runs its constructors.
+    if (error = LibraryFileRefusal(path); !error.empty())
+        return std::nullopt;
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* why = dlerror();

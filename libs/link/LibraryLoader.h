@@ -28,7 +28,8 @@ public:
     // empty when there is no such file.
     static std::string Resolve(const std::string& fileName);
 
-    // Loads the library at a resolved path; on failure answers nothing and says why in error.
+    // Loads the library at a resolved path, when it is a file that only this user or root could have
+    // written (core/KWLibraryFile.h); on failure answers nothing and says why in error.
     std::optional<ComponentLibrary> Load(const std::string& path, std::string& error);
     const ComponentLibrary* FindByPath(const std::string& path) const;
     // Forgets the library; its code stays mapped until CloseUnloaded, which the bus calls when no

@@ -11,6 +11,9 @@
 #include "services/KWCommandKit.h"
 #include "services/KWDBAccess.h"
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,7 +31,7 @@ protected:
         fs::create_directories(install / "Plugin");
         SetApp(u"InstallPath", Text(install.string() + "/").c_str());
     }
-    std::vector<const char16_t*> RecordedCommands() const override { return {u"KWPanelShow"}; }
+    std::vector<const char16_t*> RecordedCommands() const override { return {u"KWPanelShow", u"KWAddCmdLog"}; }
 
     static std::u16string Text(const fs::path& path) { return CKWStr::FromUtf8(path.string()).Text(); }
     // A copy of the test component library (serving KWTestLibEcho) at path.
@@ -51,6 +54,16 @@ protected:
         db.SetValue(sub, u"File", file.c_str());
     }
     KWRunResult RunLine(const std::u16string& line) { return Run(line.c_str()); }
+    // "<number>\t{on|off}" of the entry listing file, from /getlist.
+    std::u16string StateOf(const std::u16string& file) {
+        const std::u16string list = RunLine(u"KWPlugin /getlist").text;
+        const std::size_t at = list.find(u"\t" + file + u"\n");
+        if (at == std::u16string::npos)
+            return u"not listed";
+        const std::size_t line = list.rfind(u'\n', at);
+        const std::u16string entry = list.substr(line == std::u16string::npos ? 0 : line + 1, at);
+        return entry.substr(0, entry.find(u'\t', entry.find(u'\t') + 1));
+    }
 
     fs::path install;
 };
@@ -62,7 +75,7 @@ TEST_F(Plugins, FormsKeepTheListAndRefuseWhatTheyCannotDo) {
         int32_t code;
         std::u16string text;
     } steps[] = {
-        {u"KWPlugin /add,on,My plug-in," + first, 0, u"0"},
+        {u"KWPlugin /add,off,My plug-in," + first, 0, u"0"},
         {u"KWPlugin /add,on,Again," + first, 0, u"0"}, // listed already: nothing changes
         {u"KWPlugin /add,off,Other," + second, 0, u"1"},
         {u"KWPlugin /add,on,Relative,lib/first.so", -1, u""},
@@ -75,7 +88,7 @@ TEST_F(Plugins, FormsKeepTheListAndRefuseWhatTheyCannotDo) {
         {u"KWPlugin /IsSystemPlugin,0", 0, u"false"},
         {u"KWPlugin /IsSystemPlugin,9", 0, u"false"},
         {u"KWPlugin /other", -1, u""},
-        {u"KWPlugin /getlist", 0, u"0\ton\tMy plug-in\t" + first + u"\n1\toff\tOther\t" + second + u"\n"},
+        {u"KWPlugin /getlist", 0, u"0\toff\tMy plug-in\t" + first + u"\n1\toff\tOther\t" + second + u"\n"},
         {u"KWPlugin /disable,0", 0, u""},
         {u"KWPlugin /delete,1", 0, u""},
         {u"KWPlugin /GetList", 0, u"0\toff\tMy plug-in\t" + first + u"\n"},
@@ -101,6 +114,68 @@ TEST_F(Plugins, ALibraryIsOnTheBusOnlyWhileItsEntryIsOn) {
     EXPECT_FALSE(LibraryOnTheBus());
     EXPECT_EQ(RunLine(u"KWPlugin /add,on,User," + library).text, u"0");
     EXPECT_TRUE(LibraryOnTheBus());
+}
+
+// A library that does not load is refused with the loader's reason, and its entry is stored off, so
+// that the list does not claim a plug-in the bus does not hold.
+TEST_F(Plugins, APluginThatDoesNotLoadIsReportedAndStaysOff) {
+    const std::u16string broken = PlainFile(home / "broken.so");
+    const std::string why = [&] {
+        void* handle = dlopen(Utf16ToUtf8(broken).c_str(), RTLD_NOW | RTLD_LOCAL);
+        EXPECT_EQ(handle, nullptr);
+        return std::string(dlerror());
+    }();
+    for (const std::u16string& line : {u"KWPlugin /add,on,Broken," + broken, std::u16string(u"KWPlugin /enable,0")}) {
+        SCOPED_TRACE(Utf16ToUtf8(line));
+        const KWRunResult result = RunLine(line);
+        EXPECT_EQ(result.code, -10);
+        EXPECT_EQ(Utf16ToUtf8(result.text), why);
+        EXPECT_EQ(StateOf(broken), u"0\toff");
+    }
+}
+
+// Loading runs the library's code as this user: a file that another user could have written is refused
+// with the reason before it loads, by the plug-in list and by the bus alike, at start-up too.
+TEST_F(Plugins, ALibraryAnotherUserCouldHaveWrittenIsRefused) {
+    const fs::path file = home / "plugins" / "Shared.so";
+    const std::u16string library = Library(file);
+    fs::permissions(file, fs::perms::others_write, fs::perm_options::add);
+    const std::u16string othersWrite = library + u" can be written by others";
+    const KWRunResult added = RunLine(u"KWPlugin /add,on,Shared," + library);
+    EXPECT_EQ(added.code, -10);
+    EXPECT_EQ(added.text, othersWrite);
+    EXPECT_FALSE(LibraryOnTheBus());
+    EXPECT_EQ(StateOf(library), u"0\toff");
+    const KWRunResult run = RunLine(u"KWPlugin /run," + library + u",KWPanelShow");
+    EXPECT_EQ(run.code, -10);
+    EXPECT_EQ(run.text, othersWrite);
+    EXPECT_TRUE(recorder->records.empty());
+
+    // At start-up the entry stays as it is, and the command log says why.
+    db.SetValue(db.GetKeyId(u"\\DB_Customize\\PluginList\\0"), u"On", u"1");
+    kwplugins::AddEnabledToBus();
+    EXPECT_FALSE(LibraryOnTheBus());
+    ASSERT_EQ(recorder->records.size(), 1u);
+    EXPECT_EQ(recorder->records[0].arguments, u"The plug-in " + library + u" was not loaded: " + othersWrite);
+
+    fs::permissions(file, fs::perms(0775));
+    RunLine(u"KWPlugin /disable,0");
+    const KWRunResult group = RunLine(u"KWPlugin /enable,0");
+    EXPECT_EQ(group.code, -10);
+    EXPECT_EQ(group.text, library + u" can be written by its group");
+    EXPECT_FALSE(LibraryOnTheBus());
+
+    fs::permissions(file, fs::perms(0755));
+    ASSERT_EQ(RunLine(u"KWPlugin /enable,0").code, 0);
+    EXPECT_TRUE(LibraryOnTheBus());
+    RunLine(u"KWPlugin /disable,0");
+    if (geteuid() != 0)
+        return; // only root can give the file to another user
+    ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+    const KWRunResult foreign = RunLine(u"KWPlugin /enable,0");
+    EXPECT_EQ(foreign.code, -10);
+    EXPECT_EQ(foreign.text, library + u" belongs to another user (uid 65534)");
+    EXPECT_FALSE(LibraryOnTheBus());
 }
 
 TEST_F(Plugins, SystemPluginsComeFirstInNameOrderAndGoWithTheirLibrary) {

@@ -10,6 +10,10 @@
 #include "services/KWRegistry.h"
 
 #include "core/KWFile.h"
+#include "core/KWUnicode.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -131,9 +135,8 @@ TEST_F(SupportLog, AKWFilesThatIsALinkOrAFileIsRefusedWithALogLine) {
     for (const char16_t* line : {u"KWSupportLog /Start", u"KWSupportLog /Stop"}) {
         recorder->records.clear();
         EXPECT_EQ(Run(line).code, 0);
-        const std::u16string refusal =
-            u"KWAddCmdLog The support log was not written: KWFiles on the desktop is a link or not a folder: " +
-            Wide(Files());
+        const std::u16string refusal = u"KWAddCmdLog The support log was not written: KWFiles on the desktop is a "
+                                       u"link, not a folder, or another user's: " + Wide(Files());
         const std::vector<std::u16string> sent = Sent();
         EXPECT_NE(std::find(sent.begin(), sent.end(), refusal), sent.end());
     }
@@ -147,6 +150,17 @@ TEST_F(SupportLog, AKWFilesThatIsALinkOrAFileIsRefusedWithALogLine) {
     Run(u"KWSupportLog /Start");
     EXPECT_EQ(Sent().size(), 1u); // the refusal, and no redirection of the message log
     EXPECT_EQ(ReadText(Files()), "a file");
+
+    if (geteuid() != 0)
+        return; // only root can give a folder to another user
+    fs::remove(Files());
+    fs::create_directory(Files());
+    WriteText(Files() / "theirs.txt", "theirs");
+    ASSERT_EQ(chown(Files().c_str(), 65534, 65534), 0);
+    recorder->records.clear();
+    Run(u"KWSupportLog /Start");
+    EXPECT_EQ(Sent().size(), 1u) << "a folder of another user is refused";
+    EXPECT_EQ(ReadText(Files() / "theirs.txt"), "theirs");
 }
 
 TEST_F(SupportLog, StopWritesTheInformationTextAndCopiesWhatExists) {
@@ -166,7 +180,7 @@ TEST_F(SupportLog, StopWritesTheInformationTextAndCopiesWhatExists) {
     WriteText(project / "Demo.kwp5", "<project/>");
     WriteText(project / "A.ENV", "upper");
     WriteText(project / "b.env", "lower");
-    WriteText(project / "c.txt", "not copied");
+    WriteText(project / "c.txt", "other");
 
     Run(u"KWSupportLog /Stop");
     const std::string expected = "OS: " + kwsupportlog::OperatingSystemName().ToUtf8() +
@@ -179,10 +193,93 @@ TEST_F(SupportLog, StopWritesTheInformationTextAndCopiesWhatExists) {
     EXPECT_EQ(ReadText(Files() / "KWInfo.txt"), expected);
     EXPECT_EQ(Run(u"KWSupportLog /Log").text, CKWStr::FromUtf8(expected).Text());
     EXPECT_EQ(ReadText(Files() / "Demo.kwp5"), "<project/>");
-    EXPECT_EQ(ReadText(Files() / "A.ENV"), "upper");
-    EXPECT_EQ(ReadText(Files() / "b.env"), "lower");
-    EXPECT_FALSE(fs::exists(Files() / "c.txt"));
+    for (const char* other : {"A.ENV", "b.env", "c.txt"})
+        EXPECT_FALSE(fs::exists(Files() / other)) << other << ": no file of the studio's";
     EXPECT_FALSE(fs::exists(Files() / "Demo.User1.kwt5")); // passed over: it is not there
+}
+
+// A user sends the folder to strangers: a project holding ".env", whose makefile setting or a link in its
+// folder leads to the user's SSH key, gets neither copied, while the studio's own files are; the folder
+// is 0700 and its files 0600, also when both were there before; the closing message names each copy.
+TEST_F(SupportLog, CopiesOnlyTheStudiosOwnFilesPrivatelyAndNamesThem) {
+    const fs::path key = home / ".ssh" / "id_ed25519";
+    fs::create_directories(key.parent_path());
+    WriteText(key, "PRIVATE KEY");
+    const fs::path project = home / "work" / "Demo";
+    fs::create_directories(project / "sub");
+    CKWProjectManager& manager = CKWProjectManager::Instance();
+    CKWProjectManager::RegisterCallbacks();
+    CKWProjectRecord* record = manager.CreateSkeleton(CKWStr(u"Demo"), CKWStr(Wide(project)), CKWStr(u"KM32"));
+    ASSERT_NE(record, nullptr);
+    manager.MakeCurrent(*record);
+    WriteText(project / "Demo.kwp5", "<project/>");
+    WriteText(project / ".env", "TOKEN=secret");
+    WriteText(project / "Demo.mak", "all:");
+    fs::create_symlink(key, project / "Linked.mak");
+    const fs::path user = home / "user";
+    SetApp(u"UserDir", Wide(user / "").c_str());
+    fs::create_directories(user / "conf");
+    fs::create_directories(user / "Conf");
+    WriteText(user / "conf" / "KWX5Customize_User1.conf", "<customize/>");
+    WriteText(user / "Conf" / "SystemCmdLog.txt", "make: done");
+    fs::create_directories(Files());
+    fs::permissions(Files(), fs::perms(0755));
+    WriteText(Files() / "KWInfo.txt", "old");
+    fs::permissions(Files() / "KWInfo.txt", fs::perms(0644));
+
+    const int32_t top = db.ProjectTop(u"GetCurrentDBProjTop", 0);
+    const int32_t list = db.GetKeyIdByName(db.GetKeyIdByName(top, u"MakeEnv", true), u"MakeFileList", true);
+    const int32_t makefile = db.AddKey(list, u"0");
+    db.SetInt(list, u"CurMakefileKey", makefile);
+    const struct {
+        fs::path folder;
+        const char16_t* name;
+        bool copied;
+    } makefiles[] = {
+        {key.parent_path(), u"id_ed25519", false}, // a setting that leads out of the project
+        {project, u"Linked.mak", false},           // a link in the project that leads out of it
+        {project, u".env", false},                 // hidden
+        {project / "sub" / "..", u"Demo.mak", true},
+    };
+    for (const auto& test : makefiles) {
+        SCOPED_TRACE(Utf16ToUtf8(test.name));
+        db.SetValue(makefile, u"MakeFilePath", Wide(test.folder).c_str());
+        db.SetValue(makefile, u"MakeFileName", test.name);
+        recorder->records.clear();
+        Run(u"KWSupportLog /Stop");
+
+        EXPECT_EQ(fs::status(Files()).permissions(), fs::perms::owner_all);
+        for (const auto& entry : fs::directory_iterator(Files())) {
+            SCOPED_TRACE(entry.path().filename().string());
+            const std::string content = ReadText(entry.path());
+            EXPECT_EQ(content.find("PRIVATE KEY"), std::string::npos);
+            EXPECT_EQ(content.find("TOKEN"), std::string::npos);
+            EXPECT_EQ(entry.status().permissions(), fs::perms::owner_read | fs::perms::owner_write);
+        }
+        EXPECT_EQ(fs::exists(Files() / "Demo.mak"), test.copied);
+        std::vector<std::u16string> copied = {Wide(project / "Demo.kwp5"), Wide(user / "conf" / "KWX5Customize_User1.conf")};
+        if (test.copied)
+            copied.push_back(Wide(project / "Demo.mak"));
+        copied.push_back(Wide(user / "Conf" / "SystemCmdLog.txt"));
+        std::u16string message = u"KWMsgBox /INFO,\"The support log files have been saved in the KWFiles folder on "
+                                 u"your desktop.\nPlease attach them when you contact support.\n\nThese files were "
+                                 u"copied there:";
+        for (const std::u16string& file : copied)
+            message += u"\n" + file;
+        message += u"\",,OK";
+        ASSERT_FALSE(Sent().empty());
+        EXPECT_EQ(Sent().back(), message);
+    }
+    EXPECT_EQ(ReadText(Files() / "Demo.kwp5"), "<project/>");
+    EXPECT_EQ(ReadText(Files() / "SystemCmdLog.txt"), "make: done");
+
+    // The project file itself a link to the key: it is no project file.
+    fs::remove(project / "Demo.kwp5");
+    fs::remove(Files() / "Demo.kwp5");
+    fs::create_symlink(key, project / "Demo.kwp5");
+    Run(u"KWSupportLog /Stop");
+    EXPECT_FALSE(fs::exists(Files() / "Demo.kwp5"));
+    EXPECT_FALSE(fs::exists(Files() / "id_ed25519"));
 }
 
 TEST_F(SupportLog, RunsOutOfSightShowNoFolder) {

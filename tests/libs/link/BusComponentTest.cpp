@@ -95,6 +95,44 @@ TEST(BusComponents, RegistrationIsRefusedForBadHandlersAndForeignNames) {
     EXPECT_FALSE(RegisterCommand(nullptr, u"KWNumberedAnonymous", nullptr, 0xC0000010u, 1, u"Test"));
 }
 
+// A command number names one command. A second registration under it, by another component or by the
+// holder under another name, is refused with -10 and told to the command log, and the holder keeps it;
+// the holder may register its own name again.
+TEST(BusComponents, ASecondRegistrationOfACommandNumberIsRefusedAndLogged) {
+    CRecorderSock log(u"Log"), first(u"First"), second(u"Second");
+    ASSERT_TRUE(log.Serve(u"KWAddCmdLog"));
+    ASSERT_EQ(Send(&first, u"KWRegSvcCmd", u"KWFirst,0xc0000a00,1,Test,first"), 1);
+    const std::u16string clash = u" its command number 0xc0000a00 is held by KWFirst of First";
+    const struct {
+        CRecorderSock* sender;
+        const char16_t* registration;
+        int32_t answer;
+        std::u16string logLine; // empty: none
+    } cases[] = {
+        {&second, u"KWSecond,0xc0000a00,1,Test,second", -10, u"KWRegSvcCmd refused KWSecond of Second:" + clash},
+        {&first, u"KWOther,0xc0000a00,1,Test,other", -10, u"KWRegSvcCmd refused KWOther of First:" + clash},
+        {&first, u"KWFIRST,0xc0000a00,1,Test,first again", 1, u""},
+        {&second, u"KWSecond,0xc0000a01,1,Test,second", 1, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.registration, c.registration + std::char_traits<char16_t>::length(c.registration)));
+        log.records.clear();
+        EXPECT_EQ(Send(c.sender, u"KWRegSvcCmd", c.registration), c.answer);
+        if (c.logLine.empty()) {
+            EXPECT_TRUE(log.records.empty());
+        } else {
+            ASSERT_EQ(log.records.size(), 1u);
+            EXPECT_EQ(log.records[0].arguments, c.logLine);
+        }
+    }
+    CKWStr help;
+    EXPECT_EQ(SendForResult(&first, u"KWListCmd", u"/Help,KWOther", &help), -10);
+    ASSERT_EQ(SendForResult(&first, u"KWListCmd", u"/Help,KWFirst", &help), 0);
+    EXPECT_EQ(help.Text(), u"first again");
+    ASSERT_EQ(SendForResult(&first, u"KWListCmd", u"/Help,KWSecond", &help), 0);
+    EXPECT_EQ(help.Text(), u"second") << "KWSecond is registered under its own number";
+}
+
 int32_t KeptToItself(int32_t, const char16_t*, CKWStr&, int32_t, int32_t) { return 0; }
 
 // Registrations are command lines that any macro or remote line can send: the bus takes an address

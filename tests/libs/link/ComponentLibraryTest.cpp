@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -56,6 +60,56 @@ TEST_F(ComponentLibraries, MissingRefusingAndEntrylessLibrariesAreRefused) {
     EXPECT_NE(reply.ToUtf8().find("KWComponentAttach"), std::string::npos);
     EXPECT_EQ(Anonymous(u"KWAddDLLComponent", KW_REFUSING_COMPONENT), -5);
     EXPECT_EQ(Anonymous(u"KWRemoveDLLComponent", KW_REFUSING_COMPONENT), -10); // it never stayed
+}
+
+// Loading runs the library's code as this user: only a regular file that nobody but this user or root
+// could have written is loaded, whatever links lead to it.
+TEST_F(ComponentLibraries, ALibraryAnotherUserCouldHaveWrittenIsRefused) {
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/kwtest-libraries-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path folder = pattern;
+    struct Remove {
+        fs::path folder;
+        ~Remove() { fs::remove_all(folder); }
+    } remove{folder};
+    const fs::path library = folder / "Component.so";
+    fs::copy_file(KW_TEST_COMPONENT, library);
+    fs::create_symlink(library, folder / "Link.so");
+    const bool root = geteuid() == 0;
+    const struct {
+        const char* what;
+        fs::perms mode;
+        bool otherOwner;
+        const char* link; // loaded through this link instead
+        std::string refusal; // empty: loads
+    } cases[] = {
+        {"writable by others", fs::perms(0757), false, nullptr, " can be written by others"},
+        {"writable by its group", fs::perms(0775), false, nullptr, " can be written by its group"},
+        {"another user's", fs::perms(0755), true, nullptr, " belongs to another user (uid 65534)"},
+        {"a link to a writable file", fs::perms(0777), false, "Link.so", " can be written by others"},
+        {"the user's own", fs::perms(0755), false, nullptr, ""},
+        {"a link to the user's own", fs::perms(0700), false, "Link.so", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.otherOwner && !root)
+            continue; // only root can give the file to another user
+        fs::permissions(library, c.mode);
+        ASSERT_EQ(chown(library.c_str(), c.otherOwner ? 65534 : geteuid(), c.otherOwner ? 65534 : getegid()), 0);
+        const int32_t code = Anonymous(u"KWAddDLLComponent", (c.link ? folder / c.link : library).string());
+        int32_t echo = 0;
+        Ask(u"KWTestLibEcho", u"x", &echo);
+        if (c.refusal.empty()) {
+            EXPECT_EQ(code, 0) << reply.ToUtf8();
+            EXPECT_EQ(echo, 0);
+            EXPECT_EQ(Anonymous(u"KWRemoveDLLComponent", library.string()), 0);
+        } else {
+            EXPECT_EQ(code, -10);
+            EXPECT_EQ(reply.ToUtf8(), library.string() + c.refusal);
+            EXPECT_EQ(echo, -1) << "its code ran";
+        }
+    }
 }
 
 TEST_F(ComponentLibraries, LibraryMayRemoveItselfFromItsOwnHandler) {
