@@ -14,7 +14,8 @@ std::string LibraryFileRefusal(const std::string& path) {
         return path + " is not a regular file";
     if (info.st_uid != geteuid() && info.st_uid != 0)
         return path + " belongs to another user (uid " + std::to_string(info.st_uid) + ")";
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return path + ((info.st_mode & S_IWOTH) != 0 ? " can be written by others" : " can be written by its group");
+    // A group's write bit is left alone: with a user's own group (umask 002) it is the user's.
+    if ((info.st_mode & S_IWOTH) != 0)
+        return path + " can be written by others";
     return {};
 }

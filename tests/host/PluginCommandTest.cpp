@@ -158,14 +158,9 @@ TEST_F(Plugins, ALibraryAnotherUserCouldHaveWrittenIsRefused) {
     ASSERT_EQ(recorder->records.size(), 1u);
     EXPECT_EQ(recorder->records[0].arguments, u"The plug-in " + library + u" was not loaded: " + othersWrite);
 
+    // Writable by its group alone it loads: a umask of 002 leaves the user's own group that bit.
     fs::permissions(file, fs::perms(0775));
     RunLine(u"KWPlugin /disable,0");
-    const KWRunResult group = RunLine(u"KWPlugin /enable,0");
-    EXPECT_EQ(group.code, -10);
-    EXPECT_EQ(group.text, library + u" can be written by its group");
-    EXPECT_FALSE(LibraryOnTheBus());
-
-    fs::permissions(file, fs::perms(0755));
     ASSERT_EQ(RunLine(u"KWPlugin /enable,0").code, 0);
     EXPECT_TRUE(LibraryOnTheBus());
     RunLine(u"KWPlugin /disable,0");

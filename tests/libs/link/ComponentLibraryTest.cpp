@@ -85,7 +85,7 @@ TEST_F(ComponentLibraries, ALibraryAnotherUserCouldHaveWrittenIsRefused) {
         std::string refusal; // empty: loads
     } cases[] = {
         {"writable by others", fs::perms(0757), false, nullptr, " can be written by others"},
-        {"writable by its group", fs::perms(0775), false, nullptr, " can be written by its group"},
+        {"writable by its group", fs::perms(0775), false, nullptr, ""},
         {"another user's", fs::perms(0755), true, nullptr, " belongs to another user (uid 65534)"},
         {"a link to a writable file", fs::perms(0777), false, "Link.so", " can be written by others"},
         {"the user's own", fs::perms(0755), false, nullptr, ""},
