@@ -18,6 +18,7 @@
 #include "services/KWRegistry.h"
 #include "services/KWStrDic.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -202,7 +203,12 @@ CKWStr CKWProjectGroup::AutomaticFile(const CKWStr& folder) {
         CKWStr name(u"ProjectGroup");
         name.AppendInt(number);
         name += kGroupExtension;
-        if (CKWStr file = kwpath::Join(folder.View(), name.View()); access(file.ToUtf8().c_str(), F_OK) != 0)
+        // Any entry takes a name, a link whose target is missing too, and so does a link in place of
+        // its per-user file: saving would write through it. A per-user file left behind is replaced.
+        struct stat entry {};
+        CKWStr file = kwpath::Join(folder.View(), name.View());
+        const bool settingsLinked = lstat(SettingsFile(file).ToUtf8().c_str(), &entry) == 0 && S_ISLNK(entry.st_mode);
+        if (lstat(file.ToUtf8().c_str(), &entry) != 0 && !settingsLinked)
             return file;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "core/KWFile.h"
 #include "mainwnd/KWStatusBar.h"
+#include "project/KWProjectGroup.h"
 
 #include <algorithm>
 #include <fstream>
@@ -177,6 +178,16 @@ TEST_F(Trust, OpeningWritesNothingOfItsOwn) {
     EXPECT_FALSE(fs::exists(outside));
     const std::vector<std::u16string> lines = LogLines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::u16string& line) { return line.find(u"symbolic link") != std::u16string::npos; }));
+    Run(u"KWProject /Close");
+
+    // The group a project opened alone is saved in takes a name no entry has, links whose target is
+    // missing included, for its file and for its per-user file.
+    fs::create_symlink(home / "outside1", unpacked + "/ProjectGroup1.kwgrp5");
+    fs::create_symlink(home / "outside2", CKWProjectGroup::SettingsFile(CKWStr::FromUtf8(unpacked + "/ProjectGroup2.kwgrp5")).ToUtf8());
+    ASSERT_EQ(Open(unpacked, u"Blinky", u",/SaveProjGrp").code, 0);
+    EXPECT_TRUE(fs::exists(unpacked + "/ProjectGroup3.kwgrp5"));
+    EXPECT_FALSE(fs::exists(home / "outside1"));
+    EXPECT_FALSE(fs::exists(home / "outside2"));
 }
 
 } // namespace
