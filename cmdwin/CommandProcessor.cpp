@@ -124,6 +124,31 @@ int32_t CCommandProcessor::TypeText(const CKWStr& text) {
     return RunLine(text, KWLineSource::Typed);
 }
 
+bool CCommandProcessor::ExpandLine(const CKWStr& text, CKWStr& expanded, CKWStr& message) const {
+    const auto isSystem = [this](const CKWStr& line) {
+        const std::u16string_view words = TrimBlanks(line.View());
+        const KWCmdEntry* entry = m_table.Find(words.substr(0, words.find_first_of(u" \t")));
+        return entry != nullptr && entry->id == kCmdSystem;
+    };
+    expanded = m_variables.Expand(text.View());
+    if (!isSystem(expanded))
+        return true;
+    // Values reach the shell as words, never as its syntax: a folder named "p;touch X" stays a name.
+    CKWStr refusedName;
+    const std::optional<CKWStr> quoted = m_variables.ExpandForShell(text.View(), refusedName);
+    if (!quoted) {
+        message = WindowText(u"CmdWin_SystemValueLineBreak", refusedName.View());
+        return false;
+    }
+    // The statement's own word quoted as a value: it was not written in the line.
+    if (!isSystem(*quoted)) {
+        message = WindowText(u"CmdWin_SystemWordFromValue");
+        return false;
+    }
+    expanded = *quoted;
+    return true;
+}
+
 KWCmdLine CCommandProcessor::Parse(const CKWStr& text, KWLineSource source) const {
     KWCmdLine line;
     line.source = source;
@@ -179,7 +204,19 @@ int32_t CCommandProcessor::RunLine(const CKWStr& text, KWLineSource source, CKWS
             *result = message;
         return kCmdBlockCannotRun;
     }
-    KWCmdLine line = Parse(m_variables.Expand(text.View()), source);
+    CKWStr expanded;
+    if (CKWStr message; !ExpandLine(text, expanded, message)) {
+        if (source == KWLineSource::Typed)
+            EchoText(CKWStr(TrimBlanks(text.View())), m_ctrl->GetPrompt(), false);
+        if (printResult)
+            Print(message);
+        if (result != nullptr)
+            *result = message;
+        if (m_depth == 0)
+            m_ctrl->Ready();
+        return kKWRefused;
+    }
+    KWCmdLine line = Parse(expanded, source);
     // A typed line shows as it was typed, its variables unexpanded.
     if (source == KWLineSource::Typed && text.View().find(u"$(") != std::u16string_view::npos) {
         EchoText(CKWStr(TrimBlanks(text.View())), m_ctrl->GetPrompt(), false);

@@ -176,6 +176,9 @@ public:
 
 private:
     KWCmdLine Parse(const CKWStr& line, KWLineSource source) const;
+    // The line with the variables' values in place; a SYSTEM line takes them as shell words
+    // (MacroVariables.h). False, with message, when a value cannot go into it.
+    bool ExpandLine(const CKWStr& text, CKWStr& expanded, CKWStr& message) const;
     int32_t Dispatch(KWCmdLine& line);
     int32_t RunBusCommand(KWCmdLine& line);
     void Echo(KWCmdLine& line);

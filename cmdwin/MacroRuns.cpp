@@ -52,7 +52,10 @@ int32_t CCommandProcessor::SendCommand(const char16_t* command, const char16_t* 
 }
 
 int32_t CCommandProcessor::RunMacroLine(const CKWStr& text, kwmacro::Context& context, CKWStr& result) {
-    KWCmdLine line = Parse(m_variables.Expand(text.View()), KWLineSource::Macro);
+    CKWStr expanded;
+    if (!ExpandLine(text, expanded, result))
+        return kKWRefused; // the run ends as at any failing line
+    KWCmdLine line = Parse(expanded, KWLineSource::Macro);
     if (line.raw.IsEmpty())
         return kKWDone;
     if (m_depth >= kMaxNesting) {

@@ -7,7 +7,7 @@
 #include "MacroSystem.h"
 
 #include "core/KWBusClient.h"
-#include "core/KWFile.h"
+#include "core/KWFileReplacement.h"
 #include "core/KWReturnCodes.h"
 #include "core/KWText.h"
 #include "services/KWDBAccess.h"
@@ -26,6 +26,17 @@ std::pair<std::u16string_view, std::u16string_view> SplitAt(std::u16string_view 
     if (at == std::u16string_view::npos)
         return {TrimBlanks(text), {}};
     return {TrimBlanks(text.substr(0, at)), TrimBlanks(text.substr(at + 1))};
+}
+
+// "<name> (<why>)" for a file that could not be written, so the message says what stood in the way.
+CKWStr NameAndReason(std::u16string_view name, const KWWriteFailure& failure) {
+    CKWStr text(name);
+    if (failure.Failed()) {
+        text += u" (";
+        text += CKWStr::FromUtf8(failure.Text()).View();
+        text += u")";
+    }
+    return text;
 }
 
 } // namespace
@@ -171,8 +182,9 @@ int32_t CCommandProcessor::MListOut(KWCmdLine& line) {
     const std::optional<CKWStr> path = kwpath::Combine(m_currentDir.View(), kwpath::WithSlashes(name.View()).View());
     if (name.IsEmpty() || !path)
         return kCmdMissingArgument;
-    if (!ReplaceFile(path->ToUtf8(), m_macros.DefinitionFile(*path))) {
-        line.result = WindowText(u"CmdWin_CannotWrite", path->View());
+    KWWriteFailure failure;
+    if (!ReplaceWholeFile(path->ToUtf8(), m_macros.DefinitionFile(*path), failure)) {
+        line.result = WindowText(u"CmdWin_CannotWrite", NameAndReason(path->View(), failure).View());
         return kKWRefused;
     }
     line.result = WindowText(u"INF_CREATE_MACRODEF_FILE", path->View());
@@ -251,15 +263,19 @@ int32_t CCommandProcessor::Redirect(KWCmdLine& line) {
     // The redirection going on ends first: a file it could not write is said.
     const CKWStr previous = m_redirect.Path();
     if (m_redirect.Active() && !m_redirect.End()) {
-        line.result = WindowText(u"CmdWin_CannotWrite", previous.View());
+        line.result = WindowText(u"CmdWin_CannotWrite", NameAndReason(previous.View(), m_redirect.Failure()).View());
         return kKWRefused;
     }
     if (line.arguments.IsEmpty())
         return kKWDone;
     const CKWStr name(WithoutQuotes(line.arguments.View()));
     const std::optional<CKWStr> path = kwpath::Combine(m_currentDir.View(), kwpath::WithSlashes(name.View()).View());
-    if (!path || !m_redirect.Start(*path, line.id == kCmdOutputAppend)) {
+    if (!path) {
         line.result = WindowText(u"CmdWin_CannotWrite", name.View());
+        return kKWRefused;
+    }
+    if (!m_redirect.Start(*path, line.id == kCmdOutputAppend)) {
+        line.result = WindowText(u"CmdWin_CannotWrite", NameAndReason(name.View(), m_redirect.Failure()).View());
         return kKWRefused;
     }
     return kKWDone;

@@ -1,5 +1,6 @@
 #include "MacroSystem.h"
 
+#include "core/KWFileAppend.h"
 #include "core/KWReturnCodes.h"
 #include "core/KWText.h"
 #include "services/KWOutputLines.h"
@@ -8,7 +9,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QObject>
 #include <QProcess>
@@ -101,7 +101,7 @@ struct CMacroSystem::Run {
     QTimer limit;
     QTimer forceEnd;
     CKWOutputLines lines;
-    QFile log;
+    CKWAppendFile log;
 };
 
 CMacroSystem::CMacroSystem(LineSink output, CKWStr logFile, CKWStr binFolder)
@@ -150,9 +150,9 @@ int32_t CMacroSystem::Start(const SystemRequest& request, Finished finished, CKW
 
     const QString logFile = ToQString(m_logFile);
     QDir().mkpath(QFileInfo(logFile).absolutePath());
-    started->log.setFileName(logFile);
-    if (!started->log.open(QIODevice::WriteOnly | QIODevice::Append))
-        m_output(Text(u"Macro_System_NoLog", logFile));
+    if (!started->log.Open(m_logFile.ToUtf8()))
+        m_output(Text(u"Macro_System_NoLog", logFile + QStringLiteral(" (") +
+                                                 QString::fromStdString(started->log.Failure().Text()) + u')'));
     WriteLog(Stamped(request.command));
 
     QProcess& process = started->process;
@@ -181,7 +181,6 @@ int32_t CMacroSystem::Start(const SystemRequest& request, Finished finished, CKW
     // Connected once started: what went wrong inside start() has been answered above.
     QObject::connect(&process, &QProcess::readyReadStandardOutput, &process, [this, started] {
         started->lines.Take(started->process.readAllStandardOutput());
-        started->log.flush();
     });
     QObject::connect(&process, &QProcess::finished, &process, [this, started](int code, QProcess::ExitStatus status) {
         const QString command = ToQString(started->command);
@@ -239,7 +238,7 @@ void CMacroSystem::Ended(const CKWStr& message, bool exitedWithZero) {
     run.lines.Take(run.process.readAllStandardOutput());
     run.lines.Flush();
     WriteLog(Stamped(message));
-    run.log.close();
+    run.log.Close();
     run.limit.stop();
     run.process.disconnect();
 
@@ -267,9 +266,9 @@ void CMacroSystem::Ended(const CKWStr& message, bool exitedWithZero) {
 
 void CMacroSystem::WriteLog(const CKWStr& line) {
     Run* const run = m_run ? m_run.get() : nullptr;
-    if (run == nullptr || !run->log.isOpen())
+    if (run == nullptr || !run->log.IsOpen())
         return;
-    run->log.write(QByteArray::fromStdString(line.ToUtf8() + '\n'));
+    run->log.Append(line.ToUtf8() + '\n'); // one write a line: lines of another studio's run never mix in
 }
 
 } // namespace kwmacro

@@ -9,6 +9,7 @@ namespace {
 constexpr const char16_t* kReadOnly[] = {u"ProjName", u"ProjDir", u"CurrentDir", u"Date", u"Time"};
 constexpr char16_t kDefaultDateFormat[] = u"%Y/%m/%d";
 constexpr char16_t kDefaultTimeFormat[] = u"%H:%M:%S";
+constexpr std::u16string_view kRawSuffix = u":raw";
 
 void AppendNumber(std::u16string& text, int value, int digits) {
     std::u16string number;
@@ -66,26 +67,70 @@ std::optional<CKWStr> CMacroVariables::Value(std::u16string_view name) const {
     return std::nullopt;
 }
 
-CKWStr CMacroVariables::Expand(std::u16string_view line) const {
-    if (line.find(u"$(") == std::u16string_view::npos)
-        return CKWStr(line);
-    std::u16string expanded;
+bool CMacroVariables::ExpandWith(std::u16string_view line, const Placer& place, CKWStr& expanded) const {
+    if (line.find(u"$(") == std::u16string_view::npos) {
+        expanded = CKWStr(line);
+        return true;
+    }
+    std::u16string text;
     while (!line.empty()) {
         const std::size_t start = line.find(u"$(");
         const std::size_t end = start == std::u16string_view::npos ? start : line.find(u')', start + 2);
         if (end == std::u16string_view::npos) {
-            expanded += line;
+            text += line;
             break;
         }
-        expanded += line.substr(0, start);
-        const std::optional<CKWStr> value = Value(line.substr(start + 2, end - start - 2));
-        if (value)
-            expanded += value->View();
-        else
-            expanded += line.substr(start, end + 1 - start);
+        text += line.substr(0, start);
+        std::u16string_view name = line.substr(start + 2, end - start - 2);
+        const bool raw = name.size() > kRawSuffix.size() && NoCaseEqual{}(name.substr(name.size() - kRawSuffix.size()), kRawSuffix);
+        if (raw)
+            name.remove_suffix(kRawSuffix.size());
+        if (const std::optional<CKWStr> value = Value(name)) {
+            if (!place(name, *value, raw, text))
+                return false;
+        } else {
+            text += line.substr(start, end + 1 - start);
+        }
         line.remove_prefix(end + 1);
     }
-    return CKWStr(expanded);
+    expanded = CKWStr(text);
+    return true;
+}
+
+CKWStr CMacroVariables::Expand(std::u16string_view line) const {
+    CKWStr expanded;
+    ExpandWith(line, [](std::u16string_view, const CKWStr& value, bool, std::u16string& into) {
+        into += value.View();
+        return true;
+    }, expanded);
+    return expanded;
+}
+
+std::optional<CKWStr> CMacroVariables::ExpandForShell(std::u16string_view line, CKWStr& refusedName) const {
+    CKWStr expanded;
+    const auto place = [&](std::u16string_view name, const CKWStr& value, bool raw, std::u16string& into) {
+        if (value.View().find_first_of(u"\n\r") != std::u16string_view::npos) {
+            refusedName = CKWStr(name);
+            return false;
+        }
+        into += raw ? value.View() : ShellWord(value.View()).View();
+        return true;
+    };
+    if (!ExpandWith(line, place, expanded))
+        return std::nullopt;
+    return expanded;
+}
+
+CKWStr CMacroVariables::ShellWord(std::u16string_view text) {
+    std::u16string word = u"'";
+    for (const char16_t c : text) {
+        if (c == u'\'')
+            word += u"'\\''"; // ends the quoted part, an escaped quote, and quotes again
+        else
+            word += c;
+    }
+    word += u'\'';
+    return CKWStr(word);
 }
 
 std::vector<CKWStr> CMacroVariables::Names() const {

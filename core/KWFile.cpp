@@ -1,97 +1,19 @@
 #include "KWFile.h"
 
+#include "KWFileReplacement.h"
+#include "internal/KWFileSteps.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <climits>
 #include <cstdlib>
-#include <vector>
 
 namespace {
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int Get() const { return m_fd; }
-    // Closes now, so that a failing close (a full disk on some file systems) is seen.
-    bool Close() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd < 0 || close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
-bool WriteAll(int fd, std::string_view content) {
-    while (!content.empty()) {
-        const ssize_t written = write(fd, content.data(), content.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        content.remove_prefix(std::size_t(written));
-    }
-    return true;
-}
-
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// A link is followed only when this user or root made it: in a folder others may write to (even their
-// own, shared with a group), a link planted in place of the file would otherwise make a save overwrite
-// any file the user can write.
-bool TrustedLink(const struct stat& link) { return link.st_uid == geteuid() || link.st_uid == 0; }
-
-// The file a save must replace: path itself, or, when path is a symbolic link, what the chain of links
-// ends in (which need not exist yet). Empty when the chain does not end or passes an untrusted link.
-std::string ReplacedFile(std::string path) {
-    for (int links = 0; links < 40; ++links) {
-        struct stat info {};
-        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return path;
-        if (!TrustedLink(info))
-            return {};
-        std::vector<char> target(std::size_t(info.st_size > 0 ? info.st_size : PATH_MAX) + 1);
-        const ssize_t length = readlink(path.c_str(), target.data(), target.size());
-        if (length < 0 || std::size_t(length) >= target.size())
-            return {};
-        const std::string link(target.data(), std::size_t(length));
-        path = link.front() == '/' ? link : FolderOf(path) + "/" + link;
-    }
-    return {};
-}
-
-// The process's file creation mask, read without setting it: umask() would change it for a moment for
-// every thread of the process.
-mode_t CurrentUmask() {
-    std::string status;
-    if (ReadWholeFile("/proc/self/status", status))
-        if (const auto at = status.find("\nUmask:"); at != std::string::npos)
-            return mode_t(std::strtoul(status.c_str() + at + 7, nullptr, 8));
-    return 022;
-}
-
-void SyncFolder(const std::string& folder) {
-    FileDescriptor fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.Get() >= 0)
-        fsync(fd.Get()); // the rename is done; a folder that cannot be flushed changes nothing
-}
+using kwfile::FileDescriptor;
 
 // Opens path for reading as ReadWholeFile does; the descriptor is negative with failure set otherwise.
 int OpenRegularFile(const std::string& path, std::size_t maxBytes, KWReadFailure& failure, off_t& size) {
@@ -163,42 +85,12 @@ bool ReplaceFile(const std::string& path, std::string_view content) {
 }
 
 bool ReplaceFileWith(const std::string& path, const std::function<bool(const KWFileWriter& write)>& produce) {
-    const std::string target = path.empty() ? std::string() : ReplacedFile(path);
-    if (target.empty())
+    CKWFileReplacement replacement;
+    if (!replacement.Begin(path))
         return false;
-    struct stat old {};
-    const bool existed = stat(target.c_str(), &old) == 0;
-    if (existed && !S_ISREG(old.st_mode))
-        return false;
-    const mode_t mode = existed ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
-
-    // A fresh name of our own (mkostemp opens with O_EXCL), so nothing planted beside the file is written.
-    std::string temporary = target + ".kwtmpXXXXXX";
-    FileDescriptor fd(mkostemp(temporary.data(), O_CLOEXEC));
-    if (fd.Get() < 0)
-        return false;
-    // The owner and group stay as far as this user may keep them; where not, the new file is the user's.
-    if (existed && (old.st_uid != geteuid() || old.st_gid != getegid())) {
-        [[maybe_unused]] const int kept = fchown(fd.Get(), old.st_uid, old.st_gid);
-    }
-    bool piecesWritten = true;
-    const KWFileWriter write = [&](std::string_view piece) {
-        return piecesWritten = piecesWritten && WriteAll(fd.Get(), piece);
-    };
-    bool produced = false;
-    try {
-        produced = fchmod(fd.Get(), mode) == 0 && produce(write);
-    } catch (...) { // the content could not be made (no memory): nothing is left behind
-        unlink(temporary.c_str());
-        throw;
-    }
-    const bool written = produced && piecesWritten && fsync(fd.Get()) == 0;
-    if (!fd.Close() || !written || rename(temporary.c_str(), target.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    SyncFolder(FolderOf(target));
-    return true;
+    const KWFileWriter write = [&](std::string_view piece) { return replacement.Write(piece); };
+    // A failure to make the content (even by an exception) abandons the new file; the old one stays.
+    return produce(write) && replacement.Commit();
 }
 
 bool WriteNewFile(const std::string& path, std::string_view content) {
@@ -207,7 +99,7 @@ bool WriteNewFile(const std::string& path, std::string_view content) {
     if (fd.Get() < 0)
         return false;
     const bool written =
-        fchmod(fd.Get(), 0666 & ~CurrentUmask()) == 0 && WriteAll(fd.Get(), content) && fsync(fd.Get()) == 0;
+        fchmod(fd.Get(), 0666 & ~kwfile::CurrentUmask()) == 0 && kwfile::WriteAll(fd.Get(), content) && fsync(fd.Get()) == 0;
     // A link fails where path exists, so a file that came meanwhile is never replaced. A file system
     // without links (vfat) renames it instead, still never over a file.
     const bool closed = fd.Close() && written;
@@ -216,7 +108,7 @@ bool WriteNewFile(const std::string& path, std::string_view content) {
                                     renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0));
     unlink(temporary.c_str());
     if (placed)
-        SyncFolder(FolderOf(path));
+        kwfile::SyncFolder(kwfile::FolderOf(path));
     return placed;
 }
 
@@ -234,12 +126,7 @@ bool MoveFileNoReplace(const std::string& from, const std::string& to) {
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    bool written = true;
-    for (std::size_t done = 0; done < content.size() && written;) {
-        const ssize_t wrote = write(fd, content.data() + done, content.size() - done);
-        written = wrote > 0 || (wrote < 0 && errno == EINTR);
-        done += wrote > 0 ? std::size_t(wrote) : 0;
-    }
+    bool written = kwfile::WriteAll(fd, content);
     struct stat source {};
     if (stat(from.c_str(), &source) == 0)
         fchmod(fd, source.st_mode & 07777);

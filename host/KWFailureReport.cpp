@@ -5,10 +5,9 @@
 #include "KWFailureResolver.h"
 
 #include "core/KWFile.h"
+#include "core/KWFileAppend.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -61,37 +60,12 @@ void TakeUnfinishedRecords(const std::string& recordFolder) {
             std::filesystem::rename(unfinished, unfinished.substr(0, unfinished.size() - kUnfinishedExtension.size()), ignored);
 }
 
-// Takes back a block that could not be written whole, when nothing was appended after it.
-void TakeBack(int fd, off_t end, std::size_t written) {
-    struct stat now {};
-    if (fstat(fd, &now) == 0 && now.st_size == end)
-        (void)ftruncate(fd, end - off_t(written));
-}
-
 } // namespace
 
 bool AppendBlock(const std::string& path, std::string_view block) {
     // The path comes from a record: whatever it names, this neither waits (a FIFO) nor follows a link,
     // and writes only into a regular file.
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    struct stat file {};
-    bool whole = fstat(fd, &file) == 0 && S_ISREG(file.st_mode);
-    std::size_t written = 0;
-    while (whole && written < block.size()) {
-        const ssize_t done = write(fd, block.data() + written, block.size() - written);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0) {
-            if (written > 0) // a full disk: no half block stays while the whole one goes elsewhere
-                TakeBack(fd, lseek(fd, 0, SEEK_CUR), written);
-            whole = false;
-        } else {
-            written += std::size_t(done);
-        }
-    }
-    return close(fd) == 0 && whole;
+    return AppendToFile(path, block, {.followLinks = false});
 }
 
 std::vector<KWFinishedFailure> FinishRecords(const std::string& recordFolder, const std::string& userFolder) {

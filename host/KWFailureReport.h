@@ -20,9 +20,10 @@ struct KWFinishedFailure {
 // The records of recordFolder, oldest first; userFolder ends in "/".
 std::vector<KWFinishedFailure> FinishRecords(const std::string& recordFolder, const std::string& userFolder);
 
-// Appends the block to the regular file (made when missing) with a single write, so that blocks of
-// studios finishing at the same time do not interleave; false when it was not written whole (what was
-// written of it is taken back). A FIFO, a device or a symbolic link in its place is not written.
+// Appends the block to the regular file (made when missing, mode 0600) with a single write, so that
+// blocks of studios finishing at the same time do not interleave; false when it was not written whole
+// (what was written of it is taken back). A FIFO, a device or a symbolic link in its place is not
+// written.
 bool AppendBlock(const std::string& path, std::string_view block);
 
 } // namespace kwfailure

@@ -77,8 +77,9 @@ CKWStr Load() {
         // Kept aside before the end of the session writes a new file over it.
         CKWStr kept = FilePath();
         kept += u".bad";
-        std::error_code error;
-        std::filesystem::copy_file(file.ToUtf8(), kept.ToUtf8(), std::filesystem::copy_options::overwrite_existing, error);
+        std::string content;
+        if (ReadWholeFile(file.ToUtf8(), content))
+            ReplaceFile(kept.ToUtf8(), content);
         message = u"The customization file could not be read and was kept as ";
         message += kept.View();
         message += u"; the studio starts with the default customization.";

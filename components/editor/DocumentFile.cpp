@@ -1,12 +1,12 @@
 #include "DocumentFile.h"
 
+#include "core/KWFileReplacement.h"
 #include "project/KWEncodingDetect.h"
 #include "project/KWTextDecode.h"
 #include "services/KWTranslatedText.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <span>
@@ -58,10 +58,12 @@ std::optional<KWDocumentStamp> WriteDocument(const QString& path, std::u16string
         error = Translated(u"Editor_Cannot_Encode", path);
         return std::nullopt;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes->data(), qint64(bytes->size())) != qint64(bytes->size()) ||
-        !file.commit()) {
-        error = Translated(u"Editor_Cannot_Write", path) + QStringLiteral(" (") + file.errorString() + QStringLiteral(")");
+    // A document opened through a link of this user's own is saved into the file the link names, which
+    // stays a link; a link another user made is refused rather than followed.
+    KWWriteFailure failure;
+    if (!ReplaceWholeFile(QFile::encodeName(path).toStdString(), *bytes, failure)) {
+        error = Translated(u"Editor_Cannot_Write", path) + QStringLiteral(" (") + QString::fromStdString(failure.Text()) +
+                QStringLiteral(")");
         return std::nullopt;
     }
     return StampOf(path);

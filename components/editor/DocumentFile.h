@@ -1,5 +1,6 @@
-// A document's file on disk: read in its encoding, written whole by replacing the file (a temporary
-// beside it, renamed over it), and the stamp that tells whether someone else changed it since.
+// A document's file on disk: read in its encoding, written whole by the atomic replace of core/ (a
+// temporary beside it, renamed over it; through a link of the user's own to its target), and the stamp
+// that tells whether someone else changed it since.
 // Line ends are kept as the text holds them. Display-free.
 #pragma once
 

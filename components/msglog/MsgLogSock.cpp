@@ -1,6 +1,7 @@
 #include "MsgLogSock.h"
 
 #include "core/KWBusClient.h"
+#include "core/KWFileAppend.h"
 #include "core/KWFunctionAddress.h"
 #include "core/KWReturnCodes.h"
 #include "core/KWText.h"
@@ -13,14 +14,9 @@
 #include <QDir>
 #include <QStandardPaths>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 
 namespace {
@@ -115,9 +111,8 @@ int32_t CMsgLogSock::Start(CKWStr& result) {
     if (m_file.empty())
         m_file = QDir(QDir::homePath()).filePath(QStringLiteral("KWCommandLog.txt")).toStdString();
     QDir().mkpath(QString::fromStdString(m_file).section(u'/', 0, -2));
-    m_fd = ::open(m_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
-    if (m_fd < 0)
-        return Refuse(result, u"MsgLog_Cannot_Open", CKWStr::FromUtf8(m_file + ": " + std::strerror(errno)).View());
+    if (!m_log.Open(m_file, {.fresh = true}))
+        return Refuse(result, u"MsgLog_Cannot_Open", CKWStr::FromUtf8(m_file + ": " + m_log.Failure().Text()).View());
     char address[32];
     std::snprintf(address, sizeof address, "0x%" PRIxPTR, reinterpret_cast<uintptr_t>(&KWMsgLogMonitor));
     if (Send(this, u"KWSetMonitor", CKWStr::FromUtf8(address).c_str()) != 0) {
@@ -128,15 +123,14 @@ int32_t CMsgLogSock::Start(CKWStr& result) {
 }
 
 void CMsgLogSock::Close() {
-    if (m_fd < 0)
+    if (!m_log.IsOpen())
         return;
     Send(this, u"KWSetMonitor", u"0");
-    ::close(m_fd);
-    m_fd = -1;
+    m_log.Close();
 }
 
 void CMsgLogSock::Write(const KWBusTraffic& traffic) {
-    if (m_fd < 0 || traffic.name == nullptr)
+    if (!m_log.IsOpen() || traffic.name == nullptr)
         return;
     const std::u16string name = ToLowerAscii(traffic.name);
     if (name == u"kwmsglog" || name == u"kwsetmonitor" || m_filter.count(name) != 0)
@@ -160,8 +154,8 @@ void CMsgLogSock::Write(const KWBusTraffic& traffic) {
         }
     }
     line += '\n';
-    // One write per line: lines of nested requests never mix.
-    [[maybe_unused]] const ssize_t written = ::write(m_fd, line.data(), line.size());
+    // One append per line: lines of nested requests never mix.
+    m_log.Append(line);
 }
 
 int32_t CMsgLogSock::Receive(int32_t number, const char16_t* arguments, CKWStr& result, int32_t, int32_t) {

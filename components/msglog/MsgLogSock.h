@@ -10,6 +10,7 @@
 // A refusal answers -10 with its reason.
 #pragma once
 
+#include "core/KWFileAppend.h"
 #include "core/KWRequest.h"
 #include "core/KWSock.h"
 #include "core/KWStr.h"
@@ -39,5 +40,5 @@ private:
     std::string m_file;
     std::size_t m_width = 0;
     std::unordered_set<std::u16string> m_filter; // lower case
-    int m_fd = -1;
+    CKWAppendFile m_log;
 };

@@ -15,6 +15,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -178,6 +180,19 @@ TEST_F(MacroSystem, OutputLinesComeInOrderAndTheLogHoldsHeaderLinesAndEnd) {
     EXPECT_EQ(ended[0].code, kKWDone);
     EXPECT_EQ(lines, std::vector<std::u16string>{u"three"});
     EXPECT_EQ(LogLines().size(), 7u);
+}
+
+// The log is only ever a regular file: a FIFO in its place is said at once and the program runs all the
+// same, its lines reaching the window.
+TEST_F(MacroSystem, ALogThatIsNoFileIsSaidAndNotWaitedOn) {
+    fs::create_directories(logFile().parent_path());
+    ASSERT_EQ(mkfifo(logFile().c_str(), 0600), 0);
+    ASSERT_EQ(Start(u"echo hi"), kKWDone);
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(lines, (std::vector<std::u16string>{
+                         u"The log of SYSTEM cannot be written: " + Text(logFile()).Text() + u" (not a regular file)", u"hi",
+                         u"echo hi: exit 0"}));
+    EXPECT_TRUE(fs::is_fifo(logFile()));
 }
 
 // As a macro goes on after "SYSTEM /W": the next program starts from inside the end of the last.

@@ -12,6 +12,14 @@
 #include "host/TimerCallbacks.h"
 #include "services/KWMessagePump.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -360,6 +368,129 @@ TEST_F(Macros, CompletionOffersMacrosAndVariables) {
     EXPECT_EQ(words(u"flash"), Lines{u"flash_all"});
     EXPECT_EQ(words(u"$(Pro"), (Lines{u"$(ProjName)", u"$(ProjDir)"}));
     EXPECT_EQ(words(u"$(bo"), Lines{u"$(board)"});
+}
+
+// ">" and ">>" write only regular files: a FIFO (here with a reader, which would take the lines) and a
+// link another user planted are refused at once, with the reason, and the macro ends there.
+TEST_F(Macros, RedirectionRefusesWhatIsNoFileOrALinkOfAnotherUser) {
+    namespace fs = std::filesystem;
+    const fs::path victim = home / "victim.txt";
+    std::ofstream(victim) << "precious\n";
+    ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+    const int reader = open((folder / "pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const bool root = geteuid() == 0;
+    if (root) { // only root can make a link that another user owns
+        fs::create_symlink(victim, folder / "planted");
+        ASSERT_EQ(lchown((folder / "planted").c_str(), 65534, 65534), 0);
+    }
+    const struct {
+        const char* line;
+        const char16_t* refusal;
+        bool needsRoot;
+    } cases[] = {
+        {"> pipe", u"m.mcr(1): The file cannot be written: pipe (not a regular file)", false},
+        {">> pipe", u"m.mcr(1): The file cannot be written: pipe (not a regular file)", false},
+        {"> planted", u"m.mcr(1): The file cannot be written: planted (a symbolic link made by another user)", true},
+        {">> planted", u"m.mcr(1): The file cannot be written: planted (a symbolic link made by another user)", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        if (c.needsRoot && !root)
+            continue;
+        Write("m.mcr", std::string(c.line) + "\nPF \"after\"\n>\n");
+        window.Take();
+        ASSERT_EQ(Type(u"< m.mcr"), 0);
+        RunToEnd();
+        EXPECT_EQ(Output(), Lines{c.refusal});
+    }
+    char byte = 0;
+    EXPECT_EQ(read(reader, &byte, 1), 0); // nothing reached the FIFO
+    close(reader);
+    EXPECT_TRUE(fs::is_fifo(folder / "pipe"));
+    std::ifstream kept(victim);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), "precious\n");
+    if (root)
+        EXPECT_TRUE(fs::is_symlink(folder / "planted"));
+}
+
+// SYSTEM runs its programs, so the interpreter runs on Qt's events here as well as on the clock.
+class MacroSystemLines : public Macros {
+protected:
+    void SetUp() override {
+        Macros::SetUp();
+        SetApp(u"UserDir", CKWStr::FromUtf8(home.string() + "/").c_str());
+        SetApp(u"InstallPath", CKWStr::FromUtf8(home.string() + "/").c_str());
+    }
+    void RunWithPrograms() {
+        const QDeadlineTimer deadline(20000);
+        while (processor->MacroRunning() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            clock->Advance(10);
+        }
+        EXPECT_FALSE(processor->MacroRunning());
+    }
+    void SetProject(const std::string& name, const std::string& folder) {
+        db.SetValue(db.Root(KWRoot::Proj), u"CurProj", CKWStr::FromUtf8(name).c_str());
+        db.SetValue(db.Root(KWRoot::Proj), u"CurProjDir", CKWStr::FromUtf8(folder).c_str());
+    }
+
+    int argc = 1;
+    char name[16] = "cmdwin_tests";
+    char* argv[2] = {name, nullptr};
+    QCoreApplication qt{argc, argv};
+};
+
+// A project unpacked from somewhere names its own folder: in a SYSTEM line its name is one shell word,
+// whatever it holds, so "p;touch X;x" makes no file X. "$(name:raw)" is pasted for those who mean shell
+// text; a value with a line break is refused and ends the macro like any failing line.
+TEST_F(MacroSystemLines, ValuesAreOneShellWordAndRawPastes) {
+    namespace fs = std::filesystem;
+    const fs::path project = home / "p;touch X;x";
+    fs::create_directories(project);
+    SetProject("p;touch Y;y", project.string());
+    const struct {
+        const char* title;
+        const char* text;
+        Lines output; // without the program's end lines
+        std::vector<std::string> made; // files of the macros' folder afterwards
+    } cases[] = {
+        {"project folder and name", "SYSTEM /W touch $(ProjDir)/made $(ProjName)\n", {}, {"p;touch Y;y"}},
+        {"a quote inside", "SETS q,it's $(HOME)\nSYSTEM /W echo $(q)\n", {u"it's $(HOME)"}, {}},
+        {"raw", "SETS cmd,touch raw-made;echo pasted\nSYSTEM /W $(cmd:raw)\n", {u"pasted"}, {"raw-made"}},
+        {"other lines expand plainly", "SETS q,it's\nPF \"$(q) $(q:raw)\"\n", {u"it's it's"}, {}},
+        {"the statement's word from a value", "SETS s,SYSTEM\n$(s) touch word-made\nPF \"after\"\n",
+         {u"m.mcr(2): SYSTEM must be written in the line itself; a value in a SYSTEM line is one quoted word (use "
+          u"$(name:raw) to paste it as it is)."}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        Write("m.mcr", c.text);
+        window.Take();
+        ASSERT_EQ(Type(u"< m.mcr"), 0);
+        RunWithPrograms();
+        Lines output = Output();
+        std::erase_if(output, [](const std::u16string& line) { return line.find(u": exit ") != std::u16string::npos; });
+        EXPECT_EQ(output, c.output);
+        std::vector<std::string> made;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().filename() != "m.mcr")
+                made.push_back(entry.path().filename().string());
+        std::sort(made.begin(), made.end());
+        EXPECT_EQ(made, c.made);
+        for (const std::string& file : made)
+            fs::remove(folder / file);
+    }
+    EXPECT_TRUE(fs::exists(project / "made"));
+
+    for (const char* broken : {"/tmp/a\nb", "/tmp/a\rb"}) {
+        SetProject("Blinky", broken);
+        Write("m.mcr", "SYSTEM /W echo $(ProjDir:raw)\nPF \"after\"\n");
+        window.Take();
+        ASSERT_EQ(Type(u"< m.mcr"), 0);
+        RunWithPrograms();
+        EXPECT_EQ(Output(), Lines{u"m.mcr(1): The value of $(ProjDir) holds a line break and cannot go into a SYSTEM line."});
+    }
 }
 
 } // namespace

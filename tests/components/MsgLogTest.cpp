@@ -4,6 +4,8 @@
 
 #include "core/KWUnicode.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -62,6 +64,8 @@ TEST_F(MsgLog, FileoutAndBadForms) {
     EXPECT_EQ(Lines(file).size(), 2u) << file;
     const std::string blocked = (home / "blocked").string();
     std::ofstream(blocked) << "a file where the log's folder would be\n";
+    const std::string pipe = (home / "pipe").string(); // opened for writing, it would wait for a reader
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     const struct {
         std::u16string line;
         std::u16string why; // the answer begins so; empty: the line is taken
@@ -73,6 +77,8 @@ TEST_F(MsgLog, FileoutAndBadForms) {
         {u"KWMsgLog /Nonsense", u"This form of the command is not known: /Nonsense"},
         {u"KWMsgLog /Fileout," + Utf8ToUtf16(blocked) + u"/log.txt", u""},
         {u"KWMsgLog /Start", u"The log file could not be opened: " + Utf8ToUtf16(blocked) + u"/log.txt: "},
+        {u"KWMsgLog /Fileout," + Utf8ToUtf16(pipe), u""},
+        {u"KWMsgLog /Start", u"The log file could not be opened: " + Utf8ToUtf16(pipe) + u": not a regular file"},
     };
     for (const auto& refusal : refusals) {
         SCOPED_TRACE(Utf16ToUtf8(refusal.line));

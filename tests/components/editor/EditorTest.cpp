@@ -22,6 +22,7 @@
 #include <QMenu>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -169,6 +170,36 @@ TEST_F(Editor, NothingIsLostWhenASaveCannotBeMade) {
     ASSERT_EQ(Send(QStringLiteral("KWFileEncode /Set,\"%1\",932,/CRLF").arg(sjis)), 0);
     ASSERT_EQ(Send(QStringLiteral("KWEditor /Save")), 0);
     EXPECT_EQ(Read(sjis), QByteArray("\x95\x5C/* \x83\x65\x83\x58\x83\x67 */\r\n"));
+}
+
+// A document opened through a link of the user's own is saved into the file the link names, and the
+// link stays; a link another user planted is not followed, and the document stays modified.
+TEST_F(Editor, SavingThroughALinkWritesItsTargetOnlyWhenTheLinkIsTheUsers) {
+    QDir().mkpath(folder + QStringLiteral("/real"));
+    const QString target = Write(QStringLiteral("real/main.c"), "int x;\n");
+    const QString link = folder + QStringLiteral("/main.c");
+    ASSERT_TRUE(QFile::link(QStringLiteral("real/main.c"), link));
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /OpenFile,\"%1\"").arg(link)), 0);
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /InsertText,// saved ")), 0);
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /Save")), 0);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(Read(target), QByteArray("// saved int x;\n"));
+    EXPECT_FALSE(CurrentDocument()->isModified());
+
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can make a link that another user owns";
+    const QString victim = Write(QStringLiteral("victim.c"), "kept\n");
+    const QString planted = folder + QStringLiteral("/planted.c");
+    ASSERT_TRUE(QFile::link(victim, planted));
+    ASSERT_EQ(::lchown(planted.toUtf8().constData(), 65534, 65534), 0);
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /OpenFile,\"%1\"").arg(planted)), 0);
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /InsertText,// theirs ")), 0);
+    CKWStr message;
+    EXPECT_EQ(Send(QStringLiteral("KWEditor /Save"), &message), -10);
+    EXPECT_NE(message.ToUtf8().find("a symbolic link made by another user"), std::string::npos) << message.ToUtf8();
+    EXPECT_EQ(Read(victim), QByteArray("kept\n"));
+    EXPECT_TRUE(QFileInfo(planted).isSymLink());
+    EXPECT_TRUE(CurrentDocument()->isModified());
 }
 
 TEST_F(Editor, CloseQuestionsKeepEditsUntilTheUserLetsThemGo) {
