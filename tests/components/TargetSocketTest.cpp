@@ -140,7 +140,9 @@ TEST_F(TargetSocket, AnotherUserCannotConnectToTheDebugSocket) {
     ConnectAtMain();
     const std::string socket = GdbSocketOf(Pids().first);
     ASSERT_TRUE(IsSocketOfThisUser(socket)) << socket;
-    // Every folder above the private one lets others pass, for the test's time: only its own rule stands.
+    // The socket as qemu makes it under a umask of 0, and every folder above the private one letting
+    // others pass, for the test's time: only the private folder's own rule stands in the way.
+    ASSERT_EQ(::chmod(socket.c_str(), 0777), 0);
     std::vector<std::pair<fs::path, fs::perms>> opened;
     for (fs::path above = fs::path(RuntimeFolder()).parent_path(); above != above.root_path(); above = above.parent_path()) {
         const fs::perms mode = fs::status(above).permissions();
