@@ -2,8 +2,10 @@
 // 64 KiB with "KWMEMREAD 0x20000000,1,65536", from the request on the bus to its answer text) beside
 // the same reads asked directly of gdb-multiarch with "-data-read-memory-bytes" on an MI pipe of its
 // own, to a second qemu of the same board, in the same run: the difference is the component's overhead
-// (the bus, the expressions, checking the blocks and writing the values as text).
+// (the bus, the expressions, checking the blocks and writing the values as text). Both GDBs reach their
+// qemu the same way, through a socket in the user's private folder.
 #include "components/target/TargetBoard.h"
+#include "components/target/TargetGdbSocket.h"
 #include "components/target/TargetProcess.h"
 #include "support/BenchHost.h"
 #include "support/BenchMain.h"
@@ -11,8 +13,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QProcess>
-#include <QTcpServer>
 #include <QThread>
 
 #include <fstream>
@@ -34,30 +36,22 @@ SECTIONS { .isr_vector : { KEEP(*(.isr_vector)) } > FLASH
            .bss : { *(.bss*) *(COMMON) } > RAM }
 )";
 
-int FreePort() {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
-
 // qemu and gdb-multiarch of our own, talked to over GDB's MI pipe line by line.
 class CMiPipe {
 public:
     explicit CMiPipe(const QString& elf) {
-        const QString port = QString::number(FreePort());
+        ok = m_socket.Take().empty();
         RunInOwnGroupDyingWithUs(m_qemu); // as the session starts its programs
         RunInOwnGroupDyingWithUs(m_gdb);
-        m_qemu.start(QStringLiteral("qemu-system-arm"), QemuArguments("mps2-an385", "127.0.0.1:" + port.toStdString()));
+        m_qemu.start(QStringLiteral("qemu-system-arm"), QemuArguments("mps2-an385", m_socket.Path()));
         m_gdb.start(QStringLiteral("gdb-multiarch"), {QStringLiteral("--nx"), QStringLiteral("--interpreter=mi3")});
-        ok = m_qemu.waitForStarted() && m_gdb.waitForStarted() && Ask("-file-exec-and-symbols \"" + elf.toStdString() + "\"");
-        // qemu opens its port a moment after it starts.
-        bool attached = false;
-        for (int attempt = 0; ok && !attached && attempt < 50 && m_qemu.state() == QProcess::Running; ++attempt) {
-            attached = Ask("-target-select remote 127.0.0.1:" + port.toStdString(), "^connected");
-            if (!attached)
-                QThread::msleep(100);
-        }
-        ok = ok && attached && Ask("-target-download");
+        ok = ok && m_qemu.waitForStarted() && m_gdb.waitForStarted() && Ask("-file-exec-and-symbols \"" + elf.toStdString() + "\"");
+        // qemu opens its socket a moment after it starts.
+        const QDeadlineTimer deadline(5000);
+        while (ok && !ListensOnUnixSocket(int(m_qemu.processId()), m_socket.Path()) && !deadline.hasExpired() &&
+               m_qemu.state() == QProcess::Running)
+            QThread::msleep(20);
+        ok = ok && Ask("-target-select remote " + m_socket.Path(), "^connected") && Ask("-target-download");
     }
     ~CMiPipe() {
         if (m_gdb.state() != QProcess::NotRunning) {
@@ -90,6 +84,7 @@ public:
     std::string last;
 
 private:
+    CGdbSocketFile m_socket; // goes after both programs
     QProcess m_qemu;
     QProcess m_gdb;
 };

@@ -51,7 +51,9 @@ KWTargetBoard BoardOf(std::u16string_view series) {
     return board;
 }
 
-QStringList QemuArguments(const std::string& machine, const std::string& gdbAddress) {
-    return {"-M", QString::fromStdString(machine), "-S", "-gdb", QString::fromStdString("tcp:" + gdbAddress), "-nographic",
-            "-nic", "none", "-monitor", "none", "-serial", "null"};
+QStringList QemuArguments(const std::string& machine, const std::string& gdbSocket) {
+    // A comma in an option's value is written twice.
+    const QString path = QString::fromStdString(gdbSocket).replace(u',', QStringLiteral(",,"));
+    return {"-M",     QString::fromStdString(machine), "-S", "-chardev", "socket,id=gdb0,path=" + path + ",server=on,wait=off",
+            "-gdb",   "chardev:gdb0", "-nographic", "-nic", "none", "-monitor", "none", "-serial", "null"};
 }

@@ -14,7 +14,7 @@
 KWTargetBoard BoardFromText(std::string_view text, std::u16string_view series);
 // The installation's file, read for series.
 KWTargetBoard BoardOf(std::u16string_view series);
-// qemu's arguments for machine, halted, with its GDB stub at gdbAddress ("127.0.0.1:<port>") and
-// nothing else reaching out: no network card (a user-mode network would let the program reach the
-// host's loopback), no monitor, the serial port's output dropped.
-QStringList QemuArguments(const std::string& machine, const std::string& gdbAddress);
+// qemu's arguments for machine, halted, with its GDB stub listening on the Unix-domain socket gdbSocket
+// (TargetGdbSocket.h) and nothing else reaching out: no network card (a user-mode network would let the
+// program reach the host's loopback), no monitor, the serial port's output dropped.
+QStringList QemuArguments(const std::string& machine, const std::string& gdbSocket);

@@ -1,6 +1,6 @@
 #include "TargetSession.h"
 #include "TargetBoard.h"
-#include "TargetPort.h"
+#include "TargetGdbSocket.h"
 #include "TargetProcess.h"
 #include "TargetWait.h"
 
@@ -13,6 +13,7 @@
 #include <signal.h>
 
 struct CTargetSession::Processes {
+    CGdbSocketFile socket; // goes after the programs, which are reaped first
     std::unique_ptr<CTargetProcess> gdb;
     std::unique_ptr<CTargetProcess> qemu;
     uint64_t nextToken = 0;
@@ -31,9 +32,8 @@ struct CTargetSession::Processes {
 namespace {
 
 constexpr int kGraceMs = 2000;
-// qemu opens its GDB port a moment after it starts; it has this long.
+// qemu opens its GDB socket a moment after it starts; it has this long.
 constexpr int kQemuReadyMs = 5000;
-constexpr int kPortAttempts = 5;
 // What a load asks (the download, a large program's global names) may take longer than other answers.
 constexpr int kLoadAnswerMs = 30000;
 
@@ -111,38 +111,32 @@ std::string CTargetSession::Start(const std::string& elf) {
     if (const KWMiResult answer = Command("-file-exec-and-symbols " + kwmi::Quote(elf)); !answer.done)
         return elf + ": " + answer.message;
 
-    for (int attempt = 0; attempt < kPortAttempts; ++attempt) {
-        const int port = FreeLoopbackPort();
-        if (port == 0)
-            return "no free port on 127.0.0.1";
-        const std::string address = "127.0.0.1:" + std::to_string(port);
-        processes->qemu = std::make_unique<CTargetProcess>(Q(m_board.qemu), QemuArguments(m_board.machine, address));
-        processes->qemu->onEnded = [this, owner](const std::string& how) {
-            if (const std::shared_ptr<Processes> current = owner.lock(); current && current == m_processes)
-                Ended(m_board.qemu + " ended (" + how + ")");
-        };
-        if (!processes->qemu->Start())
-            return m_board.qemu + ": " + processes->qemu->StartError();
-        // One wait, which Esc ends: until qemu itself listens on the port (whatever else took it is never
-        // attached to), or either program ends.
-        const CTargetProcess& qemu = *processes->qemu;
-        const KWWaitEnd ready = PumpUntil(
-            [&] { return !qemu.Running() || !processes->GdbAlive() || ListensOnLoopback(qemu.Pid(), port); }, kQemuReadyMs);
-        if (ready == KWWaitEnd::Esc)
-            return "cancelled";
-        if (!processes->GdbAlive())
-            return m_board.gdb + " ended";
-        if (qemu.Running()) {
-            if (ready == KWWaitEnd::TimedOut)
-                return m_board.qemu + " did not open " + address;
-            const KWMiResult selected = Command("-target-select remote " + address);
-            return selected.done ? std::string() : m_board.gdb + " could not attach to " + address + ": " + selected.message;
-        }
-        if (processes->qemu->Errors().find("ddress already in use") == std::string::npos)
-            return m_board.qemu + " ended: " + processes->qemu->Errors();
-        // Someone took the port between our look and qemu's: another one.
-    }
-    return "no free port on 127.0.0.1";
+    if (std::string why = processes->socket.Take(); !why.empty())
+        return why;
+    const std::string socket = processes->socket.Path(); // a copy: the wait below may end the session
+    processes->qemu = std::make_unique<CTargetProcess>(Q(m_board.qemu), QemuArguments(m_board.machine, socket));
+    processes->qemu->onEnded = [this, owner](const std::string& how) {
+        if (const std::shared_ptr<Processes> current = owner.lock(); current && current == m_processes)
+            Ended(m_board.qemu + " ended (" + how + ")");
+    };
+    if (!processes->qemu->Start())
+        return m_board.qemu + ": " + processes->qemu->StartError();
+    // One wait, which Esc ends: until qemu itself listens on the socket (bound is not enough: GDB would
+    // be refused), or either program ends.
+    const CTargetProcess& qemu = *processes->qemu;
+    const KWWaitEnd ready =
+        PumpUntil([&] { return !qemu.Running() || !processes->GdbAlive() || ListensOnUnixSocket(qemu.Pid(), socket); }, kQemuReadyMs);
+    if (ready == KWWaitEnd::Esc)
+        return "cancelled";
+    if (!processes->GdbAlive())
+        return m_board.gdb + " ended";
+    if (!qemu.Running())
+        return m_board.qemu + " ended: " + qemu.Errors();
+    if (ready == KWWaitEnd::TimedOut)
+        return m_board.qemu + " did not open its debug socket " + socket;
+    // GDB takes the rest of the line as the name, as it is: no quotes.
+    const KWMiResult selected = Command("-target-select remote " + socket);
+    return selected.done ? std::string() : m_board.gdb + " could not attach to " + socket + ": " + selected.message;
 }
 
 std::string CTargetSession::LoadProgram(const std::string& elf, Load what) {
@@ -188,8 +182,10 @@ void CTargetSession::Disconnect() {
 void CTargetSession::KillNow() {
     m_state = KWTargetState::Disconnected;
     m_ending = true;
-    if (m_processes)
+    if (m_processes) {
         m_processes->Signal(SIGKILL);
+        m_processes->socket.Remove(); // now, even while a waiting command still holds the processes
+    }
     m_processes.reset(); // the processes reap what they killed
     m_ending = false;
 }
@@ -206,6 +202,7 @@ void CTargetSession::EndProcesses() {
         processes->Signal(SIGKILL);
         PumpUntil([&] { return !processes->AnyAlive(); }, kGraceMs, false);
     }
+    processes->socket.Remove(); // qemu removes it itself only when it ends in its own time
     m_ending = false;
 }
 

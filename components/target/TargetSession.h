@@ -1,6 +1,7 @@
 // CTargetSession: one debugging session of a program on an emulated board. qemu runs the board with its
-// GDB stub on the loopback ("-M <board> -S -gdb tcp:127.0.0.1:<port> -nographic"), gdb-multiarch talks
-// to it and to us over its machine interface ("--nx --interpreter=mi3", "mi-async on"). Each is a
+// GDB stub on a Unix-domain socket in the user's private folder ("-M <board> -S -chardev
+// socket,path=<socket>,... -gdb chardev:..."), gdb-multiarch talks to it and to us over its machine
+// interface ("--nx --interpreter=mi3", "mi-async on"). Each is a
 // QProcess in a process group of its own that dies with the studio.
 //
 // Nothing here blocks the event loop: a request that needs GDB pumps the studio's messages

@@ -160,6 +160,20 @@ protected:
         return {qemu, gdb};
     }
     static bool Gone(int pid) { return pid <= 0 || (::kill(pid, 0) != 0 && errno == ESRCH); }
+    // The socket qemu's GDB stub listens on, from qemu's "-chardev socket,...,path=<file>,..."; empty
+    // when qemu has no such argument.
+    static std::string GdbSocketOf(int qemu) {
+        std::ifstream file("/proc/" + std::to_string(qemu) + "/cmdline");
+        for (std::string argument; std::getline(file, argument, '\0');) {
+            if (!argument.starts_with("socket,"))
+                continue;
+            const std::size_t start = argument.find(",path=");
+            const std::size_t end = argument.find(",server=");
+            if (start != std::string::npos && end != std::string::npos && end > start)
+                return argument.substr(start + 6, end - start - 6);
+        }
+        return {};
+    }
     // Lets the loop run until done or the limit; whether done.
     static bool Within(int ms, const std::function<bool()>& done) {
         QDeadlineTimer deadline(ms);

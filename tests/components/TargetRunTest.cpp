@@ -2,7 +2,6 @@
 // phases, refusals that leave the session usable, a lost target, and the end of threads.
 #include "TargetFixture.h"
 
-#include "components/target/TargetPort.h"
 #include "services/KWMessagePump.h"
 
 #include <QStandardPaths>
@@ -15,9 +14,6 @@
 #include <fstream>
 #include <optional>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace targettest {
@@ -67,12 +63,13 @@ TEST_F(TargetRun, ASessionTellsEachStepInOrderAndEndsInDesign) {
     const auto [qemu, gdb] = Pids();
     ASSERT_GT(qemu, 0);
     ASSERT_GT(gdb, 0);
-    // qemu reaches nothing but its GDB stub on the loopback: no network card, no monitor.
+    // qemu reaches nothing but its GDB stub on a socket in the private folder: no network card, no monitor.
     std::string arguments;
     std::getline(std::ifstream("/proc/" + std::to_string(qemu) + "/cmdline"), arguments, '\x01');
     std::replace(arguments.begin(), arguments.end(), '\0', ' ');
-    for (const char* expected : {" -gdb tcp:127.0.0.1:", " -nic none ", " -monitor none "})
+    for (const char* expected : {" -gdb chardev:gdb0 ", " -nic none ", " -monitor none "})
         EXPECT_NE(arguments.find(expected), std::string::npos) << arguments;
+    EXPECT_EQ(arguments.find("tcp"), std::string::npos) << arguments;
     EXPECT_EQ(Run(u"KWTARGETCTRL /Disconnect").code, 0);
     EXPECT_EQ(Sent(u"KWStatusBar"), Lines{u"target,Disconnected"});
     EXPECT_EQ(Notices(), (Lines{u"KWNotifyPreChangeMode DESIGN", u"KWNotifyChangePhase Design", u"KWNotifyChangeMode design"}));
@@ -129,6 +126,8 @@ TEST_F(TargetRun, ALostTargetEndsCleanly) {
         ConnectAtMain();
         ASSERT_EQ(Run(u"KWTARGETCTRL /Go").code, 0);
         const auto [qemu, gdb] = Pids();
+        const std::string socket = GdbSocketOf(qemu);
+        ASSERT_FALSE(socket.empty());
         ASSERT_EQ(::kill(killQemu ? qemu : gdb, SIGKILL), 0);
         ASSERT_TRUE(Within(5000, [this] { return Run(u"KWTARGETCTRL /Status").text == u"Disconnected" && App(u"CurPhase").Text() == u"Design"; }));
         const Lines log = Sent(u"KWAddCmdLog");
@@ -137,6 +136,7 @@ TEST_F(TargetRun, ALostTargetEndsCleanly) {
         EXPECT_EQ(Lines(notices.end() - 4, notices.end()), (Lines{u"KWNotifyTargetStop Target lost", u"KWNotifyPreChangeMode DESIGN",
                                                                   u"KWNotifyChangePhase Design", u"KWNotifyChangeMode design"}));
         EXPECT_TRUE(Within(2000, [&] { return Gone(qemu) && Gone(gdb); }));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(socket))) << socket; // a killed qemu leaves it
         ASSERT_FALSE(log.empty());
         EXPECT_TRUE(log.back().starts_with(u"Target lost: ")) << Utf16ToUtf8(log.back());
         EXPECT_NE(log.back().find(killQemu ? u"qemu" : u"gdb"), std::u16string::npos) << Utf16ToUtf8(log.back());
@@ -373,30 +373,6 @@ TEST_F(TargetRun, RemovedWithATellingPosted) {
     ASSERT_EQ(Run(u"KWRemoveDLLComponent KWTarget.so").code, 0);
     QCoreApplication::processEvents(); // the posted telling's turn
     EXPECT_TRUE(Gone(qemu) && Gone(gdb));
-}
-
-// GDB is attached only to a port that qemu itself listens on: a port another program took is not qemu's.
-TEST(TargetPort, AListenerIsKnownByItsProcess) {
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 1), 0);
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const int port = ntohs(address.sin_port);
-    EXPECT_TRUE(ListensOnLoopback(::getpid(), port));
-    EXPECT_FALSE(ListensOnLoopback(::getpid(), FreeLoopbackPort()));
-    QProcess other;
-    other.start("sleep", {"30"});
-    ASSERT_TRUE(other.waitForStarted());
-    EXPECT_FALSE(ListensOnLoopback(int(other.processId()), port)); // the port is ours, not the other's
-    other.kill();
-    other.waitForFinished();
-    ::close(listener);
-    EXPECT_FALSE(ListensOnLoopback(::getpid(), port));
 }
 
 // A stop's handler reads memory while the stop is told: its answer comes at once, the session goes on; a

@@ -5,6 +5,7 @@
 #include "host/KWRemoteRunReceiver.h"
 #include "host/RemoteRunProtocol.h"
 #include "host/RemoteRunSocket.h"
+#include "services/KWPrivateFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -142,9 +143,13 @@ class SocketFolder : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(scratch.isValid());
-        saved = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        saved = qgetenv("XDG_RUNTIME_DIR");
+        savedData = qgetenv("XDG_DATA_HOME");
     }
-    void TearDown() override { qputenv("XDG_RUNTIME_DIR", saved.toLocal8Bit()); }
+    void TearDown() override {
+        qputenv("XDG_RUNTIME_DIR", saved);
+        qputenv("XDG_DATA_HOME", savedData);
+    }
 
     QString Folder(const char* name, mode_t mode) const {
         const QString folder = scratch.filePath(name);
@@ -154,7 +159,7 @@ protected:
     }
 
     QTemporaryDir scratch;
-    QString saved;
+    QByteArray saved, savedData;
 };
 
 TEST_F(SocketFolder, OnlyAPrivateFolderOfTheUserHoldsTheSocket) {
@@ -187,27 +192,37 @@ TEST_F(SocketFolder, OnlyAPrivateFolderOfTheUserHoldsTheSocket) {
     }
 }
 
-// Without a runtime folder the socket goes in a folder of the user's under the temporary folder: made
-// private when missing, refused when someone else made it first.
-TEST_F(SocketFolder, TemporaryFolderIsMadePrivateOrRefused) {
+// Without a runtime folder the socket goes in a folder of the user's under their data folder (never a
+// name in the shared temporary folder that another user could take first): made private when missing,
+// refused when it is open, another user's or a link.
+TEST_F(SocketFolder, DataFolderFallbackIsMadePrivateOrRefused) {
     qunsetenv("XDG_RUNTIME_DIR");
-    const QByteArray savedTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", scratch.path().toLocal8Bit());
-    const QString own = scratch.filePath(QStringLiteral("kwstudio-%1").arg(geteuid()));
+    qputenv("XDG_DATA_HOME", scratch.filePath("data/share").toLocal8Bit()); // not there yet
+    const QString own = scratch.filePath("data/share/kwstudio-runtime");
+    const QByteArray ownName = QFile::encodeName(own);
     const mode_t savedMask = umask(0077 | 0200); // even a strange umask leaves the folder usable
     const kwxrun::SocketLocation made = kwxrun::SocketPath();
     umask(savedMask);
     EXPECT_EQ(made.path, own + "/kwstudio-xrun") << made.error.toStdString();
-    EXPECT_EQ(kwxrun::CheckPrivateFolder(own), QString());
+    EXPECT_EQ(PrivateRuntimeFolder().path, own);
+    struct stat status {};
+    ASSERT_EQ(lstat(ownName.constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
 
-    chmod(QFile::encodeName(own).constData(), 0777); // as another user would leave a folder they made
+    chmod(ownName.constData(), 0777); // as another user would leave a folder they made
     EXPECT_TRUE(kwxrun::SocketPath().error.contains("mode 0777"));
+    EXPECT_EQ(PrivateRuntimeFolder().path, QString());
+    chmod(ownName.constData(), 0700);
     if (CanRunAsAnotherUser()) {
-        chmod(QFile::encodeName(own).constData(), 0700);
-        ASSERT_EQ(chown(QFile::encodeName(own).constData(), kOtherUser, kOtherUser), 0);
+        ASSERT_EQ(chown(ownName.constData(), kOtherUser, kOtherUser), 0);
         EXPECT_TRUE(kwxrun::SocketPath().error.contains("another user"));
+        ASSERT_EQ(chown(ownName.constData(), geteuid(), getegid()), 0);
     }
-    qputenv("TMPDIR", savedTemp);
+    // A link in its place is not followed, even to a private folder of the user.
+    const QString elsewhere = Folder("elsewhere", 0700);
+    ASSERT_EQ(rename(ownName.constData(), QFile::encodeName(scratch.filePath("moved")).constData()), 0);
+    ASSERT_EQ(symlink(QFile::encodeName(elsewhere).constData(), ownName.constData()), 0);
+    EXPECT_TRUE(kwxrun::SocketPath().error.contains("symbolic link"));
 }
 
 // A process of another user at the other end of a socket is told apart from one of the same user. Only
