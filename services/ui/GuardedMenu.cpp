@@ -18,12 +18,9 @@ namespace {
 // what they do runs after the loop; the checks they had are put back before they are triggered.
 class CHeldItems : public QObject {
 public:
-    explicit CHeldItems(QMenu& menu) : m_menu(&menu) { Hold(menu); }
+    explicit CHeldItems(QMenu& menu) { Hold(menu); }
     // Gone with the menu under its loop: an item the menu does not own (shared with a toolbar) is let go.
     ~CHeldItems() override { Release(); }
-
-    // The item whose shortcut was pressed while the menu was open: it chooses as a click would.
-    QAction* ByShortcut() const { return m_byShortcut; }
 
     // Puts the checks back and lets the items' signals through again.
     void Release() {
@@ -31,20 +28,9 @@ public:
             if (held.item.isNull())
                 continue;
             held.item->setChecked(held.checked);
-            held.item->removeEventFilter(this);
             held.item->blockSignals(false);
         }
         m_held.clear();
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Shortcut)
-            return false;
-        m_byShortcut = qobject_cast<QAction*>(watched);
-        if (!m_menu.isNull())
-            m_menu->close();
-        return true;
     }
 
 private:
@@ -57,16 +43,13 @@ private:
         for (QAction* item : menu.actions()) {
             if (item->blockSignals(true))
                 continue; // already held: an item shown twice
-            item->installEventFilter(this);
             m_held.push_back({item, item->isChecked()});
             if (QMenu* sub = item->menu())
                 Hold(*sub);
         }
     }
 
-    QPointer<QMenu> m_menu;
     std::vector<Held> m_held;
-    QPointer<QAction> m_byShortcut;
 };
 
 // Sends the press on to the button with the nesting held, and takes it as handled.
@@ -107,8 +90,6 @@ bool RunContextMenu(QWidget* owner, QMenu* menu, const QPoint& at) {
         chosen = menu->exec(at);
         if (guard.isNull())
             return !alive.isNull(); // gone with its owner under the loop
-        if (chosen.isNull())
-            chosen = items->ByShortcut();
         items->Release();
     }
     if (!alive.isNull() && !chosen.isNull())

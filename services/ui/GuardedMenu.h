@@ -14,8 +14,8 @@ class QWidget;
 //   not touched again.
 // - Its loop counts as nesting for the message pump, so work that waits for unwinding (the end of the
 //   studio) waits until the loop has ended.
-// - The item chosen (clicked, or its shortcut pressed while the menu is open) is acted on after the
-//   loop, and only while the owner and the menu still live.
+// - The item chosen is acted on after the loop, and only while the owner and the menu still live (the
+//   items' signals are held while the loop runs).
 // Answers whether the owner still lives.
 bool RunContextMenu(QWidget* owner, QMenu* menu, const QPoint& at);
 

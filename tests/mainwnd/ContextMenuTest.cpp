@@ -7,6 +7,7 @@
 
 #include "support/ScriptedPrompt.h"
 
+#include "cmdwin/ui/MacroWindow.h"
 #include "core/KWUnicode.h"
 #include "frameworks/ui/DBTreeView.h"
 #include "frameworks/ui/TreeViewForm.h"
@@ -62,8 +63,8 @@ protected:
     void TearDown() override { delete owner.data(); }
 };
 
-// Chosen with the keys, by its shortcut, or a radio of a group: the item acts once, after the loop,
-// with its check changed once, and the group keeps one checked.
+// Radios of a group chosen with the arrow keys or their mnemonic: the item acts once, after the loop,
+// with its check changed once.
 TEST_F(GuardedMenu, ItemActsOnceAfterTheLoop) {
     struct Case {
         const char* name;
@@ -76,7 +77,7 @@ TEST_F(GuardedMenu, ItemActsOnceAfterTheLoop) {
              QTest::keyClick(&menu, Qt::Key_Down);
              QTest::keyClick(&menu, Qt::Key_Return);
          }, 1},
-        {"third item by its shortcut", [](QMenu& menu) { QTest::keyClick(&menu, Qt::Key_K, Qt::ControlModifier); }, 2},
+        {"third item, its first letter", [](QMenu& menu) { QTest::keyClick(&menu, Qt::Key_T); }, 2},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
@@ -85,7 +86,7 @@ TEST_F(GuardedMenu, ItemActsOnceAfterTheLoop) {
         auto* menu = new QMenu;
         auto* group = new QActionGroup(menu);
         for (int i = 0; i < 3; ++i) {
-            QAction* item = menu->addAction(QStringLiteral("item %1").arg(i));
+            QAction* item = menu->addAction(i == 2 ? QStringLiteral("&Third") : QStringLiteral("item %1").arg(i));
             item->setCheckable(true);
             item->setChecked(i == 0);
             group->addAction(item);
@@ -94,7 +95,6 @@ TEST_F(GuardedMenu, ItemActsOnceAfterTheLoop) {
                                   (OpenMenu() != nullptr ? " inside the loop" : ""));
             });
         }
-        menu->actions()[2]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
         const QPointer<QMenu> shown(menu);
         While(50, [&] {
             if (QMenu* open = OpenMenu())
@@ -258,7 +258,7 @@ TEST_F(ContextMenuClose, DocumentTabMenu) {
 TEST_F(ContextMenuClose, MacroWindowMenu) {
     ASSERT_EQ(SendLineAsHost(u"KWMacroWin /ShowWin"), 0);
     QApplication::processEvents();
-    auto* window = TopLevel<QDialog>();
+    auto* window = TopLevel<CMacroWindow>();
     ASSERT_NE(window, nullptr);
     auto* editor = window->findChild<QPlainTextEdit*>(QStringLiteral("editor"));
     ASSERT_NE(editor, nullptr);
@@ -270,7 +270,7 @@ TEST_F(ContextMenuClose, MacroWindowMenu) {
 TEST_F(ContextMenuClose, MacroWindowClosedUnderItsMenu) {
     ASSERT_EQ(SendLineAsHost(u"KWMacroWin /ShowWin"), 0);
     QApplication::processEvents();
-    QPointer<QDialog> window = TopLevel<QDialog>();
+    QPointer<CMacroWindow> window = TopLevel<CMacroWindow>();
     ASSERT_NE(window, nullptr);
     auto* editor = window->findChild<QPlainTextEdit*>(QStringLiteral("editor"));
     bool menuWasOpen = false;
