@@ -35,6 +35,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -149,6 +150,32 @@ TEST_F(GuardedMenu, UnwoundWorkWaitsForTheLoop) {
     QTimer::singleShot(50, &application, [] { QCoreApplication::exit(0); });
     application.exec();
     EXPECT_EQ(journal, (std::vector<std::string>{"menu still open", "ran after the menu"}));
+}
+
+// A tool button's drop-down runs in Qt's own loop inside the press: work waiting for unwinding waits
+// for it as well.
+TEST_F(GuardedMenu, ToolButtonDropDownCountsAsNesting) {
+    auto* button = new QToolButton(owner);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    button->setMenu(new QMenu(button));
+    button->menu()->addAction(QStringLiteral("item"));
+    button->resize(60, 24);
+    HoldNestingWhilePressed(button);
+    owner->show();
+    While(50, [this] {
+        CKWMessagePump::Instance().PostWhenUnwound([this] {
+            journal.push_back(OpenMenu() != nullptr ? "ran under the menu" : "ran after the menu");
+        });
+    });
+    While(300, [this] {
+        journal.push_back(OpenMenu() != nullptr ? "menu open" : "no menu");
+        if (QMenu* open = OpenMenu())
+            open->close();
+    });
+    While(600, [] { QCoreApplication::exit(0); });
+    While(0, [button] { QTest::mousePress(button, Qt::LeftButton, {}, QPoint(button->width() - 3, 12)); });
+    application.exec();
+    EXPECT_EQ(journal, (std::vector<std::string>{"menu open", "ran after the menu"}));
 }
 
 // The studio with its window: each context menu is opened, and the studio is told to end while it is open.
