@@ -6,6 +6,7 @@
 #include "services/KWInstallFolder.h"
 #include "services/KWQtText.h"
 #include "services/KWTranslatedText.h"
+#include "services/ui/GuardedMenu.h"
 #include "services/ui/KeyedBitmap.h"
 
 #include <QAction>
@@ -281,21 +282,21 @@ void CMacroWindow::RemoveChosen() {
 }
 
 void CMacroWindow::ShowMenu(const QPoint& at) {
-    QMenu menu(this);
-    QAction* save = menu.addAction(m_saveAction->text(), this, &CMacroWindow::Save);
+    auto* menu = new QMenu(this);
+    QAction* save = menu->addAction(m_saveAction->text(), this, &CMacroWindow::Save);
     save->setShortcut(m_saveAction->shortcut());
     save->setEnabled(m_open && !m_editor->isReadOnly());
-    QAction* run = menu.addAction(m_runAction->text(), this, &CMacroWindow::Run);
+    QAction* run = menu->addAction(m_runAction->text(), this, &CMacroWindow::Run);
     run->setShortcut(m_runAction->shortcut());
     run->setEnabled(m_open.has_value());
-    menu.addSeparator();
+    menu->addSeparator();
     const bool selected = m_editor->textCursor().hasSelection();
-    QAction* copy = menu.addAction(TranslatedText(u"Copy"), m_editor, &QPlainTextEdit::copy);
+    QAction* copy = menu->addAction(TranslatedText(u"Copy"), m_editor, &QPlainTextEdit::copy);
     copy->setShortcut(QKeySequence::Copy);
     copy->setEnabled(selected);
-    menu.addAction(TranslatedText(u"Cut"), m_editor, &QPlainTextEdit::cut)->setEnabled(selected && !m_editor->isReadOnly());
-    menu.addAction(TranslatedText(u"Paste"), m_editor, &QPlainTextEdit::paste)->setEnabled(m_editor->canPaste());
-    menu.exec(m_editor->viewport()->mapToGlobal(at));
+    menu->addAction(TranslatedText(u"Cut"), m_editor, &QPlainTextEdit::cut)->setEnabled(selected && !m_editor->isReadOnly());
+    menu->addAction(TranslatedText(u"Paste"), m_editor, &QPlainTextEdit::paste)->setEnabled(m_editor->canPaste());
+    RunContextMenu(this, menu, m_editor->viewport()->mapToGlobal(at));
 }
 
 void CMacroWindow::ShowMessage(const CKWStr& text) {

@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QHash>
 #include <QHeaderView>
+#include "services/ui/GuardedMenu.h"
 #include "services/ui/KeyedBitmap.h"
 
 #include <QIcon>
@@ -154,13 +155,15 @@ void CTreeViewForm::contextMenuEvent(QContextMenuEvent* event) {
         setCurrentIndex(index);
     if (!m_control.ContextMenu(node) || !m_fillMenu)
         return;
-    QMenu menu(this);
-    m_fillMenu(menu);
-    if (menu.isEmpty())
+    auto* menu = new QMenu(this);
+    m_fillMenu(*menu);
+    if (menu->isEmpty()) {
+        delete menu;
         return;
-    m_control.HoldRefreshes(true); // no node the menu acts on goes while it is open
-    menu.exec(event->globalPos());
-    m_control.HoldRefreshes(false);
+    }
+    m_control.HoldRefreshes(true); // no node the menu acts on goes while it is open or its item runs
+    if (RunContextMenu(this, menu, event->globalPos()))
+        m_control.HoldRefreshes(false);
 }
 
 void CTreeViewForm::focusInEvent(QFocusEvent* event) {

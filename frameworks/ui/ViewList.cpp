@@ -3,6 +3,7 @@
 #include "ListWindowMenuFiller.h"
 
 #include "frameworks/KWGuiDefinitions.h"
+#include "services/ui/GuardedMenu.h"
 #include "services/ui/KeyedBitmap.h"
 #include "frameworks/ListViewControl.h"
 #include "frameworks/KWListWindowModel.h"
@@ -489,10 +490,13 @@ void CViewList::UpdateToolButtons() {
 }
 
 void CViewList::ShowMenu(const QPoint& position) {
-    QMenu menu;
-    FillMenu(menu);
-    if (!menu.actions().isEmpty())
-        menu.exec(m_table->viewport()->mapToGlobal(position));
+    auto* menu = new QMenu(this);
+    FillMenu(*menu);
+    if (menu->actions().isEmpty()) {
+        delete menu;
+        return;
+    }
+    RunContextMenu(this, menu, m_table->viewport()->mapToGlobal(position));
 }
 
 void CViewList::FillMenu(QMenu& menu) {

@@ -4,6 +4,7 @@
 #include "services/KWHostSock.h"
 #include "services/KWPrompt.h"
 #include "services/KWQtText.h"
+#include "services/ui/GuardedMenu.h"
 #include "services/ui/KeyedBitmap.h"
 
 #include <QBitmap>
@@ -159,8 +160,10 @@ void CMenuBarView::BuildToolBars() {
             }
             toolBar->addAction(action);
             if (action->menu() != nullptr)
-                if (auto* tool = qobject_cast<QToolButton*>(toolBar->widgetForAction(action)))
+                if (auto* tool = qobject_cast<QToolButton*>(toolBar->widgetForAction(action))) {
                     tool->setPopupMode(QToolButton::MenuButtonPopup);
+                    HoldNestingWhilePressed(tool);
+                }
             m_buttons.push_back(action);
         }
         toolBar->setVisible(Model().ToolBarVisible(name));

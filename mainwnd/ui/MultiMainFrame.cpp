@@ -9,6 +9,7 @@
 #include "services/KWProduct.h"
 #include "services/KWQtText.h"
 #include "services/KWRegistry.h"
+#include "services/ui/GuardedMenu.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -69,9 +70,12 @@ bool CMultiMainFrame::eventFilter(QObject* watched, QEvent* event) {
         QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip, tabs);
         return true;
     }
-    QMenu menu(this);
-    if (!FillEditorTabMenu(tab, &menu) || menu.isEmpty())
+    // The menu belongs to the tab: a document closed while it is open takes its menu with it.
+    auto* menu = new QMenu(tab);
+    if (!FillEditorTabMenu(tab, menu) || menu->isEmpty()) {
+        delete menu;
         return false;
-    menu.exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+    }
+    RunContextMenu(tab, menu, static_cast<QContextMenuEvent*>(event)->globalPos());
     return true;
 }

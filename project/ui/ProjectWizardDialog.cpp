@@ -2,17 +2,18 @@
 
 #include "services/KWHostSock.h"
 #include "services/KWInstallFolder.h"
+#include "services/KWPrompt.h"
 #include "services/KWQtText.h"
 #include "services/KWTranslatedText.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -150,8 +151,13 @@ void CProjectWizardDialog::ShowPicture() {
     m_picture->setPixmap(picture.isNull() ? QPixmap() : picture.scaled(m_picture->size(), Qt::KeepAspectRatio));
 }
 
+// Through the prompt, whose chooser runs guarded: the wizard may have gone when it answers.
 void CProjectWizardDialog::ChooseFolder() {
-    const QString folder = QFileDialog::getExistingDirectory(this, TranslatedText(u"Folder_Reference"), m_folder->text());
-    if (!folder.isEmpty())
-        m_folder->setText(folder);
+    IKWPrompt* prompt = KWPrompt();
+    if (prompt == nullptr)
+        return;
+    const QPointer<CProjectWizardDialog> alive(this);
+    const CKWStr folder = prompt->AskFolder(ToKWStr(TranslatedText(u"Folder_Reference")), ToKWStr(m_folder->text()));
+    if (alive != nullptr && !folder.IsEmpty())
+        m_folder->setText(ToQString(folder));
 }

@@ -27,7 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The page, found from this file's place in the source tree.
-const fs::path kPage = fs::path(__FILE__).parent_path().parent_path().parent_path() / "docs" / "command-window.md";
+// Not found from __FILE__: the compiler may be given the source by a path relative to the build folder.
+const fs::path kPage = fs::path(KW_SOURCE_DIR) / "docs" / "command-window.md";
 // How the page writes the folder an example runs in.
 constexpr char kShownFolder[] = "/home/ada/work";
 

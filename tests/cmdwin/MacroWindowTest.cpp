@@ -2,6 +2,7 @@
 // settings), KWMacroExecByIndex running them through the command window, the Macro menu made from the
 // list and following whether macros may run, the editor's file reading and saving, and the window
 // itself on the offscreen platform with a screenshot.
+#include "support/Screenshots.h"
 #include "support/ProjectFixture.h"
 #include "support/ScriptedPrompt.h"
 
@@ -381,8 +382,7 @@ TEST_F(MacroWindowView, ShowsTheListAndEditsTheChosenFile) {
     QPlainTextEdit* editor = Editor(window);
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("FOR{ i = 0, $(i) < 3, i = $(i) + 1\n    PRINTF \"pass %d\\n\", $(i)+1\n}\n"));
     EXPECT_FALSE(editor->isReadOnly());
-    QDir().mkpath(QStringLiteral(KW_SCREENSHOT_DIR));
-    EXPECT_TRUE(window->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/macro-window.png")));
+    EXPECT_TRUE(window->grab().save(ScreenshotPath(QStringLiteral("macro-window.png"))));
 
     // Ctrl+S saves; Ctrl+R runs the file as the menu does.
     window->activateWindow();

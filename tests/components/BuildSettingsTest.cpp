@@ -5,6 +5,7 @@
 
 #include "components/build/BuildSettingsModel.h"
 #include "services/KWQtText.h"
+#include "support/Screenshots.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -223,8 +224,7 @@ protected:
         QApplication::processEvents();
     }
     static void Screenshot(QWidget* dialog, const char* file) {
-        QDir().mkpath(QStringLiteral(KW_SCREENSHOT_DIR));
-        EXPECT_TRUE(dialog->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/") + QLatin1String(file)));
+        EXPECT_TRUE(dialog->grab().save(ScreenshotPath(QLatin1String(file))));
     }
 };
 

@@ -4,6 +4,7 @@
 // them as read again; refusals show in the form or a message box; screenshots of both with two
 // entries; the console gets a refusal instead of a window, through KWMainDlg too; a window whose
 // library leaves the bus while it asks a question goes quietly.
+#include "support/Screenshots.h"
 #include "support/HostFixture.h"
 #include "support/ScriptedPrompt.h"
 
@@ -130,8 +131,7 @@ protected:
         return sent;
     }
     static void Screenshot(QWidget* window, const char* file) {
-        QDir().mkpath(QStringLiteral(KW_SCREENSHOT_DIR));
-        EXPECT_TRUE(window->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/") + QLatin1String(file)));
+        EXPECT_TRUE(window->grab().save(ScreenshotPath(QLatin1String(file))));
     }
 
     std::shared_ptr<CScriptedPrompt::Script> script;

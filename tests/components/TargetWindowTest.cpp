@@ -7,6 +7,7 @@
 #include "mainwnd/ui/MultiMainFrame.h"
 #include "mainwnd/ui/StatusBarView.h"
 #include "services/KWHostSock.h"
+#include "support/Screenshots.h"
 
 #include <QDir>
 #include <QLabel>
@@ -48,8 +49,7 @@ TEST_F(TargetWindow, ConnectedThePhaseIsDebugAndThePaneSaysStopped) {
     EXPECT_FALSE(Enabled(u"DbgConnect"));
     frame->resize(1000, 700);
     QApplication::processEvents();
-    QDir().mkpath(QStringLiteral(KW_SCREENSHOT_DIR));
-    EXPECT_TRUE(frame->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/target-connected.png")));
+    EXPECT_TRUE(frame->grab().save(ScreenshotPath(QStringLiteral("target-connected.png"))));
 
     ASSERT_EQ(SendLineAsHost(u"KWTARGETCTRL /Disconnect"), 0);
     QApplication::processEvents();

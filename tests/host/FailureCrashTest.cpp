@@ -15,6 +15,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -201,10 +202,17 @@ TEST_F(FailureCrash, TwoFailuresGiveTwoBlocksInOrder) {
 }
 
 // Symbols of a library rebuilt since the failure would name the wrong code: only its name is written.
-// The copy lies in the build tree, where libraries may be loaded (/tmp may forbid it).
+// The copy lies in the build tree, where libraries may be loaded (/tmp may forbid it), or in the test's
+// home for a user who may not write the build tree.
 TEST_F(FailureCrash, AModuleChangedSinceGivesItsNameOnly) {
-    const fs::path folder = fs::path(KW_CRASH_COMPONENT).parent_path() / ("changed-module-" + std::to_string(getpid()));
-    fs::create_directories(folder);
+    const std::string name = "changed-module-" + std::to_string(getpid());
+    fs::path folder = fs::path(KW_CRASH_COMPONENT).parent_path() / name;
+    if (std::error_code refused; !fs::create_directories(folder, refused)) {
+        folder = fs::path(getenv("HOME")) / name;
+        fs::create_directories(folder);
+        if (struct statvfs mount {}; statvfs(folder.c_str(), &mount) == 0 && (mount.f_flag & ST_NOEXEC) != 0)
+            GTEST_SKIP() << "the build tree is not writable and " << folder << " may not load libraries";
+    }
     const std::shared_ptr<void> removeFolder(nullptr, [&folder](void*) {
         std::error_code ignored;
         fs::remove_all(folder, ignored);

@@ -40,7 +40,8 @@ __attribute__((noinline)) int KnownFunction(int value) { // known line
 
 // The line of this file that carries the marker comment.
 int LineOf(const std::string& marker) {
-    std::ifstream source(__FILE__);
+    // Not __FILE__: the compiler may be given the source by a path relative to the build folder.
+    std::ifstream source(KW_FAILURE_LOG_TEST_SOURCE);
     std::string line;
     for (int number = 1; std::getline(source, line); ++number)
         if (line.find("// " + marker) != std::string::npos && line.find("LineOf") == std::string::npos)

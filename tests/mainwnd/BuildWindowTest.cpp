@@ -7,6 +7,7 @@
 #include "mainwnd/ui/MultiMainFrame.h"
 #include "services/KWHostSock.h"
 #include "services/KWQtText.h"
+#include "support/Screenshots.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
@@ -53,8 +54,7 @@ TEST_F(BuildWindow, OutputShowsInTheBuildWindow) {
     EXPECT_TRUE(rows.back().startsWith(QStringLiteral("---------- Build succeeded (0 errors, 0 warnings)"))) << rows.back().toStdString();
     frontEnd.Frame()->resize(1000, 700);
     QApplication::processEvents();
-    QDir().mkpath(QStringLiteral(KW_SCREENSHOT_DIR));
-    EXPECT_TRUE(frontEnd.Frame()->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/build-output.png")));
+    EXPECT_TRUE(frontEnd.Frame()->grab().save(ScreenshotPath(QStringLiteral("build-output.png"))));
 
     // A compile error: a double click on its line opens the source at that line in the editor.
     ASSERT_TRUE(source.open(QIODevice::WriteOnly));

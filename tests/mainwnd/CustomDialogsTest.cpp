@@ -2,6 +2,7 @@
 // on the keyboard, and the two dialogs driving the tables as a user would (screenshots of both).
 #include "StudioWindowFixture.h"
 
+#include "support/Screenshots.h"
 #include "support/RecorderSock.h"
 #include "support/ScriptedPrompt.h"
 
@@ -94,8 +95,7 @@ TEST_F(CustomDialogs, ShortcutDialogAssignsAndNamesTheHolder) {
     EXPECT_EQ(open->text(1), QStringLiteral("Ctrl+Shift+O"));
     EXPECT_EQ(dialog->TypeChoice()->currentData().toString(), QStringLiteral("ctm"));
     EXPECT_TRUE(dialog->Message()->text().isEmpty());
-    QDir().mkpath(QStringLiteral(KW_SCREENSHOT_DIR));
-    EXPECT_TRUE(dialog->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/shortcut-dialog.png")));
+    EXPECT_TRUE(dialog->grab().save(ScreenshotPath(QStringLiteral("shortcut-dialog.png"))));
 
     dialog->reject();
     delete dialog;
@@ -135,7 +135,7 @@ TEST_F(CustomDialogs, FontDialogChangesAnAreaAndStoresIt) {
     EXPECT_EQ(row->text(3), QStringLiteral("Bold"));
     EXPECT_TRUE(row->text(4).startsWith(QStringLiteral("0x0000C0")));
     EXPECT_TRUE(dialog->FixedPitch()->isEnabled());
-    EXPECT_TRUE(dialog->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/font-dialog.png")));
+    EXPECT_TRUE(dialog->grab().save(ScreenshotPath(QStringLiteral("font-dialog.png"))));
 
     QApplication::processEvents(); // the changes' notifications
     watcher.records.clear();

@@ -2,6 +2,7 @@
 // the closing order to the end of the application.
 #include "StudioWindowFixture.h"
 
+#include "support/Screenshots.h"
 #include "support/RecorderSock.h"
 #include "support/ScriptedPrompt.h"
 
@@ -71,8 +72,7 @@ TEST_F(MainFrame, ComesUpAndClosesInTheClosingOrder) {    CMultiMainFrame* frame
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->isVisible());
     EXPECT_NE(frame->DocumentArea(), nullptr);
-    QDir().mkpath(KW_SCREENSHOT_DIR);
-    EXPECT_TRUE(frame->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/main-frame.png")));
+    EXPECT_TRUE(frame->grab().save(ScreenshotPath(QStringLiteral("main-frame.png"))));
 
     CRecorderSock recorder(u"CloseWatcher");
     for (const char16_t* notification :
@@ -126,12 +126,12 @@ TEST_F(MainFrame, MenusAndToolbarsComeFromTheMenuFile) {
     // Menus replaced since start-up (the recent-file popups were filled) go before any is looked up.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
-    EXPECT_TRUE(frame->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/main-menu.png")));
+    EXPECT_TRUE(frame->grab().save(ScreenshotPath(QStringLiteral("main-menu.png"))));
     auto* file = frame->menuBar()->findChild<QMenu*>(QStringLiteral("File"));
     ASSERT_NE(file, nullptr);
     file->popup(QPoint(10, 30));
     QApplication::processEvents();
-    EXPECT_TRUE(file->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/menu-file.png")));
+    EXPECT_TRUE(file->grab().save(ScreenshotPath(QStringLiteral("menu-file.png"))));
     const auto findAction = [&](QMenu* menu, const QString& text) -> QAction* {
         for (QAction* action : menu->actions())
             if (action->text() == text)
@@ -154,7 +154,7 @@ TEST_F(MainFrame, MenusAndToolbarsComeFromTheMenuFile) {
     EXPECT_TRUE(groups[0]->text().endsWith(QStringLiteral("/Default.kwgrp5")));
     recentGroups->menu()->popup(QPoint(300, 300));
     QApplication::processEvents();
-    EXPECT_TRUE(recentGroups->menu()->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/menu-recent-groups.png")));
+    EXPECT_TRUE(recentGroups->menu()->grab().save(ScreenshotPath(QStringLiteral("menu-recent-groups.png"))));
     recentGroups->menu()->hide();
     file->hide();
 
@@ -295,7 +295,7 @@ TEST_F(MainFrame, SampleListWindowDocksInTheFrame) {
     ASSERT_EQ(toolBar->actions().size(), 1);
     EXPECT_EQ(toolBar->actions().first()->text(), QStringLiteral("Read the keys again"));
     EXPECT_FALSE(toolBar->actions().first()->icon().isNull());
-    EXPECT_TRUE(frontEnd.Frame()->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/list-window.png")));
+    EXPECT_TRUE(frontEnd.Frame()->grab().save(ScreenshotPath(QStringLiteral("list-window.png"))));
 }
 
 // The sample window used as a user would: a selection spread over two pages copies together, a double
@@ -378,7 +378,7 @@ TEST_F(MainFrame, StatusBarAndTitleShowInTheFrame) {
     EXPECT_TRUE(progress->isVisible());
     EXPECT_EQ(progress->value(), 40);
     EXPECT_EQ(progress->width(), std::min(160, bar->PaneLabel(2)->width()));
-    EXPECT_TRUE(frontEnd.Frame()->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/status-bar.png")));
+    EXPECT_TRUE(frontEnd.Frame()->grab().save(ScreenshotPath(QStringLiteral("status-bar.png"))));
 }
 
 // Phases in the real frame: each phase comes back as it was left (a docked window and the toolbars of
@@ -411,14 +411,14 @@ TEST_F(MainFrame, PhasesRestoreTheirArrangement) {
     EXPECT_FALSE(debugBar->isHidden()); // Debug's start-up layout adds its toolbar
     ASSERT_EQ(SendLineAsHost(u"KWGui /HideView,DBKeyWin"), 0);
     settle(); // the frame lays itself out without the pane before the picture
-    EXPECT_TRUE(frame->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/phase-debug.png")));
+    EXPECT_TRUE(frame->grab().save(ScreenshotPath(QStringLiteral("phase-debug.png"))));
 
     ASSERT_EQ(SendLineAsHost(u"KWWinPerspective /ChangePhase,Design"), 0);
     settle();
     EXPECT_FALSE(dock->isHidden()); // as Design was left
     EXPECT_EQ(frame->dockWidgetArea(dock), Qt::BottomDockWidgetArea);
     EXPECT_TRUE(debugBar->isHidden());
-    EXPECT_TRUE(frame->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/phase-design.png")));
+    EXPECT_TRUE(frame->grab().save(ScreenshotPath(QStringLiteral("phase-design.png"))));
 
     ASSERT_EQ(SendLineAsHost(u"KWWinPerspective /ChangePhase,Debug"), 0);
     settle();
@@ -528,7 +528,7 @@ TEST_F(MainFrame, CommandWindowShowsTheMacroRunning) {
     ASSERT_TRUE(edit->IsWaitKey());
     EXPECT_TRUE(line->isReadOnly());
     EXPECT_EQ(line->text(), QStringLiteral("KEYIN"));
-    EXPECT_TRUE(frame->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/command-window-macro.png")));
+    EXPECT_TRUE(frame->grab().save(ScreenshotPath(QStringLiteral("command-window-macro.png"))));
     QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
     QApplication::sendEvent(line, &key);
     while (CCommandProcessor::Instance()->MacroRunning() && waited.elapsed() < 5000)
@@ -611,7 +611,7 @@ TEST_F(MainFrame, CommandWindowTakesTypedLines) {
         painter.drawPixmap(frame->mapFromGlobal(popup->pos()), popup->grab());
         painter.drawPixmap(frame->mapFromGlobal(edit->Tip()->pos()), edit->Tip()->grab());
     }
-    EXPECT_TRUE(picture.save(QStringLiteral(KW_SCREENSHOT_DIR "/command-window.png")));
+    EXPECT_TRUE(picture.save(ScreenshotPath(QStringLiteral("command-window.png"))));
     const QPoint caret = line->mapToGlobal(line->inputMethodQuery(Qt::ImCursorRectangle).toRect().bottomLeft());
     EXPECT_LE(std::abs(popup->x() - caret.x()), 4); // at the caret
     press(Qt::Key_Return); // takes the chosen word
@@ -771,8 +771,7 @@ TEST_F(MainFrame, ProjectTreeShowsTheGroupsProjects) {
     };
     checkChoices(menu);
     EXPECT_EQ(groups, 2); // how files are shown, and (a sub-menu further) their order
-    QDir().mkpath(QStringLiteral(KW_SCREENSHOT_DIR));
-    EXPECT_TRUE(frame->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/project-tree.png")));
+    EXPECT_TRUE(frame->grab().save(ScreenshotPath(QStringLiteral("project-tree.png"))));
     SetKWPrompt(nullptr);
 }
 

@@ -1,5 +1,6 @@
 // A built message box on the offscreen platform: its layout, a screenshot, and Enter and Esc.
 #include "mainwnd/ui/MessageBoxDialog.h"
+#include "support/Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,7 @@ TEST(MessageBox, BuiltBoxHoldsItsButtonsSideBySideAndAnswersEnterAndEsc) {
     CMessageBoxDialog dialog(BoxWithEverything());
     dialog.show();
     QApplication::processEvents();
-    QDir().mkpath(KW_SCREENSHOT_DIR);
-    EXPECT_TRUE(dialog.grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/message-box.png")));
+    EXPECT_TRUE(dialog.grab().save(ScreenshotPath(QStringLiteral("message-box.png"))));
 
     ASSERT_EQ(dialog.Buttons().size(), 3u);
     const QRect box = dialog.rect();

@@ -3,6 +3,7 @@
 // (the dialog stays), Help, and OK making the sample project.
 #include "StudioWindowFixture.h"
 
+#include "support/Screenshots.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedPrompt.h"
 
@@ -36,8 +37,7 @@ TEST_F(ProjectWizardDialog, ShowsTheCatalogueAndMakesTheSampleProject) {
     CProjectWizardDialog dialog(KWWizardMode::AddToGroup, frontEnd.Frame());
     dialog.show();
     QApplication::processEvents();
-    QDir().mkpath(KW_SCREENSHOT_DIR);
-    EXPECT_TRUE(dialog.grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/project-wizard.png")));
+    EXPECT_TRUE(dialog.grab().save(ScreenshotPath(QStringLiteral("project-wizard.png"))));
 
     // The series KM32 with its two items; the sample, marked default, is chosen.
     QTreeWidget* tree = dialog.Templates();

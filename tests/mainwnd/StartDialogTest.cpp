@@ -3,6 +3,7 @@
 #include "mainwnd/ui/StartDialog.h"
 
 #include "core/KWModuleFolder.h"
+#include "support/Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +38,7 @@ TEST(StartDialog, FixedBoxWithItsControlsInsideAndApart) {
     dialog.show();
     QApplication::processEvents();
     EXPECT_EQ(dialog.size(), QSize(570, 250));
-    QDir().mkpath(KW_SCREENSHOT_DIR);
-    EXPECT_TRUE(dialog.grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/start-dialog.png")));
+    EXPECT_TRUE(dialog.grab().save(ScreenshotPath(QStringLiteral("start-dialog.png"))));
 
     std::vector<QWidget*> controls(dialog.Choices().begin(), dialog.Choices().end());
     for (QPushButton* button : dialog.findChildren<QPushButton*>())

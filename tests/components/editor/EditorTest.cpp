@@ -3,6 +3,7 @@
 // colouring (screenshots editor-c.png and editor-asm.png).
 #include "StudioWindowFixture.h"
 
+#include "support/Screenshots.h"
 #include "support/ScriptedPrompt.h"
 
 #include "core/KWBusClient.h"
@@ -328,13 +329,12 @@ TEST_F(Editor, CAndAssemblyHaveTheirColouring) {
     EXPECT_EQ(Answer(QStringLiteral("KWEditor /GetOpenFile,/All")), c + u'\n' + s);
 
     frontEnd.Frame()->resize(1000, 620);
-    QDir().mkpath(QStringLiteral(KW_SCREENSHOT_DIR));
     QApplication::processEvents();
-    EXPECT_TRUE(frontEnd.Frame()->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/editor-asm.png")));
+    EXPECT_TRUE(frontEnd.Frame()->grab().save(ScreenshotPath(QStringLiteral("editor-asm.png"))));
     ASSERT_EQ(Send(QStringLiteral("KWEditor /OpenFile,\"%1\"").arg(c)), 0);
     QApplication::processEvents();
     EXPECT_EQ(CurrentTab()->windowTitle(), QStringLiteral("main.c *"));
-    EXPECT_TRUE(frontEnd.Frame()->grab().save(QStringLiteral(KW_SCREENSHOT_DIR "/editor-c.png")));
+    EXPECT_TRUE(frontEnd.Frame()->grab().save(ScreenshotPath(QStringLiteral("editor-c.png"))));
 
     // Leaving with the edit: No lets it go.
     AnswerNext(u"No");
