@@ -31,6 +31,14 @@ int32_t Refuse(const KWCommandCall& call, CKWStr message) {
 
 CKWStr Translated(const char16_t* name) { return CKWStr(CKWStrDic::Instance().Translate(name).View()); }
 
+// The dictionary's message, then the folder it is about.
+int32_t RefuseFolder(const KWCommandCall& call, const char16_t* name, const CKWStr& folder) {
+    CKWStr message = Translated(name);
+    message += u" ";
+    message += folder.View();
+    return Refuse(call, std::move(message));
+}
+
 CKWStr FolderOfProject(int32_t projectId) {
     const CKWProjectRecord* record = CKWProjectManager::Instance().Find(projectId);
     return record != nullptr ? KWDatabase().GetStr(record->projectKey, u"ProjDir") : CKWStr();
@@ -70,19 +78,7 @@ int32_t TrustForm(const KWCommandCall& call) {
     if (EqualsNoCase(word(0).c_str(), u"/Revoke")) {
         if (word(1).IsEmpty())
             return Refuse(call, Translated(u"Trust_No_Folder"));
-        if (!kwtrust::Revoke(word(1).View())) {
-            CKWStr message = Translated(u"Trust_Was_Not_Trusted");
-            message += u" ";
-            message += word(1).View();
-            return Refuse(call, message);
-        }
-        return kKWDone;
+        return kwtrust::Revoke(word(1).View()) ? kKWDone : RefuseFolder(call, u"Trust_Was_Not_Trusted", word(1));
     }
-    if (!kwtrust::Trust(word(0).View())) {
-        CKWStr message = Translated(u"Trust_No_Such_Folder");
-        message += u" ";
-        message += word(0).View();
-        return Refuse(call, message);
-    }
-    return kKWDone;
+    return kwtrust::Trust(word(0).View()) ? kKWDone : RefuseFolder(call, u"Trust_No_Such_Folder", word(0));
 }

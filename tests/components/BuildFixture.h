@@ -97,10 +97,12 @@ protected:
             }
         return {};
     }
-    std::u16string Output() const {
+    std::u16string Output() const { return Joined(u"KWListViewAddStr"); }
+    // What a recorded command was sent, a line each.
+    std::u16string Joined(const char16_t* command) const {
         std::u16string all;
         for (const auto& record : recorder->records)
-            if (record.command == u"KWListViewAddStr")
+            if (record.command == command)
                 all += record.arguments + u"\n";
         return all;
     }

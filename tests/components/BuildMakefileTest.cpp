@@ -397,13 +397,7 @@ protected:
         commands.push_back(u"KWAddCmdLog");
         return commands;
     }
-    std::u16string Logged() const {
-        std::u16string all;
-        for (const auto& record : recorder->records)
-            if (record.command == u"KWAddCmdLog")
-                all += record.arguments + u"\n";
-        return all;
-    }
+    std::u16string Logged() const { return Joined(u"KWAddCmdLog"); }
     // The project saved with its makefile entry's folder as given, and opened again as loaded.
     void ReopenWithMakefileFolder(const std::u16string& stored) {
         ASSERT_EQ(Run((u"KWDB /ADDVALUE,\\DB_Proj\\Blinky\\MakeEnv\\MakeFileList\\1,MakeFilePath," + stored).c_str()).code, 0);
