@@ -46,6 +46,7 @@ protected:
         folder = home / "demo";
         fs::create_directories(folder);
         db.SetValue(project->projectKey, u"ProjDir", Path(folder).c_str());
+        ASSERT_EQ(Run((u"KWProject /Trust," + Path(folder).Text()).c_str()).code, 0); // as a project the studio made
         control = std::make_unique<CMacroControl>();
     }
     void TearDown() override {
@@ -129,6 +130,13 @@ TEST_F(MacroFiles, ExecByIndexRunsTheFileInTheCommandWindow) {
     const CKWStr b = Write("b, v2.mcr", "VER\n");
     control->Add(a);
     control->Add(b);
+    // The list comes with the project's settings: none of it runs while the folder is not trusted.
+    ASSERT_EQ(Run((u"KWProject /Trust,/Revoke," + Path(folder).Text()).c_str()).code, 0);
+    const KWRunResult untrusted = Run(u"KWMacroExecByIndex 1");
+    EXPECT_EQ(untrusted.code, -10);
+    EXPECT_NE(untrusted.text.find(u"kwstudio --trust " + Path(folder).Text()), std::u16string::npos);
+    EXPECT_TRUE(Sent(u"KWMACROEXEC").empty());
+    ASSERT_EQ(Run((u"KWProject /Trust," + Path(folder).Text()).c_str()).code, 0);
     const struct {
         const char16_t* line;
         int32_t code;

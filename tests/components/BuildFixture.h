@@ -52,6 +52,14 @@ protected:
         return {process.exitCode(), process.readAll().toStdString()};
     }
     std::string Makefile() const { return folder + "/Blinky.mak"; }
+    // What a recorded command was sent, a line each.
+    std::u16string Joined(const char16_t* command) const {
+        std::u16string all;
+        for (const auto& record : recorder->records)
+            if (record.command == command)
+                all += record.arguments + u"\n";
+        return all;
+    }
     std::string Read(const std::string& path) const {
         std::string text;
         ReadWholeFile(path, text);
@@ -98,14 +106,6 @@ protected:
         return {};
     }
     std::u16string Output() const { return Joined(u"KWListViewAddStr"); }
-    // What a recorded command was sent, a line each.
-    std::u16string Joined(const char16_t* command) const {
-        std::u16string all;
-        for (const auto& record : recorder->records)
-            if (record.command == command)
-                all += record.arguments + u"\n";
-        return all;
-    }
     // The compile line of the output that makes this object ("build/obj/main.c.o"); empty when none.
     std::string CompileLine(const std::string& object) const {
         const std::string output = Utf16ToUtf8(Output());

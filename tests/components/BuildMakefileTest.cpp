@@ -390,17 +390,19 @@ namespace {
 using namespace buildtest;
 
 // The build's own log lines as well: what a loaded project's makefile entries were refused for.
-class BuildConfined : public BuildRuns {
+class BuildConfined : public BuildMakefile {
 protected:
     std::vector<const char16_t*> RecordedCommands() const override {
-        std::vector<const char16_t*> commands = BuildRuns::RecordedCommands();
+        std::vector<const char16_t*> commands = BuildMakefile::RecordedCommands();
         commands.push_back(u"KWAddCmdLog");
         return commands;
     }
     std::u16string Logged() const { return Joined(u"KWAddCmdLog"); }
     // The project saved with its makefile entry's folder as given, and opened again as loaded.
     void ReopenWithMakefileFolder(const std::u16string& stored) {
-        ASSERT_EQ(Run((u"KWDB /ADDVALUE,\\DB_Proj\\Blinky\\MakeEnv\\MakeFileList\\1,MakeFilePath," + stored).c_str()).code, 0);
+        const std::u16string entry = u"\\DB_Proj\\Blinky\\MakeEnv\\MakeFileList\\1,MakeFilePath";
+        ASSERT_EQ(Run((u"KWDB /DELETEVALUE," + entry).c_str()).code, 0);
+        ASSERT_EQ(Run((u"KWDB /ADDVALUE," + entry + u"," + stored).c_str()).code, 0);
         ASSERT_EQ(Run(u"KWProject /Save").code, 0);
         ASSERT_EQ(Run(u"KWProject /Close").code, 0);
         recorder->records.clear();
@@ -408,18 +410,13 @@ protected:
     }
 };
 
-// An untrusted folder builds nothing; a makefile placed (or linked) outside the folder is refused at
-// load and at every build with the reason, and no file outside changes; odd source names never run.
-TEST_F(BuildConfined, OnlyTrustedFoldersBuildAndNothingIsWrittenOutside) {
-    EXPECT_EQ(BuildAndWait(), Triple() + u",Succeeded,0,0"); // made by the studio: trusted
-    ASSERT_EQ(Run((u"KWProject /Trust,/Revoke," + Folder()).c_str()).code, 0);
-    recorder->records.clear();
-    const KWRunResult untrusted = Run(u"Build");
-    EXPECT_EQ(untrusted.code, -10);
-    EXPECT_NE(untrusted.text.find(u"--trust " + Folder()), std::u16string::npos) << Utf16ToUtf8(untrusted.text);
-    EXPECT_EQ(Output().find(u"Make Start"), std::u16string::npos);
-    ASSERT_EQ(Run((u"KWProject /Trust," + Folder()).c_str()).code, 0);
-
+// A makefile placed (or linked) outside the project folder is refused at load and at every build with
+// the reason, and no file outside changes.
+TEST_F(BuildConfined, NothingIsWrittenOutsideTheProjectFolder) {
+    ASSERT_EQ(Create(u"Blinky").code, 0);
+    Write("main.c", "int main(void) { return 0; }\n");
+    ASSERT_EQ(AddSource("main.c").code, 0);
+    ASSERT_EQ(Run(u"KWMakefile /Gen").code, 0); // the first makefile, Blinky.mak
     const fs::path outside = fs::path(folder).parent_path() / "outside";
     fs::create_directories(outside);
     for (const std::u16string& stored : {std::u16string(u"../outside"), Utf8ToUtf16(outside.string())}) {
@@ -439,13 +436,22 @@ TEST_F(BuildConfined, OnlyTrustedFoldersBuildAndNothingIsWrittenOutside) {
     std::ofstream(outside / "victim") << "mine";
     fs::remove(Makefile());
     fs::create_symlink(outside / "victim", Makefile());
-    const KWRunResult linked = Run(u"Build");
+    const KWRunResult linked = Run(u"KWMakefile /Gen");
     EXPECT_EQ(linked.code, -10);
     EXPECT_NE(linked.text.find(u"symbolic link"), std::u16string::npos) << Utf16ToUtf8(linked.text);
     EXPECT_EQ(Read((outside / "victim").string()), "mine");
-    fs::remove(Makefile());
+}
 
-    // Names the shell or make would take as commands are built as names or refused, never run.
+// An untrusted folder builds nothing; names the shell or make would take as commands are built as
+// names or refused, never run.
+TEST_F(BuildRuns, OnlyTrustedFoldersBuildAndOddNamesNeverRun) {
+    ASSERT_EQ(Run((u"KWProject /Trust,/Revoke," + Folder()).c_str()).code, 0);
+    const KWRunResult untrusted = Run(u"Build");
+    EXPECT_EQ(untrusted.code, -10);
+    EXPECT_NE(untrusted.text.find(u"--trust " + Folder()), std::u16string::npos) << Utf16ToUtf8(untrusted.text);
+    EXPECT_EQ(Output().find(u"Make Start"), std::u16string::npos);
+    ASSERT_EQ(Run((u"KWProject /Trust," + Folder()).c_str()).code, 0);
+
     for (const std::string name : {"b`touch ran1`.c", "c$(shell touch ran2).c", "d$$(touch ran3).c"}) {
         SCOPED_TRACE(name);
         Write(name, "int odd;\n");
