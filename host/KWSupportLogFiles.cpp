@@ -80,9 +80,14 @@ CKWStr CurrentMakefile(int32_t projectTop) {
     const int32_t makefile = list != 0 ? Db().GetInt(list, u"CurMakefileKey", 0) : 0;
     if (makefile <= 0)
         return {};
-    const CKWStr folder = Db().GetStr(makefile, u"MakeFilePath");
+    CKWStr folder = Db().GetStr(makefile, u"MakeFilePath");
     const CKWStr name = Db().GetStr(makefile, u"MakeFileName");
-    return folder.IsEmpty() && name.IsEmpty() ? CKWStr() : kwpath::Join(folder.View(), name.View());
+    if (folder.IsEmpty() && name.IsEmpty())
+        return {};
+    // Kept relative to the project's folder where it lies inside it.
+    if (!kwpath::IsAbsolute(folder.View()))
+        folder = kwpath::Join(Db().GetStr(projectTop, u"ProjDir").View(), folder.View());
+    return kwpath::Join(folder.View(), name.View());
 }
 
 std::vector<KWSupportFile> SupportFiles() {

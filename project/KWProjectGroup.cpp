@@ -6,6 +6,7 @@
 #include "ProjectGroup.h"
 #include "ProjectQuestions.h"
 
+#include "core/KWConfinedFile.h"
 #include "core/KWBusClient.h"
 #include "core/KWSettingsFile.h"
 #include "core/KWText.h"
@@ -462,7 +463,13 @@ bool CKWProjectGroup::WriteSettings(const CKWStr& groupFile) {
         m_layout->Record(settings);
     settings.information = m_information;
     settings.xml = Db().Serialize(SettingsKey());
-    if (!WriteSettingsFile(SettingsFile(groupFile).ToUtf8(), FormatGroupSettings(settings), KWLineEnd::Lf))
+    // The per-user file is the studio's own: never written through a link planted under its name.
+    const std::string file = SettingsFile(groupFile).ToUtf8();
+    if (const std::string refused = ConfinedWriteFailure(kwproject::FolderOfFile(groupFile.View()).ToUtf8(), file); !refused.empty()) {
+        SendAsHost(u"KWAddCmdLog", CKWStr::FromUtf8(refused).c_str());
+        return false;
+    }
+    if (!WriteSettingsFile(file, FormatGroupSettings(settings), KWLineEnd::Lf))
         return false;
     m_read = settings;
     // The layout scratch area goes; the window placement kept beside it stays.

@@ -329,10 +329,16 @@ KWProjectResult CKWProjects::Create(const KWCreateRequest& request, bool intoGro
     if (!QueryClose())
         return KWProjectResult::Refused();
     const CKWStr folder = kwproject::FolderOfFile(file.View());
+    // The studio vouches only for a folder whose whole content it makes: what lay there before (a
+    // start-up macro, a dependency file make would read) came from elsewhere.
+    KWCreateRequest made = request;
+    std::error_code error;
+    const bool there = std::filesystem::exists(folder.ToUtf8(), error);
+    made.freshFolder = !error && (!there || (std::filesystem::is_empty(folder.ToUtf8(), error) && !error));
     if (!intoGroup)
-        if (const KWProjectResult made = NewGroup(folder); !made.Done())
-            return made;
-    return OpenFile(file, intoGroup ? OpenMode::CreateAdd : OpenMode::Create, &request, std::nullopt);
+        if (const KWProjectResult grouped = NewGroup(folder); !grouped.Done())
+            return grouped;
+    return OpenFile(file, intoGroup ? OpenMode::CreateAdd : OpenMode::Create, &made, std::nullopt);
 }
 
 // --- Open ---
@@ -532,9 +538,9 @@ void CKWProjects::Initialise(CKWProjectRecord& record, OpenMode mode, const KWCr
     NotifyProject(u"KWNotifyInitProject", record);
     // Nothing is written at open: the makefile is made when a build asks for it. What the folder would
     // run at open (its start-up macros, on the next notification) waits for the user's trust; a project
-    // the studio makes now is trusted as its maker.
+    // the studio makes now in a folder that held nothing is trusted as its maker.
     const CKWStr folder = ::FolderOf(record);
-    if (create != nullptr)
+    if (create != nullptr && create->freshFolder)
         kwtrust::Trust(folder.View());
     else
         kwtrust::DecideAtOpen(folder.View(), ::NameOf(record).View());
@@ -586,8 +592,15 @@ KWProjectResult CKWProjects::SaveRecord(CKWProjectRecord& record) {
 
 void CKWProjects::WriteUserFile(const CKWProjectRecord& record) {
     const CKWStr name = NameOf(record);
+    const CKWStr folder = ::FolderOf(record);
+    const CKWStr file = kwproject::UserFile(folder.View(), name.View());
+    // The per-user file is the studio's own: never written through a link planted under its name.
+    if (const std::string refused = ConfinedWriteFailure(folder.ToUtf8(), file.ToUtf8()); !refused.empty()) {
+        SendAsHost(u"KWAddCmdLog", CKWStr::FromUtf8(refused).c_str());
+        return;
+    }
     if (const int32_t settings = RootKey(KWRoot::Dft, name); settings != 0)
-        Db().SaveXMLFile(settings, kwproject::UserFile(::FolderOf(record).View(), name.View()).c_str());
+        Db().SaveXMLFile(settings, file.c_str());
 }
 
 KWProjectResult CKWProjects::SaveAs(const CKWStr& name, const CKWStr& newName, const CKWStr& givenFolder) {

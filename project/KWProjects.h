@@ -32,6 +32,7 @@ struct KWCreateRequest {
     CKWStr makefile; // "/Makefile=": a makefile the build component makes for the project
     bool overwrite = false;
     bool noConflictCheck = false;
+    bool freshFolder = false; // set by Create: the folder held nothing, so all it will hold is the studio's
 };
 
 class CKWProjects {

@@ -99,7 +99,8 @@ std::vector<CKWStr> ProjectOpened(int32_t projectKey) {
 
 bool MakefilePlaceAllowed(int32_t entry, CKWStr& why) {
     const CKWStr stored = Db().GetStr(entry, u"MakeFilePath");
-    if (StaysInsideFolder(stored.ToUtf8()))
+    // The name is a plain file name: "../x" there would reach out of the folder as well.
+    if (StaysInsideFolder(stored.ToUtf8()) && IsPlainMakeName(Db().GetStr(entry, u"MakeFileName").ToUtf8()))
         return true;
     CKWStr detail = Db().GetStr(entry, u"MakeFileName");
     detail += u" (";

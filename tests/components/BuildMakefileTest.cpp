@@ -398,9 +398,9 @@ protected:
         return commands;
     }
     std::u16string Logged() const { return Joined(u"KWAddCmdLog"); }
-    // The project saved with its makefile entry's folder as given, and opened again as loaded.
-    void ReopenWithMakefileFolder(const std::u16string& stored) {
-        const std::u16string entry = u"\\DB_Proj\\Blinky\\MakeEnv\\MakeFileList\\1,MakeFilePath";
+    // The project saved with a value of its makefile entry as given, and opened again as loaded.
+    void ReopenWithMakefileFolder(const std::u16string& stored, const char16_t* value = u"MakeFilePath") {
+        const std::u16string entry = u"\\DB_Proj\\Blinky\\MakeEnv\\MakeFileList\\1," + std::u16string(value);
         ASSERT_EQ(Run((u"KWDB /DELETEVALUE," + entry).c_str()).code, 0);
         ASSERT_EQ(Run((u"KWDB /ADDVALUE," + entry + u"," + stored).c_str()).code, 0);
         ASSERT_EQ(Run(u"KWProject /Save").code, 0);
@@ -431,6 +431,16 @@ TEST_F(BuildConfined, NothingIsWrittenOutsideTheProjectFolder) {
         EXPECT_TRUE(fs::is_empty(outside));
     }
     ReopenWithMakefileFolder(u".");
+
+    // A makefile name that leads out of the folder: refused at load, and a rename moves nothing in.
+    std::ofstream(outside / "victim3.txt") << "theirs";
+    ReopenWithMakefileFolder(u"../outside/victim3.txt", u"MakeFileName");
+    EXPECT_NE(Logged().find(u"only inside the project folder"), std::u16string::npos) << Utf16ToUtf8(Logged());
+    EXPECT_EQ(Run(u"KWMakefile /rename,\"../outside/victim3.txt\",\"stolen.mak\"").code, -10);
+    EXPECT_TRUE(fs::exists(outside / "victim3.txt"));
+    EXPECT_FALSE(fs::exists(fs::path(folder) / "stolen.mak"));
+    ReopenWithMakefileFolder(u"Blinky.mak", u"MakeFileName");
+    fs::remove(outside / "victim3.txt");
 
     // The makefile itself a link out of the folder: the file it points to stays as it was.
     std::ofstream(outside / "victim") << "mine";

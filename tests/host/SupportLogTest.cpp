@@ -240,6 +240,7 @@ TEST_F(SupportLog, CopiesOnlyTheStudiosOwnFilesPrivatelyAndNamesThem) {
         {project, u"Linked.mak", false},           // a link in the project that leads out of it
         {project, u".env", false},                 // hidden
         {project / "sub" / "..", u"Demo.mak", true},
+        {".", u"Demo.mak", true}, // kept relative to the project, as the build component stores it
     };
     for (const auto& test : makefiles) {
         SCOPED_TRACE(Utf16ToUtf8(test.name));

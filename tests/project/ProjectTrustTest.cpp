@@ -5,6 +5,7 @@
 
 #include "core/KWFile.h"
 #include "mainwnd/KWStatusBar.h"
+#include "project/KWProjectFiles.h"
 #include "project/KWProjectGroup.h"
 
 #include <algorithm>
@@ -132,6 +133,14 @@ TEST_F(Trust, ProjectsTheStudioMakesOrShipsAreTrusted) {
     ASSERT_EQ(Create(u"Made").code, 0);
     EXPECT_EQ(Run(u"KWProject /Trust").text, u"true");
     Run(u"KWProject /Close");
+    // A project made in a folder that held something else already: what lay there is not the studio's.
+    const fs::path used = home / "used";
+    fs::create_directories(used);
+    std::ofstream(used / "KWStartupProject.mcr") << "SYSTEM touch pwned\n";
+    ASSERT_EQ(Run((u"KWProject /Create,/Template=Empty,Other,/Path=" + Utf8ToUtf16(used.string()) + u",/Series=KM32").c_str()).code, 0);
+    EXPECT_EQ(Run(u"KWProject /Trust").text, u"false");
+    ASSERT_EQ(script->boxes.size(), 1u); // asked, naming the macro
+    Run(u"KWProject /Close");
     // The installation's samples are the studio's own.
     const fs::path install = home / "install";
     const fs::path sample = install / "Doc" / "Sample" / "KM32" / "Made";
@@ -140,7 +149,7 @@ TEST_F(Trust, ProjectsTheStudioMakesOrShipsAreTrusted) {
     std::ofstream(sample / "KWStartupProject.mcr") << "PF \"hello\"\n";
     SetApp(u"InstallPath", Utf8ToUtf16(install.string() + "/").c_str());
     ASSERT_EQ(Open(sample.string(), u"Made").code, 0);
-    EXPECT_TRUE(script->boxes.empty());
+    EXPECT_EQ(script->boxes.size(), 1u); // nothing more was asked
     EXPECT_EQ(Run(u"KWProject /Trust").text, u"true");
 }
 
@@ -188,6 +197,31 @@ TEST_F(Trust, OpeningWritesNothingOfItsOwn) {
     EXPECT_TRUE(fs::exists(unpacked + "/ProjectGroup3.kwgrp5"));
     EXPECT_FALSE(fs::exists(home / "outside1"));
     EXPECT_FALSE(fs::exists(home / "outside2"));
+}
+
+} // namespace
+} // namespace projecttest
+
+namespace projecttest {
+namespace {
+
+// The per-user files are the studio's own: a link an archive planted under their names is never
+// written through, at a close or a group's save.
+TEST_F(Trust, PerUserFilesAreNeverWrittenThroughALink) {
+    const std::string unpacked = Unpacked(u"Blinky");
+    const fs::path victim = home / "victim.txt";
+    std::ofstream(victim) << "mine";
+    fs::create_symlink(victim, kwproject::UserFile(CKWStr::FromUtf8(unpacked).View(), u"Blinky").ToUtf8());
+    const CKWStr group = CKWStr::FromUtf8(unpacked + "/G.kwgrp5");
+    fs::create_symlink(victim, CKWProjectGroup::SettingsFile(group).ToUtf8());
+    ASSERT_EQ(Open(unpacked, u"Blinky").code, 0);
+    Run((u"KWProjectGroup /SaveAs," + group.Text()).c_str());
+    Run(u"KWProject /Close");
+    std::string text;
+    ReadWholeFile(victim.string(), text);
+    EXPECT_EQ(text, "mine");
+    const std::vector<std::u16string> lines = LogLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::u16string& line) { return line.find(u"symbolic link") != std::u16string::npos; }));
 }
 
 } // namespace
