@@ -131,6 +131,26 @@ bool CCommandProcessor::ExpandLine(const CKWStr& text, CKWStr& expanded, CKWStr&
         return entry != nullptr && entry->id == kCmdSystem;
     };
     expanded = m_variables.Expand(text.View());
+    // A line that hands its rest to the window as a line of its own (KWSCW, KWMACROEXEC) passes it on
+    // unexpanded: that line's values are placed when it runs, quoted for the shell where it is SYSTEM.
+    const auto firstWord = [](std::u16string_view line) {
+        line = TrimBlanks(line);
+        return line.substr(0, line.find_first_of(u" \t"));
+    };
+    const auto carried = [&](std::u16string_view line) {
+        const std::u16string word(firstWord(line));
+        return EqualsNoCase(word.c_str(), u"KWSCW") || EqualsNoCase(word.c_str(), u"KWMACROEXEC");
+    };
+    if (carried(expanded.View())) {
+        const std::u16string_view rest = TrimBlanks(TrimBlanks(expanded.View()).substr(firstWord(expanded.View()).size()));
+        if (!carried(text.View()) && isSystem(CKWStr(rest))) {
+            message = WindowText(u"CmdWin_SystemWordFromValue");
+            return false;
+        }
+        if (carried(text.View()))
+            expanded = CKWStr(TrimBlanks(text.View()));
+        return true;
+    }
     if (!isSystem(expanded))
         return true;
     // Values reach the shell as words, never as its syntax: a folder named "p;touch X" stays a name.

@@ -1,5 +1,6 @@
 #include "MacroVariables.h"
 
+#include "core/KWShellWord.h"
 #include "services/KWQtText.h"
 
 #include <QLocale>
@@ -113,24 +114,16 @@ std::optional<CKWStr> CMacroVariables::ExpandForShell(std::u16string_view line, 
             refusedName = CKWStr(name);
             return false;
         }
-        into += raw ? value.View() : ShellWord(value.View()).View();
+        // Quoted as the place it stands in asks: a value inside the line's own quotes stays inside them.
+        if (raw)
+            into += value.View();
+        else
+            into += ShellTextAfter(into, value.View());
         return true;
     };
     if (!ExpandWith(line, place, expanded))
         return std::nullopt;
     return expanded;
-}
-
-CKWStr CMacroVariables::ShellWord(std::u16string_view text) {
-    std::u16string word = u"'";
-    for (const char16_t c : text) {
-        if (c == u'\'')
-            word += u"'\\''"; // ends the quoted part, an escaped quote, and quotes again
-        else
-            word += c;
-    }
-    word += u'\'';
-    return CKWStr(word);
 }
 
 std::vector<CKWStr> CMacroVariables::Names() const {

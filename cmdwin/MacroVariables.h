@@ -37,11 +37,11 @@ public:
     std::optional<CKWStr> Value(std::u16string_view name) const;
     // Every value pasted as it is ("$(<name>:raw)" the same).
     CKWStr Expand(std::u16string_view line) const;
-    // Every value as one shell word, "$(<name>:raw)" pasted. Nothing, with the variable's name in
+    // Every value as one shell word (inside the line's own quotes, as literal text there),
+    // "$(<name>:raw)" pasted. Nothing, with the variable's name in
     // refusedName, when a value holds a line feed or a carriage return.
     std::optional<CKWStr> ExpandForShell(std::u16string_view line, CKWStr& refusedName) const;
-    // text as one single-quoted word of the shell: a quote inside is written '\''.
-    static CKWStr ShellWord(std::u16string_view text);
+
     // Every name, the read-only ones first, for completion.
     std::vector<CKWStr> Names() const;
 

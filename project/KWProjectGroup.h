@@ -74,8 +74,6 @@ public:
     void SetLayout(IKWGroupLayout* layout) { m_layout = layout; }
     // What /SaveAll calls to write the user's customisation file; none until the window side sets it.
     void SetCustomizationWriter(bool (*write)()) { m_writeCustomization = write; }
-    // Writes the user's customisation file now; false when it cannot be written or nobody set the writer.
-    bool WriteCustomization() const { return m_writeCustomization != nullptr && m_writeCustomization(); }
 
 private:
     // Open step 1's question, the projects' close query and the close of every project, with

@@ -1,27 +1,34 @@
 #include "KWProjectTrust.h"
 
-#include "KWProjectGroup.h"
-
 #include "core/KWBusClient.h"
+#include "core/KWFile.h"
+#include "core/KWShellWord.h"
 #include "core/KWText.h"
 #include "services/KWDBAccess.h"
 #include "services/KWHostSock.h"
 #include "services/KWInstallFolder.h"
 #include "services/KWMainWindow.h"
 #include "services/KWPath.h"
+#include "services/KWProduct.h"
 #include "services/KWPrompt.h"
 #include "services/KWStrDic.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
 #include <set>
 
 namespace kwtrust {
 
 namespace {
-
-constexpr char16_t kStore[] = u"\\DB_Customize\\TrustedFolders";
-constexpr char16_t kFolderValue[] = u"Folder";
 
 const CKWDBAccess& Db() { return KWDatabase(); }
 
@@ -36,19 +43,61 @@ CKWStr WithFolder(const char16_t* name, std::u16string_view folder) {
     return CKWStr(text);
 }
 
-// The stored entry of a canonical folder; 0 when it is not trusted.
-int32_t EntryOf(const CKWStr& canonical) {
-    const int32_t store = Db().GetKeyId(kStore);
-    if (store == 0 || canonical.IsEmpty())
-        return 0;
-    for (const int32_t entry : Db().GetKeyIdList(store))
-        if (Db().GetStr(entry, kFolderValue) == canonical)
-            return entry;
-    return 0;
+// The trusted folders live in a file of their own beside the user's registry, one real path a line,
+// shared by every studio the user runs: read anew for each question, changed under a lock and replaced
+// whole, so that one studio's change is neither lost nor undone by another's.
+QString StoreFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' +
+           QString::fromStdU16String(kKWCompanyName) + QStringLiteral("/trusted-folders");
 }
 
-// Written at once, so that a trust given is not lost with a studio that ends badly.
-void Remember() { CKWProjectGroup::Instance().WriteCustomization(); }
+std::vector<CKWStr> ReadStore() {
+    std::vector<CKWStr> folders;
+    std::string text;
+    if (!ReadWholeFile(StoreFile().toStdString(), text, 1 << 20))
+        return folders;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        if (end > start)
+            folders.push_back(CKWStr::FromUtf8(text.substr(start, end - start)));
+        start = end + 1;
+    }
+    return folders;
+}
+
+// Changes the stored list under the store's lock; false when it cannot be written.
+bool ChangeStore(const std::function<void(std::vector<CKWStr>&)>& change) {
+    const QString file = StoreFile();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    const std::string lockPath = (file + QStringLiteral(".lock")).toStdString();
+    const int lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lock >= 0)
+        flock(lock, LOCK_EX);
+    std::vector<CKWStr> folders = ReadStore();
+    change(folders);
+    std::string text;
+    for (const CKWStr& folder : folders)
+        text += folder.ToUtf8() + "\n";
+    const bool written = ReplaceFile(file.toStdString(), text);
+    if (lock >= 0)
+        close(lock); // releases the lock
+    return written;
+}
+
+bool Listed(const CKWStr& canonical) {
+    if (canonical.IsEmpty())
+        return false;
+    const std::vector<CKWStr> folders = ReadStore();
+    return std::find(folders.begin(), folders.end(), canonical) != folders.end();
+}
+
+// A folder another user may change is never trusted, whatever was said of its name: that user could put
+// anything there (or make it anew under a trusted name in a shared folder).
+bool OnlyOursToChange(const CKWStr& canonical) {
+    struct stat status {};
+    return stat(canonical.ToUtf8().c_str(), &status) == 0 && (status.st_uid == geteuid() || status.st_uid == 0) &&
+           (status.st_mode & S_IWOTH) == 0;
+}
 
 // Folders whose question was answered No in this session: their next open does not ask again.
 std::set<std::u16string>& Declined() {
@@ -99,24 +148,23 @@ static bool InInstallation(const CKWStr& canonical) {
 
 bool IsTrusted(std::u16string_view folder) {
     const CKWStr canonical = CanonicalFolder(folder);
-    return EntryOf(canonical) != 0 || InInstallation(canonical);
+    return OnlyOursToChange(canonical) && (InInstallation(canonical) || Listed(canonical));
 }
 
 bool Trust(std::u16string_view folder) {
     const CKWStr canonical = CanonicalFolder(folder);
-    if (canonical.IsEmpty())
+    // A name with a line break cannot be kept a line; a folder others may change is never trusted.
+    if (canonical.IsEmpty() || canonical.View().find_first_of(u"\n\r") != std::u16string_view::npos || !OnlyOursToChange(canonical))
         return false;
     Declined().erase(canonical.Text());
-    if (EntryOf(canonical) != 0)
+    if (Listed(canonical))
         return true;
-    const int32_t store = Db().GetKeyId(kStore, true);
-    int32_t number = 1;
-    while (Db().GetKeyIdByName(store, CKWStr(number).c_str()) != 0)
-        ++number;
-    Db().SetValue(Db().GetKeyIdByName(store, CKWStr(number).c_str(), true), kFolderValue, canonical.c_str());
-    Remember();
+    const bool written = ChangeStore([&](std::vector<CKWStr>& folders) {
+        if (std::find(folders.begin(), folders.end(), canonical) == folders.end())
+            folders.push_back(canonical);
+    });
     ShowCurrentTrust();
-    return true;
+    return written;
 }
 
 bool Revoke(std::u16string_view folder) {
@@ -124,23 +172,14 @@ bool Revoke(std::u16string_view folder) {
     CKWStr canonical = CanonicalFolder(folder);
     if (canonical.IsEmpty())
         canonical = CKWStr(folder);
-    const int32_t entry = EntryOf(canonical);
-    if (entry == 0)
+    if (!Listed(canonical))
         return false;
-    Db().DeleteKey(entry);
-    Remember();
+    ChangeStore([&](std::vector<CKWStr>& folders) { std::erase(folders, canonical); });
     ShowCurrentTrust();
     return true;
 }
 
-std::vector<CKWStr> TrustedFolders() {
-    std::vector<CKWStr> folders;
-    if (const int32_t store = Db().GetKeyId(kStore); store != 0)
-        for (const int32_t entry : Db().GetKeyIdList(store))
-            if (CKWStr folder = Db().GetStr(entry, kFolderValue); !folder.IsEmpty())
-                folders.push_back(std::move(folder));
-    return folders;
-}
+std::vector<CKWStr> TrustedFolders() { return ReadStore(); }
 
 std::vector<CKWStr> StartupMacroFiles(std::u16string_view folder, std::u16string_view project) {
     std::vector<CKWStr> files;
@@ -162,7 +201,14 @@ CKWStr NotTrustedMessage(std::u16string_view folder) {
     message += u" ";
     message += folder;
     message += u". ";
-    message += WithFolder(u"Trust_How_To", folder).View();
+    // Written as the shell and a command line would take it back, so that copying it is safe.
+    std::u16string how = WithFolder(u"Trust_How_To", u"\x01").Text();
+    const std::size_t shell = how.find(u'\x01');
+    if (shell != std::u16string::npos)
+        how.replace(shell, 1, ShellWordIfNeeded(folder));
+    if (const std::size_t line = how.find(u'\x01'); line != std::u16string::npos)
+        how.replace(line, 1, ShellWordIfNeeded(folder) == folder ? std::u16string(folder) : u"\"" + std::u16string(folder) + u"\"");
+    message += how;
     return message;
 }
 

@@ -5,8 +5,10 @@
 //
 // A folder is trusted when the user said so (the window's question, "kwstudio --trust <folder>",
 // "KWProject /Trust,<folder>", "KWProject /Open,<file>,/Trust") or when the studio made it (a new project,
-// the wizard, a copied sample). Trust is remembered per real folder (links resolved) in the user's
-// customisation, under \DB_Customize\TrustedFolders, and written at once.
+// the wizard or a template, in a folder that held nothing; the installation's samples). Trust is
+// remembered per real folder (links resolved) in a file of the user's configuration beside the
+// registry, which every studio the user runs reads anew. A folder another user may change is never
+// trusted.
 #pragma once
 
 #include "core/KWStr.h"
@@ -20,7 +22,8 @@ namespace kwtrust {
 CKWStr CanonicalFolder(std::u16string_view folder);
 
 bool IsTrusted(std::u16string_view folder);
-// Trusts and remembers folder; false when it is no folder.
+// Trusts and remembers folder; false when it is no folder, or a folder another user may change (owned by
+// another than this user or root, or writable by others), which is never trusted.
 bool Trust(std::u16string_view folder);
 // Forgets folder; false when it was not trusted.
 bool Revoke(std::u16string_view folder);

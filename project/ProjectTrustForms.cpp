@@ -80,5 +80,7 @@ int32_t TrustForm(const KWCommandCall& call) {
             return Refuse(call, Translated(u"Trust_No_Folder"));
         return kwtrust::Revoke(word(1).View()) ? kKWDone : RefuseFolder(call, u"Trust_Was_Not_Trusted", word(1));
     }
-    return kwtrust::Trust(word(0).View()) ? kKWDone : RefuseFolder(call, u"Trust_No_Such_Folder", word(0));
+    if (kwtrust::Trust(word(0).View()))
+        return kKWDone;
+    return RefuseFolder(call, kwtrust::CanonicalFolder(word(0).View()).IsEmpty() ? u"Trust_No_Such_Folder" : u"Trust_Others_May_Change", word(0));
 }

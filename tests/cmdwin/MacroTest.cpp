@@ -462,6 +462,15 @@ TEST_F(MacroSystemLines, ValuesAreOneShellWordAndRawPastes) {
         {"the statement's word from a value", "SETS s,SYSTEM\n$(s) touch word-made\nPF \"after\"\n",
          {u"m.mcr(2): SYSTEM must be written in the line itself; a value in a SYSTEM line is one quoted word (use "
           u"$(name:raw) to paste it as it is)."}, {}},
+        // Inside the line's own quotes a value stays literal text there.
+        {"inside double quotes", "SETS w,a$(touch dq-made)`touch bq-made`\"b\\\nSYSTEM /W echo \"$(w)\"\n",
+         {u"a$(touch dq-made)`touch bq-made`\"b\\"}, {}},
+        {"inside single quotes", "SETS w,a';touch sq-made;'b\nSYSTEM /W echo '$(w)'\n", {u"a';touch sq-made;'b"}, {}},
+        // A line the window is handed runs its own SYSTEM, with its values quoted there.
+        {"carried by KWSCW", "SETS v,x;touch scw-made;y\nKWSCW SYSTEM echo $(v)\nWAIT 500\n", {u"x;touch scw-made;y"}, {}},
+        {"a carried SYSTEM from a value", "SETS c,KWSCW SYSTEM touch carried-made\n$(c)\n",
+         {u"m.mcr(2): SYSTEM must be written in the line itself; a value in a SYSTEM line is one quoted word (use "
+          u"$(name:raw) to paste it as it is)."}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);

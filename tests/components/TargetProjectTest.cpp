@@ -10,6 +10,8 @@ protected:
     // The project created last is current; its id.
     int32_t CreateWithProgram(const char16_t* name, const char16_t* how, const std::string& program) {
         EXPECT_EQ(Run((u"KWProject " + std::u16string(how) + u",/Template=Empty," + name + u",/Path=" + Folder() + u",/Series=KM32").c_str()).code, 0);
+        // The folder held the test's program already: the user vouches for it.
+        EXPECT_EQ(Run((u"KWProject /Trust," + Folder()).c_str()).code, 0);
         const int32_t id = std::stoi(Utf16ToUtf8(Run(u"KWProject /ID").text));
         const int32_t list = db.GetKeyIdByName(db.GetKeyIdByName(db.GetKeyId((u"\\DB_Proj\\" + std::u16string(name)).c_str()), u"MakeEnv", true),
                                                u"MakeFileList", true);

@@ -8,6 +8,8 @@
 #include "project/KWProjectFiles.h"
 #include "project/KWProjectGroup.h"
 
+#include <QStandardPaths>
+
 #include <algorithm>
 #include <fstream>
 #include <map>
@@ -76,7 +78,10 @@ TEST_F(Trust, TheWindowAsksOnceNamingTheMacroAndNoTrustsNothing) {
     EXPECT_EQ(Run(u"KWProject /Trust").text, u"true");
     EXPECT_EQ(TrustPane(), u"Trusted");
     EXPECT_EQ(Run(u"KWProject /Trust,/List").text, Canonical(folder) + u"\n" + Canonical(unpacked) + u"\n");
-    EXPECT_EQ(Run(u"KWDB /VALUE,\\DB_Customize\\TrustedFolders\\2,Folder").text, Canonical(unpacked));
+    // Kept in a file of their own that every studio of the user reads anew.
+    std::string stored;
+    ReadWholeFile(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString() + "/Corvane/trusted-folders", stored);
+    EXPECT_EQ(stored, fs::canonical(folder).string() + "\n" + fs::canonical(unpacked).string() + "\n");
     EXPECT_FALSE(fs::exists(fs::path(unpacked) / "pwned"));
 }
 
@@ -111,6 +116,15 @@ TEST_F(Trust, FoldersAreTrustedByTheirRealPathAndForgotten) {
     EXPECT_EQ(Run(u"KWProject /Trust,/List").text, Canonical(real.string()) + u"\n"); // once
     EXPECT_EQ(Run((u"KWProject /Trust,/Revoke," + Utf8ToUtf16(real.string())).c_str()).code, 0);
     EXPECT_EQ(Run(u"KWProject /Trust,/List").text, u"");
+    // A folder another user may change is not trusted, whatever is said of it.
+    fs::permissions(real, fs::perms(0777));
+    EXPECT_EQ(Run((u"KWProject /Trust," + Utf8ToUtf16(real.string())).c_str()).code, -10);
+    fs::permissions(real, fs::perms(0755));
+    ASSERT_EQ(Run((u"KWProject /Trust," + Utf8ToUtf16(real.string())).c_str()).code, 0);
+    fs::permissions(real, fs::perms(0777));
+    EXPECT_EQ(Run(u"KWProject /Trust,/Check,Build").code, 0); // no project: nothing is asked
+    ASSERT_EQ(Run((u"KWProject /Trust,/Revoke," + Utf8ToUtf16(real.string())).c_str()).code, 0);
+    fs::permissions(real, fs::perms(0755));
     const struct {
         const char16_t* line;
         const char16_t* says;
