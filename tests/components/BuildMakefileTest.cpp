@@ -278,11 +278,13 @@ TEST_F(BuildRuns, BuildAllBuildsTheGroupsProjectsInTurn) {
     Write("two/main.c", warned);
     const std::u16string blinky = Run(u"KWProject /ID").text;
     ASSERT_EQ(Run((u"KWProject /CreateAdd,/Template=Empty,Two,/Path=" + Folder() + u"/two,/Series=KM32").c_str()).code, 0);
+    ASSERT_EQ(Run((u"KWProject /Trust," + Folder() + u"/two").c_str()).code, 0); // it held main.c already
     ASSERT_EQ(Run((u"KWPrjSrcFile /Add,\"" + Folder() + u"/two/main.c\"").c_str()).code, 0);
     const std::u16string two = Run(u"KWProject /ID").text;
     Write("bad/a=b.c", "int ab;\n");
     Answer(How::Button, u"No(&N)"); // the group gained a project: not saved
     ASSERT_EQ(Run((u"KWProject /CreateAdd,/Template=Empty,Bad,/Path=" + Folder() + u"/bad,/Series=KM32").c_str()).code, 0);
+    ASSERT_EQ(Run((u"KWProject /Trust," + Folder() + u"/bad").c_str()).code, 0);
     ASSERT_EQ(Run((u"KWPrjSrcFile /Add,\"" + Folder() + u"/bad/a=b.c\"").c_str()).code, 0);
     recorder->records.clear();
     ASSERT_EQ(Run(u"Build /All").code, 0);

@@ -34,6 +34,7 @@ TEST_F(TargetWindow, ConnectedThePhaseIsDebugAndThePaneSaysStopped) {
     ASSERT_FALSE(elf.empty());
     // The Debug menu's items belong to a phase of an open project in a named group.
     ASSERT_EQ(SendLineAsHost((u"KWProject /Create,/Template=Empty,Tiny,/Path=" + folder.toStdU16String() + u",/Series=KM32").c_str()), 0);
+    ASSERT_EQ(SendLineAsHost((u"KWProject /Trust," + folder.toStdU16String()).c_str()), 0); // it held the program already
     ASSERT_EQ(SendLineAsHost((u"KWProjectGroup /SaveAs,Tiny.kwgrp5,/Path=" + folder.toStdU16String()).c_str()), 0);
     QMainWindow* frame = frontEnd.Frame();
     auto* bar = dynamic_cast<CStatusBarView*>(frame->statusBar());

@@ -200,7 +200,7 @@ TEST_F(SocketFolder, DataFolderFallbackIsMadePrivateOrRefused) {
     qputenv("XDG_DATA_HOME", scratch.filePath("data/share").toLocal8Bit()); // not there yet
     const QString own = scratch.filePath("data/share/kwstudio-runtime");
     const QByteArray ownName = QFile::encodeName(own);
-    const mode_t savedMask = umask(0077 | 0200); // even a strange umask leaves the folder usable
+    const mode_t savedMask = umask(0); // even an open umask leaves the folder private
     const kwxrun::SocketLocation made = kwxrun::SocketPath();
     umask(savedMask);
     EXPECT_EQ(made.path, own + "/kwstudio-xrun") << made.error.toStdString();

@@ -33,6 +33,8 @@ TEST_F(BuildWindow, OutputShowsInTheBuildWindow) {
     source.write("int counter;\nint main(void) { for (;;) counter++; }\n");
     source.close();
     ASSERT_EQ(SendLineAsHost((u"KWProject /Create,/Template=Empty,Blinky,/Path=" + folder.toStdU16String() + u",/Series=KM32").c_str()), 0);
+    // The folder held the source before the project: the user vouches for it.
+    ASSERT_EQ(SendLineAsHost((u"KWProject /Trust," + folder.toStdU16String()).c_str()), 0);
     ASSERT_EQ(SendLineAsHost((u"KWPrjSrcFile /Add,\"" + folder.toStdU16String() + u"/main.c\"").c_str()), 0);
     ASSERT_EQ(SendLineAsHost(u"Build"), 0);
     ASSERT_EQ(SendLineAsHost(u"KWBuildFunc /Wait"), 0);
