@@ -142,7 +142,10 @@ bool CCommandProcessor::ExpandLine(const CKWStr& text, CKWStr& expanded, CKWStr&
         return EqualsNoCase(word.c_str(), u"KWSCW") || EqualsNoCase(word.c_str(), u"KWMACROEXEC");
     };
     if (carried(expanded.View())) {
-        const std::u16string_view rest = TrimBlanks(TrimBlanks(expanded.View()).substr(firstWord(expanded.View()).size()));
+        std::u16string_view rest = TrimBlanks(expanded.View());
+        do // "KWSCW KWSCW SYSTEM ..." hands on a SYSTEM line all the same
+            rest = TrimBlanks(rest.substr(firstWord(rest).size()));
+        while (carried(rest));
         if (!carried(text.View()) && isSystem(CKWStr(rest))) {
             message = WindowText(u"CmdWin_SystemWordFromValue");
             return false;
@@ -155,9 +158,10 @@ bool CCommandProcessor::ExpandLine(const CKWStr& text, CKWStr& expanded, CKWStr&
         return true;
     // Values reach the shell as words, never as its syntax: a folder named "p;touch X" stays a name.
     CKWStr refusedName;
-    const std::optional<CKWStr> quoted = m_variables.ExpandForShell(text.View(), refusedName);
+    bool inSubstitution = false;
+    const std::optional<CKWStr> quoted = m_variables.ExpandForShell(text.View(), refusedName, inSubstitution);
     if (!quoted) {
-        message = WindowText(u"CmdWin_SystemValueLineBreak", refusedName.View());
+        message = WindowText(inSubstitution ? u"CmdWin_SystemValueInSubstitution" : u"CmdWin_SystemValueLineBreak", refusedName.View());
         return false;
     }
     // The statement's own word quoted as a value: it was not written in the line.

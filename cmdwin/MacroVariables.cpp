@@ -107,18 +107,26 @@ CKWStr CMacroVariables::Expand(std::u16string_view line) const {
     return expanded;
 }
 
-std::optional<CKWStr> CMacroVariables::ExpandForShell(std::u16string_view line, CKWStr& refusedName) const {
+std::optional<CKWStr> CMacroVariables::ExpandForShell(std::u16string_view line, CKWStr& refusedName, bool& inSubstitution) const {
     CKWStr expanded;
+    inSubstitution = false;
     const auto place = [&](std::u16string_view name, const CKWStr& value, bool raw, std::u16string& into) {
         if (value.View().find_first_of(u"\n\r") != std::u16string_view::npos) {
             refusedName = CKWStr(name);
             return false;
         }
         // Quoted as the place it stands in asks: a value inside the line's own quotes stays inside them.
-        if (raw)
+        if (raw) {
             into += value.View();
-        else
-            into += ShellTextAfter(into, value.View());
+            return true;
+        }
+        const std::optional<std::u16string> placed = ShellTextAfter(into, value.View());
+        if (!placed) {
+            refusedName = CKWStr(name);
+            inSubstitution = true;
+            return false;
+        }
+        into += *placed;
         return true;
     };
     if (!ExpandWith(line, place, expanded))

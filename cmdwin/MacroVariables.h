@@ -38,9 +38,9 @@ public:
     // Every value pasted as it is ("$(<name>:raw)" the same).
     CKWStr Expand(std::u16string_view line) const;
     // Every value as one shell word (inside the line's own quotes, as literal text there),
-    // "$(<name>:raw)" pasted. Nothing, with the variable's name in
-    // refusedName, when a value holds a line feed or a carriage return.
-    std::optional<CKWStr> ExpandForShell(std::u16string_view line, CKWStr& refusedName) const;
+    // "$(<name>:raw)" pasted. Nothing, with the variable's name in refusedName, when a value holds a
+    // line feed or a carriage return, or (inSubstitution) stands after a command substitution of the line.
+    std::optional<CKWStr> ExpandForShell(std::u16string_view line, CKWStr& refusedName, bool& inSubstitution) const;
 
     // Every name, the read-only ones first, for completion.
     std::vector<CKWStr> Names() const;

@@ -64,14 +64,17 @@ bool StaysInsideFolder(std::string_view relative) {
     return true;
 }
 
-std::string ConfinedWriteFailure(const std::string& folder, const std::string& path) {
+bool LiesInsideFolder(const std::string& folder, const std::string& path) {
     const std::string root = RealPath(folder);
-    if (root.empty())
-        return "the project folder " + folder + " cannot be found";
     std::vector<std::string> missing;
-    const std::string existing = NearestExisting(Parent(path), missing);
-    const std::string real = RealPath(existing);
-    if (real.empty() || !Within(real, root))
+    const std::string real = RealPath(NearestExisting(Parent(path), missing));
+    return !root.empty() && !real.empty() && Within(real, root);
+}
+
+std::string ConfinedWriteFailure(const std::string& folder, const std::string& path) {
+    if (RealPath(folder).empty())
+        return "the project folder " + folder + " cannot be found";
+    if (!LiesInsideFolder(folder, path))
         return path + " lies outside the project folder " + folder;
     struct stat status {};
     if (lstat(path.c_str(), &status) == 0) {

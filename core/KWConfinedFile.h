@@ -15,6 +15,8 @@
 // Why path may not be written as a file of folder ("<path> lies outside <folder>", "<path> is a
 // symbolic link", ...); empty when it may.
 KWCORE_API std::string ConfinedWriteFailure(const std::string& folder, const std::string& path);
+// Whether the real path of path's folder lies in the real path of folder (path itself need not exist).
+KWCORE_API bool LiesInsideFolder(const std::string& folder, const std::string& path);
 // Whether a path as stored in a project (relative to its folder) stays inside it: not absolute, and no
 // ".." leaves the folder. Links are not looked at; the write checks them.
 KWCORE_API bool StaysInsideFolder(std::string_view relative);

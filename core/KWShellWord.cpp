@@ -20,7 +20,9 @@ std::u16string ShellWordIfNeeded(std::u16string_view text) {
     return text.empty() ? ShellWord(text) : std::u16string(text);
 }
 
-std::u16string ShellTextAfter(std::u16string_view before, std::u16string_view value) {
+std::optional<std::u16string> ShellTextAfter(std::u16string_view before, std::u16string_view value) {
+    if (before.find(u'`') != std::u16string_view::npos || before.find(u"$(") != std::u16string_view::npos)
+        return std::nullopt;
     enum class Quote { None, Single, Double } quote = Quote::None;
     for (std::size_t i = 0; i < before.size(); ++i) {
         const char16_t c = before[i];

@@ -93,10 +93,23 @@ bool Listed(const CKWStr& canonical) {
 
 // A folder another user may change is never trusted, whatever was said of its name: that user could put
 // anything there (or make it anew under a trusted name in a shared folder).
+// The folders above count too: one that another user may write could have the trusted folder swapped
+// for one of theirs, unless its sticky bit keeps each entry to its owner.
 bool OnlyOursToChange(const CKWStr& canonical) {
+    std::string path = canonical.ToUtf8();
     struct stat status {};
-    return stat(canonical.ToUtf8().c_str(), &status) == 0 && (status.st_uid == geteuid() || status.st_uid == 0) &&
-           (status.st_mode & S_IWOTH) == 0;
+    if (path.empty() || stat(path.c_str(), &status) != 0 || (status.st_uid != geteuid() && status.st_uid != 0) ||
+        (status.st_mode & S_IWOTH) != 0)
+        return false;
+    while (path.size() > 1) {
+        path = path.substr(0, std::max<std::size_t>(path.rfind('/'), 1));
+        if (stat(path.c_str(), &status) != 0 || (status.st_uid != geteuid() && status.st_uid != 0))
+            return false;
+        const bool othersMayWrite = (status.st_mode & S_IWOTH) != 0 || ((status.st_mode & S_IWGRP) != 0 && status.st_uid != geteuid());
+        if (othersMayWrite && (status.st_mode & S_ISVTX) == 0)
+            return false;
+    }
+    return true;
 }
 
 // Folders whose question was answered No in this session: their next open does not ask again.
@@ -190,7 +203,10 @@ std::vector<CKWStr> StartupMacroFiles(std::u16string_view folder, std::u16string
     own += u".mcr";
     for (const std::u16string_view name : {std::u16string_view(u"KWStartupProject.mcr"), std::u16string_view(own)}) {
         CKWStr path = kwpath::Join(folder, name);
-        if (QFileInfo(QString::fromStdU16String(path.Text())).isFile())
+        // A macro another user may change runs nothing of ours, even in a trusted folder.
+        struct stat status {};
+        if (stat(path.ToUtf8().c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+            (status.st_uid == geteuid() || status.st_uid == 0) && (status.st_mode & S_IWOTH) == 0)
             files.push_back(std::move(path));
     }
     return files;

@@ -31,7 +31,7 @@ bool Revoke(std::u16string_view folder);
 std::vector<CKWStr> TrustedFolders();
 
 // The project's start-up macros in the order they run: "KWStartupProject.mcr", then
-// "KWStartupProject_<project>.mcr"; only the files that are there.
+// "KWStartupProject_<project>.mcr"; only the files that are there and no other user may change.
 std::vector<CKWStr> StartupMacroFiles(std::u16string_view folder, std::u16string_view project);
 
 // "The folder <folder> is not trusted: ...", naming the ways to trust it.

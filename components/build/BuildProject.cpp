@@ -153,6 +153,13 @@ bool RenameMakefile(int32_t entry, const std::string& name, CKWStr& why) {
     const std::string folder = MakefileFolder(entry);
     const std::string from = folder + "/" + Utf8(Db().GetStr(entry, u"MakeFileName"));
     const std::string to = folder + "/" + name;
+    // Both names lie in the project folder for real, not through a linked folder.
+    const std::string projectFolder = ProjectFolder(ProjectKeyOfEntry(entry));
+    for (const std::string& file : {from, to})
+        if (!LiesInsideFolder(projectFolder, file)) {
+            why = Message(u"Build_Makefile_Outside", CKWStr::FromUtf8(file).View());
+            return false;
+        }
     if (from != to && QFileInfo::exists(QString::fromStdString(from)) && !MoveFileNoReplace(from, to)) {
         why = Message(u"Build_Cannot_Rename", Text(to).View());
         return false;

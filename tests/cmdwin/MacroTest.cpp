@@ -471,6 +471,13 @@ TEST_F(MacroSystemLines, ValuesAreOneShellWordAndRawPastes) {
         {"a carried SYSTEM from a value", "SETS c,KWSCW SYSTEM touch carried-made\n$(c)\n",
          {u"m.mcr(2): SYSTEM must be written in the line itself; a value in a SYSTEM line is one quoted word (use "
           u"$(name:raw) to paste it as it is)."}, {}},
+        {"carried twice from a value", "SETS k,KWSCW\nSETS v,x;touch twice-made;y\n$(k) KWSCW SYSTEM echo $(v)\n",
+         {u"m.mcr(3): SYSTEM must be written in the line itself; a value in a SYSTEM line is one quoted word (use "
+          u"$(name:raw) to paste it as it is)."}, {}},
+        // Inside a command substitution the quoting starts anew: a value there is refused.
+        {"after a backtick", "SETS w,a;touch bt-made;b\nSYSTEM /W echo \"`basename $(w)`\"\n",
+         {u"m.mcr(2): $(w) stands after a backtick or a command substitution of the SYSTEM line, where it cannot be "
+          u"quoted safely; write it with :raw if you mean to paste it."}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);

@@ -442,6 +442,16 @@ TEST_F(BuildConfined, NothingIsWrittenOutsideTheProjectFolder) {
     EXPECT_TRUE(fs::exists(outside / "victim3.txt"));
     EXPECT_FALSE(fs::exists(fs::path(folder) / "stolen.mak"));
     ReopenWithMakefileFolder(u"Blinky.mak", u"MakeFileName");
+    // Nor through a folder of the project that is a link out of it.
+    fs::create_directory_symlink(outside, fs::path(folder) / "sub");
+    std::ofstream(outside / "Blinky.mak") << "theirs";
+    ReopenWithMakefileFolder(u"sub");
+    EXPECT_EQ(Run(u"KWMakefile /rename,\"Blinky.mak\",\"x.mak\"").code, -10);
+    EXPECT_TRUE(fs::exists(outside / "Blinky.mak"));
+    EXPECT_FALSE(fs::exists(outside / "x.mak"));
+    ReopenWithMakefileFolder(u".");
+    fs::remove(fs::path(folder) / "sub");
+    fs::remove(outside / "Blinky.mak");
     fs::remove(outside / "victim3.txt");
 
     // The makefile itself a link out of the folder: the file it points to stays as it was.

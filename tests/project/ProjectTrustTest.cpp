@@ -116,7 +116,15 @@ TEST_F(Trust, FoldersAreTrustedByTheirRealPathAndForgotten) {
     EXPECT_EQ(Run(u"KWProject /Trust,/List").text, Canonical(real.string()) + u"\n"); // once
     EXPECT_EQ(Run((u"KWProject /Trust,/Revoke," + Utf8ToUtf16(real.string())).c_str()).code, 0);
     EXPECT_EQ(Run(u"KWProject /Trust,/List").text, u"");
-    // A folder another user may change is not trusted, whatever is said of it.
+    // A folder another user may change is not trusted, whatever is said of it, nor one in a folder
+    // others may write to without its sticky bit: they could swap it for one of theirs.
+    const fs::path shared = home / "shared";
+    fs::create_directories(shared / "proj");
+    fs::permissions(shared, fs::perms(0777));
+    EXPECT_EQ(Run((u"KWProject /Trust," + Utf8ToUtf16((shared / "proj").string())).c_str()).code, -10);
+    fs::permissions(shared, fs::perms(01777));
+    EXPECT_EQ(Run((u"KWProject /Trust," + Utf8ToUtf16((shared / "proj").string())).c_str()).code, 0);
+    ASSERT_EQ(Run((u"KWProject /Trust,/Revoke," + Utf8ToUtf16((shared / "proj").string())).c_str()).code, 0);
     fs::permissions(real, fs::perms(0777));
     EXPECT_EQ(Run((u"KWProject /Trust," + Utf8ToUtf16(real.string())).c_str()).code, -10);
     fs::permissions(real, fs::perms(0755));
