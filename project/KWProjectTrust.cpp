@@ -118,14 +118,16 @@ std::set<std::u16string>& Declined() {
     return declined;
 }
 
-// The question with its "trust this folder" answer; true when the user chose it. A box that cannot be
-// shown trusts nothing.
-bool AskToTrust(const CKWStr& message) {
+// The question, with the warning every such question ends with, and its "trust this folder" answer;
+// true when the user chose it. A box that cannot be shown trusts nothing.
+bool AskToTrust(const CKWStr& question) {
     IKWPrompt* prompt = KWPrompt();
     if (prompt == nullptr)
         return false;
     KWMessageBoxRequest request;
-    request.message = message;
+    request.message = question;
+    request.message += u"\n\n";
+    request.message += Text(u"Trust_Question_Only_Known").View();
     request.caption = u"Kilnworks";
     request.icon = KWMessageBoxRequest::Icon::Warning;
     request.buttons = {Text(u"Trust_Button_Trust"), Text(u"Trust_Button_Not")};
@@ -217,19 +219,19 @@ CKWStr NotTrustedMessage(std::u16string_view folder) {
     message += u" ";
     message += folder;
     message += u". ";
-    // Written as the shell and a command line would take it back, so that copying it is safe.
+    // Written as the shell and a command line would take it back, so that copying it is safe: the
+    // dictionary's text names the folder twice, first for the shell, then for a command line.
+    const std::u16string shellWord = ShellWordIfNeeded(folder);
+    const std::u16string lineWord = shellWord == folder ? shellWord : u"\"" + std::u16string(folder) + u"\"";
     std::u16string how = WithFolder(u"Trust_How_To", u"\x01").Text();
-    const std::size_t shell = how.find(u'\x01');
-    if (shell != std::u16string::npos)
-        how.replace(shell, 1, ShellWordIfNeeded(folder));
-    if (const std::size_t line = how.find(u'\x01'); line != std::u16string::npos)
-        how.replace(line, 1, ShellWordIfNeeded(folder) == folder ? std::u16string(folder) : u"\"" + std::u16string(folder) + u"\"");
+    for (const std::u16string* word : {&shellWord, &lineWord})
+        if (const std::size_t at = how.find(u'\x01'); at != std::u16string::npos)
+            how.replace(at, 1, *word);
     message += how;
     return message;
 }
 
 bool DecideAtOpen(std::u16string_view folder, std::u16string_view project) {
-    const CKWStr canonical = CanonicalFolder(folder);
     if (IsTrusted(folder))
         return true;
     if (!KWMainWindowInSight() || CKWOutsideLine::Running()) {
@@ -237,6 +239,7 @@ bool DecideAtOpen(std::u16string_view folder, std::u16string_view project) {
         Post(KWHostSock(), u"KWAddCmdLog", NotTrustedMessage(folder).c_str());
         return false;
     }
+    const CKWStr canonical = CanonicalFolder(folder);
     const std::vector<CKWStr> files = StartupMacroFiles(folder, project);
     if (files.empty() || Declined().contains(canonical.Text()))
         return false;
@@ -245,8 +248,6 @@ bool DecideAtOpen(std::u16string_view folder, std::u16string_view project) {
         message += u"\n    ";
         message += file.View();
     }
-    message += u"\n\n";
-    message += Text(u"Trust_Question_Only_Known").View();
     if (AskToTrust(message))
         return Trust(folder);
     Declined().insert(canonical.Text());
@@ -261,8 +262,6 @@ bool AllowAction(std::u16string_view folder, const char16_t* action) {
     CKWStr message = Text(action);
     message += u" ";
     message += WithFolder(u"Trust_Question_Action", folder).View();
-    message += u"\n\n";
-    message += Text(u"Trust_Question_Only_Known").View();
     return AskToTrust(message) && Trust(folder);
 }
 
