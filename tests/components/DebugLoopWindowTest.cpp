@@ -113,9 +113,12 @@ TEST_F(DebugLoop, AWizardProjectHasItsBuildAndDebugMenus) {
     auto* designBar = frame->findChild<QToolBar*>(QStringLiteral("ToolBar_Design"));
     ASSERT_NE(designBar, nullptr);
     int buttons = 0;
-    for (QAction* button : designBar->actions())
-        if (button->toolTip() == QStringLiteral("Build") && ++buttons)
-            EXPECT_TRUE(button->isEnabled());
+    for (QAction* button : designBar->actions()) {
+        if (button->toolTip() != QStringLiteral("Build"))
+            continue;
+        ++buttons;
+        EXPECT_TRUE(button->isEnabled());
+    }
     EXPECT_EQ(buttons, 1);
 
     // The picture: the window with both menus open beside each other.
@@ -139,10 +142,10 @@ TEST_F(DebugLoop, GoInDesignBuildsConnectsAndStopsAtMainWithTheArrow) {
     // What the wizard sends for the sample; a folder it makes is trusted.
     ASSERT_EQ(SendLineAsHost((u"KWProject /Create,FirstLoop,/Path=" + folder.toStdU16String() + u",/Series=KM32,/Template=New").c_str()), 0);
     QApplication::processEvents();
-    QAction* go = ItemOf(MenuNamed(QStringLiteral("Debug")), QStringLiteral("Go(&G)"));
-    QAction* stepOver = ItemOf(MenuNamed(QStringLiteral("Debug")), QStringLiteral("Step Over(&O)"));
-    ASSERT_TRUE(go != nullptr && stepOver != nullptr);
-    ASSERT_TRUE(go->isEnabled());
+    // The menus are made anew when the phase changes: their items are looked up each time.
+    const auto debugItem = [this](const char* text) { return ItemOf(MenuNamed(QStringLiteral("Debug")), QString::fromUtf8(text)); };
+    ASSERT_NE(debugItem("Go(&G)"), nullptr);
+    ASSERT_TRUE(debugItem("Go(&G)")->isEnabled());
 
     // F5 reaches the item through the window's shortcut.
     frame->activateWindow();
@@ -164,7 +167,8 @@ TEST_F(DebugLoop, GoInDesignBuildsConnectsAndStopsAtMainWithTheArrow) {
     // Each step over moves the arrow down the lines of main.
     int previous = atMain;
     for (int step = 0; step < 2; ++step) {
-        ASSERT_TRUE(stepOver->isEnabled());
+        QAction* stepOver = debugItem("Step Over(&O)");
+        ASSERT_TRUE(stepOver != nullptr && stepOver->isEnabled());
         stepOver->trigger();
         ASSERT_TRUE(Within(10000, [&] { return MarkedLine() > previous; })) << MarkedLine() << " after " << previous;
         EXPECT_EQ(MarkedLine(), StopLineOfTarget());
@@ -172,7 +176,7 @@ TEST_F(DebugLoop, GoInDesignBuildsConnectsAndStopsAtMainWithTheArrow) {
     }
 
     // Running, no arrow; stopped again, the arrow is back; disconnected (Design), it goes.
-    go->trigger();
+    debugItem("Go(&G)")->trigger();
     EXPECT_TRUE(Within(5000, [&] { return MarkedLine() == 0; }));
     EXPECT_EQ(Answer(u"KWTARGETCTRL /Stop"), QStringLiteral("Break by user"));
     EXPECT_TRUE(Within(5000, [&] { return MarkedLine() > 0; }));

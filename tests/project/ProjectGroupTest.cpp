@@ -105,9 +105,10 @@ TEST_F(Groups, ProjectsOpenedAloneGetAutomaticGroupsAndComeBackInThem) {
         ASSERT_EQ(Create(name).code, 0);
         ASSERT_EQ(Run(u"KWProject /Close").code, 0);
     }
-    // Their creation wrote groups of their own: gone, these start as projects without one.
+    // Their creation wrote groups of their own: gone and forgotten, these start as projects without one.
     for (const char* group : {"/ProjectGroup1.kwgrp5", "/ProjectGroup2.kwgrp5"})
         ASSERT_TRUE(fs::remove(folder + group));
+    db.SetValue(db.GetKeyId(u"\\DB_Customize\\ProjectGroupLink"), u"Data", u"");
     std::ofstream(folder + "/ProjectGroup1.kwgrp5") << "taken";
     ASSERT_EQ(Run((u"KWMainMenuOpenProject \"" + FileOf(u"Alpha") + u"\"").c_str()).code, 0);
     EXPECT_EQ(Run(u"KWProjectGroup").text, u"ProjectGroup2," + GroupFile(u"ProjectGroup2"));
