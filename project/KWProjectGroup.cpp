@@ -532,13 +532,17 @@ CKWStr CKWProjectGroup::BuildAllList() const {
                                          [&](const auto& r) { return Equals(Manager().NameOf(*r).c_str(), name.c_str()); });
         if (record == records.end())
             continue;
-        const std::vector<int32_t> makefiles = Db().GetKeyIdList((*record)->makeFileListKey);
-        const bool buildable = std::any_of(makefiles.begin(), makefiles.end(), [&](int32_t makefile) {
-            CKWStr ask(u"/IsNoMake,/MakefileKey=");
-            ask.AppendInt(makefile);
+        // A project never built has no makefile yet: the build component judges the project itself.
+        const auto buildable = [&](int32_t makefile) {
+            CKWStr ask(u"/IsNoMake");
+            if (makefile != 0) {
+                ask += u",/MakefileKey=";
+                ask.AppendInt(makefile);
+            }
             return SendAsHost(u"KWBuildSet", ask.c_str(), nullptr, (*record)->projectId) == 0;
-        });
-        if (!buildable)
+        };
+        const std::vector<int32_t> makefiles = Db().GetKeyIdList((*record)->makeFileListKey);
+        if (makefiles.empty() ? !buildable(0) : std::none_of(makefiles.begin(), makefiles.end(), buildable))
             continue;
         if (!list.IsEmpty())
             list += u",";

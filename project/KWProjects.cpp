@@ -338,7 +338,21 @@ KWProjectResult CKWProjects::Create(const KWCreateRequest& request, bool intoGro
     if (!intoGroup)
         if (const KWProjectResult grouped = NewGroup(folder); !grouped.Done())
             return grouped;
-    return OpenFile(file, intoGroup ? OpenMode::CreateAdd : OpenMode::Create, &made, std::nullopt);
+    if (const KWProjectResult created = OpenFile(file, intoGroup ? OpenMode::CreateAdd : OpenMode::Create, &made, std::nullopt);
+        !created.Done())
+        return created;
+    return SaveTemporaryGroup(folder);
+}
+
+KWProjectResult CKWProjects::SaveTemporaryGroup(const CKWStr& projectFolder) {
+    if (!kwgroup::GroupFile().IsEmpty() && !kwgroup::IsTemporary())
+        return {};
+    if (Db().GetStr(kwgroup::GroupKey(), u"Dir").IsEmpty())
+        kwgroup::SetFolder(projectFolder);
+    const KWProjectResult saved = CKWProjectGroup::Instance().Save(CKWProjectGroup::SaveBy::Automatic);
+    if (saved.Done())
+        kwgroup::MarkTemporary(); // written as it stands: nothing for the user to save
+    return saved;
 }
 
 // --- Open ---

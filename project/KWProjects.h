@@ -104,6 +104,10 @@ private:
     KWProjectResult CheckCreate(const KWCreateRequest& request, bool ask, CKWStr& file, bool& overwriting);
     // Open step 1: the project's linked group opened in its place; nothing when it has none.
     std::optional<KWProjectResult> OpenLinkedGroup(const CKWStr& file);
+    // After a create: a group nobody saved, or a temporary one, written automatically in the project's
+    // folder (unless it has one), so that it is named as after an open; the user's own group is left
+    // for the user to save.
+    KWProjectResult SaveTemporaryGroup(const CKWStr& projectFolder);
     void Initialise(CKWProjectRecord& record, OpenMode mode, const KWCreateRequest* create);
     void FinishOpen(CKWProjectRecord& record);
     KWProjectResult SaveRecord(CKWProjectRecord& record);

@@ -2,6 +2,7 @@
 
 #include "EditorLexers.h"
 
+#include <QColor>
 #include <QFile>
 #include <QFileInfo>
 
@@ -20,6 +21,11 @@ QsciScintilla::EolMode EolModeOf(const std::u16string& text) {
     return end + 1 < text.size() && text[end + 1] == u'\n' ? QsciScintilla::EolWindows : QsciScintilla::EolMac;
 }
 
+// The markers of the stop line: the arrow in the symbol margin, the background on the text.
+constexpr int kStopArrow = 1;
+constexpr int kStopBackground = 2;
+constexpr int kSymbolMargin = 1;
+
 } // namespace
 
 CEditDocument::CEditDocument(const QString& untitledName, const QSet<QString>& userWords, QWidget* parent)
@@ -29,6 +35,15 @@ CEditDocument::CEditDocument(const QString& untitledName, const QSet<QString>& u
     setMarginsFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setMarginType(0, QsciScintilla::NumberMargin);
     setMarginWidth(0, QStringLiteral("00000"));
+    setMarginMarkerMask(0, 0);
+    setMarginType(kSymbolMargin, QsciScintilla::SymbolMargin);
+    setMarginWidth(kSymbolMargin, 14);
+    setMarginMarkerMask(kSymbolMargin, 1 << kStopArrow);
+    markerDefine(QsciScintilla::RightArrow, kStopArrow);
+    setMarkerForegroundColor(QColor(0x80, 0x60, 0x00), kStopArrow);
+    setMarkerBackgroundColor(QColor(0xff, 0xd0, 0x20), kStopArrow);
+    markerDefine(QsciScintilla::Background, kStopBackground);
+    setMarkerBackgroundColor(QColor(0xff, 0xf1, 0xa8), kStopBackground);
     setAutoIndent(true);
     setTabWidth(4);
     setBraceMatching(QsciScintilla::SloppyBraceMatch);
@@ -103,6 +118,24 @@ void CEditDocument::GoToLine(int line, bool selectLine) {
     ensureLineVisible(index);
     if (selectLine)
         setSelection(index, 0, index, lineLength(index) - (text(index).endsWith(u'\n') ? (text(index).endsWith(QStringLiteral("\r\n")) ? 2 : 1) : 0));
+}
+
+void CEditDocument::MarkStopLine(int line) {
+    ClearStopLine();
+    const int index = std::clamp(line, 1, std::max(1, lines())) - 1;
+    markerAdd(index, kStopArrow);
+    markerAdd(index, kStopBackground);
+    ensureLineVisible(index);
+}
+
+void CEditDocument::ClearStopLine() {
+    markerDeleteAll(kStopArrow);
+    markerDeleteAll(kStopBackground);
+}
+
+int CEditDocument::StopLine() const {
+    const int index = markerFindNext(0, 1u << kStopArrow);
+    return index < 0 ? 0 : index + 1;
 }
 
 void CEditDocument::TakeName(const QString& path) {

@@ -36,6 +36,12 @@ public:
     // Whether the file on disk changed since this document read or wrote it.
     bool ChangedOnDisk() const;
     void GoToLine(int line, bool selectLine);
+    // Where the debugged program stopped: an arrow in the margin and a background on the line (from 1),
+    // scrolled into view; the caret stays where the user left it. One line at most.
+    void MarkStopLine(int line);
+    void ClearStopLine();
+    // The marked line (from 1); 0 when none is.
+    int StopLine() const;
 
     // What its recovery copy needs (RecoveryCopies.h), read in the failure handler: nothing allocates.
     const kwrecovery::KWRecoveryName& RecoveryName() const { return m_recoveryName; }

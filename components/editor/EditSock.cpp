@@ -7,12 +7,13 @@
 
 #include "core/KWBusClient.h"
 #include "core/KWReturnCodes.h"
+#include "core/KWText.h"
 
 #include <QMdiArea>
 
 namespace {
 
-enum Command : int32_t { kEditor = 0x7A00, kChangeProjectSrc };
+enum Command : int32_t { kEditor = 0x7A00, kChangeProjectSrc, kTargetStop, kTargetReset, kTargetRun, kChangeMode };
 
 CEditSocket* g_editor = nullptr;
 
@@ -52,6 +53,10 @@ void CEditSocket::Attach() {
                     u"KWEditor /Find[,<text>]\nKWEditor /Replace[,<text>,<with>[,/All]]",
                     kKWCommandNumberBase + uint32_t(kEditor), 1, u"EditKit");
     SubscribeNotification(this, u"KWNotifyChangeProjectSrc", uint32_t(kChangeProjectSrc));
+    SubscribeNotification(this, u"KWNotifyPostTargetStop", uint32_t(kTargetStop));
+    SubscribeNotification(this, u"KWNotifyTargetReset", uint32_t(kTargetReset));
+    SubscribeNotification(this, u"KWNotifyTargetRun", uint32_t(kTargetRun));
+    SubscribeNotification(this, u"KWNotifyChangeMode", uint32_t(kChangeMode));
     m_documents.SetCloseQuestion([](CEditDocument* document) { return MayCloseDocument(*document); });
     m_documents.SetUserWords([this] { return UserWords(this); });
     kwfailure::SetDocumentSaver(&CEditSocket::ExceptionSaveAll);
@@ -65,9 +70,16 @@ void CEditSocket::Detach() {
 }
 
 int32_t CEditSocket::Receive(int32_t number, const char16_t* arguments, CKWStr& result, int32_t projectId, int32_t requesterKey) {
-    if (number == kChangeProjectSrc) {
-        FollowSourceChange(arguments, projectId);
+    switch (number) {
+    case kChangeProjectSrc: FollowSourceChange(arguments, projectId); return kKWDone;
+    case kTargetStop:
+    case kTargetReset: m_stopLine.Stopped(projectId); return kKWDone;
+    case kTargetRun: m_stopLine.Clear(); return kKWDone;
+    case kChangeMode:
+        if (EqualsNoCase(arguments, u"design"))
+            m_stopLine.Clear();
         return kKWDone;
+    default: break;
     }
     if (number != kEditor)
         return kKWUnknown;

@@ -17,10 +17,13 @@
 //   /Undo, /Redo, /Cut, /Copy, /Paste, /SelectAll, /GoToLine[,<line>],
 //   /Find[,<text>], /Replace[,<text>,<with>[,/All]]   without a text, their dialogs
 // Bad input answers -10 with a message; a form that needs a document and finds none too.
+// It follows the debugged program (StopLine.h): KWNotifyPostTargetStop and KWNotifyTargetReset mark the
+// stop's line, KWNotifyTargetRun and KWNotifyChangeMode design take the mark away.
 // While it is on the bus, ExceptionSaveAll is the failure handler's document saver.
 #pragma once
 
 #include "EditorDocuments.h"
+#include "StopLine.h"
 
 #include "core/KWSock.h"
 #include "host/KWFailureHandler.h"
@@ -51,5 +54,6 @@ public:
 
 private:
     CEditorDocuments m_documents;
+    CStopLine m_stopLine{this};
     QPointer<CFindDialog> m_findDialog;
 };

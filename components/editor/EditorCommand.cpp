@@ -486,6 +486,10 @@ constexpr KWCommandTable kTable{kForms, nullptr, 0, true};
 
 } // namespace
 
+CEditDocument* OpenDocument(const QString& path, int32_t projectId, bool focus, QString& error) {
+    return Open(path, projectId, focus, error);
+}
+
 int32_t KWEditorCommand(const char16_t* arguments, CKWStr& result, int32_t projectId, int32_t requester) {
     if (Editor() == nullptr)
         return kKWUnknown;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class CEditDocument;
+class QString;
 
 int32_t KWEditorCommand(const char16_t* arguments, CKWStr& result, int32_t projectId, int32_t requester);
 
@@ -18,3 +19,7 @@ void FollowSourceChange(const char16_t* arguments, int32_t projectId);
 // Asks whether to save the modified document before it closes: Yes saves it (a failed save keeps it
 // open), No lets it go, Cancel keeps it open. True when it may close.
 bool MayCloseDocument(CEditDocument& document);
+
+// The file's document, opened when it is not (in the encoding KWFileEncode reports) and its tab brought
+// in front, the keyboard's focus in it when focus is set; nullptr, with why in error, when it cannot be.
+CEditDocument* OpenDocument(const QString& path, int32_t projectId, bool focus, QString& error);

@@ -1,5 +1,6 @@
 // Run control and status: KWTARGETCTRL and its old names (DebugMode /load, Reset, G), KWCloseTarget,
 // KWGETBIOSSTATUS, KWGETBIOSVER and KWSTEPMODE. The rules live in CTargetControl.
+#include "DebugStart.h"
 #include "TargetControl.h"
 #include "TargetForms.h"
 #include "TargetSock.h"
@@ -75,6 +76,8 @@ constexpr Word kTargetCtrl[] = {
 
 int32_t TargetCtrl(CTargetSock& target, const char16_t* arguments, CKWStr& result, int32_t projectId) {
     const Tokens tokens(arguments, 0, u',');
+    if (tokens.TokenIs(0, u"/Start"))
+        return StartDebugging(target.Control(), &target, projectId, result);
     for (const Word& word : kTargetCtrl)
         if (tokens.TokenIs(0, word.word))
             return word.run(target.Control(), tokens, result, projectId);
@@ -149,7 +152,7 @@ int32_t StepMode(CTargetSock& target, const char16_t* arguments, CKWStr& result,
 
 constexpr KWTargetCommand kCommands[] = {
     {u"KWTARGETCTRL", &TargetCtrl,
-     u"KWTARGETCTRL /Connect[,\"<elf>\"]\nKWTARGETCTRL /Disconnect\nKWTARGETCTRL /Go[,<address or symbol>]\nKWTARGETCTRL "
+     u"KWTARGETCTRL /Connect[,\"<elf>\"]\nKWTARGETCTRL /Disconnect\nKWTARGETCTRL /Go[,<address or symbol>]\nKWTARGETCTRL /Start\nKWTARGETCTRL "
      u"{/Stop | /StepIn | /StepOver | /StepOut} => <stop reason> | running\nKWTARGETCTRL /Reset\nKWTARGETCTRL /Load[,/File[,\"<elf>\"] | "
      u"/CodeOnly | /Ex]\nKWTARGETCTRL /Wait[,<ms>] => <stop reason> | running\nKWTARGETCTRL /Status => Disconnected | {Stopped | "
      u"Running},<board>,<qemu pid>,<gdb pid>"},

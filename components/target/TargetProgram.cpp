@@ -40,6 +40,15 @@ std::string ProjectProgram(int32_t projectId) {
     return (folder / name).lexically_normal().string();
 }
 
+bool ProjectRunsToMain(int32_t projectId) {
+    const CKWDBAccess& db = KWDatabase();
+    const int32_t projectKey = ProjectKey(projectId);
+    const int32_t options = projectKey != 0 ? db.GetKeyIdByName(projectKey, u"DebugOption") : 0;
+    const int32_t general = options != 0 ? db.GetKeyIdByName(options, u"General") : 0;
+    const CKWStr value = general != 0 ? db.GetStr(general, u"RunToMain") : CKWStr();
+    return !EqualsNoCase(value.c_str(), u"false") && value.View() != u"0";
+}
+
 CKWStr ProjectSeries(int32_t projectId) {
     const int32_t projectKey = ProjectKey(projectId);
     return projectKey != 0 ? KWDatabase().GetStr(projectKey, u"ProjSeries") : CKWStr();

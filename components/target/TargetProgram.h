@@ -14,6 +14,9 @@ class CKWSock;
 // The absolute name of the project's program (projectId 0: the current project); empty when the
 // project or its makefile names none.
 std::string ProjectProgram(int32_t projectId);
+// Whether a session started from Design runs to main: "RunToMain" of the project's
+// DebugOption\General, on unless "false" (or "0").
+bool ProjectRunsToMain(int32_t projectId);
 // The project's "ProjSeries" ("KM32"); empty without a project.
 CKWStr ProjectSeries(int32_t projectId);
 // The project's search path ("KWSearchPath /GetList"), folder by folder; empty without a project.

@@ -109,6 +109,41 @@ TEST_F(TargetProject, TheRequestsProjectNamesTheProgramAndItsSources) {
     EXPECT_EQ(Run(u"KWTARGETCTRL /Disconnect").code, 0);
 }
 
+// Go from the menus (F5) in Design: the project is built, connected and run to main when its debug options
+// say so (the default); a failed build connects nothing; with a session it is Go.
+TEST_F(TargetProject, StartBuildsConnectsAndRunsToMain) {
+    const int32_t id = CreateWithProgram(u"Started", u"/Create", elf);
+    const int32_t project = db.GetKeyId(u"\\DB_Proj\\Started");
+    const auto runToMain = [&](const char16_t* value) {
+        db.SetValue(db.GetKeyIdByName(db.GetKeyIdByName(project, u"DebugOption", true), u"General", true), u"RunToMain", value);
+    };
+    const std::u16string triple = u"Started," + Number(id) + u",1,";
+
+    recorder->Answer(u"KWBuildFunc", 0, (triple + u"Failed,1,0").c_str());
+    recorder->records.clear();
+    const KWRunResult failed = Run(u"KWTARGETCTRL /Start", id);
+    EXPECT_EQ(failed.code, -10);
+    EXPECT_NE(failed.text.find(u"not built"), std::u16string::npos) << Utf16ToUtf8(failed.text);
+    EXPECT_EQ(Sent(u"Build"), Lines{u"/ProjId=" + Number(id)});
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Status").text, u"Disconnected");
+
+    recorder->Answer(u"KWBuildFunc", 0, (triple + u"Succeeded,0,0").c_str());
+    ASSERT_EQ(Run(u"KWTARGETCTRL /Start", id).code, 0);
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Wait,10000").text, u"Temporary break");
+    EXPECT_EQ(Run((u"KWGetLin " + Run(u"KWGetPC").text).c_str()).text,
+              Utf8ToUtf16(fs::path(elf).parent_path().string() + "/main.c,") + Number(kAddCallLine));
+    // Connected, it is Go: the program runs on.
+    ASSERT_EQ(Run(u"KWTARGETCTRL /Start", id).code, 0);
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Wait,300").text, u"running");
+    ASSERT_EQ(Run(u"KWTARGETCTRL /Disconnect").code, 0);
+
+    // Without running to main the program runs from its reset.
+    runToMain(u"false");
+    ASSERT_EQ(Run(u"KWTARGETCTRL /Start", id).code, 0);
+    EXPECT_EQ(Run(u"KWTARGETCTRL /Wait,500").text, u"running");
+    ASSERT_EQ(Run(u"KWTARGETCTRL /Disconnect").code, 0);
+}
+
 // In Debug, opening another project asks first; answered YES, the target is closed, the line posted
 // again waits until the phase is Design, and the other project opens.
 TEST_F(TargetProject, OpeningAnotherProjectWhileDebuggingClosesTheTargetFirst) {

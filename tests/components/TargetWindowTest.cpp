@@ -56,7 +56,8 @@ TEST_F(TargetWindow, ConnectedThePhaseIsDebugAndThePaneSaysStopped) {
     QApplication::processEvents();
     EXPECT_EQ(Phase().Text(), u"Design");
     EXPECT_EQ(bar->PaneLabel(targetPane)->text(), QStringLiteral("Disconnected"));
-    EXPECT_FALSE(Enabled(u"DbgGo"));
+    EXPECT_TRUE(Enabled(u"DbgGo")); // Go in Design builds, connects and runs
+    EXPECT_FALSE(Enabled(u"DbgStepOver"));
     EXPECT_TRUE(Enabled(u"DbgConnect"));
 }
 

@@ -103,7 +103,9 @@ TEST_F(MainApp, ClosingTheStudioClosesItsProjects) {
                                                   u"KWNotifyCloseProject", u"KWNotifyPreCloseApp",
                                                   u"KWNotifyPostCloseApp"}));
     EXPECT_TRUE(std::filesystem::exists(folder + "/One.kwp5"));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
+    // The project and its per-user file, its temporary group and the group's per-user file.
+    EXPECT_TRUE(std::filesystem::exists(folder + "/ProjectGroup1.kwgrp5"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 4);
     std::filesystem::remove_all(folder);
 }
 

@@ -105,6 +105,10 @@ TEST_F(Groups, ProjectsOpenedAloneGetAutomaticGroupsAndComeBackInThem) {
         ASSERT_EQ(Create(name).code, 0);
         ASSERT_EQ(Run(u"KWProject /Close").code, 0);
     }
+    // Their creation wrote groups of their own: gone and forgotten, these start as projects without one.
+    for (const char* group : {"/ProjectGroup1.kwgrp5", "/ProjectGroup2.kwgrp5"})
+        ASSERT_TRUE(fs::remove(folder + group));
+    db.SetValue(db.GetKeyId(u"\\DB_Customize\\ProjectGroupLink"), u"Data", u"");
     std::ofstream(folder + "/ProjectGroup1.kwgrp5") << "taken";
     ASSERT_EQ(Run((u"KWMainMenuOpenProject \"" + FileOf(u"Alpha") + u"\"").c_str()).code, 0);
     EXPECT_EQ(Run(u"KWProjectGroup").text, u"ProjectGroup2," + GroupFile(u"ProjectGroup2"));
@@ -175,15 +179,17 @@ TEST_F(Groups, SaveAsElsewhereRewritesTheProjectFilesAndLinks) {
 
 TEST_F(Groups, BuildAllListsOpenBuildableProjectsInMakerOrder) {
     MakeGroup(u"Build", {u"A", u"B", u"C", u"D"});
-    // Every project has one makefile; the build component finds C's not buildable.
+    // A, B and C have one makefile each, and the build component finds C's not buildable; D was never
+    // built and has none yet, so the build component is asked about the project itself.
     int32_t unbuildable = 0;
-    for (const char16_t* name : {u"A", u"B", u"C", u"D"}) {
+    for (const char16_t* name : {u"A", u"B", u"C"}) {
         const int32_t makefile = db.GetKeyIdByName(db.GetKeyId((u"\\DB_Proj\\" + std::u16string(name) + u"\\MakeEnv\\MakeFileList").c_str()), u"1", true);
         if (name == std::u16string_view(u"C"))
             unbuildable = makefile;
     }
     recorder->OnRequest(u"KWBuildSet", [&](const char16_t* arguments, CKWStr&) {
-        return std::u16string_view(arguments) == u"/IsNoMake,/MakefileKey=" + Number(unbuildable) ? 1 : 0;
+        const std::u16string_view asked(arguments);
+        return asked == u"/IsNoMake,/MakefileKey=" + Number(unbuildable) || !asked.starts_with(u"/IsNoMake") ? 1 : 0;
     });
     ASSERT_EQ(Run(u"KWProject /Close,B").code, 0);
     recorder->records.clear();
@@ -340,6 +346,39 @@ TEST_F(Groups, CloseQueryAsksAboutTheModifiedGroup) {
     Answer(How::Button, u"Yes(&Y)");
     ASSERT_EQ(Run(u"KWProjectGroup /Close").code, 0);
     EXPECT_NE(ReadText(folder + "/Asked.kwgrp5").find("\"Two\""), std::string::npos);
+}
+
+// A project created alone, or added to a group nobody saved, has its temporary group written at once,
+// so that the group is named (the menus of the project's phases want one) and comes back after a
+// restart; a group the user saved stays the user's to save.
+TEST_F(Groups, CreatedProjectsHaveTheirTemporaryGroupWrittenAtOnce) {
+    ASSERT_EQ(Create(u"First").code, 0);
+    EXPECT_EQ(Run(u"KWProjectGroup").text, u"ProjectGroup1," + GroupFile(u"ProjectGroup1"));
+    EXPECT_EQ(GroupValue(u"TempGrp"), u"1");
+    EXPECT_FALSE(db.GetModFlag(db.Root(KWRoot::ProjGrp)));
+    EXPECT_EQ(Links(), FileOf(u"First") + u"?First?" + GroupFile(u"ProjectGroup1"));
+
+    // Added to that group: written again, still temporary and unchanged.
+    ASSERT_EQ(Run(u"KWProject /CreateAdd,/Template=Empty,Second").code, 0);
+    EXPECT_EQ(Run(u"KWProjectGroup").text, u"ProjectGroup1," + GroupFile(u"ProjectGroup1"));
+    EXPECT_NE(ReadText(folder + "/ProjectGroup1.kwgrp5").find("\"Second.kwp5\""), std::string::npos);
+    EXPECT_EQ(GroupValue(u"TempGrp"), u"1");
+    EXPECT_FALSE(db.GetModFlag(db.Root(KWRoot::ProjGrp)));
+
+    // Into no group at all: the project's folder gets the next automatic group.
+    ASSERT_EQ(Run(u"KWProjectGroup /Close").code, 0);
+    const std::u16string elsewhere = Folder() + u"/elsewhere";
+    fs::create_directories(Utf16ToUtf8(elsewhere));
+    ASSERT_EQ(Run((u"KWProject /CreateAdd,/Template=Empty,Third,/Path=" + elsewhere).c_str()).code, 0);
+    EXPECT_EQ(Run(u"KWProjectGroup").text, u"ProjectGroup1," + GroupFile(u"ProjectGroup1", elsewhere));
+
+    // The user's own group takes the new project without being written behind the user's back.
+    ASSERT_EQ(Run(u"KWProjectGroup /SaveAs,Mine.kwgrp5").code, 0);
+    const std::string before = ReadText(Utf16ToUtf8(GroupFile(u"Mine", elsewhere)));
+    ASSERT_EQ(Run(u"KWProject /CreateAdd,/Template=Empty,Fourth").code, 0);
+    EXPECT_EQ(ReadText(Utf16ToUtf8(GroupFile(u"Mine", elsewhere))), before);
+    EXPECT_EQ(GroupValue(u"TempGrp"), u"0");
+    EXPECT_TRUE(db.GetModFlag(db.Root(KWRoot::ProjGrp)));
 }
 
 TEST_F(Groups, AutomaticFileTakesTheFirstFreeNumber) {
