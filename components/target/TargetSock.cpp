@@ -39,7 +39,8 @@ constexpr const char16_t* kNotifications[] = {
 
 } // namespace
 
-CTargetSock::CTargetSock() : CKWSock(u"KWTarget"), m_control(std::make_unique<CTargetControl>(this)) {}
+CTargetSock::CTargetSock()
+    : CKWSock(u"KWTarget"), m_control(std::make_unique<CTargetControl>(this)), m_output(std::make_unique<CTargetOutputFeed>(this)) {}
 
 CTargetSock::~CTargetSock() = default;
 
