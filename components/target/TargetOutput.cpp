@@ -3,6 +3,8 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 
 CTargetOutput::CTargetOutput() : m_cutter([this](const CKWStr& line) { Add(line); }) {}
 

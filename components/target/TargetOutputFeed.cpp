@@ -31,10 +31,7 @@ CTargetOutputFeed::CTargetOutputFeed(CKWSock* sock) : m_sock(sock) {
     Session().onSerial = [this](std::string_view bytes) { Take(bytes); };
 }
 
-CTargetOutputFeed::~CTargetOutputFeed() {
-    Session().onSerialBegins = nullptr;
-    Session().onSerial = nullptr;
-}
+CTargetOutputFeed::~CTargetOutputFeed() { Stop(); }
 
 void CTargetOutputFeed::Begin() {
     Clear();
@@ -46,6 +43,13 @@ void CTargetOutputFeed::Clear() {
     m_quiet.stop();
     m_output.Clear();
     Send(m_sock, u"KWListViewClearLine", kPane);
+}
+
+void CTargetOutputFeed::Stop() {
+    m_delivery.stop();
+    m_quiet.stop();
+    Session().onSerialBegins = nullptr;
+    Session().onSerial = nullptr;
 }
 
 bool CTargetOutputFeed::Type(std::u16string_view text) {

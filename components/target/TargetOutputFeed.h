@@ -27,6 +27,8 @@ public:
     const CTargetOutput& Output() const { return m_output; }
     // The kept lines and the pane emptied.
     void Clear();
+    // The component leaves: nothing more is delivered.
+    void Stop();
     // Text and a carriage return, as a terminal's Enter sends them, to the board; false with no board.
     bool Type(std::u16string_view text);
 

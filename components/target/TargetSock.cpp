@@ -54,7 +54,10 @@ void CTargetSock::Attach() {
     SubscribeNotification(this, u"KWNotifyCloseAllThread", uint32_t(kCloseAllThread));
 }
 
-void CTargetSock::Detach() { m_control->Detach(); }
+void CTargetSock::Detach() {
+    m_output->Stop();
+    m_control->Detach();
+}
 
 int32_t CTargetSock::Receive(int32_t number, const char16_t* arguments, CKWStr& result, int32_t projectId, int32_t) {
     result.Clear();

@@ -6,6 +6,7 @@
 
 #include "core/KWUnicode.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {

@@ -18,10 +18,14 @@
 #include <QDir>
 #include <QLabel>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QProcess>
 #include <QTest>
+
+#include <cstdio>
+#include <functional>
 
 #include <signal.h>
 
