@@ -207,6 +207,8 @@ CViewList::CViewList(CListViewControl& control, QWidget* parent)
         // What the user types goes to the controller's InputLine script on Enter; the line empties.
         m_input = new QLineEdit;
         m_input->setObjectName(QStringLiteral("InputLine"));
+        if (const CKWStr hint = control.Property(u"InputHint"); !hint.IsEmpty())
+            m_input->setPlaceholderText(ToQString(CKWStrDic::Instance().Translate(hint.View())));
         connect(m_input, &QLineEdit::returnPressed, this, [this] {
             const CKWStr text = ToKWStr(m_input->text());
             m_input->clear();

@@ -133,6 +133,7 @@ TEST_F(TargetWindow, TheTargetOutputPaneShowsTheSamplesLinesAndTakesInput) {
 
     // A line typed in the pane goes to the board's input.
     ASSERT_NE(dock->InputLine(), nullptr);
+    EXPECT_FALSE(dock->InputLine()->placeholderText().isEmpty());
     QTest::keyClicks(dock->InputLine(), QStringLiteral("hello"));
     QTest::keyClick(dock->InputLine(), Qt::Key_Return);
     EXPECT_TRUE(dock->InputLine()->text().isEmpty());
