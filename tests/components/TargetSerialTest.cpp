@@ -14,8 +14,13 @@ namespace {
 using namespace targettest;
 
 // Writes its greeting, a line that is not UTF-8 and a prompt without end, then echoes what it receives,
-// a carriage return as CR LF.
+// a carriage return as CR LF. Its SysTick runs, as firmware's does: qemu reads the serial input when it
+// next services its devices, and a program that only polls the UART with no timer running would leave
+// it waiting until the next stop.
 constexpr char kEchoSource[] = R"(#define UART(offset) (*(volatile unsigned*)(0x40004000u + (offset)))
+#define SYST(offset) (*(volatile unsigned*)(0xE000E010u + (offset)))
+volatile unsigned ticks;
+void SysTick_Handler(void) { ticks++; }
 static void put(char c) {
     while (UART(4) & 1u)
         ;
@@ -26,6 +31,9 @@ static void say(const char* text) {
         put(*text++);
 }
 int main(void) {
+    SYST(4) = 25000 - 1; /* a tick each millisecond, as firmware has */
+    SYST(8) = 0;
+    SYST(0) = 7;
     UART(0x10) = 217;   /* 115200 baud at 25 MHz */
     UART(8) = 3;        /* transmitter and receiver on */
     say("hello\r\n\xff\xfe bad\r\nprompt> ");
@@ -44,7 +52,8 @@ void Fault_Handler(void) {
         ;
 }
 __attribute__((section(".vectors"), used)) void* const vectors[16] = {
-    &_stack_top, Reset_Handler, Fault_Handler, Fault_Handler, Fault_Handler, Fault_Handler, Fault_Handler};
+    &_stack_top, Reset_Handler, Fault_Handler, Fault_Handler, Fault_Handler, Fault_Handler, Fault_Handler,
+    0, 0, 0, 0, 0, 0, 0, 0, SysTick_Handler};
 )";
 
 class TargetSerial : public TargetFixture {
