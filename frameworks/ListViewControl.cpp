@@ -278,6 +278,8 @@ CKWStr CListViewControl::MouseMoved(int32_t column, const CKWStr& hitText) {
 
 void CListViewControl::SelectionChanged() { RunScript(Property(u"OnChangeSelLine"), u"ListViewTable OnChangeSelLine"); }
 
+void CListViewControl::LineTyped(const CKWStr& text) { RunScript(Property(u"InputLine"), u"ListViewTable InputLine", {{u"$param", text}}); }
+
 // A condition script is true unless its result is empty, "0" or "false"; no script (or no engine)
 // answers empty.
 bool CListViewControl::Truth(const CKWStr& script, const char16_t* place, bool empty) {

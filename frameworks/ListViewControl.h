@@ -125,6 +125,10 @@ public:
     CKWStr MouseMoved(int32_t column, const CKWStr& hitText);
     // The selected line changed: OnChangeSelLine.
     void SelectionChanged();
+    // Whether the window has a line to type in under its lines: ListViewTable's InputLine is set.
+    bool HasInputLine() const { return !Property(u"InputLine").IsEmpty(); }
+    // A line typed there: InputLine runs with $param = the text.
+    void LineTyped(const CKWStr& text);
 
     // Whether a condition script is true: not empty, "0" or "false" (no script: true).
     bool IsTrue(const CKWStr& condition, const char16_t* place) { return Truth(condition, place, true); }

@@ -1,8 +1,22 @@
 #include "StaticListControl.h"
 
+#include "core/KWText.h"
+
 #include <algorithm>
 
-KWListLine* CStaticListControl::MutableLine(int32_t n) { return n >= 0 && n < LineCount() ? &m_lines[std::size_t(n)] : nullptr; }
+CStaticListControl::CStaticListControl(const CKWStr& windowName, int32_t definition) : CListViewControl(windowName, definition) {
+    m_maxLines = std::max(ParseWholeNumber(Property(u"MaxLines").c_str(), 10, 0), 0);
+}
+
+KWListLine* CStaticListControl::MutableLine(int32_t n) {
+    return n >= 0 && n < LineCount() ? &m_lines[m_first + std::size_t(n)] : nullptr;
+}
+
+void CStaticListControl::AddLine(KWListLine line) {
+    m_lines.push_back(std::move(line));
+    if (m_maxLines > 0 && LineCount() > m_maxLines)
+        DropFirstLines(LineCount() - m_maxLines);
+}
 
 void CStaticListControl::ScrollBy(int32_t lines) {
     int64_t top = int64_t(Top()) + lines;
@@ -25,11 +39,12 @@ void CStaticListControl::AddText(const CKWStr& text) {
 
 void CStaticListControl::Clear() {
     m_lines.clear();
+    m_first = 0;
     SetTop(0);
 }
 
 void CStaticListControl::AppendToLastLine(const CKWStr& text) {
-    if (m_lines.empty())
+    if (LineCount() == 0)
         AddLine({text});
     else
         m_lines.back().content += text.View();
@@ -37,6 +52,10 @@ void CStaticListControl::AppendToLastLine(const CKWStr& text) {
 
 void CStaticListControl::DropFirstLines(int32_t count) {
     count = std::clamp(count, 0, LineCount());
-    m_lines.erase(m_lines.begin(), m_lines.begin() + count);
+    m_first += std::size_t(count);
+    if (m_first * 2 >= m_lines.size()) {
+        m_lines.erase(m_lines.begin(), m_lines.begin() + std::ptrdiff_t(m_first));
+        m_first = 0;
+    }
     SetTop(Top() - count);
 }

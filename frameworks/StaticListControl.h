@@ -1,6 +1,7 @@
 // CStaticListControl: a list window whose lines are stored in the controller in arrival order, added
 // and cleared by commands. Scrolling keeps the top between 0 and line count + 1 - visible lines, so one
-// empty row shows below the last line.
+// empty row shows below the last line. A window whose ListViewTable has MaxLines keeps only its newest
+// lines, so that output without end cannot exhaust memory.
 #pragma once
 
 #include "ListViewControl.h"
@@ -9,17 +10,19 @@
 
 class CStaticListControl : public CListViewControl {
 public:
-    using CListViewControl::CListViewControl;
+    CStaticListControl(const CKWStr& windowName, int32_t definition);
 
-    int32_t LineCount() const override { return int32_t(m_lines.size()); }
+    int32_t LineCount() const override { return int32_t(m_lines.size() - m_first); }
     int32_t LastTop() const override { return std::max(LineCount() + 1 - VisibleLines(), 0); }
 
     void GoToFirstLine() override { SetTop(0); }
     void ScrollBy(int32_t lines) override;
     void ScrollTo(int32_t position, int32_t) override { ScrollBy(position - Top()); }
 
-    void AddLine(KWListLine line) { m_lines.push_back(std::move(line)); }
-    std::span<const KWListLine> Lines() const { return m_lines; }
+    void AddLine(KWListLine line);
+    std::span<const KWListLine> Lines() const { return std::span<const KWListLine>(m_lines).subspan(m_first); }
+    // The most lines kept (MaxLines); 0: no limit.
+    int32_t MaxLines() const { return m_maxLines; }
     void AppendToLastLine(const CKWStr& text);
     // The oldest count lines go; the top moves with the lines it showed.
     void DropFirstLines(int32_t count);
@@ -29,8 +32,11 @@ public:
 
 protected:
     KWListLine* MutableLine(int32_t n) override;
-    std::span<KWListLine> KeptLines() override { return m_lines; }
+    std::span<KWListLine> KeptLines() override { return std::span<KWListLine>(m_lines).subspan(m_first); }
 
 private:
+    // Lines before m_first are dropped already; they go from the vector once they are half of it.
     std::vector<KWListLine> m_lines;
+    std::size_t m_first = 0;
+    int32_t m_maxLines = 0;
 };

@@ -17,6 +17,8 @@ public:
     void Take(const QByteArray& bytes);
     // The last line, when the program did not end it.
     void Flush();
+    // Whether a line has begun that the program has not ended yet.
+    bool HasOpenLine() const { return !m_pending.isEmpty(); }
 
 private:
     void Pass(const char* line, qsizetype length) const;

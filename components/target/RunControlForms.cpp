@@ -4,11 +4,13 @@
 #include "TargetControl.h"
 #include "TargetForms.h"
 #include "TargetSock.h"
+#include "TargetOutputFeed.h"
 
 #include "core/KWReturnCodes.h"
 #include "core/KWText.h"
 #include "core/KWTokenList.h"
 #include "core/KWUnicode.h"
+#include "services/KWStrDic.h"
 
 #include <cstdlib>
 
@@ -74,10 +76,43 @@ constexpr Word kTargetCtrl[] = {
     {u"/Load", &Load},       {u"/Wait", &Wait},             {u"/Status", &Status},
 };
 
+// /Output[,<count> | ,/Clear]: the board's last lines (at most 100), oldest first, CR LF between them.
+int32_t Output(CTargetOutputFeed& feed, const Tokens& tokens, CKWStr& result) {
+    if (tokens.TokenIs(1, u"/Clear")) {
+        feed.Clear();
+        return kKWDone;
+    }
+    std::size_t count = CTargetOutput::kKeptLines;
+    if (!TrimBlanks(tokens.GetToken(1)).empty()) {
+        bool error = false;
+        const int32_t asked = tokens.GetTokenInt(1, 10, 0, &error);
+        if (error || asked < 0) {
+            result = CKWStr(u"/Output[,<count> | ,/Clear]");
+            return kKWRefused;
+        }
+        count = std::size_t(asked);
+    }
+    result = feed.Output().LastLines(count);
+    return kKWDone;
+}
+
+// /Input,<text>: the rest of the line as it is, and a carriage return, to the board's input.
+int32_t Input(CTargetOutputFeed& feed, std::u16string_view arguments, CKWStr& result) {
+    const std::size_t comma = arguments.find(u',');
+    if (feed.Type(comma == std::u16string_view::npos ? std::u16string_view() : arguments.substr(comma + 1)))
+        return kKWDone;
+    result = CKWStrDic::Instance().Translate(u"Target_Not_Connected");
+    return kKWRefused;
+}
+
 int32_t TargetCtrl(CTargetSock& target, const char16_t* arguments, CKWStr& result, int32_t projectId) {
     const Tokens tokens(arguments, 0, u',');
     if (tokens.TokenIs(0, u"/Start"))
         return StartDebugging(target.Control(), &target, projectId, result);
+    if (tokens.TokenIs(0, u"/Output"))
+        return Output(target.OutputFeed(), tokens, result);
+    if (tokens.TokenIs(0, u"/Input"))
+        return Input(target.OutputFeed(), arguments, result);
     for (const Word& word : kTargetCtrl)
         if (tokens.TokenIs(0, word.word))
             return word.run(target.Control(), tokens, result, projectId);
@@ -155,7 +190,8 @@ constexpr KWTargetCommand kCommands[] = {
      u"KWTARGETCTRL /Connect[,\"<elf>\"]\nKWTARGETCTRL /Disconnect\nKWTARGETCTRL /Go[,<address or symbol>]\nKWTARGETCTRL /Start\nKWTARGETCTRL "
      u"{/Stop | /StepIn | /StepOver | /StepOut} => <stop reason> | running\nKWTARGETCTRL /Reset\nKWTARGETCTRL /Load[,/File[,\"<elf>\"] | "
      u"/CodeOnly | /Ex]\nKWTARGETCTRL /Wait[,<ms>] => <stop reason> | running\nKWTARGETCTRL /Status => Disconnected | {Stopped | "
-     u"Running},<board>,<qemu pid>,<gdb pid>"},
+     u"Running},<board>,<qemu pid>,<gdb pid>\nKWTARGETCTRL /Output[,<count> | ,/Clear] => <the board's last lines>\n"
+     u"KWTARGETCTRL /Input,<text>"},
     {u"DebugMode", &DebugMode, u"DebugMode /load"},
     {u"Reset", &ResetCommand, u"Reset"},
     {u"G", &GoCommand, u"G [<address>]"},

@@ -55,5 +55,6 @@ QStringList QemuArguments(const std::string& machine, const std::string& gdbSock
     // A comma in an option's value is written twice.
     const QString path = QString::fromStdString(gdbSocket).replace(u',', QStringLiteral(",,"));
     return {"-M",     QString::fromStdString(machine), "-S", "-chardev", "socket,id=gdb0,path=" + path + ",server=on,wait=off",
-            "-gdb",   "chardev:gdb0", "-nographic", "-nic", "none", "-monitor", "none", "-serial", "null"};
+            "-gdb",   "chardev:gdb0", "-nographic", "-nic", "none", "-monitor", "none", "-chardev", "stdio,id=uart0,signal=off",
+            "-serial", "chardev:uart0"};
 }

@@ -41,6 +41,7 @@ CTargetProcess::CTargetProcess(const QString& program, const QStringList& argume
 CTargetProcess::~CTargetProcess() {
     if (m_running) {
         onLine = nullptr;
+        onOutput = nullptr;
         onEnded = nullptr;
         SignalGroup(SIGKILL);
         m_process.waitForFinished(1000); // only here, where the process is being destroyed: it is reaped
@@ -63,12 +64,23 @@ void CTargetProcess::Write(const std::string& line) {
         m_process.write(QByteArray::fromStdString(line + "\n"));
 }
 
+void CTargetProcess::WriteBytes(std::string_view bytes) {
+    if (m_running)
+        m_process.write(bytes.data(), qint64(bytes.size()));
+}
+
 void CTargetProcess::SignalGroup(int signal) const {
     if (m_running && m_pid > 0)
         ::kill(pid_t(-m_pid), signal);
 }
 
 void CTargetProcess::Read() {
+    if (onOutput) {
+        const QByteArray bytes = m_process.readAllStandardOutput();
+        if (!bytes.isEmpty())
+            onOutput(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        return;
+    }
     m_partial += m_process.readAllStandardOutput();
     qsizetype end;
     while ((end = m_partial.indexOf('\n')) >= 0) {

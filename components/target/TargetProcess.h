@@ -1,6 +1,7 @@
 // One program of a debugging session (qemu or gdb): a QProcess that leads a process group of its own and
 // dies with the studio (a parent-death SIGKILL), so that nothing it starts outlives us. Its standard
-// output arrives as complete lines; nothing here waits.
+// output arrives as complete lines, or as the bytes came for a program that sets onOutput; nothing
+// here waits.
 #pragma once
 
 #include <QObject>
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 // Makes process, once started, lead a process group of its own and die with this process (checked in
 // the child: a parent that died before the request ends the child at once).
@@ -20,6 +22,8 @@ public:
     ~CTargetProcess() override;
 
     std::function<void(const std::string& line)> onLine;
+    // When set, the output as it comes, not cut into lines (onLine is not told).
+    std::function<void(std::string_view bytes)> onOutput;
     // Told once when the program has ended and been reaped: how it ended, in words.
     std::function<void(const std::string& how)> onEnded;
 
@@ -32,6 +36,8 @@ public:
     const std::string& Errors() const { return m_errors; }
 
     void Write(const std::string& line);
+    // Writes bytes to the program's standard input as they are.
+    void WriteBytes(std::string_view bytes);
     // Sends signal to the program's group while the program has not been reaped (its group is ours).
     void SignalGroup(int signal) const;
 

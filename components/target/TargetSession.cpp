@@ -115,6 +115,12 @@ std::string CTargetSession::Start(const std::string& elf) {
         return why;
     const std::string socket = processes->socket.Path(); // a copy: the wait below may end the session
     processes->qemu = std::make_unique<CTargetProcess>(Q(m_board.qemu), QemuArguments(m_board.machine, socket));
+    if (onSerialBegins)
+        onSerialBegins();
+    processes->qemu->onOutput = [this, owner](std::string_view bytes) {
+        if (const std::shared_ptr<Processes> current = owner.lock(); current && current == m_processes && onSerial)
+            onSerial(bytes);
+    };
     processes->qemu->onEnded = [this, owner](const std::string& how) {
         if (const std::shared_ptr<Processes> current = owner.lock(); current && current == m_processes)
             Ended(m_board.qemu + " ended (" + how + ")");
@@ -238,6 +244,13 @@ KWMiResult CTargetSession::Command(std::string_view mi, int timeoutMs) {
     const std::string why = "GDB did not answer \"" + std::string(mi) + "\" within " + std::to_string(limit) + " ms";
     Ended(why);
     return {false, why, {}, true};
+}
+
+bool CTargetSession::WriteSerial(std::string_view bytes) {
+    if (m_state == KWTargetState::Disconnected || !m_processes || !m_processes->qemu || !m_processes->qemu->Running())
+        return false;
+    m_processes->qemu->WriteBytes(bytes);
+    return true;
 }
 
 bool CTargetSession::WaitForStop(int timeoutMs) {

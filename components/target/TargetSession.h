@@ -82,6 +82,12 @@ public:
     std::function<void()> onRunning;                     // "*running"
     std::function<void(const KWStopEvent&)> onStopped;   // "*stopped"
     std::function<void(const std::string& why)> onLost;  // qemu or gdb ended, or GDB went silent
+    // The board's first serial port, on qemu's standard input and output (a pipe of ours, reachable by
+    // no one else): a new session's output begins with onSerialBegins, then comes as it is written.
+    std::function<void()> onSerialBegins;
+    std::function<void(std::string_view bytes)> onSerial;
+    // Writes bytes to the board's first serial port; false when no board runs.
+    bool WriteSerial(std::string_view bytes);
 
     ~CTargetSession();
 

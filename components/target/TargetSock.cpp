@@ -39,7 +39,8 @@ constexpr const char16_t* kNotifications[] = {
 
 } // namespace
 
-CTargetSock::CTargetSock() : CKWSock(u"KWTarget"), m_control(std::make_unique<CTargetControl>(this)) {}
+CTargetSock::CTargetSock()
+    : CKWSock(u"KWTarget"), m_control(std::make_unique<CTargetControl>(this)), m_output(std::make_unique<CTargetOutputFeed>(this)) {}
 
 CTargetSock::~CTargetSock() = default;
 
@@ -53,7 +54,10 @@ void CTargetSock::Attach() {
     SubscribeNotification(this, u"KWNotifyCloseAllThread", uint32_t(kCloseAllThread));
 }
 
-void CTargetSock::Detach() { m_control->Detach(); }
+void CTargetSock::Detach() {
+    m_output->Stop();
+    m_control->Detach();
+}
 
 int32_t CTargetSock::Receive(int32_t number, const char16_t* arguments, CKWStr& result, int32_t projectId, int32_t) {
     result.Clear();

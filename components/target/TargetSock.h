@@ -4,6 +4,7 @@
 #pragma once
 
 #include "TargetControl.h"
+#include "TargetOutputFeed.h"
 
 #include "core/KWSock.h"
 
@@ -20,7 +21,10 @@ public:
                     int32_t requesterKey) override;
 
     CTargetControl& Control() { return *m_control; }
+    // The board's serial output and input.
+    CTargetOutputFeed& OutputFeed() { return *m_output; }
 
 private:
     std::unique_ptr<CTargetControl> m_control;
+    std::unique_ptr<CTargetOutputFeed> m_output;
 };

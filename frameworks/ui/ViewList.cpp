@@ -34,6 +34,7 @@
 #include <QCloseEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QToolBar>
@@ -202,6 +203,19 @@ CViewList::CViewList(CListViewControl& control, QWidget* parent)
     row->addWidget(m_scrollBar);
     column->addLayout(row);
     m_column = column;
+    if (control.HasInputLine()) {
+        // What the user types goes to the controller's InputLine script on Enter; the line empties.
+        m_input = new QLineEdit;
+        m_input->setObjectName(QStringLiteral("InputLine"));
+        if (const CKWStr hint = control.Property(u"InputHint"); !hint.IsEmpty())
+            m_input->setPlaceholderText(ToQString(CKWStrDic::Instance().Translate(hint.View())));
+        connect(m_input, &QLineEdit::returnPressed, this, [this] {
+            const CKWStr text = ToKWStr(m_input->text());
+            m_input->clear();
+            m_control.LineTyped(text);
+        });
+        column->addWidget(m_input);
+    }
     setWidget(body);
     m_table->viewport()->installEventFilter(this);
     m_table->installEventFilter(this);

@@ -1,7 +1,8 @@
 // CViewList: a list window on the screen, docked in the main frame: the rows of its model in a table
 // (header unless the window has none), a scroll bar over all its lines that moves the controller's top,
-// the pop-up menu and the toolbar (its menu rows' buttons and the toolBarTable's). It only shows and forwards: every event
-// goes to the controller.
+// the pop-up menu and the toolbar (its menu rows' buttons and the toolBarTable's), and a line to type
+// in under the lines when the window has InputLine. It only shows and forwards: every event goes to
+// the controller.
 #pragma once
 
 #include <QDockWidget>
@@ -18,6 +19,7 @@ class QMenu;
 class QModelIndex;
 class QHelpEvent;
 class QKeyEvent;
+class QLineEdit;
 class QMouseEvent;
 class QScrollBar;
 class QTableView;
@@ -30,6 +32,8 @@ public:
     ~CViewList() override;
 
     QTableView* Table() const { return m_table; }
+    // The line to type in; null when the window has none.
+    QLineEdit* InputLine() const { return m_input; }
     QScrollBar* ScrollBar() const { return m_scrollBar; }
     CKWListWindowModel* Model() const { return m_model; }
     // The controller's lines or top changed: the rows and the scroll bar follow.
@@ -69,6 +73,7 @@ private:
     QTableView* m_table;
     QVBoxLayout* m_column = nullptr;
     QScrollBar* m_scrollBar;
+    QLineEdit* m_input = nullptr;
     // The toolbar's buttons with what says whether each is enabled, asked again at each reload.
     std::vector<std::pair<QAction*, std::function<bool()>>> m_toolButtons;
     std::vector<std::pair<QKeySequence, int32_t>> m_shortcuts; // the menu items' keys and ids

@@ -77,10 +77,11 @@ SECTIONS {
 inline constexpr int kAddCallLine = 16; // total = add(1, 2);
 inline constexpr int kSumLine = 11;     // int sum = a + twice(b);
 
-// Builds the tiny program in folder (made when missing); its absolute name, empty when gcc failed.
-inline std::string BuildTiny(const std::string& folder) {
+// Builds the tiny program (or another source with the same vectors) in folder (made when missing); its
+// absolute name, empty when gcc failed.
+inline std::string BuildTiny(const std::string& folder, const char* source = kTinySource) {
     std::filesystem::create_directories(folder);
-    std::ofstream(folder + "/main.c") << kTinySource;
+    std::ofstream(folder + "/main.c") << source;
     std::ofstream(folder + "/tiny.ld") << kTinyLinkerScript;
     QProcess gcc;
     gcc.setWorkingDirectory(QString::fromStdString(folder));

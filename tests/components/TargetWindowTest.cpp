@@ -1,17 +1,33 @@
 // The studio's window while a target is connected: the Debug phase, the target pane saying "Stopped"
-// (screenshot target-connected.png), and back when disconnected.
+// (screenshot target-connected.png), and back when disconnected; the sample's "LED on"/"LED off" lines
+// in the pane "Target Output" while it runs, with its line to type to the board (screenshot
+// target-output.png).
 #include "StudioWindowFixture.h"
 #include "TargetFixture.h"
 
 #include "mainwnd/KWMenuModel.h"
 #include "mainwnd/ui/MultiMainFrame.h"
 #include "mainwnd/ui/StatusBarView.h"
+#include "frameworks/ListSocket.h"
+#include "frameworks/StaticListControl.h"
+#include "frameworks/ui/ViewList.h"
+#include "services/KWInstallFolder.h"
 #include "services/KWHostSock.h"
 #include "support/Screenshots.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QProcess>
+#include <QTest>
+
+#include <cstdio>
+#include <functional>
+
+#include <signal.h>
 
 namespace {
 
@@ -59,6 +75,81 @@ TEST_F(TargetWindow, ConnectedThePhaseIsDebugAndThePaneSaysStopped) {
     EXPECT_TRUE(Enabled(u"DbgGo")); // Go in Design builds, connects and runs
     EXPECT_FALSE(Enabled(u"DbgStepOver"));
     EXPECT_TRUE(Enabled(u"DbgConnect"));
+}
+
+// Copies the installed sample Blinky into folder and builds it; its program, empty when gcc failed.
+std::string BuildSample(const QString& folder) {
+    const QString sample = QString::fromStdString(InstallFolder().ToUtf8()) + QStringLiteral("Doc/Sample/KM32/Blinky/");
+    QDir().mkpath(folder);
+    for (const char* file : {"main.c", "startup.c", "mps2-an385.ld"})
+        if (!QFile::copy(sample + QLatin1String(file), folder + u'/' + QLatin1String(file)))
+            return {};
+    QProcess gcc;
+    gcc.setWorkingDirectory(folder);
+    gcc.setProcessChannelMode(QProcess::MergedChannels);
+    gcc.start("arm-none-eabi-gcc", {"-mcpu=cortex-m3", "-mthumb", "-g", "-O0", "-nostdlib", "-nostartfiles", "-T", "mps2-an385.ld",
+                                    "-o", "Blinky.elf", "main.c", "startup.c"});
+    if (!gcc.waitForFinished(60000) || gcc.exitCode() != 0) {
+        ADD_FAILURE() << gcc.readAll().toStdString();
+        return {};
+    }
+    return (folder + QStringLiteral("/Blinky.elf")).toStdString();
+}
+
+bool Within(int ms, const std::function<bool()>& done) {
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+TEST_F(TargetWindow, TheTargetOutputPaneShowsTheSamplesLinesAndTakesInput) {
+    const QString folder = QDir::homePath() + QStringLiteral("/Blinky");
+    const std::string elf = BuildSample(folder);
+    ASSERT_FALSE(elf.empty());
+    ASSERT_EQ(SendLineAsHost((u"KWProject /Create,/Template=Empty,Blinky,/Path=" + folder.toStdU16String() + u",/Series=KM32").c_str()), 0);
+    ASSERT_EQ(SendLineAsHost((u"KWProject /Trust," + folder.toStdU16String()).c_str()), 0);
+    auto* pane = dynamic_cast<CStaticListControl*>(CListSocket::Instance()->Window(u"TargetOutput"));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->MaxLines(), 10000);
+
+    ASSERT_EQ(SendLineAsHost((u"KWTARGETCTRL /Connect,\"" + QString::fromStdString(elf).toStdU16String() + u"\"").c_str()), 0);
+    CKWStr status;
+    SendLineAsHost(u"KWTARGETCTRL /Status", &status);
+    int qemu = 0, gdb = 0;
+    std::sscanf(status.ToUtf8().c_str(), "%*[^,],%*[^,],%d,%d", &qemu, &gdb);
+    ASSERT_GT(qemu, 0);
+    ASSERT_EQ(SendLineAsHost(u"KWTARGETCTRL /Go"), 0);
+    auto* dock = frontEnd.Frame()->findChild<CViewList*>(QStringLiteral("TargetOutput"));
+    ASSERT_NE(dock, nullptr);
+    EXPECT_TRUE(dock->isVisible());
+    EXPECT_EQ(dock->windowTitle(), QStringLiteral("Target Output"));
+    // The sample toggles its LED every half second.
+    ASSERT_TRUE(Within(10000, [&] { return pane->LineCount() >= 3; })) << pane->LineCount();
+    EXPECT_EQ(pane->TextOf(0).Text(), u"LED on");
+    EXPECT_EQ(pane->TextOf(1).Text(), u"LED off");
+    CKWStr last;
+    SendLineAsHost(u"KWTARGETCTRL /Output,2", &last);
+    EXPECT_TRUE(last.Text() == u"LED on\r\nLED off" || last.Text() == u"LED off\r\nLED on") << last.ToUtf8();
+
+    // A line typed in the pane goes to the board's input.
+    ASSERT_NE(dock->InputLine(), nullptr);
+    EXPECT_FALSE(dock->InputLine()->placeholderText().isEmpty());
+    QTest::keyClicks(dock->InputLine(), QStringLiteral("hello"));
+    QTest::keyClick(dock->InputLine(), Qt::Key_Return);
+    EXPECT_TRUE(dock->InputLine()->text().isEmpty());
+    EXPECT_EQ(pane->Scope().GetVar(u"$code").Text(), u"0");
+
+    frontEnd.Frame()->resize(1000, 700);
+    QApplication::processEvents();
+    EXPECT_TRUE(frontEnd.Frame()->grab().save(ScreenshotPath(QStringLiteral("target-output.png"))));
+
+    ASSERT_EQ(SendLineAsHost(u"KWTARGETCTRL /Disconnect"), 0);
+    EXPECT_TRUE(::kill(qemu, 0) != 0 && ::kill(gdb, 0) != 0);
+    // Typed with no board: refused, nothing sent.
+    QTest::keyClicks(dock->InputLine(), QStringLiteral("more"));
+    QTest::keyClick(dock->InputLine(), Qt::Key_Return);
+    EXPECT_EQ(pane->Scope().GetVar(u"$code").Text(), u"-10");
 }
 
 } // namespace

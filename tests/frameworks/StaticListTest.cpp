@@ -1,6 +1,6 @@
 // A static list window's controller: lines added and cleared, scrolling within its limits, line look-ups
-// outside the lines, copying, and its scripts (Init with $param, a script that does not compile named
-// once with its place).
+// outside the lines, copying, the newest lines kept under MaxLines, and its scripts (Init with $param,
+// a script that does not compile named once with its place, a typed line to InputLine).
 #include "support/HostFixture.h"
 
 #include "core/KWUnicode.h"
@@ -77,6 +77,50 @@ TEST_F(StaticList, InitRunsWithItsParamAndABadScriptIsNamedOnce) {
             logged.push_back(record.arguments);
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_TRUE(logged[0].starts_with(u"OutWin ColumnTable row 2 Click: ")) << Utf16ToUtf8(logged[0]);
+}
+
+TEST_F(StaticList, MaxLinesKeepsTheNewestLinesWhereverTheyCameFrom) {
+    KWTestWindowDefinition(u"CapWin").Table(u"ListViewTable", {{u"MaxLines", u"3"}});
+    CStaticListControl list(CKWStr(u"CapWin"), kwguidef::FindWindow(u"CapWin"));
+    ASSERT_EQ(list.MaxLines(), 3);
+    list.SetVisibleLines(2);
+    for (int i = 0; i < 5; ++i)
+        list.AddLine({CKWStr(i)});
+    list.ScrollToLastLine();
+    EXPECT_EQ(list.Top(), 2);
+    list.AddText(CKWStr(u"5\r\n6")); // two more: the top moves with the lines it showed
+    ASSERT_EQ(list.LineCount(), 3);
+    EXPECT_EQ(list.Top(), 0);
+    EXPECT_EQ(list.TextOf(0).Text(), u"4");
+    EXPECT_EQ(list.TextOf(2).Text(), u"6");
+    EXPECT_EQ(list.Lines().size(), 3u);
+    list.Select(2, true);
+    EXPECT_EQ(list.CopySelected().Text(), u"6");
+    // Many more lines: still the newest three, in order.
+    for (int i = 7; i < 10000; ++i)
+        list.AddLine({CKWStr(i)});
+    ASSERT_EQ(list.LineCount(), 3);
+    EXPECT_EQ(list.TextOf(0).Text(), u"9997");
+    EXPECT_EQ(list.TextOf(2).Text(), u"9999");
+    list.Clear();
+    list.AddLine({CKWStr(u"after")});
+    EXPECT_EQ(list.LineCount(), 1);
+    EXPECT_EQ(list.TextOf(0).Text(), u"after");
+
+    // Without MaxLines nothing is dropped.
+    auto unlimited = Control();
+    for (int i = 0; i < 500; ++i)
+        unlimited->AddLine({CKWStr(i)});
+    EXPECT_EQ(unlimited->LineCount(), 500);
+}
+
+TEST_F(StaticList, ATypedLineRunsInputLineWithItsText) {
+    EXPECT_FALSE(Control()->HasInputLine());
+    KWTestWindowDefinition(u"InWin").Table(u"ListViewTable", {{u"InputLine", u"$typed = \"[\" . $param . \"]\""}});
+    CStaticListControl list(CKWStr(u"InWin"), kwguidef::FindWindow(u"InWin"));
+    ASSERT_TRUE(list.HasInputLine());
+    list.LineTyped(CKWStr(u"a \"quoted\", text"));
+    EXPECT_EQ(list.Scope().GetVar(u"$typed").Text(), u"[a \"quoted\", text]");
 }
 
 } // namespace
