@@ -9,6 +9,7 @@
 #include "core/KWText.h"
 #include "core/KWTokenList.h"
 #include "services/KWDBAccess.h"
+#include "services/KWHandedTexts.h"
 #include "services/KWMessagePump.h"
 #include "services/KWPath.h"
 #include "services/KWQtText.h"
@@ -83,6 +84,7 @@ CCommandProcessor::CCommandProcessor(CStaticListControl* pane)
       m_runner(*this) {
     g_processor = this;
     m_socket->Attach();
+    CKWHandedTexts::Instance().SetShowsOnly(m_socket->id, true);
     OfferMenuScript();
     ReadSettings();
 }
@@ -92,6 +94,7 @@ CCommandProcessor::~CCommandProcessor() {
     m_redirect.End();
     if (m_historyChanged)
         SaveHistory();
+    CKWHandedTexts::Instance().SetShowsOnly(m_socket->id, false);
     m_socket.reset();
     if (g_processor == this)
         g_processor = nullptr;
@@ -357,6 +360,8 @@ int32_t CCommandProcessor::RunBusCommand(KWCmdLine& line) {
     const bool toItself = EqualsNoCase(line.name.c_str(), u"KWSCW") || EqualsNoCase(line.name.c_str(), u"KWMACROEXEC");
     const bool sentBefore = std::exchange(m_sendingToItself, toItself);
     const int32_t code = SendForResult(m_socket.get(), line.name.c_str(), line.arguments.c_str(), &line.result);
+    // The answer is only shown: a text handed by its address is released once the line is answered.
+    CKWHandedTexts::Instance().Release(m_socket->id);
     m_sendingToItself = sentBefore;
     if (code == kKWUnknown && line.result.IsEmpty() && !IsCommandServed(line.name.c_str()))
         line.result = WindowText(u"CmdWin_NoCommand", line.name.View());

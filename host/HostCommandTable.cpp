@@ -103,7 +103,7 @@ const std::vector<KWHostCommand>& HostCommands() {
          u"KWFont /Add,<win name>,<win cap>,<target name>,<target cap>,<font name>,<size>,<style>,<color>,<bgcolor>,<fixedPitch>,"
          u"<styleOption>\nKWFont /AddList,<records, one per line>\nKWFont /ChangeWin,{<win name> | all},<target name>,<font "
          u"name>,<size>,<style>,<color>,<bgcolor>,<fixedPitch>,<styleOption>\nKWFont /Change,<target name>,<font name>,...\nKWFont "
-         u"/Get,<win name>,<target name> => <font name>,<size>,<style>,<color>,<bgcolor>,<fixedPitch>,<styleOption>\nKWFont "
+         u"/Get,<win name>,<target name> => <font name>, <size>, <style>, <color>, <bgcolor>, <fixedPitch>, <styleOption>\nKWFont "
          u"/GetAllName\nKWFont /GetAllName2\nKWFont /Lang[,<lang>]\nKWFont {/Backup | /Recover | /Adjust | /Init | /ReloadDBData "
          u"| /ShowDialog}\nKWFont {/Export | /Import},<file name>"},
         {u"KWStr", 1, &KWStrCommand, 0,

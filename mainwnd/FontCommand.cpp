@@ -76,7 +76,7 @@ int32_t Get(const KWCommandCall& call) {
     if (fields.size() != 2)
         return kKWRefused;
     if (const KWFontRecord* record = Table().Find(fields[0], fields[1]))
-        call.result = Table().Effective(*record).Text();
+        call.result = Table().Effective(*record).Answer();
     return kKWDone;
 }
 

@@ -22,10 +22,10 @@ CKWStr Line(const KWFontRecord& record, const KWFontValues& values) {
 
 } // namespace
 
-CKWStr KWFontValues::Text() const {
+CKWStr KWFontValues::Joined(std::u16string_view separator) const {
     CKWStr text = name;
     for (const CKWStr* field : {&size, &style, &color, &background, &fixedPitch, &styleOption}) {
-        text += u",";
+        text += separator;
         text += field->View();
     }
     return text;

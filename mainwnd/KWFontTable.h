@@ -18,16 +18,23 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The seven values of a font, as written in commands and stored lines.
 struct KWFontValues {
     CKWStr name, size, style, color, background, fixedPitch, styleOption;
 
-    // "<name>,<size>,<style>,<color>,<bgcolor>,<fixedPitch>,<styleOption>".
-    CKWStr Text() const;
+    // "<name>,<size>,<style>,<color>,<bgcolor>,<fixedPitch>,<styleOption>": the form of stored lines,
+    // export files and command arguments.
+    CKWStr Text() const { return Joined(u","); }
+    // The answer of KWFont /Get: the same values with ", " between them.
+    CKWStr Answer() const { return Joined(u", "); }
     // From seven fields; nothing when there are not seven or the name holds a comma or a line break.
     static std::optional<KWFontValues> From(const std::vector<std::u16string>& fields, std::size_t first);
+
+private:
+    CKWStr Joined(std::u16string_view separator) const;
 };
 
 struct KWFontRecord : KWCustomRecord {

@@ -10,8 +10,8 @@
 #include "ProjectCommands.h"
 
 #include "core/KWFile.h"
-#include "core/KWRequest.h"
 #include "core/KWText.h"
+#include "services/KWHandedTexts.h"
 #include "services/KWHostSock.h"
 #include "services/KWPath.h"
 #include "services/KWStrDic.h"
@@ -165,7 +165,8 @@ int32_t GetText(const KWCommandCall& call) {
         call.result = CKWStr(std::u16string_view(*text->text));
     } else {
         const std::u16string_view name = file->View();
-        char16_t* buffer = KWNewTextBuffer(name.size() + 1 + text->text->size() + 1);
+        // The requester owns it, unless it only shows answers (the command window).
+        char16_t* buffer = CKWHandedTexts::Instance().New(call.requester, name.size() + 1 + text->text->size() + 1);
         if (buffer == nullptr)
             return kKWRefused;
         char16_t* at = std::copy(name.begin(), name.end(), buffer);

@@ -2,6 +2,7 @@
 
 #include "core/KWText.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -173,10 +174,10 @@ KWGroupSettings ParseGroupSettings(std::u16string_view text) {
 
 KWWindowPlace ParseWindowPlace(std::u16string_view fields) {
     KWWindowPlace place;
-    place.left = std::max(Field(fields, 0).value_or(0), 0);
-    place.top = std::max(Field(fields, 1).value_or(0), 0);
-    place.width = std::max(Field(fields, 2).value_or(10), 10);
-    place.height = std::max(Field(fields, 3).value_or(10), 10);
+    place.left = std::clamp(Field(fields, 0).value_or(0), 0, kKWWindowPlaceMost);
+    place.top = std::clamp(Field(fields, 1).value_or(0), 0, kKWWindowPlaceMost);
+    place.width = std::clamp(Field(fields, 2).value_or(10), 10, kKWWindowPlaceMost);
+    place.height = std::clamp(Field(fields, 3).value_or(10), 10, kKWWindowPlaceMost);
     return place;
 }
 

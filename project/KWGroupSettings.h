@@ -44,6 +44,10 @@ std::u16string FormatGroupSettings(const KWGroupSettings& settings);
 KWGroupSettings ParseGroupSettings(std::u16string_view text);
 
 // "left,top,width,height" with the limits applied: a missing or negative left or top is 0, a missing
-// width or height or one below 10 is 10; a field that is no number counts as missing.
+// width or height or one below 10 is 10; a field that is no number counts as missing. No field is
+// above kKWWindowPlaceMost, so that a place read from a file (a group's per-user file, an imported
+// layout) always makes a rectangle whose edges fit in an int.
+inline constexpr int kKWWindowPlaceMost = 32767; // the largest coordinate of an X11 window
+
 KWWindowPlace ParseWindowPlace(std::u16string_view fields);
 CKWStr WindowPlaceText(const KWWindowPlace& place);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -41,8 +42,8 @@ std::optional<int32_t> OffsetOf(const CKWStr& name) {
     return ParseWholeNumber(parts.GetToken(1), 0, 0);
 }
 
-// A name "#-<digits>" (as "#-3671") is its entry's own id, apart from the lines and the offset: result
-// codes, which are negative, have their texts so, and never meet the ids of lines.
+// A name "#-<digits>" (as "#-3671") is its entry's own id, apart from the offset: result codes, which
+// are negative, have their texts so.
 std::optional<int32_t> OwnIdOf(const CKWStr& name) {
     const std::u16string_view text = name.View();
     if (text.size() < 3 || text.size() > 12 || !text.starts_with(u"#-"))
@@ -87,59 +88,60 @@ bool CKWStrDic::Load(std::u16string_view text, std::u16string_view language) {
     Clear();
     const std::u16string whole(text);
     const CKWTokenList lines(whole.c_str(), u'\n', true, true, true);
-    int line = 0;
-    int columns[7] = {-1, -1, -1, -1, -1, -1, -1}; // name, eng, jpn, chn, common, err, language
+    bool header = true;
+    enum { kNameColumn, kEngColumn, kJpnColumn, kChnColumn, kCommonColumn, kErrColumn, kIdColumn, kLanguageColumn, kColumnCount };
+    int columns[kColumnCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
     int32_t offset = 0;
     bool offsetSet = false;
     for (int i = 0; i < lines.Count(); ++i) {
         const char16_t* raw = lines.GetToken(i);
         if (*raw == 0)
-            continue; // empty lines are not counted
-        ++line;
+            continue; // empty lines are skipped
         const CKWTokenList fields(raw, u'\t', true, false, false);
-        if (line == 1) {
-            const char16_t* names[] = {u"Name",           u"Eng", u"Jpn", u"Chn", u"Common", u"Err",
-                                       m_language.c_str()};
+        if (std::exchange(header, false)) {
+            const char16_t* names[] = {u"Name", u"Eng", u"Jpn", u"Chn", u"Common", u"Err", u"Id", m_language.c_str()};
             for (int f = 0; f < fields.Count(); ++f)
-                for (int c = 0; c < 7; ++c)
+                for (int c = 0; c < kColumnCount; ++c)
                     if (columns[c] < 0 && EqualsNoCase(fields.GetToken(f), names[c]))
                         columns[c] = f;
-            if (columns[0] < 0 || columns[1] < 0 || columns[6] < 0)
+            if (columns[kNameColumn] < 0 || columns[kEngColumn] < 0 || columns[kLanguageColumn] < 0)
                 return false;
             continue;
         }
-        if (fields.Count() <= columns[0])
-            continue; // no name: skipped, still counted
-        auto field = [&](int column) {
-            return Unescaped(columns[column] >= 0 ? fields.GetToken(columns[column]) : u"");
-        };
+        if (fields.Count() <= columns[kNameColumn])
+            continue; // no name: skipped
+        auto field = [&](int column) { return columns[column] >= 0 ? fields.GetToken(columns[column]) : u""; };
         Entry entry;
-        entry.id = line;
         entry.isError = fields.GetToken(1)[0] == u'e';
-        entry.name = fields.GetToken(columns[0]);
-        entry.eng = field(1);
-        entry.jpn = field(2);
-        entry.chn = field(3);
-        entry.common = field(4);
-        entry.err = field(5);
-        entry.text = field(6);
+        entry.name = fields.GetToken(columns[kNameColumn]);
+        entry.eng = Unescaped(field(kEngColumn));
+        entry.jpn = Unescaped(field(kJpnColumn));
+        entry.chn = Unescaped(field(kChnColumn));
+        entry.common = Unescaped(field(kCommonColumn));
+        entry.err = Unescaped(field(kErrColumn));
+        entry.text = Unescaped(field(kLanguageColumn));
+        entry.id = ParseWholeNumber(field(kIdColumn), 0, 0);
         if (const auto lineOffset = OffsetOf(entry.name)) {
             offset = *lineOffset;
             offsetSet = true;
         }
-        if (const auto own = OwnIdOf(entry.name)) {
+        if (const auto own = OwnIdOf(entry.name); own && entry.id == 0) {
             entry.id = *own;
-            entry.ownId = true;
+            entry.idInName = true;
         }
         m_entries.push_back(std::move(entry));
     }
-    // Ids grow with the lines, so the last entry of a line tells whether every id fits.
-    const auto lastOfALine = std::find_if(m_entries.rbegin(), m_entries.rend(), [](const Entry& entry) { return !entry.ownId; });
-    if (offsetSet && lastOfALine != m_entries.rend() && int64_t(lastOfALine->id) + offset > INT32_MAX)
-        offset = 0;
+    // The offset moves the ids of the "Id" column; one that would carry any of them out of 32 bits, or
+    // onto 0 (no id), is taken as malformed.
+    const auto moved = [](const Entry& entry) { return entry.id != 0 && !entry.idInName; };
+    for (const Entry& entry : m_entries) {
+        const int64_t id = int64_t(entry.id) + offset;
+        if (moved(entry) && (id > INT32_MAX || id < INT32_MIN || id == 0))
+            offset = 0;
+    }
     if (offsetSet)
         for (Entry& entry : m_entries)
-            if (!entry.ownId)
+            if (moved(entry))
                 entry.id += offset;
     return true;
 }
@@ -176,7 +178,8 @@ const CKWStrDic::Entry* CKWStrDic::FindById(int32_t id) const {
     if (m_idIndex == nullptr) {
         m_idIndex = std::make_unique<std::unordered_map<int32_t, std::size_t>>();
         for (std::size_t i = 0; i < m_entries.size(); ++i)
-            m_idIndex->emplace(m_entries[i].id, i);
+            if (m_entries[i].id != 0) // a row with a name only
+                m_idIndex->emplace(m_entries[i].id, i);
     }
     const auto it = m_idIndex->find(id);
     return it == m_idIndex->end() ? nullptr : &m_entries[it->second];
@@ -306,7 +309,7 @@ CKWStr CKWStrDic::MultiLineByName(std::u16string_view name) const {
 CKWStr CKWStrDic::MultiLineById(int32_t id) const {
     CKWStr result;
     for (const Entry& entry : m_entries) {
-        if (entry.id != id)
+        if (id == 0 || entry.id != id)
             continue;
         if (!result.IsEmpty())
             result += u'\n';

@@ -2,6 +2,12 @@
 // their English wording; the dictionary answers the text in the current language (a column of
 // "conf/KWStrDic.tsv" chosen by its header name: "Jpn", "Eng", "Chn" or any other).
 //
+// Entries are named. An id is fixed in the file, never taken from the line an entry stands on, so a
+// line added anywhere changes no id that a caller keeps: a row has an id when its "Id" column holds a
+// whole number other than 0 (moved by the file's "offset=" line), or when its name is "#-<digits>" (the
+// texts of result codes, whose names are their codes); any other row has a name only (id 0, which no
+// look-up by id finds). The "Id" column may be missing, and so may the field in a row.
+//
 // Loaded once at start-up and never reloaded. Look-ups answer the first matching entry in file order;
 // names and texts match without regard to ASCII case. Indexes of names, ids and texts are built on
 // first use, so a look-up costs the same over ten entries or ten thousand.
@@ -22,9 +28,9 @@
 class CKWStrDic {
 public:
     struct Entry {
-        int32_t id = 0; // line number (the header is line 1) plus the file's offset
+        int32_t id = 0; // 0: none; see above
         bool isError = false;
-        bool ownId = false; // named "#<id>": the id is the name's, not the line's
+        bool idInName = false; // named "#-<digits>": the id is the name's, apart from the offset
         CKWStr name, text, eng, jpn, chn, common, err;
     };
 

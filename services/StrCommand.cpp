@@ -18,9 +18,10 @@ bool AsksErrorCode(const KWCommandCall& call) {
     return call.Count() >= 3 && EqualsNoCase(call.Token(1), u"/ErrCode");
 }
 
-// The /Get forms: the name or the id of the first matching entry; refused when there is none.
+// The /Get forms: the name or the id of the first matching entry; refused when there is none, and for
+// an id when the entry has a name only.
 int32_t AnswerEntry(const CKWStrDic::Entry* entry, bool wantId, CKWStr& result) {
-    if (entry == nullptr)
+    if (entry == nullptr || (wantId && entry->id == 0))
         return kKWRefused;
     if (!wantId) {
         result = entry->name;

@@ -9,7 +9,8 @@
 
 #include <QApplication>
 
-CBuildDialogs::CBuildDialogs(CKWSock* sender, std::function<void(int32_t)> changed) : m_sender(sender), m_changed(std::move(changed)) {}
+CBuildDialogs::CBuildDialogs(CKWSock* sender, kwbuild::CToolchainVersion& toolchain, std::function<void(int32_t)> changed)
+    : m_sender(sender), m_toolchain(toolchain), m_changed(std::move(changed)) {}
 
 CBuildDialogs::~CBuildDialogs() { CloseAll(); }
 
@@ -28,7 +29,7 @@ int32_t CBuildDialogs::Show(std::u16string_view arguments, int32_t projectId, CK
         switch (model.Request().page) {
         case KWSettingsPage::Compiler: dialog = new CCompilerOptionsDialog(std::move(model)); break;
         case KWSettingsPage::FileOptions: dialog = new CFileOptionsDialog(std::move(model)); break;
-        case KWSettingsPage::Environment: dialog = new CMakeEnvironmentDialog(std::move(model)); break;
+        case KWSettingsPage::Environment: dialog = new CMakeEnvironmentDialog(std::move(model), m_toolchain); break;
         }
         dialog->show();
     }

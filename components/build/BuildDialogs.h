@@ -15,10 +15,14 @@
 
 class CBuildDialog;
 class CKWSock;
+namespace kwbuild {
+class CToolchainVersion;
+}
 
 class CBuildDialogs {
 public:
-    CBuildDialogs(CKWSock* sender, std::function<void(int32_t projectKey)> changed);
+    // The environment page shows the tool chain's version when it comes.
+    CBuildDialogs(CKWSock* sender, kwbuild::CToolchainVersion& toolchain, std::function<void(int32_t projectKey)> changed);
     ~CBuildDialogs();
 
     // KWSettingDlg_Show's answer: kKWDone once the dialog shows, kKWUnknown for a page that is not the
@@ -28,6 +32,7 @@ public:
 
 private:
     CKWSock* m_sender;
+    kwbuild::CToolchainVersion& m_toolchain;
     std::function<void(int32_t)> m_changed;
     std::map<std::u16string, QPointer<CBuildDialog>> m_open; // by the model's identity
 };

@@ -200,11 +200,14 @@ bool CanBuild(CKWSock* sender, int32_t projectId, int32_t makefileEntry) {
     const int32_t entry = makefileEntry != 0 ? makefileEntry : CurrentMakefile(list);
     if (makefileEntry != 0 && Db().GetParentKeyId(makefileEntry) != list)
         return false;
-    // An entry of another kind is built by other means than our makefile.
-    const CKWStr type = Db().GetStr(entry, u"MakeFileType");
-    if (entry != 0 && (SameTextNoCase(type.View(), u"None") || SameTextNoCase(type.View(), u"Batch")))
+    if (entry != 0 && !IsMakeKind(entry))
         return false;
     return !CompiledSources(sender, projectId).empty();
+}
+
+bool IsMakeKind(int32_t entry) {
+    const CKWStr kind = Db().GetStr(entry, u"MakeFileType");
+    return !SameTextNoCase(kind.View(), u"None") && !SameTextNoCase(kind.View(), u"Batch");
 }
 
 std::optional<KWSourceEntry> FindSource(CKWSock* sender, int32_t projectId, std::u16string_view name) {

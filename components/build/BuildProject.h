@@ -80,6 +80,10 @@ std::vector<KWSourceEntry> SourceEntries(CKWSock* sender, int32_t projectId);
 std::vector<std::string> BuildTargets(CKWSock* sender, int32_t projectId);
 // The absolute names of the build targets the makefile compiles (C and assembly).
 std::vector<std::string> CompiledSources(CKWSock* sender, int32_t projectId);
+// Whether the makefile entry is one the studio writes and runs make with: its kind is "Make" (or not
+// set); an entry of the kind "None" or "Batch" names a makefile of the user's, which is neither
+// written over nor built.
+bool IsMakeKind(int32_t entry);
 // Whether make can build the project with the makefile entry (0: its current one): the entry is one of
 // the project's, its type is make's (not "None" or "Batch"), and the project has a source to compile.
 bool CanBuild(CKWSock* sender, int32_t projectId, int32_t makefileEntry);

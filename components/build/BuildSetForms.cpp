@@ -53,7 +53,7 @@ int32_t CBuildSock::BuildSet(std::u16string_view arguments, CKWStr& result, int3
         return kKWDone;
     }
     if (form == u"/getccversion") {
-        result = ToolchainVersion();
+        result = m_toolchain->Text();
         return kKWDone;
     }
     const int32_t projectKey = ProjectKeyOf(projectId);

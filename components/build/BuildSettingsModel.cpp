@@ -133,7 +133,6 @@ KWEnvironmentSettings CBuildSettingsModel::Environment() const {
     settings.makefileFolder = entry != 0 ? CKWStr::FromUtf8(MakefileFolder(entry)) : folder;
     settings.programName = entry != 0 ? Db().GetStr(entry, u"ExFileName") : CKWStr(m_request.projectName.View()) += u".elf";
     settings.libraries = Db().GetStr(SettingsKey(m_request.projectKey, false), kLibrariesValue);
-    settings.toolVersion = ToolchainVersion();
     settings.toolFolder = BuiltinToolchainFolder();
     return settings;
 }

@@ -35,8 +35,7 @@ struct KWEnvironmentSettings {
     CKWStr makefileFolder; // absolute, or relative to the project folder (empty: that folder)
     CKWStr programName;    // "ExFileName"
     CKWStr libraries;      // one per line
-    CKWStr toolVersion;    // shown, never stored
-    CKWStr toolFolder;     // shown, never stored
+    CKWStr toolFolder;     // shown, never stored (the compiler's version the dialog asks the component)
 };
 
 class CBuildSettingsModel {

@@ -6,6 +6,7 @@
 #include "BuildRun.h"
 #include "BuildSeries.h"
 #include "MakefileWriter.h"
+#include "Toolchain.h"
 
 #include "core/KWBusClient.h"
 #include "core/KWReturnCodes.h"
@@ -67,7 +68,8 @@ void CBuildSock::Attach() {
     SubscribeNotification(this, u"KWNotifyCloseAllThread", uint32_t(kCloseAllThread));
     SubscribeNotification(this, u"KWNotifyChangeProjectSrc", uint32_t(kChangeProjectSrc));
     SubscribeNotification(this, u"KWNotifyOpenProject", uint32_t(kOpenProject));
-    m_dialogs = std::make_unique<CBuildDialogs>(this, [this](int32_t projectKey) { MarkStale(projectKey); });
+    m_toolchain = std::make_unique<CToolchainVersion>();
+    m_dialogs = std::make_unique<CBuildDialogs>(this, *m_toolchain, [this](int32_t projectKey) { MarkStale(projectKey); });
 }
 
 void CBuildSock::Detach() {
@@ -75,6 +77,7 @@ void CBuildSock::Detach() {
     Cancel();
     m_runs.clear(); // a run still going is ended here
     m_retired.clear();
+    m_toolchain.reset(); // and the compiler's answer, still asked or not
 }
 
 int32_t CBuildSock::Receive(int32_t number, const char16_t* arguments, CKWStr& result, int32_t projectId, int32_t) {

@@ -23,7 +23,9 @@
 //                                   entry that is not the project's, or one of type "None" or "Batch"
 //   KWBuildSet /GetMakeFileInfo,<value>  a value of the current makefile's entry: MakeFileName,
 //                                   MakeFilePath (the folder, absolute), ExFileName, ExFilePath, MakeFileType
-//   KWBuildSet /IsUserMakeTool      "false"; /GetCCVersion, /GetBuiltinCCPath: the tool chain
+//   KWBuildSet /IsUserMakeTool      "false"; /GetBuiltinCCPath: the tool chain's folder; /GetCCVersion:
+//                                   the compiler's first line, asked once in the background when the
+//                                   component attaches (empty until it has answered, or without one)
 //   KWBuildFunc /IsBuilding         rc 1 "true" while a build runs, else rc 0 "false"
 //   KWBuildFunc /Wait               returns when the build has ended (the loop keeps running), with
 //                                   the last end notice's text ("<project>,<id>,<key>,Succeeded,0,0")
@@ -40,7 +42,9 @@
 //   the project's makefile, written first; Compile takes a C or assembly build target of the project,
 //   named absolute or relative to the folder (itself relative to the project folder). Build /All
 //   builds the group's build-all list one project after another in one Build window; Build /ESC
-//   cancels. A project without C or assembly sources is not built (Clean still runs). The output goes
+//   cancels. A project without C or assembly sources is not built (Clean still runs); a makefile entry
+//   of the kind "None" or "Batch" (the user's own) is neither written nor built: these forms and /Gen
+//   answer -10 with why. The output goes
 //   to BuildWin, the end to KWNotifyBuildEnd
 //   "<project>,<id>,<key>,Succeeded|Failed|Cancelled,<errors>,<warnings>". No build starts while the
 //   application's "InhibitThread" is 1 or another build runs; a make that cannot be started ends
@@ -74,6 +78,9 @@
 class CBuildDialogs;
 class CBuildRun;
 struct KWWrittenMakefile;
+namespace kwbuild {
+class CToolchainVersion;
+}
 
 class CBuildSock : public CKWSock {
 public:
@@ -130,6 +137,7 @@ private:
     std::deque<Queued> m_queue;                        // the projects of a build-all list still to build
     CKWStr m_triple;                   // "<name>,<id>,<key>" of the project being built
     CKWStr m_lastEnd;                  // the last build's end notice
+    std::unique_ptr<kwbuild::CToolchainVersion> m_toolchain; // asked once, from Attach
     std::unique_ptr<CBuildDialogs> m_dialogs;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true); // gone with the component
 };

@@ -4,9 +4,13 @@
 
 #include "BuildDialog.h"
 
+namespace kwbuild {
+class CToolchainVersion;
+}
+
 class CMakeEnvironmentDialog : public CBuildDialog {
 public:
-    explicit CMakeEnvironmentDialog(CBuildSettingsModel model);
+    CMakeEnvironmentDialog(CBuildSettingsModel model, kwbuild::CToolchainVersion& toolchain);
 
 protected:
     bool Store(CKWStr& why) override;

@@ -71,6 +71,15 @@ std::optional<KWWrittenMakefile> WriteProjectMakefile(CKWSock* sender, int32_t p
     int32_t entry = CurrentMakefile(list);
     if (entry == 0)
         entry = AddMakefile(projectKey, list, folder + "/" + Db().GetStr(projectKey, u"ProjName").ToUtf8() + ".mak");
+    if (!IsMakeKind(entry)) {
+        // The user's own makefile or batch: writing ours over it would lose it, and make would not build it.
+        CKWStr which = Db().GetStr(entry, u"MakeFileName");
+        which += u" (";
+        which += Db().GetStr(entry, u"MakeFileType").View();
+        which += u")";
+        why = Message(u"Build_Makefile_Not_Make", which.View());
+        return std::nullopt;
+    }
     if (!MakefilePlaceAllowed(entry, why))
         return std::nullopt;
     const std::string path = MakefileFolder(entry) + "/" + Db().GetStr(entry, u"MakeFileName").ToUtf8();

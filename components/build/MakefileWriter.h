@@ -19,6 +19,6 @@ struct KWWrittenMakefile {
 };
 
 // The project's first /Gen without makefile entries makes "<project>.mak" in its folder. Nothing, with
-// why, when the project is not open, a name or setting cannot be made into a makefile, or a file cannot
-// be written. The sender asks the project layer for the files.
+// why, when the project is not open, its makefile entry is not of the kind "Make", a name or setting
+// cannot be made into a makefile, or a file cannot be written. The sender asks the project layer for the files.
 std::optional<KWWrittenMakefile> WriteProjectMakefile(CKWSock* sender, int32_t projectId, CKWStr& why);

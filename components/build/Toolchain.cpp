@@ -5,16 +5,53 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
+
+#include <utility>
 
 namespace kwbuild {
 
-CKWStr ToolchainVersion() {
-    QProcess compiler;
-    compiler.start(QStringLiteral("arm-none-eabi-gcc"), {QStringLiteral("--version")});
-    if (compiler.waitForFinished(5000) && compiler.exitCode() == 0)
-        return CKWStr(QString::fromUtf8(compiler.readAllStandardOutput()).section(u'\n', 0, 0).toStdU16String());
-    return {};
+struct CToolchainVersion::Waiting {
+    QPointer<QObject> context;
+    std::function<void(const CKWStr&)> told;
+};
+
+CToolchainVersion::CToolchainVersion() : m_compiler(std::make_unique<QProcess>()) {
+    QProcess* compiler = m_compiler.get();
+    QObject::connect(compiler, &QProcess::finished, [this, compiler](int exitCode, QProcess::ExitStatus status) {
+        const bool answered = status == QProcess::NormalExit && exitCode == 0;
+        Answered(answered ? CKWStr(QString::fromUtf8(compiler->readAllStandardOutput()).section(u'\n', 0, 0).toStdU16String()) : CKWStr());
+    });
+    QObject::connect(compiler, &QProcess::errorOccurred, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            Answered({}); // no compiler: nothing to wait for
+    });
+    compiler->start(QStringLiteral("arm-none-eabi-gcc"), {QStringLiteral("--version")}, QIODevice::ReadOnly);
+}
+
+// A compiler still asked is ended here: the process is QProcess's, which kills it and waits for it.
+CToolchainVersion::~CToolchainVersion() {
+    if (m_compiler != nullptr)
+        m_compiler->disconnect();
+}
+
+void CToolchainVersion::WhenKnown(QObject* context, std::function<void(const CKWStr&)> told) {
+    if (m_known) {
+        told(m_text);
+        return;
+    }
+    m_waiting.push_back({context, std::move(told)});
+}
+
+void CToolchainVersion::Answered(const CKWStr& text) {
+    if (m_known)
+        return;
+    m_known = true;
+    m_text = text;
+    for (const Waiting& waiting : std::exchange(m_waiting, {}))
+        if (waiting.context != nullptr)
+            waiting.told(m_text);
 }
 
 CKWStr BuiltinToolchainFolder() {

@@ -7,6 +7,9 @@
 #include "cmdwin/CommandProcessor.h"
 #include "core/KWModuleFolder.h"
 #include "core/KWUnicode.h"
+#include "core/KWRequest.h"
+#include "core/KWText.h"
+#include "services/KWHandedTexts.h"
 #include "services/KWHostSock.h"
 
 #include <QDir>
@@ -99,6 +102,27 @@ TEST_F(CommandWindow, TypedLinesPrintAnswerAndAreRecorded) {
     const Lines history = History();
     EXPECT_EQ(history.back(), u"VER"); // moved to the end, once
     EXPECT_EQ(std::count(history.begin(), history.end(), u"VER"), 1);
+}
+
+// A text handed by its address to a typed line (or a macro's) is released once the line is answered:
+// the window only shows the address. A component asking for it still owns what it gets.
+TEST_F(CommandWindow, TextsHandedByAddressToTypedLinesAreReleased) {
+    const std::string file = (home / "typed.c").string();
+    std::ofstream(file) << "int x;\n";
+    const std::u16string line = u"KWFileEncode /GetTextPt," + Utf8ToUtf16(file);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(Type(line.c_str()), 0);
+        const Lines pane = window.Take();
+        ASSERT_EQ(pane.size(), 2u);
+        EXPECT_TRUE(pane[1].starts_with(u"L 0x")) << Utf16ToUtf8(pane[1]);
+        EXPECT_EQ(CKWHandedTexts::Instance().Held(), 0u); // and LeakSanitizer finds none left at the end
+    }
+    const KWRunResult owned = Run(line.c_str());
+    ASSERT_EQ(owned.code, 0);
+    auto* text = reinterpret_cast<char16_t*>(ParseAddress(owned.text.c_str()));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::u16string(text), Utf8ToUtf16(file) + u"\nint x;\n");
+    KWDeleteTextBuffer(text);
 }
 
 TEST_F(CommandWindow, HistorySettingsDecideWhatIsKept) {

@@ -9,7 +9,9 @@
 #include "core/KWFile.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
 
 #include <fstream>
 #include <memory>
@@ -64,6 +66,19 @@ protected:
         std::string text;
         ReadWholeFile(path, text);
         return text;
+    }
+    // The compiler's version once the component has it: it asks in the background when it attaches,
+    // and the answer comes on the loop. Empty when none came within 20 s.
+    std::u16string CompilerVersion() {
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            const std::u16string version = Run(u"KWBuildSet /GetCCVersion").text;
+            if (!version.empty() || waited.hasExpired(20000))
+                return version;
+            QCoreApplication::processEvents();
+            QThread::msleep(10);
+        }
     }
 
 private:

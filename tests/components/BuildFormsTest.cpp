@@ -49,6 +49,7 @@ protected:
 };
 
 TEST_F(BuildForms, EveryFormAnswers) {
+    EXPECT_EQ(CompilerVersion().rfind(u"arm-none-eabi-gcc", 0), 0u);
     const std::u16string id = Run(u"KWProject /ID").text;
     const std::u16string main = Folder() + u"/main.c";
     const std::u16string kValues = u"A makefile value is one of MakeFileName, MakeFilePath, ExFileName, ExFilePath and MakeFileType:";
@@ -94,7 +95,6 @@ TEST_F(BuildForms, EveryFormAnswers) {
         {u"KWBuildSet /GetMakeFileInfo", -10, kValues},
         {u"KWBuildSet /GetMakeFileInfo,/ProjId=" + id, -10, kValues},
         {u"KWBuildSet /GetMakeFileInfo,CurMakeFileID", -10, kValues + u" CurMakeFileID"},
-        {u"KWBuildSet /GetCCVersion", 0, u"arm-none-eabi-gcc", nullptr, 0, true},
         {u"KWBuildSet /GetDirs", 0, Folder()},
         {u"KWBuildSet /ClearLocalOpt,\"" + main + u"\"/ProjId=" + id, 0, u""},
         {u"KWBuildSet /ClearLocalOpt,main.c,/ProjId = " + id, 0, u""},
@@ -218,6 +218,33 @@ TEST_F(BuildForms, ProjectWithoutSourcesIsNotBuilt) {
         {u"KWProjectGroup /GetBuildAllProjectList", 0, u""},
         {u"Build /All", -10, u"The group's build-all list has no project to build."},
     });
+}
+
+// A current makefile of the kind "None" or "Batch" is the user's own: no form writes ours over it or runs
+// make with it, and each says why, as /IsNoMake tells.
+TEST_F(BuildForms, MakefileOfTheUsersOwnKindIsNeitherWrittenNorBuilt) {
+    const int32_t list = db.GetKeyId(u"\\DB_Proj\\Blinky\\MakeEnv\\MakeFileList");
+    const int32_t entry = db.GetInt(list, u"CurMakefileKey", 0);
+    ASSERT_NE(entry, 0);
+    for (const char16_t* kind : {u"None", u"batch"}) {
+        SCOPED_TRACE(Utf16ToUtf8(kind));
+        db.SetValue(entry, u"MakeFileType", kind);
+        Write("Blinky.mak", "# the user's own\nall:\n\ttrue\n");
+        const std::u16string why = u"The studio writes and builds only makefiles of the kind Make; this one is the user's own, so "
+                                   u"nothing is written or built: Blinky.mak (" + std::u16string(kind) + u")";
+        RunSteps({
+            {u"KWBuildSet /IsNoMake", 1, u"1"},
+            {u"Build", -10, why},
+            {u"Rebuild", -10, why},
+            {u"Clean", -10, why},
+            {u"Compile main.c", -10, why},
+            {u"KWMakefile /Gen", -10, why},
+            {u"KWBuildFunc /IsBuilding", 0, u"false"},
+        });
+        EXPECT_EQ(Read(Makefile()), "# the user's own\nall:\n\ttrue\n");
+    }
+    db.SetValue(entry, u"MakeFileType", u"Make");
+    RunSteps({{u"Build", 0, u"", u"Succeeded"}});
 }
 
 // The project layer's notices only mark the project's makefile stale; the next /Gen writes it.

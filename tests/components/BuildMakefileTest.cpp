@@ -5,6 +5,7 @@
 #include "BuildFixture.h"
 
 #include <chrono>
+#include <cstdlib>
 
 namespace {
 
@@ -39,6 +40,29 @@ TEST_F(BuildMakefile, MakefileBuildsAnArmProgram) {
     EXPECT_EQ(rebuilt.find("-c -o 'build/obj/src dir/util.c.o'"), std::string::npos) << rebuilt;
     EXPECT_EQ(Run(u"KWMakefile /Gen").code, 0);
     EXPECT_EQ(fs::last_write_time(Makefile()), written);
+}
+
+// The compiler's version is asked once, in the background, when the component comes: a compiler slow
+// to answer holds nothing up, and its answer is used when it comes, without asking again.
+TEST_F(BuildMakefile, CompilerVersionIsAskedOnceWithoutWaiting) {
+    const fs::path bin = fs::path(folder) / "slow-bin";
+    fs::create_directories(bin);
+    const fs::path answer = bin / "answer";
+    const fs::path asked = bin / "asked";
+    std::ofstream(bin / "arm-none-eabi-gcc") << "#!/bin/sh\necho asked >> '" << asked.string() << "'\n"
+                                             << "i=0; while [ ! -e '" << answer.string() << "' ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done\n"
+                                             << "echo 'arm-none-eabi-gcc (Slow) 99.1'\n";
+    fs::permissions(bin / "arm-none-eabi-gcc", fs::perms::owner_all);
+    const std::string path = std::getenv("PATH");
+    ::setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    ASSERT_EQ(Run(u"KWRemoveDLLComponent KWBuild.so").code, 0);
+    ASSERT_EQ(Run(u"KWAddDLLComponent KWBuild.so").code, 0); // asks the slow compiler
+    ::setenv("PATH", path.c_str(), 1);
+
+    EXPECT_EQ(Run(u"KWBuildSet /GetCCVersion").text, u""); // not answered yet, and not waited for
+    std::ofstream(answer) << "\n";
+    EXPECT_EQ(CompilerVersion(), u"arm-none-eabi-gcc (Slow) 99.1");
+    EXPECT_EQ(Read(asked.string()), "asked\n");
 }
 
 TEST_F(BuildMakefile, LockedProjectWaitsAndLibrariesAreKept) {
@@ -98,7 +122,7 @@ TEST_F(BuildMakefile, MakefileEntriesFollowTheTreesActions) {
     EXPECT_EQ(db.GetStr(db.GetKeyId(u"\\DB_Proj\\Blinky\\MakeEnv\\MakeFileList"), u"CurMakeFileName").Text(), u"final.mak");
     EXPECT_TRUE(fs::exists(folder + "/final.mak"));
     EXPECT_EQ(Run((u"KWMakeFile /GetMakefileName,/ProjId=" + id + u",/Name=\"debug_2.mak\"").c_str()).text, u"debug_2.mak");
-    EXPECT_NE(Run(u"KWBuildSet /GetCCVersion").text.find(u"arm-none-eabi-gcc"), std::u16string::npos);
+    EXPECT_NE(CompilerVersion().find(u"arm-none-eabi-gcc"), std::u16string::npos);
     // The built-in compiler's folders, as KWFolder names them (CCBin, CCInclude, CCLib).
     const std::string compiler = Utf16ToUtf8(Run(u"KWBuildSet /GetBuiltinCCPath").text);
     EXPECT_TRUE(fs::exists(compiler + "/Bin/arm-none-eabi-gcc")) << compiler;

@@ -152,7 +152,6 @@ TEST_F(BuildSettings, EnvironmentRenamesTheMakefileAndKeepsTheRest) {
     EXPECT_EQ(shown.makefileName.Text(), u"a, b.mak");
     EXPECT_EQ(shown.makefileFolder.Text(), Folder());
     EXPECT_EQ(shown.programName.Text(), u"a, b.elf");
-    EXPECT_EQ(shown.toolVersion.View().rfind(u"arm-none-eabi-gcc", 0), 0u);
     EXPECT_TRUE(fs::exists(shown.toolFolder.ToUtf8() + "/Bin/arm-none-eabi-gcc"));
 
     const std::u16string badName = u"A makefile or program name is a file name without a folder that make can take: ";
@@ -160,11 +159,11 @@ TEST_F(BuildSettings, EnvironmentRenamesTheMakefileAndKeepsTheRest) {
         KWEnvironmentSettings settings;
         std::u16string why;
     } refused[] = {
-        {{u"sub/x.mak", u".", u"p.elf", u"", {}, {}}, badName + u"sub/x.mak"},
-        {{u"x=y.mak", u".", u"p.elf", u"", {}, {}}, badName + u"x=y.mak"},
-        {{u"x.mak", u".", u"p;q.elf", u"", {}, {}}, badName + u"p;q.elf"},
-        {{u"", u".", u"p.elf", u"", {}, {}}, u"A makefile or program name is a file name without a folder that make can take:"},
-        {{u"x.mak", u"a=b", u"p.elf", u"", {}, {}}, u"This name cannot be built with make: a=b"},
+        {{u"sub/x.mak", u".", u"p.elf", u"", {}}, badName + u"sub/x.mak"},
+        {{u"x=y.mak", u".", u"p.elf", u"", {}}, badName + u"x=y.mak"},
+        {{u"x.mak", u".", u"p;q.elf", u"", {}}, badName + u"p;q.elf"},
+        {{u"", u".", u"p.elf", u"", {}}, u"A makefile or program name is a file name without a folder that make can take:"},
+        {{u"x.mak", u"a=b", u"p.elf", u"", {}}, u"This name cannot be built with make: a=b"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(Utf16ToUtf8(c.why));
@@ -176,21 +175,21 @@ TEST_F(BuildSettings, EnvironmentRenamesTheMakefileAndKeepsTheRest) {
     EXPECT_EQ(Run(u"KWMakefile /GetMakefileName").text, u"a, b.mak");
 
     CKWStr why;
-    ASSERT_TRUE(model.StoreEnvironment({u" app.mak ", u"sub", u"app.elf", u" m.a \n\n x.a", {}, {}}, why)) << Utf16ToUtf8(why.Text());
+    ASSERT_TRUE(model.StoreEnvironment({u" app.mak ", u"sub", u"app.elf", u" m.a \n\n x.a", {}}, why)) << Utf16ToUtf8(why.Text());
     EXPECT_EQ(changed, 1);
     EXPECT_TRUE(fs::exists(folder + "/app.mak")); // the file went with its name
     EXPECT_FALSE(fs::exists(folder + "/a, b.mak"));
     EXPECT_EQ(Run(u"KWMakefile /GetMakefileName").text, u"app.mak");
     EXPECT_EQ(Run(u"KWBuildSet /GetMakeFileInfo,MakeFilePath").text, Folder() + u"/sub");
     EXPECT_EQ(Run(u"KWBuildSet /GetLIBFILES").text, u"m.a\nx.a");
-    ASSERT_TRUE(model.StoreEnvironment({u"app.mak", u"sub", u"app.elf", u"", {}, {}}, why));
+    ASSERT_TRUE(model.StoreEnvironment({u"app.mak", u"sub", u"app.elf", u"", {}}, why));
     ASSERT_EQ(Run(u"KWMakefile /Gen").code, 0);
     const auto [code, output] = Tool(QStringLiteral("make"), {QStringLiteral("-f"), QStringLiteral("sub/app.mak")});
     EXPECT_EQ(code, 0) << output;
     EXPECT_TRUE(fs::exists(folder + "/build/app.elf"));
 
     ASSERT_EQ(Run(u"KWMakefile /Add,\"other.mak\"").code, 0);
-    EXPECT_FALSE(model.StoreEnvironment({u"Other.mak", u"sub", u"app.elf", u"", {}, {}}, why));
+    EXPECT_FALSE(model.StoreEnvironment({u"Other.mak", u"sub", u"app.elf", u"", {}}, why));
     EXPECT_EQ(why.Text(), u"The project has a makefile of this name already: Other.mak");
 }
 
@@ -290,6 +289,7 @@ TEST_F(BuildDialogs, FileAndEnvironmentDialogsAndTheComponentsEnd) {
     EXPECT_EQ(Field<QLineEdit>(environment, "makefileName")->text(), QStringLiteral("a, b.mak"));
     EXPECT_EQ(Field<QPlainTextEdit>(environment, "libraries")->toPlainText(), QStringLiteral("./lib/libboard.a\nm"));
     EXPECT_TRUE(Field<QLineEdit>(environment, "toolVersion")->isReadOnly());
+    EXPECT_EQ(QString::fromStdU16String(CompilerVersion()).section(u' ', 0, 0), QStringLiteral("arm-none-eabi-gcc")); // the answer came
     EXPECT_TRUE(Field<QLineEdit>(environment, "toolVersion")->text().startsWith(QStringLiteral("arm-none-eabi-gcc")));
     Screenshot(environment, "build-make-environment.png");
 

@@ -199,7 +199,7 @@ TEST_F(SupportLog, StopWritesTheInformationTextAndCopiesWhatExists) {
 }
 
 // A user sends the folder to strangers: a project holding ".env", whose makefile setting or a link in its
-// folder leads to the user's SSH key, gets neither copied, while the studio's own files are; the folder
+// folder (a makefile, an environment file "board.env") leads to the user's SSH key, gets neither copied, while the studio's own files are; the folder
 // is 0700 and its files 0600, also when both were there before; the closing message names each copy.
 TEST_F(SupportLog, CopiesOnlyTheStudiosOwnFilesPrivatelyAndNamesThem) {
     const fs::path key = home / ".ssh" / "id_ed25519";
@@ -216,6 +216,7 @@ TEST_F(SupportLog, CopiesOnlyTheStudiosOwnFilesPrivatelyAndNamesThem) {
     WriteText(project / ".env", "TOKEN=secret");
     WriteText(project / "Demo.mak", "all:");
     fs::create_symlink(key, project / "Linked.mak");
+    fs::create_symlink(key, project / "board.env");
     const fs::path user = home / "user";
     SetApp(u"UserDir", Wide(user / "").c_str());
     fs::create_directories(user / "conf");
@@ -238,6 +239,7 @@ TEST_F(SupportLog, CopiesOnlyTheStudiosOwnFilesPrivatelyAndNamesThem) {
     } makefiles[] = {
         {key.parent_path(), u"id_ed25519", false}, // a setting that leads out of the project
         {project, u"Linked.mak", false},           // a link in the project that leads out of it
+        {project, u"board.env", false},            // an environment file's name does not help
         {project, u".env", false},                 // hidden
         {project / "sub" / "..", u"Demo.mak", true},
         {".", u"Demo.mak", true}, // kept relative to the project, as the build component stores it

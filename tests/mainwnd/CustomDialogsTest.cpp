@@ -145,7 +145,7 @@ TEST_F(CustomDialogs, FontDialogChangesAnAreaAndStoresIt) {
     EXPECT_EQ(watcher.records.size(), 1u);
     CKWStr current;
     SendLineAsHost((u"KWFont /Get," + first.window.Text() + u"," + first.name.Text()).c_str(), &current);
-    EXPECT_EQ(current.Text().substr(0, 31), u"DejaVu Sans Mono,14,Bold,0x0000");
+    EXPECT_EQ(current.Text().substr(0, 34), u"DejaVu Sans Mono, 14, Bold, 0x0000");
     SetKWPrompt(nullptr);
 }
 

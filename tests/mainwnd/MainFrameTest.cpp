@@ -8,6 +8,7 @@
 
 #include "cmdwin/CommandProcessor.h"
 #include "cmdwin/ui/CommandEdit.h"
+#include "core/KWSettingsFile.h"
 #include "core/KWUnicode.h"
 #include "host/KWMainApp.h"
 #include "frameworks/ListSocket.h"
@@ -500,6 +501,26 @@ TEST_F(MainFrame, GroupSettingsKeepTheArrangement) {
     SendLineAsHost(u"KWMainMenu /CheckMark,ViewToolbar_ToolBar_Debug", &mark);
     EXPECT_EQ(mark.Text(), u"ON");
     SetKWPrompt(nullptr);
+}
+
+// A window place from a hostile file, a layout imported or a group's per-user file, keeps the frame on a
+// screen; no edge of it overflows on the way.
+TEST_F(MainFrame, HostileWindowPlaceKeepsTheFrameOnAScreen) {
+    QMainWindow* frame = frontEnd.Frame();
+    frame->resize(900, 600);
+    frame->show();
+    QApplication::processEvents();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const std::string folder = std::getenv("HOME");
+    for (const char16_t* place : {u"0,2147483647,100,100", u"2147483647,0,2147483647,2147483647", u"-2147483648,-1,10,10"}) {
+        SCOPED_TRACE(Utf16ToUtf8(place));
+        const std::string file = folder + "/placed.kwlayout";
+        ASSERT_TRUE(WriteSettingsFile(file, u"#MainWinPos=" + std::u16string(place) + u"\n"));
+        ASSERT_EQ(SendLineAsHost((u"KWWinPerspective /Import," + Utf8ToUtf16(file)).c_str()), 0);
+        QApplication::processEvents();
+        const QRect placed = frame->geometry();
+        EXPECT_TRUE(screen.intersects(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+    }
 }
 
 // While a macro runs, the input line is read-only and shows the line the run is at; a key answers its

@@ -275,9 +275,10 @@ TEST_F(CustomTables, FailedExportKeepsTheOldFile) {
     EXPECT_EQ(Bytes(folder + "/keys.txt"), "old");
 }
 
-// Fonts: /Get answers the seven values; a change, /Init and /Adjust post one notification each; with
-// the next start's language not the running one, stored lines carry no font name; /Lang picks the
-// language of the default names; a name with a comma is refused.
+// Fonts: /Get answers the seven values, ", " between them (stored lines have bare commas); a change,
+// /Init and /Adjust post one notification each; with the next start's language not the running one,
+// stored lines carry no font name; /Lang picks the language of the default names; a name with a comma
+// is refused.
 TEST_F(CustomTables, FontsAndTheirLanguage) {
     ASSERT_TRUE(recorder->Subscribe(u"KWNotifyFontAdjusted"));
     SetApp(u"CurLang", u"Eng");
@@ -285,9 +286,9 @@ TEST_F(CustomTables, FontsAndTheirLanguage) {
                   u"Memory,Memory Window,Address,Address,Courier,9,Bold,0x800000,0xFFFFFF,1,")
                   .code,
               0);
-    EXPECT_EQ(Run(u"KWFont /Get,Memory,Text").text, u"DejaVu Sans Mono,10,,0x000000,0xFFFFFF,1,");
+    EXPECT_EQ(Run(u"KWFont /Get,Memory,Text").text, u"DejaVu Sans Mono, 10, , 0x000000, 0xFFFFFF, 1, ");
     EXPECT_EQ(Run(u"KWFont /ChangeWin,Memory,Text,Liberation Mono,12,Bold,0x0000FF,0xFFFFFF,1,").code, 0);
-    EXPECT_EQ(Run(u"KWFont /Get,Memory,Text").text, u"Liberation Mono,12,Bold,0x0000FF,0xFFFFFF,1,");
+    EXPECT_EQ(Run(u"KWFont /Get,Memory,Text").text, u"Liberation Mono, 12, Bold, 0x0000FF, 0xFFFFFF, 1, ");
     EXPECT_EQ(Run(u"KWFont /ChangeWin,Memory,Text,Bad, Name,12,Bold,0x0000FF,0xFFFFFF,1,").code, -10);
     EXPECT_EQ(Run(u"KWFont /Adjust").code, 0);
     EXPECT_EQ(Stored(u"KWFontSet"), u"Memory,Text,Liberation Mono,12,Bold,0x0000FF,0xFFFFFF,1,\n"
@@ -298,8 +299,8 @@ TEST_F(CustomTables, FontsAndTheirLanguage) {
     CKWRegistry::SetString(kKWConfRegistryKey, u"KWLang", u"Eng");
     EXPECT_EQ(Run(u"KWFont /Lang,Jpn").code, 0);
     EXPECT_EQ(Run(u"KWFont /Init").code, 0);
-    EXPECT_EQ(Run(u"KWFont /Get,Memory,Text").text, u"Noto Sans Mono CJK JP,10,,0x000000,0xFFFFFF,1,");
-    EXPECT_EQ(Run(u"KWFont /Get,Memory,Address").text, u"Courier,9,Bold,0x800000,0xFFFFFF,1,");
+    EXPECT_EQ(Run(u"KWFont /Get,Memory,Text").text, u"Noto Sans Mono CJK JP, 10, , 0x000000, 0xFFFFFF, 1, ");
+    EXPECT_EQ(Run(u"KWFont /Get,Memory,Address").text, u"Courier, 9, Bold, 0x800000, 0xFFFFFF, 1, ");
     EXPECT_EQ(Notifications(u"KWNotifyFontAdjusted"), 4); // the change, two /Adjust, /Init
     EXPECT_EQ(Run(u"KWFont /GetAllName").text, u"Memory:Text,Address");
     CKWFontTable::Instance().Clear(); // a session in which the memory window is not opened

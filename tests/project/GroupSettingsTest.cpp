@@ -50,7 +50,7 @@ TEST(GroupSettings, DifferentStampsMarkTheLayoutOutOfDate) {
     EXPECT_FALSE(LayoutIsCurrent(KWGroupSettings{}, CKWStr(u"A"), CKWStr(u"B")));
 }
 
-TEST(GroupSettings, WindowPlaceKeepsItsLimits) {
+TEST(GroupSettings, WindowPlaceKeepsBothLimits) {
     const struct {
         const char16_t* fields;
         KWWindowPlace place;
@@ -61,6 +61,10 @@ TEST(GroupSettings, WindowPlaceKeepsItsLimits) {
         {u"7,8", {7, 8, 10, 10}},
         {u"x,-1,wide,9", {0, 0, 10, 10}},
         {u"1,2,300,200,99", {1, 2, 300, 200}},
+        // From a hostile file: every field within both ends, so that no edge overflows.
+        {u"0,2147483647,100,100", {0, 32767, 100, 100}},
+        {u"2147483647,40000,2147483647,2147483647", {32767, 32767, 32767, 32767}},
+        {u"-2147483648,-1,-2147483648,99999999999", {0, 0, 10, 32767}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ParseWindowPlace(c.fields), c.place) << CKWStr(c.fields).ToUtf8();

@@ -1,6 +1,7 @@
 // KWStr through the bus, on the staged dictionary.
 #include "support/HostFixture.h"
 
+#include "core/KWUnicode.h"
 #include "host/KWManuals.h"
 #include "services/KWRegistry.h"
 #include "services/KWStrDic.h"
@@ -15,13 +16,18 @@ TEST_F(StrCommand, AnswersTextsNamesAndIds) {
     EXPECT_EQ(Run(u"KWStr Cancel").text, u"Cancel");
     EXPECT_EQ(Run(u"KWStr /Name,welcome").text, u"Welcome to Kilnworks Studio");
     EXPECT_EQ(Run(u"KWStr /Eng,cancel").text, u"Cancel");
-    const KWRunResult id = Run(u"KWStr /GetIdByName,Cancel");
-    ASSERT_GT(id.code, 1);
-    EXPECT_EQ(id.text, CKWStr(id.code).Text());
-    EXPECT_EQ(Run((u"KWStr /Id," + id.text).c_str()).text, u"Cancel");
-    EXPECT_EQ(Run((u"KWStr /GetNameByid," + id.text).c_str()).text, u"Cancel");
     EXPECT_EQ(Run(u"KWStr /GetNameByEng,CANCEL").text, u"Cancel");
-    EXPECT_EQ(Run(u"KWStr /GetIdByStr,cancel").code, id.code);
+    // Ids are fixed in the file: a result code's text has its code, a plain entry a name only.
+    const KWRunResult id = Run(u"KWStr /GetIdByName,#-3671");
+    EXPECT_EQ(id.code, -3671);
+    EXPECT_EQ(id.text, u"-3671");
+    EXPECT_EQ(Run(u"KWStr /Id,/ErrCode,-3671").text, u"This statement is not available yet.");
+    EXPECT_EQ(Run(u"KWStr /GetNameByid,-3671").text, u"#-3671");
+    for (const char16_t* line : {u"KWStr /GetIdByName,Cancel", u"KWStr /GetIdByStr,cancel", u"KWStr /GetNameByid,0"}) {
+        const KWRunResult none = Run(line);
+        EXPECT_EQ(none.code, -10) << Utf16ToUtf8(line);
+        EXPECT_TRUE(none.text.empty()) << Utf16ToUtf8(line);
+    }
 
     const KWRunResult missing = Run(u"KWStr /GetIdByName, NoSuchName");
     EXPECT_EQ(missing.code, -10);

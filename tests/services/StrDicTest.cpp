@@ -24,70 +24,87 @@ protected:
     CKWStrDic dic;
 };
 
-TEST_F(StrDic, IdsCountNonEmptyLinesAndAnOffsetLineMovesThemAll) {
-    Load(u"Name\tType\tEng\tJpn\n"
-         u"First\tmsg\tOne\t\u4e00\n"
-         u"\n"
-         u"Second\terr\tTwo\t\u4e8c\r\n"
-         u"\t\n"
-         u"offset=1000\tmsg\n"
-         u"Third\tmsg\tThree\t\u4e09\n",
-         u"Jpn");
-    ASSERT_EQ(dic.Entries().size(), 5u);
-    EXPECT_EQ(dic.Entries()[0].id, 1002);
-    EXPECT_EQ(dic.Entries()[1].id, 1003);
-    EXPECT_EQ(dic.Entries()[3].id, 1005); // the offset line is an entry of its own
-    EXPECT_EQ(dic.Entries()[4].id, 1006);
-    EXPECT_EQ(dic.GetStrRsc(1003).Text(), u"\u4e8c");
-    EXPECT_EQ(dic.GetStrRsc(-1006).Text(), u"\u4e09");
-    EXPECT_TRUE(dic.IsErrorCode(1003));
-    EXPECT_FALSE(dic.IsErrorCode(1002));
-    EXPECT_EQ(dic.Entries()[1].eng.Text(), u"Two"); // the carriage return is trimmed
+// An id is the one the "Id" column gives (moved by the offset line), never the line's: the same rows
+// with a line added above them, or between them, keep every id. A row without an id has a name only,
+// and no look-up by id (0 included) finds it.
+TEST_F(StrDic, IdsAreFixedInTheFileAndAnOffsetLineMovesThem) {
+    const std::u16string header = u"Name\tType\tEng\tJpn\tId\n";
+    const std::u16string first = u"First\tmsg\tOne\t\u4e00\t2\n";
+    const std::u16string rest = u"Second\terr\tTwo\t\u4e8c\t0x3\r\n"
+                                u"\t\n"
+                                u"offset=1000\tmsg\n"
+                                u"Third\tmsg\tThree\t\u4e09\n"
+                                u"Fourth\tmsg\tFour\t\u56db\t7\n";
+    const std::u16string added = u"Added\tmsg\tNew\t\u65b0\n";
+    const std::u16string texts[] = {header + first + rest, header + added + first + u"\n" + added + rest};
+    for (const std::u16string& text : texts) {
+        SCOPED_TRACE(testing::Message() << "text " << (&text - texts));
+        Load(text, u"Jpn");
+        const struct {
+            const char16_t* name;
+            int32_t id;
+        } cases[] = {{u"First", 1002}, {u"Second", 1003}, {u"offset=1000", 0}, {u"Third", 0}, {u"Added", 0}, {u"Fourth", 1007}};
+        for (const auto& c : cases) {
+            const CKWStrDic::Entry* entry = dic.FindByName(c.name);
+            if (entry != nullptr) // "Added" is in the second text only
+                EXPECT_EQ(entry->id, c.id) << CKWStr(c.name).ToUtf8();
+        }
+        EXPECT_EQ(dic.GetStrRsc(1003).Text(), u"\u4e8c");
+        EXPECT_EQ(dic.GetStrRsc(-1007).Text(), u"\u56db");
+        EXPECT_TRUE(dic.IsErrorCode(1003));
+        EXPECT_FALSE(dic.IsErrorCode(1002));
+        EXPECT_EQ(dic.FindById(0), nullptr);
+        EXPECT_TRUE(dic.MultiLineById(0).IsEmpty());
+        EXPECT_EQ(Text(dic.Lookup(u"Third")), u"\u4e09"); // found by its name
+        EXPECT_EQ(dic.FindByName(u"Second")->eng.Text(), u"Two"); // the carriage return is trimmed
+    }
+    // Rows written without the "Id" column (as rows added to the file's end) load with a name only.
+    Load(u"Name\tType\tEng\tId\nKept\tmsg\tK\t5\nShort\tmsg\tS\n");
+    EXPECT_EQ(dic.FindByName(u"Kept")->id, 5);
+    EXPECT_EQ(dic.FindByName(u"Short")->id, 0);
+    EXPECT_EQ(Text(dic.Lookup(u"Short")), u"S");
 }
 
-// The last line's id must fit in 32 bits with the offset added; an offset that would carry it past
-// counts as malformed and leaves the ids at their line numbers.
+// The ids moved must fit in 32 bits; an offset that would carry one past counts as malformed and
+// leaves the ids as the file writes them. Rows without an id do not count.
 TEST_F(StrDic, AnOffsetThatWouldOverflowAnIdIsRefused) {
     const struct {
         const char16_t* offset;
-        int32_t firstId; // of "offset=..." on line 2; "Last" is on line 4
+        int32_t middle; // "Middle" has the id 3, "Last" 4
     } cases[] = {
-        {u"2147483643", 2147483645}, // "Last" gets the greatest id there is
-        {u"2147483644", 2},          // one more would not fit
-        {u"2147483647", 2},
-        {u"-2147483648", -2147483646}, // ids only grow from the lowest offset
+        {u"2147483643", 2147483646}, // "Last" gets the greatest id there is
+        {u"2147483644", 3},          // one more would not fit
+        {u"2147483647", 3},
+        {u"-2147483648", -2147483645},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(CKWStr(c.offset).ToUtf8());
-        Load(u"Name\tType\tEng\noffset=" + std::u16string(c.offset) +
-             u"\tmsg\nMiddle\tmsg\tM\nLast\tmsg\tL\n");
-        ASSERT_EQ(dic.Entries().size(), 3u);
-        EXPECT_EQ(dic.Entries()[0].id, c.firstId);
-        EXPECT_EQ(dic.Entries()[2].id, c.firstId + 2);
-        const CKWStrDic::Entry* last = dic.FindById(c.firstId + 2);
+        Load(u"Name\tType\tEng\tId\noffset=" + std::u16string(c.offset) +
+             u"\tmsg\nMiddle\tmsg\tM\t3\nUnnumbered\tmsg\tU\nLast\tmsg\tL\t4\n");
+        ASSERT_EQ(dic.Entries().size(), 4u);
+        EXPECT_EQ(dic.FindByName(u"Middle")->id, c.middle);
+        EXPECT_EQ(dic.FindByName(u"Unnumbered")->id, 0);
+        const CKWStrDic::Entry* last = dic.FindById(c.middle + 1);
         ASSERT_NE(last, nullptr);
         EXPECT_EQ(last->text.Text(), u"L");
     }
-    // A last line without a name is counted but holds no id: it does not make the offset too large.
-    Load(u"Type\tName\tEng\nmsg\toffset=2147483643\nmsg\tMiddle\tM\nmsg\tLast\tL\nx\n");
-    ASSERT_EQ(dic.Entries().size(), 3u);
-    EXPECT_EQ(dic.Entries()[2].id, 2147483647);
 }
 
-// An entry named "#-<digits>" keeps that (negative) id whatever its line and the offset: the texts of
-// result codes. Other names that begin with "#" are plain names.
+// An entry named "#-<digits>" without an id of its own keeps that (negative) id whatever the offset:
+// the texts of result codes. Other names that begin with "#" are plain names.
 TEST_F(StrDic, ResultCodeEntriesKeepTheirOwnIds) {
-    Load(u"Name\tType\tEng\tJpn\tChn\tCommon\tErr\n"
+    Load(u"Name\tType\tEng\tJpn\tChn\tCommon\tErr\tId\n"
          u"#-3671\terr\tNot yet.\t\t\t\tNot yet.\n"
          u"offset=100\tmsg\n"
          u"#2\tmsg\tTwo\n"
          u"# -5\tmsg\tBlank\n"
          u"#-99999999999\tmsg\tHuge\n"
+         u"#-12\tmsg\tColumn\t\t\t\t\t40\n"
          u"After\tmsg\tA\n");
     const struct {
         const char16_t* name;
         int32_t id;
-    } cases[] = {{u"#-3671", -3671}, {u"offset=100", 103}, {u"#2", 104}, {u"# -5", 105}, {u"#-99999999999", 106}, {u"After", 107}};
+    } cases[] = {{u"#-3671", -3671}, {u"offset=100", 0}, {u"#2", 0}, {u"# -5", 0}, {u"#-99999999999", 0}, {u"#-12", 140}, {u"After", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(CKWStr(c.name).ToUtf8());
         const CKWStrDic::Entry* entry = dic.FindByName(c.name);
@@ -175,10 +192,10 @@ TEST_F(StrDic, TranslateRetriesWithoutTrailingDigitsAndKeepsPlainAscii) {
 }
 
 TEST_F(StrDic, IdLookUpsReportMissingIds) {
-    Load(u"Name\tType\tEng\tErr\tCommon\n"
-         u"Failure\terr\tIt failed\tE1001 failure\t\n"
-         u"Multi\tmsg\tfirst\t\tCOMMON:\n"
-         u"multi\tmsg\tsecond\t\t\n");
+    Load(u"Name\tType\tEng\tErr\tCommon\tId\n"
+         u"Failure\terr\tIt failed\tE1001 failure\t\t2\n"
+         u"Multi\tmsg\tfirst\t\tCOMMON:\t3\n"
+         u"multi\tmsg\tsecond\t\t\t3\n");
     std::vector<std::u16string> reports;
     dic.SetMissingReporter([&](const CKWStr& line) { reports.push_back(line.Text()); });
     EXPECT_EQ(dic.GetErrorCode(2).Text(), u"E1001 failure");
@@ -190,7 +207,7 @@ TEST_F(StrDic, IdLookUpsReportMissingIds) {
     EXPECT_EQ(dic.ErrByEng(u"it failed").Text(), u"E1001 failure");
     EXPECT_EQ(dic.LookupByEng(u"IT FAILED").Text(), u"It failed");
     EXPECT_EQ(dic.MultiLineByName(u"MULTI").Text(), u"COMMON:first\nsecond");
-    EXPECT_EQ(dic.MultiLineById(3).Text(), u"first");
+    EXPECT_EQ(dic.MultiLineById(3).Text(), u"first\nsecond");
 }
 
 } // namespace
