@@ -255,7 +255,7 @@ KWProjectResult CKWProjects::CreateCheck(const KWCreateRequest& request, CKWStr&
         answer = checked.message.IsEmpty() ? CKWStr(u"false") : checked.message;
     else
         answer = CKWStr(overwriting ? u"overwrite" : u"true");
-    return checked.Done() ? KWProjectResult{overwriting ? 1 : kKWDone, {}} : checked;
+    return checked.Done() ? KWProjectResult{overwriting ? 1 : kKWDone, {}, {}} : checked;
 }
 
 // A template's "SampleSrc" ("<folder>,<sub-folder>"): that set of sample sources, brought up to date in

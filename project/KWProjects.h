@@ -24,7 +24,7 @@ struct KWProjectResult {
     static KWProjectResult Failed(const char16_t* message, CKWStr subject = {}) {
         return {kKWRefused, CKWStr(message), std::move(subject)};
     }
-    static KWProjectResult Refused() { return {kKWRefused, {}}; }
+    static KWProjectResult Refused() { return {kKWRefused, {}, {}}; }
     bool Done() const { return code >= 0; }
 };
 
