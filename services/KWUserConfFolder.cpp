@@ -58,8 +58,19 @@ void MergeInto(const fs::path& from, const fs::path& to, std::vector<CKWStr>& li
                 Say(lines, u"Moved, replacing an older file: ", entry, target);
                 continue;
             }
+        } else if (bothFiles) {
+            // The older one is kept beside the newer, under a name of its own.
+            fs::path aside = target;
+            aside += ".older";
+            if (!fs::exists(fs::symlink_status(aside, error))) {
+                fs::rename(entry, aside, error);
+                if (!error) {
+                    Say(lines, u"Moved beside a newer file of its name: ", entry, aside);
+                    continue;
+                }
+            }
         }
-        Say(lines, u"Left in place, the file in its stead is newer or of another kind: ", entry, target);
+        Say(lines, u"Left in place, a newer file or another kind of entry has its name: ", entry, target);
     }
     if (fs::is_empty(from, error) && !error)
         fs::remove(from, error);

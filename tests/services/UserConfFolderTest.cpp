@@ -1,5 +1,5 @@
 // The user's configuration folder: what an earlier version wrote to "conf" joins "Conf", a newer file
-// replacing an older one and never the other way round, each move told.
+// replacing an older one and an older one kept beside the newer, each move told.
 #include "services/KWUserConfFolder.h"
 
 #include "core/KWUnicode.h"
@@ -56,12 +56,9 @@ TEST_F(UserConfFolder, CaseVariantsJoinTheOneFolderAndNeverReplaceANewerFile) {
     EXPECT_EQ(Read(conf / "SystemCmdLog.txt"), "newer log");
     EXPECT_EQ(Read(conf / "sub" / "kept.txt"), "in a folder");
     EXPECT_EQ(Read(conf / "sub" / "other.txt"), "beside it");
-    // The older log stays where it was, and with it its folder; nothing else is left there.
-    EXPECT_EQ(Read(user / "conf" / "SystemCmdLog.txt"), "older log");
-    std::size_t left = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(user / "conf"))
-        left += entry.is_regular_file();
-    EXPECT_EQ(left, 1u);
+    // The older log is kept beside the newer one, and the emptied folder goes.
+    EXPECT_EQ(Read(conf / "SystemCmdLog.txt.older"), "older log");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(user / "conf")));
     // One line per file that moved or stayed, naming it.
     ASSERT_EQ(lines.size(), 4u);
     std::u16string all;
@@ -69,7 +66,7 @@ TEST_F(UserConfFolder, CaseVariantsJoinTheOneFolderAndNeverReplaceANewerFile) {
         all += line.Text() + u"\n";
     for (const char* name : {"conf/KWX5Customize_u.conf", "conf/CommandLog.txt", "conf/SystemCmdLog.txt", "conf/sub/kept.txt"})
         EXPECT_NE(all.find(Utf8ToUtf16((user / name).string())), std::u16string::npos) << name;
-    EXPECT_NE(all.find(u"Left in place"), std::u16string::npos);
+    EXPECT_NE(all.find(Utf8ToUtf16((conf / "SystemCmdLog.txt.older").string())), std::u16string::npos);
 
     EXPECT_TRUE(Merge().empty()); // the next start finds nothing new to move
 }
