@@ -1,5 +1,8 @@
 // KWSearchFile /GetFullPath along a search path of 50 folders, the file in the last folder and in none,
-// beside the 50 stat() calls a walk of the same folders needs at least, in the same run.
+// beside the 50 stat() calls a walk of the same folders needs at least, in the same run. And
+// KWSearchPath /Add of 1,000 folders at once into an empty list, beside KWDB /VALUE storing the same
+// tab-joined text as the project's "SPath" (the one write the /Add makes), both after an emptying that
+// is not timed.
 #include "support/BenchHost.h"
 #include "support/BenchMain.h"
 
@@ -31,9 +34,11 @@ struct Host : kwbench::BenchHost {
         }
         std::ofstream(candidates.back()) << "int target;\n";
         Run(u"KWSearchPath /Add," + folders);
+        this->folders = folders;
     }
 
     std::vector<std::string> candidates;
+    std::u16string folders; // the 50 folders of the walk, tab-joined
 };
 
 Host& TheHost() {
@@ -70,11 +75,51 @@ void Stat50(benchmark::State& state) {
     }
 }
 
+constexpr int kAddedFolders = 1000;
+
+const std::u16string& ThousandFolders() {
+    static const std::u16string folders = [] {
+        std::u16string text;
+        for (int i = 1; i <= kAddedFolders; ++i)
+            text += (i > 1 ? u"\t" : u"") + Utf8ToUtf16("/opt/vendor/lib" + std::to_string(i) + "/src/");
+        return text;
+    }();
+    return folders;
+}
+
+void SearchPathAdd1000(benchmark::State& state) {
+    Host& h = TheHost();
+    const std::u16string add = u"KWSearchPath /Add," + ThousandFolders();
+    for (auto _ : state) {
+        state.PauseTiming();
+        h.Run(u"KWSearchPath /Reset");
+        state.ResumeTiming();
+        h.Run(add);
+    }
+    h.Run(u"KWSearchPath /Reset");
+    h.Run(u"KWSearchPath /Add," + h.folders);
+}
+
+void StoreSPath1000(benchmark::State& state) {
+    Host& h = TheHost();
+    const std::u16string store = u"KWDB /VALUE,\\DB_Proj\\Walk,SPath,\"" + ThousandFolders() + u"\"";
+    for (auto _ : state) {
+        state.PauseTiming();
+        h.Run(u"KWDB /VALUE,\\DB_Proj\\Walk,SPath,\"\"");
+        state.ResumeTiming();
+        h.Run(store);
+    }
+    h.Run(u"KWDB /VALUE,\\DB_Proj\\Walk,SPath,\"" + h.folders + u"\"");
+}
+
+BENCHMARK(SearchPathAdd1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(StoreSPath1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SearchFileFoundInLastFolder)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SearchFileNotFound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Stat50)->Unit(benchmark::kMicrosecond);
 
 const kwbench::Compare compareFound("SearchFileFoundInLastFolder", "Stat50");
 const kwbench::Compare compareMissing("SearchFileNotFound", "Stat50");
+const kwbench::Compare compareAdd("SearchPathAdd1000", "StoreSPath1000");
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "project/KWProjectFiles.h"
 #include "services/KWPath.h"
 #include "services/KWProduct.h"
+#include "services/KWUserConfFolder.h"
 
 #include <filesystem>
 #include <string>
@@ -36,7 +37,7 @@ CKWStr FindFile(const CKWStr& userDir, const CKWStr& documents) {
     CKWStr places[3];
     std::size_t count = 0;
     if (Counts(userDir))
-        places[count++] = kwpath::Join(userDir.View(), u"Conf/CommandLog.txt");
+        places[count++] = kwuserconf::FileIn(userDir.View(), u"CommandLog.txt");
     if (Counts(documents)) {
         places[count++] = InDocuments(documents, kKWCompanyName);
         places[count++] = InDocuments(documents, kFormerCompany);

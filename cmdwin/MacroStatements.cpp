@@ -14,6 +14,7 @@
 #include "services/KWEventLoop.h"
 #include "services/KWMessagePump.h"
 #include "services/KWPath.h"
+#include "services/KWUserConfFolder.h"
 
 #include <memory>
 #include <string>
@@ -90,7 +91,7 @@ int32_t CCommandProcessor::System(KWCmdLine& line) {
         const CKWDBAccess& db = KWDatabase();
         m_system = std::make_unique<kwmacro::CMacroSystem>(
             [this](const CKWStr& output) { Print(output); },
-            kwpath::Join(kwpath::Join(db.GetAppStr(u"UserDir").View(), u"Conf").View(), u"SystemCmdLog.txt"),
+            kwuserconf::FileIn(db.GetAppStr(u"UserDir").View(), u"SystemCmdLog.txt"),
             kwpath::Join(db.GetAppStr(u"InstallPath").View(), u"Bin"));
     }
     if (!request->wait)

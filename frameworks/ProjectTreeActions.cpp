@@ -4,6 +4,7 @@
 #include "core/KWText.h"
 #include "project/KWProjectManager.h"
 #include "project/KWSourceFiles.h"
+#include "project/ProjectQuestions.h"
 #include "services/KWCommandKit.h"
 #include "services/KWDBAccess.h"
 #include "services/KWHostSock.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace {
 
@@ -232,6 +234,23 @@ std::optional<CKWStr> CProjectTreeActions::AskName(const char16_t* question, con
     return CheckedName(answer->values.front(), offered);
 }
 
+// A folder that holds files (in it or in folders below it) goes only after the user agreed to take
+// them out of the project; an empty one goes at once.
+bool CProjectTreeActions::FolderMayGo(const KWProjectNode& node) {
+    if (node.project == nullptr)
+        return false;
+    const CKWSourceFiles files(*node.project);
+    const std::size_t count = files.PsidsIn(files.FolderIdsBelow(node.folderKey)).size();
+    if (count == 0)
+        return true;
+    std::u16string question = Translated(u"PrjTree_Delete_Folder_Files").Text();
+    if (const std::size_t at = question.find(u"%s"); at != std::u16string::npos)
+        question.replace(at, 2, Db().GetStr(node.folderKey, u"Title").View());
+    if (const std::size_t at = question.find(u"%d"); at != std::u16string::npos)
+        question.replace(at, 2, Number(int32_t(std::min<std::size_t>(count, INT32_MAX))).View());
+    return AskYesQuestion(question);
+}
+
 // --- Actions ---
 
 std::u16string CProjectTreeActions::Canonical(std::u16string_view action) {
@@ -400,6 +419,8 @@ CKWStr CProjectTreeActions::Run(std::u16string_view actionName, const KWProjectN
              true);
         Redraw(node);
     } else if (action == u"deletefolder") {
+        if (!FolderMayGo(node))
+            return {};
         Send(line({u"KWPrjSrcFile /DeleteLogicalFolder,", id.View(), u",", Number(node.folderId).View()}), true);
         Redraw(node);
     } else if (action == u"renamefolder") {

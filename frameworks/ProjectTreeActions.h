@@ -41,7 +41,8 @@ public:
     // --- Editing, keys, check boxes ---
     // A caption edited in place: the rename of the node's kind with that name.
     CKWStr ChangeName(const KWProjectNode& node, const CKWStr& typed);
-    // The Delete key: the file, folder (no root), project or make file taken out.
+    // The Delete key: the file, folder (no root), project or make file taken out; a folder that holds
+    // files only after the user agreed, as its menu item does.
     CKWStr DeleteNode(const KWProjectNode& node);
     // The make file becomes the current one (unchecking does nothing).
     CKWStr SetCurrentMakeFile(const KWProjectNode& node, bool checked);
@@ -87,6 +88,8 @@ private:
     void ShowBox(const CKWStr& message, bool warning, const CKWStr& caption = {});
     CKWStr Result() const;
 
+    // Whether the folder of the node may be deleted: asked when it takes files out of the project.
+    bool FolderMayGo(const KWProjectNode& node);
     CKWStr AddSources(const KWProjectNode& node, const std::vector<CKWStr>& files, bool other);
     CKWStr Rename(const KWProjectNode& node, const CKWStr& name);
 

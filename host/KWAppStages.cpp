@@ -47,6 +47,7 @@
 #include "services/KWProduct.h"
 #include "services/KWPrompt.h"
 #include "services/KWStrDic.h"
+#include "services/KWUserConfFolder.h"
 
 #include <unistd.h>
 
@@ -89,6 +90,18 @@ int ApplicationFolders(CKWMainApp&) {
     SetAppInt(u"WinInitState", 0);
     const CKWDBAccess& db = KWDatabase();
     db.SetValue(db.Root(KWRoot::App), u"InstallFolderDefinition", InstallFolderDefinition().c_str());
+    return 0;
+}
+
+// What an earlier version wrote to "conf" beside the user's "Conf" joins it before anything reads
+// there; the moves are told in the command window once it is up.
+std::vector<CKWStr>& ConfFolderMoves() {
+    static std::vector<CKWStr> moves;
+    return moves;
+}
+
+int UserConfFolder(CKWMainApp&) {
+    ConfFolderMoves() = kwuserconf::MergeCaseVariants(KWDatabase().GetAppStr(u"UserDir"));
     return 0;
 }
 
@@ -337,6 +350,9 @@ int ShowMainWindow(CKWMainApp& app) {
 int ProductLines(CKWMainApp&) {
     SetAppInt(u"WinInitState", 1);
     SendAsHost(u"KWAddCmdLog", VersionText(ProductInfoOfDatabase()).c_str());
+    for (const CKWStr& move : ConfFolderMoves())
+        SendAsHost(u"KWAddCmdLog", move.c_str());
+    ConfFolderMoves().clear();
     return 0;
 }
 
@@ -562,6 +578,7 @@ constexpr KWAppStage kStartup[] = {
     {"host component", &HostComponent},
     {"database", &Database},
     {"application folders", &ApplicationFolders},
+    {"user configuration folder", &UserConfFolder},
     {"failure records", &FailureRecords},
     {"dictionary services", &Always<&CKWStrDic::RegisterCallbacks>},
     {"mnemonic services", &Always<&CKWAccelKeyCaptions::RegisterCallback>},

@@ -5,6 +5,7 @@
 #include "project/KWProjectGroup.h"
 #include "services/KWDBAccess.h"
 #include "services/KWPath.h"
+#include "services/KWUserConfFolder.h"
 
 #include "core/KWText.h"
 
@@ -113,7 +114,7 @@ std::vector<KWSupportFile> SupportFiles() {
     const CKWStr userFolder = Db().GetAppStr(u"MyAppDataDir");
     if (!userFolder.IsEmpty())
         files.push_back({kwpath::Join(userFolder.View(), u"ErrorLog.log"), userFolder, u"ErrorLog.log"});
-    const CKWStr conf = kwpath::Join(Db().GetAppStr(u"UserDir").View(), u"Conf");
+    const CKWStr conf = kwuserconf::Folder();
     files.push_back({kwpath::Join(conf.View(), u"SystemCmdLog.txt"), conf, u"SystemCmdLog.txt"});
     return files;
 }

@@ -4,6 +4,7 @@
 #include "project/KWProjectFiles.h"
 #include "services/KWDBAccess.h"
 #include "services/KWPath.h"
+#include "services/KWUserConfFolder.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -15,10 +16,10 @@ namespace {
 constexpr char16_t kFormerCompany[] = u"Ostrell";
 
 CKWStr FileIn(const CKWStr& userDir) {
-    CKWStr name(u"conf/KWX5Customize_");
+    CKWStr name(u"KWX5Customize_");
     name += kwproject::UserName().View();
     name += u".conf";
-    return kwpath::Join(userDir.View(), name.View());
+    return kwuserconf::FileIn(userDir.View(), name.View());
 }
 
 // Windows whose own toolbar is shown unless the user hid it, in the order they are listed.

@@ -117,7 +117,7 @@ KWProjectResult CKWProjects::CloseProjects(const std::vector<int32_t>& projectId
         const CKWStr folder = Db().GetStr(record->projectKey, u"ProjDir");
         if (!m_closeDone)
             WriteUserFile(*record); // the stages did not run: the settings are kept all the same
-        if (deleteFiles) {
+        if (deleteFiles && record->ownsFiles) {
             unlink(kwproject::ProjectFile(folder.View(), name.View()).ToUtf8().c_str());
             unlink(kwproject::UserFile(folder.View(), name.View()).ToUtf8().c_str());
         }

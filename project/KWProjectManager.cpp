@@ -103,7 +103,10 @@ CKWProjectRecord* CKWProjectManager::CreateSkeleton(const CKWStr& name, const CK
     KWDatabase().SetInt(projectKey, u"ProjId", projectId);
     KWDatabase().SetValue(projectKey, u"ProjSeries", series.c_str());
     KWDatabase().GetKeyIdByName(KWDatabase().Root(KWRoot::Dft), name.c_str(), true);
-    return AddRecord(projectKey, projectId);
+    CKWProjectRecord* record = AddRecord(projectKey, projectId);
+    if (record != nullptr)
+        record->ownsFiles = false;
+    return record;
 }
 
 void CKWProjectManager::MakeCurrent(const CKWProjectRecord& record) {

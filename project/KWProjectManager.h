@@ -30,6 +30,9 @@ struct CKWProjectRecord {
     std::vector<CKWStr> searchPath; // the folders of "SPath", in search order
     KWSourceFileList sourceFiles;
     KWEncodingRecords encodings;
+    // False for a skeleton never saved: no file under its name is its own yet, so closing it writes and
+    // deletes none.
+    bool ownsFiles = true;
 };
 
 class CKWProjectManager {

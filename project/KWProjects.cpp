@@ -64,16 +64,19 @@ int32_t RootKey(KWRoot root, const CKWStr& name, bool create = false) {
     return Db().GetKeyIdByName(Db().Root(root), name.c_str(), create);
 }
 
-// The highest numeric key name below key, at any depth: source files and logical folders share one id
-// counter.
-int32_t HighestNumericName(int32_t key) {
+// The highest id below key, at any depth: a numeric key name (source files, sub-folders) or a logical
+// folder's "ID" (the two roots hold theirs only there). Files and folders share one id counter.
+int32_t HighestIdBelow(int32_t key) {
     int32_t highest = 0;
-    std::vector<int32_t> pending{key};
+    std::vector<int32_t> pending;
+    if (key != 0)
+        pending.push_back(key);
     while (!pending.empty()) {
         const int32_t next = pending.back();
         pending.pop_back();
         for (const int32_t child : Db().GetKeyIdList(next)) {
-            highest = std::max(highest, ParseWholeNumber(Db().GetKeyName(child).c_str(), 10, 0));
+            highest = std::max({highest, ParseWholeNumber(Db().GetKeyName(child).c_str(), 10, 0),
+                                ParseWholeNumber(Db().GetStr(child, u"ID").c_str(), 10, 0)});
             pending.push_back(child);
         }
     }
@@ -88,9 +91,9 @@ int32_t KeyBelow(int32_t key, std::initializer_list<const char16_t*> path) {
 
 // The highest id a file or folder of the project holds.
 int32_t HighestFileId(int32_t projectKey) {
-    return std::max({HighestNumericName(KeyBelow(projectKey, {u"MakeEnv", u"SrcFileList"})),
-                     HighestNumericName(KeyBelow(projectKey, {u"View", u"CustomView"})),
-                     HighestNumericName(KeyBelow(projectKey, {u"MakeEnv", u"View", u"CustomView"}))});
+    return std::max({HighestIdBelow(KeyBelow(projectKey, {u"MakeEnv", u"SrcFileList"})),
+                     HighestIdBelow(KeyBelow(projectKey, {u"View", u"CustomView"})),
+                     HighestIdBelow(KeyBelow(projectKey, {u"MakeEnv", u"View", u"CustomView"}))});
 }
 
 void RecomputeMaxFileId(int32_t projectKey) { Db().SetInt(projectKey, u"MaxFileId", HighestFileId(projectKey)); }
@@ -208,9 +211,10 @@ CKWStr CKWProjects::FolderOf(const CKWStr& name) const {
 
 // --- Create ---
 
-// The checks of Create. With ask, a missing folder is made after the user agreed and an existing file
-// is replaced only after the user agreed (or with /Overwrite); without, nothing is asked or made.
-KWProjectResult CKWProjects::CheckCreate(const KWCreateRequest& request, bool ask, CKWStr& file, bool& overwriting) {
+// The checks of Create. A missing folder is made only after the user agreed, an existing file replaced
+// only after the user agreed (or with /Overwrite); what is not asked is not made.
+KWProjectResult CKWProjects::CheckCreate(const KWCreateRequest& request, CreateQuestions ask, CKWStr& file,
+                                         bool& overwriting) {
     if (!kwproject::IsValidName(request.name.View()))
         return KWProjectResult::Failed(u"Invalid_ProjectName");
     if (!request.noConflictCheck && RecordNamed(request.name) != nullptr)
@@ -225,7 +229,7 @@ KWProjectResult CKWProjects::CheckCreate(const KWCreateRequest& request, bool as
     if (folderExists)
         if (const auto problem = kwproject::ProjectFileProblem(file))
             return KWProjectResult::Failed(*problem);
-    if (!ask)
+    if (ask == CreateQuestions::None)
         return {};
     if (!folderExists) {
         if (AskProjectQuestion(u"Specified_folder_does_not_exist_create") != KWAnswer::Yes)
@@ -237,7 +241,7 @@ KWProjectResult CKWProjects::CheckCreate(const KWCreateRequest& request, bool as
         if (const auto problem = kwproject::ProjectFileProblem(file))
             return KWProjectResult::Failed(*problem);
     }
-    if (overwriting && !request.overwrite &&
+    if (ask == CreateQuestions::All && overwriting && !request.overwrite &&
         AskProjectQuestion(u"Same_ProjectFileName_Exists_OK_to_Overwrite") != KWAnswer::Yes)
         return KWProjectResult::Refused();
     return {};
@@ -246,9 +250,12 @@ KWProjectResult CKWProjects::CheckCreate(const KWCreateRequest& request, bool as
 KWProjectResult CKWProjects::CreateCheck(const KWCreateRequest& request, CKWStr& answer) {
     CKWStr file;
     bool overwriting = false;
-    const KWProjectResult checked = CheckCreate(request, false, file, overwriting);
-    answer = !checked.Done() ? checked.message : CKWStr(overwriting ? u"overwrite" : u"true");
-    return checked.Done() ? KWProjectResult{overwriting ? 1 : kKWDone, {}} : checked;
+    const KWProjectResult checked = CheckCreate(request, CreateQuestions::Folder, file, overwriting);
+    if (!checked.Done())
+        answer = checked.message.IsEmpty() ? CKWStr(u"false") : checked.message;
+    else
+        answer = CKWStr(overwriting ? u"overwrite" : u"true");
+    return checked.Done() ? KWProjectResult{overwriting ? 1 : kKWDone, {}, {}} : checked;
 }
 
 // A template's "SampleSrc" ("<folder>,<sub-folder>"): that set of sample sources, brought up to date in
@@ -306,7 +313,7 @@ static int32_t FillProjectKey(const KWCreateRequest& request, const CKWStr& fold
 KWProjectResult CKWProjects::CreateSkeleton(const KWCreateRequest& request, CKWStr& triple) {
     CKWStr file;
     bool overwriting = false;
-    if (const KWProjectResult checked = CheckCreate(request, false, file, overwriting); !checked.Done())
+    if (const KWProjectResult checked = CheckCreate(request, CreateQuestions::None, file, overwriting); !checked.Done())
         return checked;
     if (RecordNamed(request.name) != nullptr) // an open project's key is never made over
         return KWProjectResult::Failed(u"Same_Project_Name_Exists");
@@ -323,7 +330,7 @@ KWProjectResult CKWProjects::Create(const KWCreateRequest& request, bool intoGro
         return KWProjectResult::Refused();
     CKWStr file;
     bool overwriting = false;
-    if (const KWProjectResult checked = CheckCreate(request, true, file, overwriting); !checked.Done())
+    if (const KWProjectResult checked = CheckCreate(request, CreateQuestions::All, file, overwriting); !checked.Done())
         return checked;
     // Modified projects are offered a save first, as before opening.
     if (!QueryClose())
@@ -595,6 +602,7 @@ KWProjectResult CKWProjects::SaveRecord(CKWProjectRecord& record) {
     // A failed write keeps the modified mark, the history and the last project as they were.
     if (!Db().SaveXMLFile(key, file.c_str()))
         return KWProjectResult::Failed(kWriteError);
+    record.ownsFiles = true;
     kwhistory::Add(kwhistory::kProjectFiles, file);
     Unwatched(key, [&] { Db().SetValue(key, u"TimeStamp", kwproject::FileTimeStamp(file).c_str()); });
     kwhistory::SetLastProject(file);
@@ -605,6 +613,8 @@ KWProjectResult CKWProjects::SaveRecord(CKWProjectRecord& record) {
 }
 
 void CKWProjects::WriteUserFile(const CKWProjectRecord& record) {
+    if (!record.ownsFiles)
+        return;
     const CKWStr name = NameOf(record);
     const CKWStr folder = ::FolderOf(record);
     const CKWStr file = kwproject::UserFile(folder.View(), name.View());
@@ -617,7 +627,7 @@ void CKWProjects::WriteUserFile(const CKWProjectRecord& record) {
         Db().SaveXMLFile(settings, file.c_str());
 }
 
-KWProjectResult CKWProjects::SaveAs(const CKWStr& name, const CKWStr& newName, const CKWStr& givenFolder) {
+KWProjectResult CKWProjects::SaveAs(const CKWStr& name, const CKWStr& newName, const CKWStr& givenFolder, bool overwrite) {
     CKWProjectRecord* record = name.IsEmpty() ? Manager().Find(0) : RecordNamed(name);
     if (record == nullptr)
         return KWProjectResult::Failed(kNotOpen);
@@ -629,8 +639,14 @@ KWProjectResult CKWProjects::SaveAs(const CKWStr& name, const CKWStr& newName, c
     const CKWStr oldFolder = ::FolderOf(*record);
     const CKWStr folder = givenFolder.IsEmpty() ? oldFolder : kwpath::WithoutTrailingSeparator(kwpath::WithSlashes(givenFolder.View()).View());
     // Checked before anything is renamed: a save as that cannot be written changes nothing.
-    if (const auto problem = kwproject::ProjectFileProblem(kwproject::ProjectFile(folder.View(), newName.View())))
+    const CKWStr target = kwproject::ProjectFile(folder.View(), newName.View());
+    if (const auto problem = kwproject::ProjectFileProblem(target))
         return KWProjectResult::Failed(*problem);
+    // Another project's files are not replaced unasked; the project's own file is simply saved again.
+    if (!overwrite && !kwpath::SamePath(target.View(), FileOf(*record).View()))
+        for (const CKWStr& taken : {target, kwproject::UserFile(folder.View(), newName.View())})
+            if (kwproject::FileExists(taken))
+                return KWProjectResult::Failed(u"Project_File_Exists_Not_Overwritten", taken);
     Db().SetInt(record->projectKey, u"ProjectInitializing", 1);
     for (const KWRoot root : {KWRoot::Proj, KWRoot::Dft, KWRoot::View, KWRoot::Read, KWRoot::Write})
         if (const int32_t key = RootKey(root, oldName); key != 0)

@@ -13,14 +13,18 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 struct KWProjectResult {
     int32_t code = kKWDone;
     CKWStr message; // a dictionary name
+    CKWStr subject; // what the message is about (a file), shown after it; may be empty
 
-    static KWProjectResult Failed(const char16_t* message) { return {kKWRefused, CKWStr(message)}; }
-    static KWProjectResult Refused() { return {kKWRefused, {}}; }
+    static KWProjectResult Failed(const char16_t* message, CKWStr subject = {}) {
+        return {kKWRefused, CKWStr(message), std::move(subject)};
+    }
+    static KWProjectResult Refused() { return {kKWRefused, {}, {}}; }
     bool Done() const { return code >= 0; }
 };
 
@@ -45,7 +49,8 @@ public:
     // /Create and /CreateAdd: the checks, a new group for /Create, the project from its template (the
     // skeleton while no template is found), opened and saved.
     KWProjectResult Create(const KWCreateRequest& request, bool intoGroup);
-    // The checks of Create: "true", "overwrite" (code 1) or the message (-10).
+    // The checks of Create, a missing folder made after the user agreed: "true", "overwrite" (code 1),
+    // the message (-10), or "false" (-10) when the user declined.
     KWProjectResult CreateCheck(const KWCreateRequest& request, CKWStr& answer);
     // /CreateSkeleton: the database part only; answers the project triple.
     KWProjectResult CreateSkeleton(const KWCreateRequest& request, CKWStr& triple);
@@ -58,7 +63,9 @@ public:
     // /AttachDBOpen and /AttachDBInit: a project whose key the group loaded into \DB_Proj.
     KWProjectResult Attach(const CKWStr& name, OpenMode mode);
     KWProjectResult Save(const CKWStr& name);
-    KWProjectResult SaveAs(const CKWStr& name, const CKWStr& newName, const CKWStr& folder);
+    // The project saved under newName into folder (empty: its own). The project file or per-user file of
+    // another project there is replaced only with overwrite.
+    KWProjectResult SaveAs(const CKWStr& name, const CKWStr& newName, const CKWStr& folder, bool overwrite);
     KWProjectResult Change(const CKWStr& name);
     // /Close and /Remove: one project by name, or every project when name is empty.
     KWProjectResult Close(const CKWStr& name, bool remove, bool deleteFiles);
@@ -101,7 +108,10 @@ private:
     // Opens file, loaded into scratch already unless creating.
     KWProjectResult OpenFile(const CKWStr& file, OpenMode mode, const KWCreateRequest* create,
                              std::optional<int32_t> scratch);
-    KWProjectResult CheckCreate(const KWCreateRequest& request, bool ask, CKWStr& file, bool& overwriting);
+    // What the checks of Create ask: nothing, only about a missing folder (made on Yes), or that and
+    // about replacing an existing file.
+    enum class CreateQuestions { None, Folder, All };
+    KWProjectResult CheckCreate(const KWCreateRequest& request, CreateQuestions ask, CKWStr& file, bool& overwriting);
     // Open step 1: the project's linked group opened in its place; nothing when it has none.
     std::optional<KWProjectResult> OpenLinkedGroup(const CKWStr& file);
     // After a create: a group nobody saved, or a temporary one, written automatically in the project's

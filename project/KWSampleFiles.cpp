@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 namespace kwsample {
@@ -132,10 +135,53 @@ std::vector<CKWStr> List(const KWSampleFilter& filter) {
     return files;
 }
 
+namespace {
+
+// The text with each line '#include "<name>"' naming a renamed file changed to name its new name.
+std::string RewriteIncludes(std::string_view text, const std::map<std::string, std::string>& renamed) {
+    std::string rewritten;
+    rewritten.reserve(text.size());
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size() - 1) + 1;
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end);
+        // '#', "include" and the opening quote, blanks allowed between as the preprocessor allows them.
+        std::size_t at = 0;
+        const auto skipBlanks = [&] {
+            while (at < line.size() && isBlank(line[at]))
+                ++at;
+        };
+        skipBlanks();
+        bool directive = at < line.size() && line[at] == '#';
+        if (directive) {
+            ++at;
+            skipBlanks();
+            directive = line.substr(at, 7) == "include";
+            at += 7;
+            skipBlanks();
+            directive = directive && at < line.size() && line[at] == '"';
+        }
+        const std::size_t close = directive ? line.find('"', at + 1) : std::string_view::npos;
+        const auto found = close != std::string_view::npos ? renamed.find(std::string(line.substr(at + 1, close - at - 1))) : renamed.end();
+        if (found == renamed.end()) {
+            rewritten += line;
+            continue;
+        }
+        rewritten += line.substr(0, at + 1);
+        rewritten += found->second;
+        rewritten += line.substr(close);
+    }
+    return rewritten;
+}
+
+} // namespace
+
 std::vector<CKWStr> CopyInto(const KWSampleFilter& filter, const CKWStr& folder, bool& failed) {
     failed = false;
     const CKWStr target = WithSlash(folder);
     std::vector<CKWStr> made;
+    std::map<std::string, std::string> renamed; // "uart.h" -> "uart1.h": each sample's own name to its copy's
     for (const CKWStr& source : List(filter)) {
         const std::u16string_view name = source.View().substr(UserFolder().Length());
         const std::vector<std::u16string_view> fields = Fields(name);
@@ -149,13 +195,24 @@ std::vector<CKWStr> CopyInto(const KWSampleFilter& filter, const CKWStr& folder,
             if (fs::exists(fs::symlink_status(PathOf(copy)))) // a dangling link takes its name too
                 continue;
             copied = CopyFileAtomically(source, copy, false);
-            if (copied)
+            if (copied) {
                 made.push_back(copy);
+                renamed[(CKWStr(fields[4]) + extension).ToUtf8()] = CKWStr(copy.View().substr(target.Length())).ToUtf8();
+            }
             else if (!fs::exists(fs::symlink_status(PathOf(copy))))
                 break; // it could not be written: the next number would fail the same way
             // else the name was taken meanwhile: the next one is tried
         }
         failed = failed || !copied;
+    }
+    // A sample includes its companions by their own names ("uart.h"); its copy names theirs ("uart1.h"),
+    // so that the copies build together. Only copies just made are rewritten, and only where they change.
+    for (const CKWStr& copy : made) {
+        std::string content;
+        if (!ReadWholeFile(copy.ToUtf8(), content, kLargestSample))
+            continue;
+        if (const std::string rewritten = RewriteIncludes(content, renamed); rewritten != content)
+            failed = !ReplaceFile(copy.ToUtf8(), rewritten) || failed;
     }
     return made;
 }

@@ -37,8 +37,9 @@ bool Matches(std::u16string_view fileName, const KWSampleFilter& filter);
 std::vector<CKWStr> List(const KWSampleFilter& filter);
 
 // A copy of each matching sample into folder as "<body><n><ext>" with the smallest free n from 1 to
-// 999; a sample whose 999 names are all taken is not copied (nothing is replaced). The copies made;
-// failed tells whether any copy could not be made.
+// 999; a sample whose 999 names are all taken is not copied (nothing is replaced). A copy's lines
+// '#include "<body><ext>"' that name another sample copied with it name that one's copy, so the copies
+// build together as the samples do. The copies made; failed tells whether any copy could not be made.
 std::vector<CKWStr> CopyInto(const KWSampleFilter& filter, const CKWStr& folder, bool& failed);
 
 // A folder or sub-folder argument stays inside the sample folder: no "/", "\" or "..".

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -88,13 +89,18 @@ KWSearchPathEdit CKWSearchPath::Store(std::vector<CKWStr> folders) {
     return {nullptr, CKWStr(), true};
 }
 
+// Each folder is looked up among those listed by its comparison key: a thousand folders at once cost
+// a thousand look-ups, not half a million comparisons.
 KWSearchPathEdit CKWSearchPath::Add(const std::vector<CKWStr>& folders) {
     std::lock_guard lock(CKWProjectManager::Instance().Lock());
     std::vector<CKWStr> list = m_record.searchPath;
+    std::unordered_set<std::u16string> listed;
+    for (const CKWStr& folder : list)
+        listed.insert(kwpath::ComparisonKey(folder.View()));
     for (const CKWStr& folder : folders) {
         if (const char16_t* problem = FolderProblem(folder.View()))
             return Refused(problem);
-        if (Listed(list, folder.View()))
+        if (!listed.insert(kwpath::ComparisonKey(folder.View())).second)
             return Refused(u"SearchPath_Folder_Listed", folder);
         list.push_back(folder);
     }

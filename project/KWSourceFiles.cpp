@@ -8,6 +8,7 @@
 #include "services/KWStrDic.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <unordered_set>
 
@@ -257,18 +258,28 @@ KWFileClass CKWSourceFiles::ClassOf(const KWSourceFile& file) const {
 }
 
 // A hand-edited project may disagree with its "MaxFileId": an id already taken would merge two entries.
+// Ids go on above the count; once the count has reached the top of the range (an entry keyed
+// 2147483647), the lowest free id is taken and the count stays where it is, above every id in use.
 int32_t CKWSourceFiles::NextPsid() {
     std::unordered_set<int32_t> folders;
     if (const int32_t custom = CustomViewKey(false); custom != 0)
         for (const int32_t root : Db().GetKeyIdList(custom))
             for (const int32_t id : FolderIdsBelow(root))
                 folders.insert(id);
-    int32_t next = std::max(Db().GetInt(m_record.projectKey, u"MaxFileId", 0), 0) + 1;
-    while (m_record.sourceFiles.byPsid.contains(next) || folders.contains(next) ||
-           Db().GetKeyIdByName(m_record.srcFileListKey, Decimal(next).c_str()) != 0)
-        ++next;
-    Db().SetInt(m_record.projectKey, u"MaxFileId", next);
-    return next;
+    const auto taken = [&](int32_t id) {
+        return m_record.sourceFiles.byPsid.contains(id) || folders.contains(id) ||
+               Db().GetKeyIdByName(m_record.srcFileListKey, Decimal(id).c_str()) != 0;
+    };
+    const int32_t count = std::max(Db().GetInt(m_record.projectKey, u"MaxFileId", 0), 0);
+    for (int32_t next = count; next < INT32_MAX;)
+        if (!taken(++next)) {
+            Db().SetInt(m_record.projectKey, u"MaxFileId", next);
+            return next;
+        }
+    int32_t lowest = 1; // fewer entries than ids: one is free
+    while (taken(lowest))
+        ++lowest;
+    return lowest;
 }
 
 const KWSourceFile& CKWSourceFiles::Add(const CKWStr& stored, int32_t folderId, std::u16string_view givenType) {

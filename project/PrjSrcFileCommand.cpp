@@ -31,6 +31,9 @@ namespace {
 
 std::span<const KWSubCommand> Forms();
 
+// The message for a name that holds a quote the command line cannot carry.
+constexpr char16_t kNotCarried[] = u"Name_Quote_Not_Carried";
+
 constexpr const char16_t* kOptionWords[] = {u"/NoCheck", u"/F", u"/Other", u"/Win", u"/Refresh"};
 constexpr const char16_t* kValuePrefixes[] = {u"/Logical=", u"/Type=",      u"/Folderid=",   u"/ProjId=",
                                               u"/Psid=",    u"/Dsid=",      u"/DB=",         u"/ProjName=",
@@ -288,6 +291,10 @@ int32_t New(const KWCommandCall& call) {
     const CKWStr type = OptionValue(call, u"/Type=");
     std::vector<CKWStr> words = Words(call);
     CKWStr name = words.empty() ? ChosenNewFile(type.View()) : words.front();
+    if (name.View().find(u'"') != std::u16string_view::npos) { // the notifications could not name it
+        ShowProjectMessage(CKWStr(kNotCarried), {name});
+        return kKWRefused;
+    }
     const std::optional<int32_t> folder = TargetFolder(files, call);
     const std::optional<CKWStr> absolute = name.IsEmpty() ? std::nullopt : files.Absolute(name.View());
     if (!absolute || !folder || !NamesAFile(files.StoredForm(absolute->View()), *absolute))
@@ -551,7 +558,17 @@ constexpr KWSubCommand kForms[] = {
 };
 int32_t UnknownWord(const KWCommandCall&) { return kKWRefused; }
 
-constexpr KWCommandTable kTable{kForms, &UnknownWord};
+// Before any form: a name the line cannot carry is refused, named as it was written, rather than a
+// different file taken in its place.
+int32_t NamesCarriedFirst(const KWCommandCall& call) {
+    if (const std::vector<CKWStr> uncarried = UncarriedWords(call, {Forms(), kOptionWords, kValuePrefixes}); !uncarried.empty()) {
+        ShowProjectMessage(CKWStr(kNotCarried), uncarried);
+        return kKWRefused;
+    }
+    return KWFindForm(kForms, call.tokens, &UnknownWord)(call);
+}
+
+constexpr KWCommandTable kTable{{}, &NamesCarriedFirst};
 
 std::span<const KWSubCommand> Forms() { return kForms; }
 

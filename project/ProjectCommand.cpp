@@ -113,14 +113,15 @@ int32_t Save(const KWCommandCall& call) {
     CKWStr name = Subject(call);
     if (name.IsEmpty())
         name = KWDatabase().GetStr(KWDatabase().Root(KWRoot::Proj), u"CurProj");
-    return AnswerProjectResult(call, Projects().SaveAs(name, name, folder));
+    return AnswerProjectResult(call, Projects().SaveAs(name, name, folder, HasWord(call, u"/Overwrite")));
 }
 
 // Without /New= the new file is chosen in the save dialog; an existing file is replaced only after the
 // user agreed.
 int32_t SaveAs(const KWCommandCall& call) {
     if (const CKWStr newName = OptionValue(call, u"/New="); !newName.IsEmpty())
-        return AnswerProjectResult(call, Projects().SaveAs(Subject(call), newName, OptionValue(call, u"/Path=")));
+        return AnswerProjectResult(call, Projects().SaveAs(Subject(call), newName, OptionValue(call, u"/Path="),
+                                                           HasWord(call, u"/Overwrite")));
     const CKWStr file = ChosenProjectFile(u"Project_Save_as", true);
     if (file.IsEmpty())
         return kKWRefused;
@@ -133,7 +134,7 @@ int32_t SaveAs(const KWCommandCall& call) {
     SendAsHost(u"KWFolder", remember.c_str());
     if (kwproject::FileExists(file) && AskProjectQuestion(u"File_already_exists_overwrite") != KWAnswer::Yes)
         return kKWRefused;
-    return AnswerProjectResult(call, Projects().SaveAs(Subject(call), kwproject::NameOfFile(file.View()), folder));
+    return AnswerProjectResult(call, Projects().SaveAs(Subject(call), kwproject::NameOfFile(file.View()), folder, true));
 }
 
 int32_t Remove(const KWCommandCall& call) {

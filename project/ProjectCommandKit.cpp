@@ -12,6 +12,8 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -86,33 +88,118 @@ bool HasWord(const KWCommandCall& call, const char16_t* word) { return call.toke
 
 int32_t AnswerProjectResult(const KWCommandCall& call, const KWProjectResult& outcome) {
     if (!outcome.message.IsEmpty()) {
-        if (HasWord(call, u"/Win"))
-            ShowProjectMessage(outcome.message);
-        else
+        if (HasWord(call, u"/Win")) {
+            ShowProjectMessage(outcome.message, outcome.subject.IsEmpty() ? std::vector<CKWStr>{} : std::vector{outcome.subject});
+        } else {
             call.result = CKWStrDic::Instance().Translate(outcome.message.View());
+            if (!outcome.subject.IsEmpty()) {
+                call.result += u" ";
+                call.result += outcome.subject.View();
+            }
+        }
     }
     return outcome.code;
 }
 
+namespace {
+
+bool IsOptionWord(const KWCommandCall& call, const KWWordRules& rules, int i) {
+    for (const KWSubCommand& form : rules.forms)
+        if (call.tokens.TokenIs(i, form.word))
+            return true;
+    for (const char16_t* word : rules.switches)
+        if (call.tokens.TokenIs(i, word))
+            return true;
+    const CKWStr trimmed(TrimBlanks(call.Token(i)));
+    for (const char16_t* prefix : rules.prefixes)
+        if (StartsWithNoCase(trimmed.c_str(), prefix))
+            return true;
+    return false;
+}
+
+bool IsQuote(char16_t c) { return c == u'"' || c == u'\''; }
+bool IsOpeningBracket(char16_t c) { return c == u'(' || c == u'[' || c == u'{'; }
+bool IsClosingBracket(char16_t c) { return c == u')' || c == u']' || c == u'}'; }
+
+// A comma-separated word of a line as it was written, and whether the splitting dropped a quote of it
+// other than the pair around the whole word.
+struct KWWrittenWord {
+    std::u16string_view text;
+    bool quoteDropped = false;
+};
+
+// The words of line, cut where the splitting of command lines cuts them (quotes and brackets keep
+// their commas).
+std::vector<KWWrittenWord> WrittenWords(std::u16string_view line) {
+    std::vector<KWWrittenWord> words;
+    if (line.empty())
+        return words;
+    std::size_t start = 0;
+    bool dropped = false, atStart = true;
+    int depth = 0;
+    for (std::size_t i = 0; i < line.size();) {
+        const char16_t c = line[i];
+        if (depth > 0) {
+            depth += IsOpeningBracket(c) ? 1 : IsClosingBracket(c) ? -1 : 0;
+            ++i;
+            continue;
+        }
+        if (IsQuote(c)) {
+            const std::size_t close = line.find(c, i + 1);
+            if (!atStart && close == i + 1) {
+                i += 2; // a doubled quote: one stays in the word
+                continue;
+            }
+            if (atStart && close != std::u16string_view::npos) {
+                // The pair around the word, as long as only blanks follow it.
+                std::size_t after = close + 1;
+                while (after < line.size() && IsBlank(line[after]))
+                    ++after;
+                dropped = dropped || (after < line.size() && line[after] != u',');
+            } else {
+                dropped = true;
+            }
+            atStart = false;
+            i = close == std::u16string_view::npos ? line.size() : close + 1;
+            continue;
+        }
+        if (c == u',') {
+            words.push_back({TrimBlanks(line.substr(start, i - start)), dropped});
+            start = ++i;
+            dropped = false;
+            atStart = true;
+            continue;
+        }
+        if (IsOpeningBracket(c))
+            depth = 1;
+        if (!(atStart && IsBlank(c)))
+            atStart = false;
+        ++i;
+    }
+    words.push_back({TrimBlanks(line.substr(start)), dropped});
+    return words;
+}
+
+} // namespace
+
 std::vector<CKWStr> PlainWords(const KWCommandCall& call, const KWWordRules& rules) {
-    const auto isOption = [&](int i) {
-        for (const KWSubCommand& form : rules.forms)
-            if (call.tokens.TokenIs(i, form.word))
-                return true;
-        for (const char16_t* word : rules.switches)
-            if (call.tokens.TokenIs(i, word))
-                return true;
-        const CKWStr trimmed(TrimBlanks(call.Token(i)));
-        for (const char16_t* prefix : rules.prefixes)
-            if (StartsWithNoCase(trimmed.c_str(), prefix))
-                return true;
-        return false;
-    };
     std::vector<CKWStr> words;
     for (int i = 0; i < call.Count(); ++i)
-        if (CKWStr word = UnquotedWord(call.Token(i)); !word.IsEmpty() && !isOption(i))
+        if (CKWStr word = UnquotedWord(call.Token(i)); !word.IsEmpty() && !IsOptionWord(call, rules, i))
             words.push_back(std::move(word));
     return words;
+}
+
+std::vector<CKWStr> UncarriedWords(const KWCommandCall& call, const KWWordRules& rules) {
+    std::vector<CKWStr> uncarried;
+    const std::vector<KWWrittenWord> written = WrittenWords(call.arguments);
+    for (int i = 0; i < call.Count(); ++i) {
+        const bool dropped = std::size_t(i) < written.size() && written[std::size_t(i)].quoteDropped;
+        const bool holdsQuote = std::u16string_view(call.Token(i)).find(u'"') != std::u16string_view::npos;
+        if ((dropped || holdsQuote) && !IsOptionWord(call, rules, i))
+            uncarried.emplace_back(std::size_t(i) < written.size() ? written[std::size_t(i)].text : std::u16string_view(call.Token(i)));
+    }
+    return uncarried;
 }
 
 CKWStr SubjectWord(const KWCommandCall& call, const KWWordRules& rules) {

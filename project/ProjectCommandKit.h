@@ -29,6 +29,10 @@ struct KWWordRules {
 std::vector<CKWStr> PlainWords(const KWCommandCall& call, const KWWordRules& rules);
 // The first of them: the name or file a form works on; empty when there is none.
 CKWStr SubjectWord(const KWCommandCall& call, const KWWordRules& rules);
+// The words that are no options whose names the line cannot carry, as written: a quote inside a name
+// is dropped by the splitting (only a pair around the whole word is taken off), and one that stays
+// would break the quoted names of the notifications.
+std::vector<CKWStr> UncarriedWords(const KWCommandCall& call, const KWWordRules& rules);
 
 enum class KWGuardOutcome { Go, Stop, Later };
 enum class KWGuards { BuildOnly, BuildAndDebug };

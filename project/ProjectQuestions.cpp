@@ -92,3 +92,9 @@ bool AskYesText(std::u16string_view text, std::u16string_view caption) {
     return SendAsHost(u"KWMsgBox", TextBox(u"/ERROR,/YesNo,\"", text, caption).c_str(), &answer) >= 0 &&
            EqualsNoCase(answer.c_str(), u"Yes");
 }
+
+bool AskYesQuestion(std::u16string_view text) {
+    CKWStr answer;
+    return SendAsHost(u"KWMsgBox", TextBox(u"/QUESTION,/YesNo,\"", text, kCaption).c_str(), &answer) >= 0 &&
+           EqualsNoCase(answer.c_str(), u"Yes");
+}

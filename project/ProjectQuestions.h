@@ -25,3 +25,6 @@ void ShowMessageText(std::u16string_view text, std::u16string_view caption);
 // A text as it stands asked with Yes and No and the stop icon; true for Yes. A box that cannot be shown
 // answers No.
 bool AskYesText(std::u16string_view text, std::u16string_view caption);
+// A text as it stands asked with Yes and No and the question icon under the caption "Kilnworks"; true
+// for Yes. A box that cannot be shown answers No.
+bool AskYesQuestion(std::u16string_view text);

@@ -143,10 +143,19 @@ CKWStr Normalized(std::u16string_view absolutePath) {
     return CKWStr(text.empty() ? std::u16string(u"/") : text);
 }
 
-bool SamePath(std::u16string_view a, std::u16string_view b) {
-    if (IsAbsolute(a) != IsAbsolute(b))
-        return false;
-    return IsAbsolute(a) ? Normalized(a) == Normalized(b) : Segments(a) == Segments(b);
+std::u16string ComparisonKey(std::u16string_view path) {
+    if (IsAbsolute(path))
+        return Normalized(path).Text();
+    // Segments hold no separator, so the joined text never begins with one, as an absolute key does.
+    std::u16string key;
+    for (const std::u16string_view segment : Segments(path)) {
+        if (!key.empty())
+            key += u'/';
+        key += segment;
+    }
+    return key;
 }
+
+bool SamePath(std::u16string_view a, std::u16string_view b) { return ComparisonKey(a) == ComparisonKey(b); }
 
 } // namespace kwpath

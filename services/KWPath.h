@@ -5,6 +5,7 @@
 #include "core/KWStr.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kwpath {
@@ -25,6 +26,8 @@ std::optional<CKWStr> Combine(std::u16string_view base, std::u16string_view name
 std::optional<CKWStr> Relative(std::u16string_view base, std::u16string_view file);
 // The same path, separators and "." / ".." parts aside.
 bool SamePath(std::u16string_view a, std::u16string_view b);
+// A text equal for two paths exactly when SamePath holds: for sets and maps of paths.
+std::u16string ComparisonKey(std::u16string_view path);
 // The absolute path with "." and ".." parts resolved and no trailing separator ("/" for the root).
 CKWStr Normalized(std::u16string_view absolutePath);
 

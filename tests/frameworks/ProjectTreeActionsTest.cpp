@@ -62,7 +62,7 @@ TEST_F(ProjectTree, ActionsSendTheirLines) {
         {u"addsrcfolder", myFolder, {u"Sub Folder"}, {}, u"",
          {u"KWPrjSrcFile /AddLogicalFolder,/ProjId=" + id + u"," + mf + u",\"Sub Folder\"", kUpdate}},
         {u"addotherfolder", first->projectKey, {u"More"}, {}, u"", {u"KWPrjSrcFile /AddLogicalFolder,/ProjId=" + id + u",2,\"More\"", kUpdate}},
-        {u"deletefolder", myFolder, {}, {}, u"", {u"KWPrjSrcFile /DeleteLogicalFolder,/ProjId=" + id + u"," + mf, kUpdate}},
+        {u"deletefolder", sub, {}, {}, u"", {u"KWPrjSrcFile /DeleteLogicalFolder,/ProjId=" + id + u"," + N(db.GetInt(sub, u"ID", 0)), kUpdate}},
         {u"renamefolder", myFolder, {u"Your Folder"}, {}, u"",
          {u"KWPrjSrcFile /RenameLogicalFolder,/ProjId=" + id + u"," + mf + u",\"Your Folder\"", kUpdate}},
         {u"ExportProj", first->projectKey, {}, {}, u"", {u"KWShowImportExport /export,\"a, b\""}},
@@ -82,6 +82,31 @@ TEST_F(ProjectTree, ActionsSendTheirLines) {
         EXPECT_EQ(Received(), c.lines);
         EXPECT_EQ(redrawn.empty(), std::find(c.lines.begin(), c.lines.end(), kUpdate) == c.lines.end());
     }
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+// A folder that holds files, in it or in a folder below it, goes only after the user agreed to take
+// them out of the project, from its menu item as with the Delete key; an empty one goes at once.
+TEST_F(ProjectTree, DeletingAFolderWithFilesAsksFirst) {
+    CKWSourceFiles files(*first);
+    files.Add(CKWStr(u"./d.c"), files.FolderIdOf(sub), u"");
+    const int32_t empty = files.AddFolder(files.RootKey(false), CKWStr(u"Empty"));
+    const std::u16string question =
+        u"Delete the folder My Folder and take the 3 files in it out of the project? The files stay on the disk.";
+    for (const char16_t* action : {u"deletefolder", u"delete"}) {
+        SCOPED_TRACE(Utf16ToUtf8(action));
+        script->boxes.clear();
+        script->answers.push_back({How::Button, u"No(&N)"});
+        EXPECT_EQ(actions.Run(action, Node(myFolder)), u"");
+        EXPECT_EQ(Received(), Lines{});
+        EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{question});
+    }
+    script->answers.push_back({How::Button, u"Yes(&Y)"});
+    EXPECT_EQ(actions.Run(u"delete", Node(myFolder)), u"0");
+    EXPECT_EQ(Received(), (Lines{u"KWPrjSrcFile /DeleteLogicalFolder,/ProjId=" + id + u"," + mf, kUpdate}));
+    script->boxes.clear();
+    EXPECT_EQ(actions.Run(u"delete", Node(empty)), u"0");
+    EXPECT_EQ(Received(), (Lines{u"KWPrjSrcFile /DeleteLogicalFolder,/ProjId=" + id + u"," + N(db.GetInt(empty, u"ID", 0)), kUpdate}));
     EXPECT_TRUE(BoxTexts().empty());
 }
 

@@ -219,9 +219,8 @@ TEST_F(SupportLog, CopiesOnlyTheStudiosOwnFilesPrivatelyAndNamesThem) {
     fs::create_symlink(key, project / "board.env");
     const fs::path user = home / "user";
     SetApp(u"UserDir", Wide(user / "").c_str());
-    fs::create_directories(user / "conf");
     fs::create_directories(user / "Conf");
-    WriteText(user / "conf" / "KWX5Customize_User1.conf", "<customize/>");
+    WriteText(user / "Conf" / "KWX5Customize_User1.conf", "<customize/>");
     WriteText(user / "Conf" / "SystemCmdLog.txt", "make: done");
     fs::create_directories(Files());
     fs::permissions(Files(), fs::perms(0755));
@@ -260,7 +259,7 @@ TEST_F(SupportLog, CopiesOnlyTheStudiosOwnFilesPrivatelyAndNamesThem) {
             EXPECT_EQ(entry.status().permissions(), fs::perms::owner_read | fs::perms::owner_write);
         }
         EXPECT_EQ(fs::exists(Files() / "Demo.mak"), test.copied);
-        std::vector<std::u16string> copied = {Wide(project / "Demo.kwp5"), Wide(user / "conf" / "KWX5Customize_User1.conf")};
+        std::vector<std::u16string> copied = {Wide(project / "Demo.kwp5"), Wide(user / "Conf" / "KWX5Customize_User1.conf")};
         if (test.copied)
             copied.push_back(Wide(project / "Demo.mak"));
         copied.push_back(Wide(user / "Conf" / "SystemCmdLog.txt"));

@@ -7,6 +7,7 @@
 #include "core/KWUnicode.h"
 #include "host/TimerCallbacks.h"
 #include "project/KWFileHistory.h"
+#include "project/KWProjectFiles.h"
 #include "project/KWProjectManager.h"
 #include "services/KWEventLoop.h"
 
@@ -452,6 +453,89 @@ TEST_F(Projects, HistoryKeepsTheNewestTwentyExistingFiles) {
     fs::remove(folder + "/other20.kwp5"); // a file that is gone is no longer offered
     files = kwhistory::Files(kwhistory::kProjectFiles);
     EXPECT_EQ(files.back().ToUtf8(), folder + "/main.kwp5");
+}
+
+// A save under another name or into another folder never replaces another project's file or per-user
+// file unasked: refused with the message naming the file, unless /Overwrite is given.
+TEST_F(Projects, SaveAsLeavesAnotherProjectsFilesUnlessTold) {
+    ASSERT_EQ(Create(u"One").code, 0);
+    const std::string elsewhere = folder + "/elsewhere";
+    fs::create_directories(elsewhere);
+    const std::string otherProject = folder + "/Two.kwp5";
+    const std::string otherSettings = kwproject::UserFile(Folder(), u"Three").ToUtf8();
+    const std::string sameNameElsewhere = elsewhere + "/One.kwp5";
+    for (const std::string& file : {otherProject, otherSettings, sameNameElsewhere})
+        std::ofstream(file) << "theirs";
+    const auto text = [](const std::string& file) {
+        std::stringstream content;
+        content << std::ifstream(file).rdbuf();
+        return content.str();
+    };
+    const struct {
+        std::u16string line;
+        std::string taken;
+    } cases[] = {
+        {u"KWProject /SaveAs,One,/New=Two", otherProject},
+        {u"KWProject /SaveAs,One,/New=Three", otherSettings},
+        {u"KWProject /Save,One,/Path=" + Utf8ToUtf16(elsewhere), sameNameElsewhere},
+        {u"KWProject /SaveAs,One,/New=One,/Path=" + Utf8ToUtf16(elsewhere), sameNameElsewhere},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.line));
+        const KWRunResult answer = Run(c.line.c_str());
+        EXPECT_EQ(answer.code, -10);
+        EXPECT_TRUE(answer.text.starts_with(u"A project file of that name is there already")) << Utf16ToUtf8(answer.text);
+        EXPECT_TRUE(answer.text.ends_with(u" " + Utf8ToUtf16(c.taken))) << Utf16ToUtf8(answer.text);
+        EXPECT_EQ(text(c.taken), "theirs");
+        EXPECT_EQ(Run(u"KWProject").text, u"One," + FileOf(u"One") + u",1,KM32");
+    }
+    EXPECT_EQ(Run((u"KWProject /Save,One,/Path=" + Folder()).c_str()).code, 0); // its own file is saved again
+    ASSERT_EQ(Run(u"KWProject /SaveAs,One,/New=Two,/Overwrite").code, 0);
+    EXPECT_NE(text(otherProject), "theirs");
+    EXPECT_EQ(Run(u"KWProject /CurProj").text, u"Two");
+}
+
+// /CreateCheck asks about a missing folder as /Create does: made on Yes, "false" on No.
+TEST_F(Projects, CreateCheckAsksAboutAMissingFolder) {
+    const std::string missing = folder + "/new/deeper";
+    const std::u16string check = u"KWProject /CreateCheck,Two,/Path=" + Utf8ToUtf16(missing);
+    Answer(How::Button, u"No(&N)");
+    KWRunResult answer = Run(check.c_str());
+    EXPECT_EQ(answer.code, -10);
+    EXPECT_EQ(answer.text, u"false");
+    EXPECT_FALSE(fs::exists(missing));
+    Answer(How::Button, u"Yes(&Y)");
+    answer = Run(check.c_str());
+    EXPECT_EQ(answer.code, 0);
+    EXPECT_EQ(answer.text, u"true");
+    EXPECT_TRUE(fs::is_directory(missing));
+    EXPECT_EQ(script->boxes.size(), 2u);
+    EXPECT_EQ(Run(u"KWProject /GetList").text, u"");
+}
+
+// A skeleton that was never saved owns no file: removing it writes no per-user file, and /DeleteFile
+// leaves another project's file of its name alone.
+TEST_F(Projects, RemovedSkeletonLeavesTheFolderAsItWas) {
+    ASSERT_EQ(Create(u"One").code, 0);
+    std::ofstream(folder + "/Sk.kwp5") << "theirs";
+    ASSERT_EQ(Run((u"KWProject /CreateSkeleton,Sk,/Path=" + Folder() + u",/Series=KM32").c_str()).code, 0);
+    for (int i = 0; i < 2; ++i)
+        Answer(How::Button, u"No(&N)"); // the close query: nothing is saved
+    ASSERT_EQ(Run(u"KWProject /Remove,Sk,/DeleteFile").code, 0);
+    EXPECT_FALSE(fs::exists(kwproject::UserFile(Folder(), u"Sk").ToUtf8()));
+    std::stringstream kept;
+    kept << std::ifstream(folder + "/Sk.kwp5").rdbuf();
+    EXPECT_EQ(kept.str(), "theirs");
+    EXPECT_EQ(Run(u"KWProject /GetList").text, u"One," + FileOf(u"One"));
+}
+
+// The id count starts past the ids the template's logical folders hold, and is read so again.
+TEST_F(Projects, FileIdCountStartsPastTheTemplatesFolders) {
+    ASSERT_EQ(Create(u"One").code, 0); // the empty template: the two roots hold the ids 1 and 2
+    EXPECT_EQ(db.GetInt(db.GetKeyId(u"\\DB_Proj\\One"), u"MaxFileId", 0), 2);
+    ASSERT_EQ(Run(u"KWProject /Close").code, 0);
+    ASSERT_EQ(Run((u"KWProject /Open," + FileOf(u"One")).c_str()).code, 0);
+    EXPECT_EQ(db.GetInt(db.GetKeyId(u"\\DB_Proj\\One"), u"MaxFileId", 0), 2);
 }
 
 } // namespace

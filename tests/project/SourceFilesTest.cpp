@@ -306,4 +306,41 @@ TEST_F(SourceFiles, BadInputChangesNothing) {
     EXPECT_EQ(Run(u"KWPrjSrcFile /List").code, -10); // no project open
 }
 
+// A hand-edited project whose entry is keyed 2147483647: the next files take the lowest free ids, and
+// the count stays above every id in use.
+TEST_F(SourceFiles, AnIdAtTheTopOfTheRangeLeavesTheCountThere) {
+    ASSERT_EQ(Run(u"KWPrjSrcFile /Add,one.c").text.substr(0, 2), u"3,");
+    ASSERT_EQ(Run(u"KWProject /Save").code, 0);
+    std::string project = ReadFileText(folder + "/Demo.kwp5");
+    const std::size_t entry = project.find("<key n=\"3\">");
+    ASSERT_NE(entry, std::string::npos);
+    project.replace(entry, 11, "<key n=\"2147483647\">");
+    std::ofstream(folder + "/Demo.kwp5", std::ios::trunc) << project;
+    ASSERT_EQ(Run(u"KWProject /Close").code, 0);
+    ASSERT_EQ(Run((u"KWProject /Open," + FileOf(u"Demo")).c_str()).code, 0);
+    EXPECT_EQ(Run(u"KWPrjSrcFile /Add,two.c").text.substr(0, 2), u"3,");
+    EXPECT_EQ(Run(u"KWPrjSrcFile /Add,three.c").text.substr(0, 2), u"4,");
+    EXPECT_EQ(Run(u"KWPrjSrcFile /ListPsid").text, u"2147483647,./one.c\n3,./two.c\n4,./three.c");
+    EXPECT_EQ(db.GetInt(db.GetKeyId(u"\\DB_Proj\\Demo"), u"MaxFileId", 0), 2147483647);
+}
+
+// A name with a quote the line cannot carry is refused and named in a box as written, instead of
+// another file being taken; a single quote inside double quotes around the whole name is carried.
+TEST_F(SourceFiles, NamesWithQuotesTheLineCannotCarryAreRefused) {
+    for (const char* name : {"a\"b.c", "ab.c", "it's.c", "its.c"})
+        Touch(name);
+    for (const std::u16string line : {u"KWPrjSrcFile /Add,a\"b.c", u"KWPrjSrcFile /Add,\"a\"b.c\"", u"KWPrjSrcFile /Add,a\"\"b.c",
+                                      u"KWPrjSrcFile /Add,it's.c", u"KWPrjSrcFile /Add,\"a\"\"b.c\"", u"KWPrjSrcFile /New,x\"y.c"}) {
+        SCOPED_TRACE(Utf16ToUtf8(line));
+        EXPECT_EQ(Run(line.c_str()).code, -10);
+        const Lines told = BuildSide();
+        ASSERT_EQ(told.size(), 1u) << testing::PrintToString(told);
+        EXPECT_TRUE(told[0].starts_with(u"KWMsgBox /ERROR,\"A name holding a quotation mark cannot be given")) << Utf16ToUtf8(told[0]);
+        EXPECT_EQ(Run(u"KWPrjSrcFile /List").text, u"");
+    }
+    EXPECT_FALSE(fs::exists(folder + "/x\"y.c"));
+    EXPECT_EQ(Run(u"KWPrjSrcFile /Add,\"it's.c\"").code, 0);
+    EXPECT_EQ(Run(u"KWPrjSrcFile /List").text, u"./it's.c");
+}
+
 } // namespace

@@ -184,6 +184,27 @@ TEST_F(Templates, SampleSetsAreBroughtUpToDateWithoutLeavingTheSampleFolder) {
     }
 }
 
+// Copies of samples that include one another build together: each include of a sample copied with it
+// names that sample's copy, whatever number each copy took; other lines and other files stay.
+TEST_F(Templates, SampleCopiesIncludeOneAnothersCopies) {
+    Write(Sample("C_S1_Uart__uart.c"), "#include \"uart.h\"\n#include <stdint.h>\n  #  include \"uart.h\" // again\n"
+                                       "#include \"board.h\"\nconst char* name = \"uart.h\";");
+    Write(Sample("H_S1_Uart__uart.h"), "#define UART_H\n");
+    const fs::path target = home / "copies";
+    Write(target / "uart1.h", "an earlier copy"); // the header's copy becomes uart2.h, the source's uart1.c
+    const auto text = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const KWRunResult made = Run((u"KWSampleFile /Create,,S1,Uart,,\"" + Utf8ToUtf16(target.string()) + u"\"").c_str());
+    ASSERT_EQ(made.code, 0);
+    EXPECT_EQ(made.text, Utf8ToUtf16((target / "uart1.c").string() + "\n" + (target / "uart2.h").string()));
+    EXPECT_EQ(text(target / "uart1.c"), "#include \"uart2.h\"\n#include <stdint.h>\n  #  include \"uart2.h\" // again\n"
+                                        "#include \"board.h\"\nconst char* name = \"uart.h\";");
+    EXPECT_EQ(text(target / "uart2.h"), "#define UART_H\n");
+    EXPECT_EQ(text(target / "uart1.h"), "an earlier copy");
+}
+
 TEST_F(Templates, ACopyThatCannotBePlacedLeavesNothing) {
     Write(Sample("source.c"), "text");
     const fs::path target = home / "target";

@@ -57,6 +57,9 @@ TEST(Path, RelativeAndSamePath) {
     EXPECT_TRUE(kwpath::SamePath(u"/a/./c/../b", u"/a/b"));
     EXPECT_FALSE(kwpath::SamePath(u"/a/B", u"/a/b"));
     EXPECT_FALSE(kwpath::SamePath(u"a/b", u"/a/b"));
+    EXPECT_TRUE(kwpath::SamePath(u"a//b/", u"a\\b"));
+    EXPECT_FALSE(kwpath::SamePath(u"./a", u"a")); // relative paths keep their "." parts
+    EXPECT_FALSE(kwpath::SamePath(u"", u"/"));
     EXPECT_TRUE(kwpath::IsAbsolute(u"\\x"));
     EXPECT_FALSE(kwpath::IsAbsolute(u"C:x"));
     EXPECT_EQ(kwpath::Join(u"/a/", u"/b").Text(), u"/a/b");
