@@ -74,7 +74,9 @@ void ReadCaption(const CKWStr& file, std::u16string_view language, KWWizardItem&
 
 // What the rules refuse, and the answers of the commands sent, under the wizard's title.
 void ShowMessage(std::u16string_view text) {
-    ShowMessageText(text, CKWStrDic::Instance().Translate(u"Kilnworks Project Wizard").View());
+    const CKWStr message(text); // the text may be the dictionary's last translation, which the next replaces
+    const CKWStr title = CKWStrDic::Instance().Translate(u"Kilnworks Project Wizard");
+    ShowMessageText(message.View(), title.View());
 }
 
 // The last location is the user's: it lives in the customisation, which outlives projects and groups.
