@@ -1,6 +1,8 @@
-// The prompt on a terminal (console mode): the message and its numbered buttons are printed, edit
-// boxes and check boxes asked in turn, and the answer typed. Lines come from the console's own input,
-// so questions and command lines share one stream.
+// The prompt on a terminal (console mode): the message and its numbered buttons are printed (captions
+// without their access keys), edit boxes and check boxes asked in turn, and the answer typed: a button's
+// number, its word or its access letter; Enter is the default button, "esc", the end of input and an
+// exit typed in answer are Esc. Lines come from the console's own input, so questions and command
+// lines share one stream.
 #pragma once
 
 #include "KWPrompt.h"
