@@ -535,7 +535,7 @@ CKWStr CProjectTreeActions::AddSources(const KWProjectNode& node, const std::vec
             CKWStr message = Translated(u"File_does_not_exist");
             message += u"\n";
             message += file.View();
-            ShowBox(message, true, CKWStr(u"KWX5"));
+            ShowBox(message, true);
             continue;
         }
         CKWStr text(u"KWPrjSrcFile /Add,");

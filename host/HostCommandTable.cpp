@@ -218,7 +218,7 @@ const std::vector<KWHostCommand>& HostCommands() {
         {u"KWSampleFile", 1, &KWSampleFileCommand, 0,
          u"/GetList,[<type>],[<series>],[<subtype>],[<body>]\n/"
          u"Create,[<type>],[<series>],[<subtype>],[<body>],\"<path>\"\n/Dir\n/InstallDir"},
-        {u"KWGetVersion", 1, &KWGetVersionCommand, 0, u"KWGetVersion"},
+        {u"KWGetVersion", 1, &KWGetVersionCommand, 0, u"KWGetVersion [/Win]"},
         {u"KWGuid", 1, &KWGuidCommand, 0, u"KWGuid [/Gen] => <GUID>"},
         {u"KWXRun", 1, &KWXRunCommand, 0, u"KWXRun end\nKWXRun exit[,<exit code>]\nKWXRun puts,<string>"},
         {u"KWStrDiff", 1, &KWNotBuiltCommand, 0, u"KWStrDiff"},

@@ -17,6 +17,7 @@
 
 #include "cmdwin/CommandProcessor.h"
 #include "core/KWBusClient.h"
+#include "core/KWTerminalText.h"
 #include "core/KWText.h"
 #include "frameworks/KWGuiDefinitions.h"
 #include "mainwnd/KWAccelKeyCaptions.h"
@@ -51,7 +52,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -436,15 +439,35 @@ bool ClosingQuietly(CKWMainApp& app) {
     return db.GetInt(db.Root(KWRoot::App), u"KWCloseQuietly", 0) != 0 || app.Arguments().outOfSight;
 }
 
+// What a quiet close kept, on the terminal: "<kind> <name> was kept in <copy>", or that it was lost.
+void TellKept(const char* kind, std::u16string_view name, std::u16string_view copy) {
+    const std::string line = copy.empty()
+                                 ? "kwstudio: the modified " + std::string(kind) + " " + CKWStr(name).ToUtf8() + " could not be kept\n"
+                                 : "kwstudio: the modified " + std::string(kind) + " " + CKWStr(name).ToUtf8() + " was kept in " +
+                                       CKWStr(copy).ToUtf8() + "\n";
+    std::fputs(EscapeTerminalControls(line).c_str(), stderr);
+}
+
 // Modified documents are asked about first: a save, a loss, or Cancel, which keeps the studio open.
-// Closing quietly, nobody is asked; the terminal says what is left unsaved.
+// Closing quietly, nobody is asked and nothing is lost: each document leaves a recovery copy beside its
+// file (an untitled one in the user's folder), named on the terminal.
 int EditorCloseQuery(CKWMainApp& app) {
     if (!IsCommandServed(u"KWEditor"))
         return 0;
     if (ClosingQuietly(app)) {
-        CKWStr names;
-        if (SendAsHost(u"KWEditor", u"/GetModifiedFile", &names) >= 0 && !names.IsEmpty())
-            std::fprintf(stderr, "kwstudio: modified documents were not saved:\n%s\n", names.ToUtf8().c_str());
+        CKWStr arguments(u"/SaveRecoveryCopies,/Folder=");
+        arguments += KWDatabase().GetAppStr(u"UserDir").View();
+        CKWStr copies;
+        if (SendAsHost(u"KWEditor", arguments.c_str(), &copies) < 0)
+            return 0;
+        for (std::u16string_view rest = copies.View(); !rest.empty();) {
+            const std::size_t end = std::min(rest.find(u'\n'), rest.size());
+            const std::u16string_view line = rest.substr(0, end);
+            const std::size_t tab = line.find(u'\t');
+            if (tab != std::u16string_view::npos)
+                TellKept("document", line.substr(0, tab), line.substr(tab + 1));
+            rest.remove_prefix(std::min(end + 1, rest.size()));
+        }
         return 0;
     }
     return SendAsHost(u"KWEditor", u"/CloseQuery") == 1 ? 1 : 0;
@@ -461,9 +484,9 @@ int ProjectCloseQuery(CKWMainApp& app) {
 // open.
 int SaveQuestion(CKWMainApp& app) {
     if (ClosingQuietly(app)) {
-        // Nobody can be asked: the user is told what is left unsaved.
-        if (const CKWStr names = CKWProjects::Instance().ModifiedNames(); !names.IsEmpty())
-            std::fprintf(stderr, "kwstudio: modified projects were not saved: %s\n", names.ToUtf8().c_str());
+        // Nobody can be asked: each modified project is kept beside its file, and the user told where.
+        for (const auto& [name, copy] : CKWProjects::Instance().WriteRecoveryCopies())
+            TellKept("project", name.View(), copy.View());
         return 0;
     }
     return CKWProjects::Instance().QueryClose(false) && CKWProjectGroup::Instance().QuerySave(true) ? 0 : 1;

@@ -28,6 +28,10 @@ int32_t Uid() { return Db().GetKeyIdByName(Db().Root(KWRoot::RscID), u"Uid", tru
 bool IsMenu(int32_t key) { return EqualsNoCase(Db().GetKeyName(key).c_str(), u"Menu"); }
 bool IsSeparator(int32_t key) { return EqualsNoCase(Db().GetKeyName(key).c_str(), u"Sep"); }
 
+// A node the menu file marks "Hidden": a feature not built yet. It keeps its name (other items may be
+// placed beside it) but is left out of the menu, the toolbars and the shortcut table, and never picked.
+bool IsHidden(int32_t node) { return Db().GetInt(node, u"Hidden", 0) != 0; }
+
 // A popup has at least one "Menu" child.
 bool IsPopup(int32_t node) {
     for (const int32_t child : Db().GetKeyIdList(node))
@@ -199,7 +203,7 @@ CKWStr CKWMenuModel::NameOf(int32_t node) const { return Db().GetStr(node, u"nam
 void CKWMenuModel::Register(int32_t node, const CKWStr& name) {
     m_nodes[std::u16string(name.View())] = node;
     const int32_t id = IdOf(name);
-    if (!IsPopup(node) && id >= kFirstCommandId && id <= kLastCommandId)
+    if (!IsPopup(node) && !IsHidden(node) && id >= kFirstCommandId && id <= kLastCommandId)
         m_slots[std::size_t(id)] = node;
 }
 
@@ -319,7 +323,8 @@ void CKWMenuModel::NumberLevel(int32_t level, std::vector<CKWStr>& duplicates, c
         Db().SetValue(node, u"cap", caption.c_str());
         Register(node, name);
         if (!IsPopup(node)) {
-            RegisterShortcut(node, name, captionPath);
+            if (!IsHidden(node))
+                RegisterShortcut(node, name, captionPath);
             Db().SetInt(node, u"enable", Db().GetInt(node, u"defDisable", 0) != 0 ? 0 : 1);
         } else {
             NumberLevel(node, duplicates, captionPath);
@@ -627,7 +632,7 @@ std::vector<KWMenuEntry> CKWMenuModel::Entries(int32_t level) const {
         return entries;
     for (const int32_t node : Db().GetKeyIdList(parent)) {
         const bool separator = IsSeparator(node) || (IsMenu(node) && NameOf(node).IsEmpty());
-        if (!separator && !IsMenu(node))
+        if ((!separator && !IsMenu(node)) || (!separator && IsHidden(node)))
             continue;
         KWMenuEntry entry;
         entry.node = node;

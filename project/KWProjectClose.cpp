@@ -7,13 +7,17 @@
 #include "ProjectGroup.h"
 #include "ProjectQuestions.h"
 
+#include "core/KWConfinedFile.h"
 #include "core/KWText.h"
 #include "services/KWDBAccess.h"
 #include "services/KWEventLoop.h"
 #include "services/KWHostSock.h"
 #include "services/KWMessagePump.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <string>
 
 namespace {
 
@@ -42,6 +46,32 @@ CKWStr CKWProjects::ModifiedNames() const {
         names += Manager().NameOf(*record).View();
     }
     return names;
+}
+
+std::vector<std::pair<CKWStr, CKWStr>> CKWProjects::WriteRecoveryCopies() const {
+    std::vector<std::pair<CKWStr, CKWStr>> copies;
+    for (const auto& record : Manager().Records()) {
+        if (!Db().GetModFlag(record->projectKey))
+            continue;
+        const CKWStr name = Manager().NameOf(*record);
+        const CKWStr folder = Db().GetStr(record->projectKey, u"ProjDir");
+        const std::string base = kwproject::ProjectFile(folder.View(), name.View()).ToUtf8() + ".recovered";
+        CKWStr written;
+        for (int attempt = 1; attempt <= 9 && written.IsEmpty(); ++attempt) {
+            const std::string copy = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+            struct stat entry {};
+            if (lstat(copy.c_str(), &entry) == 0)
+                continue; // an earlier copy is kept
+            // Written as the studio's own files of a project are: inside its folder, never through a link.
+            if (!ConfinedWriteFailure(folder.ToUtf8(), copy).empty())
+                break;
+            if (Db().SaveXMLFile(record->projectKey, CKWStr::FromUtf8(copy).c_str()))
+                written = CKWStr::FromUtf8(copy);
+            break;
+        }
+        copies.emplace_back(name, written);
+    }
+    return copies;
 }
 
 bool CKWProjects::ComponentsRefuseClose() const {

@@ -399,11 +399,16 @@ KWProjectResult CKWProjectGroup::SaveNew() {
     return {};
 }
 
-bool CKWProjectGroup::QuerySave(bool temporaryCounts) {
+bool CKWProjectGroup::QuerySave(bool studioCloses) {
     if (Manager().Records().empty())
         return true;
     const bool temporary = kwgroup::IsTemporary();
-    if (!kwgroup::IsModified() && !(temporaryCounts && temporary))
+    if (studioCloses && (temporary || kwgroup::GroupFile().IsEmpty())) {
+        if (kwgroup::IsModified() || kwgroup::GroupFile().IsEmpty())
+            Save(SaveBy::Automatic); // a failure is no reason to keep the studio open: the projects are saved
+        return true;
+    }
+    if (!kwgroup::IsModified())
         return true;
     switch (AskProjectQuestion(temporary ? u"Do_you_save_project_group" : u"Project_group_modified_do_you_save_project_group", true)) {
     case KWAnswer::Cancel: return false;

@@ -45,9 +45,11 @@ public:
     KWProjectResult Close();
     KWProjectResult SaveAll();
 
-    // The close query's group question (YES saves the group); with temporaryCounts a temporary group is
-    // asked about even when unchanged. False when the user cancelled or the save failed.
-    bool QuerySave(bool temporaryCounts);
+    // The close query's group question for a modified group (YES saves it). When the studio closes, a
+    // group the user never saved (temporary, or without a file yet) is not asked about: it is saved
+    // automatically as it was made, when changed, and never through a file dialog. False when the user
+    // cancelled or the save failed.
+    bool QuerySave(bool studioCloses);
 
     // "<name>,<file>" of the open group.
     CKWStr Describe() const;

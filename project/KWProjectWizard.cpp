@@ -12,6 +12,7 @@
 #include "services/KWDBAccess.h"
 #include "services/KWHostSock.h"
 #include "services/KWInstallFolder.h"
+#include "services/KWPath.h"
 #include "services/KWStrDic.h"
 
 #include <algorithm>
@@ -71,8 +72,37 @@ void ReadCaption(const CKWStr& file, std::u16string_view language, KWWizardItem&
         item.caption = japanese;
 }
 
-// What the rules refuse, and the answers of the commands sent, under the wizard's caption.
-void ShowMessage(std::u16string_view text) { ShowMessageText(text, u"KWX5"); }
+// What the rules refuse, and the answers of the commands sent, under the wizard's title.
+void ShowMessage(std::u16string_view text) {
+    const CKWStr message(text); // the text may be the dictionary's last translation, which the next replaces
+    const CKWStr title = CKWStrDic::Instance().Translate(u"Kilnworks Project Wizard");
+    ShowMessageText(message.View(), title.View());
+}
+
+// The last location is the user's: it lives in the customisation, which outlives projects and groups.
+constexpr char16_t kWizardKey[] = u"ProjectWizard";
+constexpr char16_t kLocationValue[] = u"Location";
+
+void RememberLocation(const CKWStr& location) {
+    const CKWDBAccess& db = KWDatabase();
+    db.SetValue(db.GetKeyIdByName(db.Root(KWRoot::Customize), kWizardKey, true), kLocationValue, location.c_str());
+}
+
+// A new group's file goes into its folder: a missing one is made as the project's creation makes it,
+// once the user agreed. False when it is not there afterwards.
+bool EnsureGroupFolder(const CKWStr& folder) {
+    if (kwproject::FolderExists(folder))
+        return true;
+    if (AskProjectQuestion(u"Specified_folder_does_not_exist_create") != KWAnswer::Yes)
+        return false;
+    std::error_code error;
+    fs::create_directories(fs::path(folder.ToUtf8()), error);
+    if (error) {
+        ShowMessage(CKWStr::FromUtf8(error.message()).View());
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -193,20 +223,50 @@ int32_t Run(const KWWizardRequest& request) {
             ShowMessage(answer.View());
         return code;
     };
+    const auto made = [&](int32_t code) {
+        if (code >= 0)
+            RememberLocation(LocationOf(request.folder, request.name));
+        return code;
+    };
     switch (request.mode) {
-    case KWWizardMode::NewProject: return send(u"KWProject", creation(u"/create,"));
-    case KWWizardMode::AddToGroup: return send(u"KWProject", creation(u"/createadd,"));
+    case KWWizardMode::NewProject: return made(send(u"KWProject", creation(u"/create,")));
+    case KWWizardMode::AddToGroup: return made(send(u"KWProject", creation(u"/createadd,")));
     case KWWizardMode::NewGroup: {
+        if (!EnsureGroupFolder(request.folder))
+            return kKWRefused;
         CKWStr group(u"/create,");
         group += request.group.View();
         group += u",/path=";
         group += request.folder.View();
         if (const int32_t made = send(u"KWProjectGroup", group); made < 0)
             return made;
-        return send(u"KWProject", creation(u"/createadd,"));
+        return made(send(u"KWProject", creation(u"/createadd,")));
     }
     }
     return kKWRefused;
+}
+
+CKWStr StartLocation() {
+    const CKWDBAccess& db = KWDatabase();
+    const CKWStr last = db.GetStr(db.GetKeyIdByName(db.Root(KWRoot::Customize), kWizardKey), kLocationValue);
+    if (!last.IsEmpty() && kwpath::IsAbsolute(last.View()) && kwproject::FolderExists(last))
+        return last;
+    return kwpath::Join(db.GetAppStr(u"UserDir").View(), u"project");
+}
+
+CKWStr ProposedFolder(const CKWStr& location, const CKWStr& name) {
+    const std::u16string_view trimmed = TrimBlanks(name.View());
+    if (trimmed.empty())
+        return location;
+    return kwpath::Join(kwpath::WithoutTrailingSeparator(location.View()).View(), trimmed);
+}
+
+CKWStr LocationOf(const CKWStr& folder, const CKWStr& name) {
+    const CKWStr plain = kwpath::WithoutTrailingSeparator(TrimBlanks(folder.View()));
+    const std::size_t slash = plain.View().rfind(u'/');
+    if (slash == std::u16string_view::npos || slash == 0 || plain.View().substr(slash + 1) != TrimBlanks(name.View()))
+        return plain;
+    return CKWStr(plain.View().substr(0, slash));
 }
 
 bool CanAddToCurrentGroup() { return !CKWProjectManager::Instance().Records().empty(); }

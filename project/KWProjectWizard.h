@@ -47,10 +47,21 @@ struct KWWizardRequest {
 std::optional<const char16_t*> Problem(const KWWizardRequest& request);
 
 // What the OK button does after its checks, through the bus as the host: /CreateCheck (an answer other
-// than "true" or "overwrite" stops it: "false" quietly, any other shown with the caption "KWX5"), the
-// folder remembered in the folder group NewProject, then the creation the mode asks for. The code of the
-// last command sent; negative when the dialog should stay open.
+// than "true" or "overwrite" stops it: "false" quietly, any other shown under the wizard's title), the
+// folder remembered in the folder group NewProject, then the creation the mode asks for; a new group's
+// missing folder is made once the user agreed, as the project's own creation does. A project made
+// remembers its location for the next start. The code of the last command sent; negative when the
+// dialog should stay open.
 int32_t Run(const KWWizardRequest& request);
+
+// Where the wizard places new projects: the location used last while it is a folder, else the user's
+// folder of projects ("<UserDir>project").
+CKWStr StartLocation();
+// The folder proposed for a project of that name: a folder of its own name in location.
+CKWStr ProposedFolder(const CKWStr& location, const CKWStr& name);
+// The location a project made in folder leaves for the next one: the folder around it when the folder
+// bears the project's name, else the folder itself.
+CKWStr LocationOf(const CKWStr& folder, const CKWStr& name);
 
 // Whether a group with projects is open, so that "add to the current group" can be offered.
 bool CanAddToCurrentGroup();

@@ -83,6 +83,10 @@ public:
     // Whether any open project is marked modified, and their names joined by ", ".
     bool AnyModified() const;
     CKWStr ModifiedNames() const;
+    // A close that asks nobody keeps the edits: each modified project is written beside its file as
+    // "<name>.kwp5.recovered" ("-2" ... when taken), its own file untouched. Per modified project, its
+    // name and the copy's path (empty when none could be written).
+    std::vector<std::pair<CKWStr, CKWStr>> WriteRecoveryCopies() const;
     // Asks KWNotifyCloseQueryProject of every open project: whether a component refused.
     bool ComponentsRefuseClose() const;
 

@@ -24,7 +24,21 @@ CKWStr PlainCaption(const CKWStr& caption) {
     return CKWStr(TrimBlanks(text));
 }
 
+char16_t AccessKeyOf(const CKWStr& caption) {
+    const std::u16string_view text = caption.View();
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&')
+            continue;
+        if (text[i + 1] != u'&')
+            return text[i + 1];
+        ++i; // "&&" shows one "&"
+    }
+    return 0;
+}
+
 namespace {
+
+char16_t FoldedLetter(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c; }
 
 using Icon = KWMessageBoxRequest::Icon;
 
@@ -119,7 +133,23 @@ int KWMessageBoxRequest::ButtonNamed(const CKWStr& word) const {
     for (std::size_t i = 0; i < buttons.size(); ++i)
         if (EqualsNoCase(buttons[i].c_str(), word.c_str()) || EqualsNoCase(PlainCaption(buttons[i]).c_str(), plain.c_str()))
             return int(i);
-    return -1;
+    if (word.Length() != 1)
+        return -1;
+    const char16_t letter = FoldedLetter(word.View()[0]);
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        if (FoldedLetter(AccessKeyOf(buttons[i])) == letter)
+            return int(i);
+    // A button without an access key answers to its first letter, unless another one starts with it too.
+    int named = -1;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const CKWStr caption = PlainCaption(buttons[i]);
+        if (AccessKeyOf(buttons[i]) != 0 || caption.IsEmpty() || FoldedLetter(caption.View()[0]) != letter)
+            continue;
+        if (named >= 0)
+            return -1;
+        named = int(i);
+    }
+    return named;
 }
 
 KWMessageBoxAnswer KWMessageBoxRequest::Dismissed() const {

@@ -12,6 +12,8 @@
 
 // A caption without its access key "(&X)" or "&": how a button word or a tool tip reads it.
 CKWStr PlainCaption(const CKWStr& caption);
+// The access key of a caption: the letter after "&" ("&&" is a plain "&"); 0 when it has none.
+char16_t AccessKeyOf(const CKWStr& caption);
 
 struct KWMessageBoxAnswer {
     int button = -1;            // index into the buttons; -1: none chosen
@@ -49,7 +51,8 @@ struct KWMessageBoxRequest {
     // else the first button; Esc and the close box choose "CANCEL", else no button (-1).
     int EnterButton() const;
     int EscapeButton() const;
-    // The button a typed word names: its caption with or without the access key, ignoring case; -1.
+    // The button a typed word names, ignoring case: its caption with or without the access key, or its
+    // access key alone (a button without one: its first letter, when no other button starts with it); -1.
     int ButtonNamed(const CKWStr& word) const;
     // The answer of a box that closed without the user's choice (the studio closed under it): Esc's
     // button, every field as given.

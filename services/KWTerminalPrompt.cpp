@@ -7,6 +7,9 @@
 
 #include <QDir>
 
+#include <cctype>
+#include <string_view>
+
 
 namespace {
 
@@ -28,20 +31,44 @@ CKWStr TypedPath(const std::string& line, const CKWStr& shownFolder) {
     return kwpath::Join(folder.View(), path.View());
 }
 
+// "KWExit" ("KWExit!", with or without its options): the user wants out, not an answer to this question.
+bool IsExitLine(const std::string& typed) {
+    constexpr std::string_view kExit = "kwexit";
+    if (typed.size() < kExit.size())
+        return false;
+    if (typed.size() > kExit.size() && std::string_view(" \t!").find(typed[kExit.size()]) == std::string_view::npos)
+        return false;
+    for (std::size_t i = 0; i < kExit.size(); ++i)
+        if (char(std::tolower(static_cast<unsigned char>(typed[i]))) != kExit[i])
+            return false;
+    return true;
+}
+
 } // namespace
 
-CKWTerminalPrompt::CKWTerminalPrompt(ReadLine readLine, Write write)
-    : m_readLine(std::move(readLine)), m_write(std::move(write)) {}
+CKWTerminalPrompt::CKWTerminalPrompt(ReadLine readLine, Write write, HandBack handBack)
+    : m_readLine(std::move(readLine)), m_write(std::move(write)), m_handBack(std::move(handBack)) {}
 
 std::optional<std::string> CKWTerminalPrompt::Ask(const std::string& question) {
+    if (m_exited)
+        return std::nullopt;
     m_write(question);
     auto line = m_readLine();
-    if (!line)
+    if (!line) {
         m_write("\n");
+        return line;
+    }
+    if (const std::string typed = Trimmed(*line); IsExitLine(typed)) {
+        m_exited = true;
+        if (m_handBack)
+            m_handBack(typed);
+        return std::nullopt;
+    }
     return line;
 }
 
 std::optional<KWMessageBoxAnswer> CKWTerminalPrompt::AskMessageBox(const KWMessageBoxRequest& request) {
+    m_exited = false;
     const std::string caption = request.Title().ToUtf8();
     m_write("[" + caption + "] " + request.message.ToUtf8() + "\n");
     KWMessageBoxAnswer answer;
@@ -66,14 +93,14 @@ std::optional<KWMessageBoxAnswer> CKWTerminalPrompt::AskMessageBox(const KWMessa
     }
     std::string choices;
     for (std::size_t i = 0; i < request.buttons.size(); ++i)
-        choices += "  " + std::to_string(i + 1) + ") " + request.buttons[i].ToUtf8();
+        choices += "  " + std::to_string(i + 1) + ") " + PlainCaption(request.buttons[i]).ToUtf8();
     m_write(choices + "\n");
     const int enter = request.EnterButton();
     for (;;) {
         const auto line = Ask("Choose 1-" + std::to_string(request.buttons.size()) +
                               (enter >= 0 ? " [" + std::to_string(enter + 1) + "]" : std::string()) + ": ");
         if (!line) {
-            answer.button = request.EscapeButton(); // the end of input is Esc
+            answer.button = request.EscapeButton(); // the end of input and an exit are Esc
             return answer;
         }
         const std::string typed = Trimmed(*line);
@@ -98,6 +125,7 @@ std::optional<KWMessageBoxAnswer> CKWTerminalPrompt::AskMessageBox(const KWMessa
 }
 
 std::vector<CKWStr> CKWTerminalPrompt::AskFiles(const KWFileRequest& request) {
+    m_exited = false;
     m_write("[" + request.caption.ToUtf8() + "]" +
             (request.folder.IsEmpty() ? std::string() : " in " + request.folder.ToUtf8()) + "\n");
     const std::string offered =
@@ -123,6 +151,7 @@ std::vector<CKWStr> CKWTerminalPrompt::AskFiles(const KWFileRequest& request) {
 }
 
 CKWStr CKWTerminalPrompt::AskFolder(const CKWStr& caption, const CKWStr& folder) {
+    m_exited = false;
     const auto line =
         Ask("[" + (caption.IsEmpty() ? std::string("Select folder.") : caption.ToUtf8()) + "] folder" +
             (folder.IsEmpty() ? std::string() : " [" + folder.ToUtf8() + "]") + ": ");

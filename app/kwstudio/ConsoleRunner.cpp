@@ -55,7 +55,12 @@ bool ReadMore(QByteArray& pending) {
 CConsoleRunner::CConsoleRunner(CKWMainApp& application) : m_application(application), m_terminal(isatty(STDIN_FILENO) != 0) {
     m_input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
     connect(m_input, &QSocketNotifier::activated, this, [this] { ReadInput(); });
-    SetKWPrompt(std::make_unique<CKWTerminalPrompt>([this] { return NextLine(); }, &Show));
+    // An exit typed in answer runs as the next line, once the command that asked has returned.
+    const auto handBack = [this](const std::string& line) {
+        m_pending.prepend(QByteArray::fromStdString(line + '\n'));
+        ScheduleLines();
+    };
+    SetKWPrompt(std::make_unique<CKWTerminalPrompt>([this] { return NextLine(); }, &Show, handBack));
     if (pipe2(g_interruptPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
         m_interrupt = new QSocketNotifier(g_interruptPipe[0], QSocketNotifier::Read, this);
         connect(m_interrupt, &QSocketNotifier::activated, this, [this] { TakeInterrupts(true); });

@@ -67,10 +67,14 @@ std::optional<KWWrittenMakefile> WriteProjectMakefile(CKWSock* sender, int32_t p
         return std::nullopt;
     }
     const std::string folder = ProjectFolder(projectKey);
+    // The default makefile's entry is the build's own bookkeeping, made again by any later build: it
+    // leaves the project unmodified, so that closing it asks nothing the user did not change.
+    Db().ModFlagMonitor(projectKey, false);
     const int32_t list = MakefileList(projectKey);
     int32_t entry = CurrentMakefile(list);
     if (entry == 0)
         entry = AddMakefile(projectKey, list, folder + "/" + Db().GetStr(projectKey, u"ProjName").ToUtf8() + ".mak");
+    Db().ModFlagMonitor(projectKey, true);
     if (!IsMakeKind(entry)) {
         // The user's own makefile or batch: writing ours over it would lose it, and make would not build it.
         CKWStr which = Db().GetStr(entry, u"MakeFileName");

@@ -88,6 +88,10 @@ bool CEditDocument::SaveTo(const QString& path, QString& error) {
     return true;
 }
 
+bool CEditDocument::WriteCopy(const QString& path, QString& error) const {
+    return WriteDocument(path, text().toStdU16String(), m_encoding, m_bom, error).has_value();
+}
+
 void CEditDocument::SetEncoding(int32_t encoding, bool bom) {
     m_encoding = encoding;
     m_bom = bom;

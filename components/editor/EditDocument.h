@@ -22,6 +22,8 @@ public:
     bool Load(const QString& path, int32_t encoding, QString& error);
     // Writes the document to path in its encoding and takes that name; a failure leaves it modified.
     bool SaveTo(const QString& path, QString& error);
+    // Writes the text in its encoding to another file, keeping its own name and its modified mark.
+    bool WriteCopy(const QString& path, QString& error) const;
     // The encoding to write in (a save as into a file of another encoding).
     void SetEncoding(int32_t encoding, bool bom);
     // "CRLF", "CR" or "LF": every line end becomes that one, and new lines take it; others change nothing.

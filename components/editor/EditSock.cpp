@@ -50,7 +50,8 @@ void CEditSocket::Attach() {
                     u"KWEditor /OpenFile,\"<file>\"[,<line>][,/NoFocus]\nKWEditor {/JumpToWord | /JumpToBuildInfoLine},<file>,<line>\n"
                     u"KWEditor /GetOpenFile[,/All]\nKWEditor /GetModifiedFile\nKWEditor /GetText[,\"<file>\"]\nKWEditor /InsertText,<text>\n"
                     u"KWEditor {/Undo | /Redo | /Cut | /Copy | /Paste | /SelectAll}\nKWEditor /GoToLine[,<line>]\n"
-                    u"KWEditor /Find[,<text>]\nKWEditor /Replace[,<text>,<with>[,/All]]",
+                    u"KWEditor /Find[,<text>]\nKWEditor /Replace[,<text>,<with>[,/All]]\n"
+                    u"KWEditor /SaveRecoveryCopies[,/Folder=<folder>] => <document>\t<copy> per modified document",
                     kKWCommandNumberBase + uint32_t(kEditor), 1, u"EditKit");
     SubscribeNotification(this, u"KWNotifyChangeProjectSrc", uint32_t(kChangeProjectSrc));
     SubscribeNotification(this, u"KWNotifyPostTargetStop", uint32_t(kTargetStop));

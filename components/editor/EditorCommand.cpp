@@ -310,6 +310,37 @@ int32_t CloseQuery(const KWCommandCall&) {
     return kKWDone;
 }
 
+// The first free name of "<base>.recovered", "<base>.recovered-2" ...; empty when none is free.
+QString FreeCopyName(const QString& base) {
+    for (int attempt = 1; attempt <= 9; ++attempt) {
+        const QString name = base + QStringLiteral(".recovered") + (attempt > 1 ? QStringLiteral("-%1").arg(attempt) : QString());
+        if (!QFileInfo(name).exists() && !QFileInfo(name).isSymLink())
+            return name;
+    }
+    return {};
+}
+
+// A close that asks nobody keeps the edits: each modified document is written in its own encoding to a
+// new file beside its own, "<file>.recovered" ("-2" ... when taken), never over anything; an untitled one
+// goes into the folder "/Folder=" names. Lines "<document>\t<copy>", the copy empty when none was written.
+int32_t SaveRecoveryCopies(const KWCommandCall& call) {
+    const QString fallback = Q(call.tokens.GetOptionValue(u"/Folder="));
+    QStringList lines;
+    for (CEditDocument* document : Documents().All()) {
+        if (!document->isModified())
+            continue;
+        QString base = document->Path();
+        if (document->IsUntitled())
+            base = fallback.isEmpty() ? QString() : QDir(fallback).filePath(document->Name());
+        const QString copy = base.isEmpty() ? QString() : FreeCopyName(base);
+        QString error;
+        const bool written = !copy.isEmpty() && document->WriteCopy(copy, error);
+        lines << document->Name() + u'\t' + (written ? copy : QString());
+    }
+    call.result = K(lines.join(u'\n'));
+    return kKWDone;
+}
+
 int32_t SetFocus(const KWCommandCall&, CEditDocument& document) {
     Documents().Activate(&document, true);
     return kKWDone;
@@ -467,6 +498,7 @@ constexpr KWSubCommand kForms[] = {
     {u"/Close", KWWhere::First, &OnTarget<&Close>},
     {u"/CloseAll", KWWhere::First, &CloseAll},
     {u"/CloseQuery", KWWhere::First, &CloseQuery},
+    {u"/SaveRecoveryCopies", KWWhere::First, &SaveRecoveryCopies},
     {u"/SetFocus", KWWhere::First, &OnActive<&SetFocus>},
     {u"/GetOpenFile", KWWhere::First, &GetOpenFile},
     {u"/GetModifiedFile", KWWhere::First, &GetModifiedFile},

@@ -62,9 +62,8 @@ CProjectWizardDialog::CProjectWizardDialog(KWWizardMode mode, QWidget* parent)
 
     m_name = new QLineEdit(this);
     m_folder = new QLineEdit(this);
-    CKWStr folder;
-    SendAsHost(u"KWFolder", u"/GetFolderGroup, NewProject", &folder);
-    m_folder->setText(ToQString(folder));
+    m_location = kwwizard::StartLocation();
+    ProposeFolder();
     auto* browse = new QPushButton(QStringLiteral("..."), this);
     browse->setFixedWidth(32);
     m_group = new QLineEdit(this);
@@ -111,6 +110,12 @@ CProjectWizardDialog::CProjectWizardDialog(KWWizardMode mode, QWidget* parent)
     layout->addWidget(buttons);
 
     connect(m_templates, &QTreeWidget::currentItemChanged, this, [this] { ShowPicture(); });
+    // The folder follows the name until the user writes a folder of his own.
+    connect(m_name, &QLineEdit::textChanged, this, [this] {
+        if (m_following)
+            ProposeFolder();
+    });
+    connect(m_folder, &QLineEdit::textEdited, this, [this] { m_following = false; });
     connect(browse, &QPushButton::clicked, this, [this] { ChooseFolder(); });
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { Confirm(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -157,7 +162,15 @@ void CProjectWizardDialog::ChooseFolder() {
     if (prompt == nullptr)
         return;
     const QPointer<CProjectWizardDialog> alive(this);
-    const CKWStr folder = prompt->AskFolder(ToKWStr(TranslatedText(u"Folder_Reference")), ToKWStr(m_folder->text()));
-    if (alive != nullptr && !folder.IsEmpty())
-        m_folder->setText(ToQString(folder));
+    const CKWStr folder = prompt->AskFolder(ToKWStr(TranslatedText(u"Folder_Reference")), m_location);
+    if (alive == nullptr || folder.IsEmpty())
+        return;
+    // The chosen folder is where the project goes: its own folder is proposed inside.
+    m_location = folder;
+    m_following = true;
+    ProposeFolder();
+}
+
+void CProjectWizardDialog::ProposeFolder() {
+    m_folder->setText(ToQString(kwwizard::ProposedFolder(m_location, ToKWStr(m_name->text()))));
 }

@@ -1,7 +1,8 @@
 // The new-project wizard: the template catalogue as a tree by series (with the chosen item's picture),
-// the project name, the folder with a chooser, the group name, the three ways to place the project, and
-// OK, Cancel and Help. It only shows and forwards: the checks and the command lines are the wizard's
-// rules in project/KWProjectWizard.h. OK that the rules refuse leaves the dialog open.
+// the project name, the folder with a chooser (a folder of the project's name in the location used
+// last), the group name, the three ways to place the project, and OK, Cancel and Help. It only shows and
+// forwards: the checks and the command lines are the wizard's rules in project/KWProjectWizard.h. OK
+// that the rules refuse leaves the dialog open.
 #pragma once
 
 #include "project/KWProjectWizard.h"
@@ -34,6 +35,8 @@ public:
 private:
     void ShowPicture();
     void ChooseFolder();
+    // The folder field shows a folder of the project's name in the location.
+    void ProposeFolder();
 
     std::vector<kwwizard::KWWizardItem> m_items;
     QTreeWidget* m_templates = nullptr;
@@ -43,4 +46,6 @@ private:
     QLineEdit* m_folder = nullptr;
     QLineEdit* m_group = nullptr;
     QRadioButton* m_choices[3] = {};
+    CKWStr m_location;      // where new projects go: the last location, or the one chosen
+    bool m_following = true; // the folder field follows the name
 };

@@ -428,7 +428,8 @@ TEST_F(StudioProcess, XRunSendsNothingToAListenerOfAnotherUser) {
 }
 
 // A project made in one session opens from the command line in the next, and is the last project; the
-// console's end with the project modified says what was not saved.
+// console's end with the project modified keeps the edit in a copy beside the project file, named on the
+// terminal, and leaves the file itself as it was.
 TEST_F(StudioProcess, ProjectFileOnTheCommandLineOpens) {
     QTemporaryDir projects;
     ASSERT_TRUE(projects.isValid());
@@ -450,7 +451,11 @@ TEST_F(StudioProcess, ProjectFileOnTheCommandLineOpens) {
     ASSERT_TRUE(second.waitForFinished(60000));
     const std::string file = (folder + "/Blinky.kwp5").toStdString();
     EXPECT_EQ(second.readAllStandardOutput().toStdString(), "Blinky," + file + ",1,KM32\n" + file + "\n");
-    EXPECT_EQ(second.readAllStandardError().toStdString(), "kwstudio: modified projects were not saved: Blinky\n");
+    EXPECT_EQ(second.readAllStandardError().toStdString(), "kwstudio: the modified project Blinky was kept in " + file + ".recovered\n");
+    QFile project(projects.filePath("Blinky.kwp5")), kept(projects.filePath("Blinky.kwp5.recovered"));
+    ASSERT_TRUE(project.open(QIODevice::ReadOnly) && kept.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(project.readAll().contains("Note"));
+    EXPECT_TRUE(kept.readAll().contains("Note"));
 }
 
 // The project tree is there in console mode too: showing it answers 0, which prints nothing; a name no

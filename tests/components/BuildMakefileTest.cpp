@@ -65,6 +65,17 @@ TEST_F(BuildMakefile, CompilerVersionIsAskedOnceWithoutWaiting) {
     EXPECT_EQ(Read(asked.string()), "asked\n");
 }
 
+// The makefile a project gets at its first build is the build's own: the project stays unmodified, so
+// closing it asks nothing.
+TEST_F(BuildMakefile, TheDefaultMakefileLeavesTheProjectUnmodified) {
+    ASSERT_EQ(Create(u"Blinky").code, 0);
+    const int32_t project = db.GetKeyId(u"\\DB_Proj\\Blinky");
+    db.SetModFlag(project, false);
+    ASSERT_EQ(Run(u"KWMakefile /Gen").code, 0);
+    EXPECT_EQ(Run(u"KWMakefile /GetMakefileName").text, u"Blinky.mak");
+    EXPECT_FALSE(db.GetModFlag(project));
+}
+
 TEST_F(BuildMakefile, LockedProjectWaitsAndLibrariesAreKept) {
     ASSERT_EQ(Create(u"Blinky").code, 0);
     EXPECT_EQ(Run(u"KWMakefile /Lock").code, 0);

@@ -166,7 +166,7 @@ TEST_F(ProjectTree, FailuresAreShown) {
     script->files.push_back({CKWStr(u"/nowhere/gone.c"), real});
     EXPECT_EQ(actions.Run(u"addsrc", Node(myFolder)), u"0");
     ASSERT_EQ(script->boxes.size(), 1u);
-    EXPECT_EQ(script->boxes[0].caption, u"KWX5");
+    EXPECT_EQ(script->boxes[0].caption, u""); // the product's name, never the internal one
     EXPECT_EQ(script->boxes[0].icon, KWMessageBoxRequest::Icon::Warning);
     EXPECT_EQ(script->boxes[0].message, u"The file does not exist.\n/nowhere/gone.c");
     const Lines lines = Received();

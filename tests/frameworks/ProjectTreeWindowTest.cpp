@@ -12,6 +12,8 @@
 
 #include <QtCore/qnamespace.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace projecttreetest;
@@ -156,6 +158,32 @@ TEST_F(ProjectTreeWindow, BuildsTheGroupProjectsAndFiles) {
     SetView(u"logical", u"");
     EXPECT_EQ(control->Roots()[0]->caption, u"Board");
     EXPECT_EQ(Logs(), Lines{});
+}
+
+// The settings dialogs that no component shows yet are left out of the pop-ups rather than offered to
+// fail: the project's, the target's and the program's.
+TEST_F(ProjectTreeWindow, SettingsDialogsNotBuiltAreLeftOut) {
+    Make();
+    KWTreeNode& project = At({u"Project Tree", u"a, b"});
+    std::vector<KWTreeNode*> nodes{&project};
+    for (const auto& child : project.children)
+        nodes.push_back(child.get());
+    const std::u16string_view left[] = {u"Target Settings...", u"Section Settings...", u"Executable File Name..."};
+    int found = 0;
+    for (KWTreeNode* node : nodes) {
+        if (!control->ContextMenu(node))
+            continue;
+        if (const CKWListWindowMenu* menu = control->Menu(node))
+            for (const KWListMenuItem& item : menu->Items())
+                if (std::find(std::begin(left), std::end(left), item.caption.View()) != std::end(left)) {
+                    ++found;
+                    EXPECT_FALSE(control->MenuItemShows(item)) << Utf16ToUtf8(item.caption.View());
+                }
+    }
+    EXPECT_GE(found, 3); // the project's and the target's items at least were looked at
+    if (const KWListMenuItem* item = Item(project, u"Build")) {
+        EXPECT_TRUE(control->MenuItemShows(*item));
+    }
 }
 
 // Menus enable as the rules say, and their items, an edit, a drop, the Delete key and a make file's

@@ -3,6 +3,7 @@
 // component has left the bus.
 #include "support/ManualEventLoop.h"
 #include "support/RecorderSock.h"
+#include "support/ScriptedPrompt.h"
 
 #include "host/KWMainApp.h"
 #include "host/KWRemoteRunReceiver.h"
@@ -24,6 +25,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -42,9 +44,9 @@ public:
     std::vector<std::u16string> messages;
 };
 
-// A studio brought up out of sight, as the console runs it.
+// A studio brought up out of sight, as the console runs it (or with other switches).
 struct Studio {
-    Studio() { EXPECT_EQ(app.Start({CKWStr(u"/I")}), 0); }
+    explicit Studio(std::vector<CKWStr> arguments = {CKWStr(u"/I")}) { EXPECT_EQ(app.Start(arguments), 0); }
     ~Studio() { app.End(); }
 
     RecordingFrontEnd frontEnd;
@@ -107,6 +109,42 @@ TEST_F(MainApp, ClosingTheStudioClosesItsProjects) {
     EXPECT_TRUE(std::filesystem::exists(folder + "/ProjectGroup1.kwgrp5"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 4);
     std::filesystem::remove_all(folder);
+}
+
+// Exit asks only about what changed: a project just made from the sample is not modified, and the group
+// it was made in is saved as it was made, without a question or a file dialog. The per-user files are
+// written all the same.
+TEST_F(MainApp, ExitAfterMakingAProjectAsksNothing) {
+    auto prompt = std::make_unique<CScriptedPrompt>();
+    const auto script = prompt->script;
+    SetKWPrompt(std::move(prompt));
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("kwexit-" + std::to_string(getpid())) / "Demo";
+    fs::remove_all(folder.parent_path());
+    {
+        Studio studio({CKWStr(u"/C")}); // in sight: the close may ask
+        const std::u16string create =
+            u"KWProject /Create,Demo,/Series=KM32,/Template=New,/Path=" + CKWStr::FromUtf8(folder.string()).Text();
+        ASSERT_EQ(SendLineAsHost(create.c_str()), 0);
+        const auto made = fs::last_write_time(folder / "Demo.kwp5");
+        script->boxes.clear();
+        SendLineAsHost(u"KWExit");
+        RunUntilQuit(studio, 5000);
+        EXPECT_EQ(studio.frontEnd.quitStatus, 0);
+        for (const KWMessageBoxRequest& box : script->boxes)
+            ADD_FAILURE() << "asked: " << box.message.ToUtf8();
+        EXPECT_TRUE(script->fileRequests.empty());
+        EXPECT_EQ(fs::last_write_time(folder / "Demo.kwp5"), made) << "the project was saved again";
+        int userFiles = 0, groups = 0;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            userFiles += entry.path().extension() == ".kwt5";
+            groups += entry.path().extension() == ".kwgrp5";
+        }
+        EXPECT_EQ(userFiles, 1);
+        EXPECT_EQ(groups, 1);
+    }
+    SetKWPrompt(nullptr);
+    fs::remove_all(folder.parent_path());
 }
 
 // The staged start-up file gives every standard file type its extensions when the user's customisation

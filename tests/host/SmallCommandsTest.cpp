@@ -56,6 +56,18 @@ TEST_F(SmallCommands, VersionTextJoinsTheApplicationValues) {
     EXPECT_EQ(Run(u"KWGetVersion").text, u"Kilnworks Studio Version 5.0.1 (X)\n(c) Corvane");
     SetApp(u"BuildTime", u"");
     EXPECT_EQ(Run(u"KWGetVersion").text, u"Kilnworks Studio Version 5.0.1\n(c) Corvane");
+    EXPECT_EQ(LastArguments(u"KWMsgBox"), u"<not sent>");
+}
+
+// Help > About: the same text in a box under the product's name.
+TEST_F(SmallCommands, AboutShowsTheVersionInABox) {
+    SetApp(u"ProductName", u"Kilnworks Studio");
+    SetApp(u"Ver", u"5.0.1");
+    SetApp(u"Copyright", u"(c) \"Corvane\"");
+    const KWRunResult about = Run(u"KWGetVersion /Win");
+    EXPECT_EQ(about.code, 0);
+    EXPECT_EQ(about.text, u"Kilnworks Studio Version 5.0.1\n(c) \"Corvane\"");
+    EXPECT_EQ(LastArguments(u"KWMsgBox"), u"/INFO,\"Kilnworks Studio Version 5.0.1\n(c) 'Corvane'\",\"Kilnworks Studio\",\"OK\"");
 }
 
 TEST_F(SmallCommands, ExitStoresWhetherToCloseQuietlyAndAsksTheMainWindowToClose) {

@@ -5,10 +5,13 @@
 #include "core/KWUnicode.h"
 #include "mainwnd/KWMenuModel.h"
 #include "mainwnd/KWRecentFileMenus.h"
+#include "mainwnd/KWShortcutTable.h"
 #include "project/KWFileHistory.h"
+#include "services/KWInstallFolder.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -55,6 +58,7 @@ protected:
         HostFixture::TearDown();
     }
     int32_t Id(const char16_t* name) { return model.IdOf(CKWStr(name)); }
+    std::u16string NameOfNode(int32_t node) const { return model.NameOf(node).Text(); }
 
     CKWMenuModel& model = CKWMenuModel::Instance();
     std::string file;
@@ -267,6 +271,61 @@ TEST_F(MenuModel, QuotedCommandsAndButtonsWithoutItems) {
     const std::vector<KWToolButtonEntry> buttons = model.Buttons(CKWStr(u"ToolBar_Main"));
     ASSERT_EQ(buttons.size(), 2u);
     EXPECT_EQ(buttons[1].id, 0);
+}
+
+// An item the menu file marks "Hidden" keeps its name for items placed beside it, and is neither shown
+// nor picked, nor given a button or a shortcut.
+TEST_F(MenuModel, HiddenItemsAreLeftOutButKeepTheirNames) {
+    Load(R"(<?xml version="1.0"?>
+<kwdb version="1" n="Menu">
+ <key n="MainMenu">
+  <key n="Menu"><v n="name" t="Help" /><v n="cap" t="Yes" />
+   <key n="Menu"><v n="name" t="HelpContents" /><v n="cap" t="No" /><v n="cmd" t="KWProbe" /><v n="Hidden" t="1" />
+    <key n="SCut"><v n="param" t="all,MainWin_Caption,F1" /></key></key>
+   <key n="Menu"><v n="name" t="HelpAbout" /><v n="cap" t="Cancel" /><v n="cmd" t="KWProbe" /><v n="Hidden" t="0" /></key>
+  </key>
+ </key>
+ <key n="ToolBar">
+  <key n="Bar"><v n="name" t="ToolBar_Main" /><key n="Button"><v n="name" t="HelpContents" /></key></key>
+ </key>
+</kwdb>
+)");
+    const int32_t help = model.NodeNamed(CKWStr(u"Help"));
+    std::vector<std::u16string> shown;
+    for (const KWMenuEntry& entry : model.Entries(help))
+        shown.push_back(NameOfNode(entry.node));
+    EXPECT_EQ(shown, std::vector<std::u16string>{u"HelpAbout"});
+    EXPECT_FALSE(model.PickedLine(Id(u"HelpContents")));
+    EXPECT_TRUE(model.PickedLine(Id(u"HelpAbout")));
+    EXPECT_EQ(CKWShortcutTable::Instance().Find(u"all", u"HelpContents"), nullptr);
+    ASSERT_EQ(model.Buttons(CKWStr(u"ToolBar_Main")).size(), 1u);
+    EXPECT_EQ(model.Buttons(CKWStr(u"ToolBar_Main"))[0].id, 0);
+    ASSERT_EQ(Run(u"KWMainMenu /addprev,HelpContents,HelpNew,Yes,KWProbe new").code, 1);
+    EXPECT_EQ(Run(u"KWMainMenu /getsubmenulist,Help").text, u"HelpNew,HelpContents,HelpAbout");
+}
+
+// The installed menu offers no item whose feature is not built: the memory and RTOS windows and the
+// help pages are left out, About is there.
+TEST_F(MenuModel, InstalledMenuLeavesOutWhatIsNotBuilt) {
+    CKWStr installed = InstallFolder();
+    installed += u"conf/KWMenu.ini";
+    ASSERT_TRUE(model.LoadMenuFile(installed).IsEmpty());
+    model.Number();
+    std::vector<std::u16string> shown;
+    std::vector<int32_t> levels{0};
+    while (!levels.empty()) {
+        const int32_t level = levels.back();
+        levels.pop_back();
+        for (const KWMenuEntry& entry : model.Entries(level)) {
+            if (entry.popup)
+                levels.push_back(entry.node);
+            else if (!entry.separator)
+                shown.push_back(NameOfNode(entry.node));
+        }
+    }
+    for (const char16_t* left : {u"ViewWinMemCre", u"ViewWinOSDebug", u"HelpContents"})
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), left), 0) << Utf16ToUtf8(left);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), u"HelpAbout"), 1);
 }
 
 TEST_F(MenuModel, MenuFileThatDoesNotLoadLeavesNoMenuAndSaysWhere) {

@@ -39,6 +39,10 @@ TEST_F(ProjectWizardDialog, ShowsTheCatalogueAndMakesTheSampleProject) {
     QApplication::processEvents();
     EXPECT_TRUE(dialog.grab().save(ScreenshotPath(QStringLiteral("project-wizard.png"))));
 
+    // The folder starts in the user's folder of projects, not in the studio's own data.
+    const QString projects = ToQString(KWDatabase().GetAppStr(u"UserDir")) + QStringLiteral("project");
+    EXPECT_EQ(dialog.FolderField()->text(), projects);
+
     // The series KM32 with its two items; the sample, marked default, is chosen.
     QTreeWidget* tree = dialog.Templates();
     ASSERT_EQ(tree->topLevelItemCount(), 1);
@@ -74,15 +78,29 @@ TEST_F(ProjectWizardDialog, ShowsTheCatalogueAndMakesTheSampleProject) {
     ASSERT_FALSE(shellCalls->empty());
     EXPECT_NE(shellCalls->back().target.find(u"KWV5Help"), std::u16string::npos);
 
-    // A name and a folder: OK makes the blinky there and the dialog closes.
-    const QString folder = QDir::homePath() + QStringLiteral("/wizard-demo");
+    // A location chosen and a name: the project gets a folder of its own name there, OK makes the
+    // blinky in it and the dialog closes.
+    const QString location = QDir::homePath() + QStringLiteral("/wizard-demo");
+    QDir().mkpath(location);
+    script->folders.push_back(ToKWStr(location));
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("..."))
+            button->click();
+    EXPECT_EQ(dialog.FolderField()->text(), location);
     dialog.NameField()->setText(QStringLiteral("Demo"));
-    dialog.FolderField()->setText(folder);
+    const QString folder = location + QStringLiteral("/Demo");
+    EXPECT_EQ(dialog.FolderField()->text(), folder);
     buttons->button(QDialogButtonBox::Ok)->click();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/Demo.kwp5")));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/main.c")));
     EXPECT_EQ(KWDatabase().GetKeyCount(KWDatabase().GetKeyId(u"\\DB_Proj\\Demo\\MakeEnv\\SrcFileList")), 3);
+
+    // The next wizard starts where this project was made.
+    CProjectWizardDialog next(KWWizardMode::NewProject, frontEnd.Frame());
+    EXPECT_EQ(next.FolderField()->text(), location);
+    next.NameField()->setText(QStringLiteral("Two"));
+    EXPECT_EQ(next.FolderField()->text(), location + QStringLiteral("/Two"));
 
     SetKWShell(nullptr);
     SetKWPrompt(nullptr);

@@ -101,13 +101,15 @@ TEST_F(ProjectWizard, EachChoiceSendsItsLines) {
                           u"KWProject /CreateCheck,Demo,/path=" + folder,
                           u"KWFolder /SetFolderGroup, NewProject," + folder,
                           u"KWProject /create,Demo,/path=" + folder + u",/Series=KM32,/Template=New,/Overwrite"}));
-    ASSERT_EQ(Run((u"KWPrjWizardDlg_Show /Run,/Item=template_Sample_KM32,/Name=Demo,/Path=" + folder +
+    const std::u16string there = Utf8ToUtf16((home / "there").string());
+    fs::create_directories(home / "there");
+    ASSERT_EQ(Run((u"KWPrjWizardDlg_Show /Run,/Item=template_Sample_KM32,/Name=Demo,/Path=" + there +
                    u",/Mode=Group,/Group=Board").c_str()).code, 0);
     EXPECT_EQ(Sent(), (std::vector<std::u16string>{
-                          u"KWProject /CreateCheck,Demo,/path=" + folder,
-                          u"KWFolder /SetFolderGroup, NewProject," + folder,
-                          u"KWProjectGroup /create,Board,/path=" + folder,
-                          u"KWProject /createadd,Demo,/path=" + folder + u",/Series=KM32,/Template=New,/Overwrite"}));
+                          u"KWProject /CreateCheck,Demo,/path=" + there,
+                          u"KWFolder /SetFolderGroup, NewProject," + there,
+                          u"KWProjectGroup /create,Board,/path=" + there,
+                          u"KWProject /createadd,Demo,/path=" + there + u",/Series=KM32,/Template=New,/Overwrite"}));
 
     // "false" stops quietly; any other answer is shown; "overwrite" goes on.
     recorder->Answer(u"KWProject", 0, u"False");
@@ -116,15 +118,72 @@ TEST_F(ProjectWizard, EachChoiceSendsItsLines) {
     recorder->Answer(u"KWProject", -10, u"The project file could not be written.");
     EXPECT_LT(Run(u"KWPrjWizardDlg_Show /Run,/Item=template_Sample_KM32,/Name=Demo,/Path=/w").code, 0);
     EXPECT_EQ(Sent(), (std::vector<std::u16string>{u"KWProject /CreateCheck,Demo,/path=/w",
-                                                   u"KWMsgBox /ERROR,\"The project file could not be written.\",\"KWX5\",\"OK\""}));
+                                                   u"KWMsgBox /ERROR,\"The project file could not be written.\",\"Kilnworks Project Wizard\",\"OK\""}));
     // A creation that is refused says why, and the dialog would stay.
     recorder->Answer(u"KWProject", 0, u"true");
     recorder->Answer(u"KWProjectGroup", -10, u"The project group file could not be written.");
-    EXPECT_EQ(Run(u"KWPrjWizardDlg_Show /Run,/Item=template_Sample_KM32,/Name=Demo,/Path=/w,/Mode=Group,/Group=G").code, -10);
-    EXPECT_EQ(Sent().back(), u"KWMsgBox /ERROR,\"The project group file could not be written.\",\"KWX5\",\"OK\"");
+    EXPECT_EQ(Run((u"KWPrjWizardDlg_Show /Run,/Item=template_Sample_KM32,/Name=Demo,/Path=" + there + u",/Mode=Group,/Group=G").c_str()).code, -10);
+    EXPECT_EQ(Sent().back(), u"KWMsgBox /ERROR,\"The project group file could not be written.\",\"Kilnworks Project Wizard\",\"OK\"");
     recorder->Answer(u"KWProject", 1, u"overwrite");
     EXPECT_EQ(Run(u"KWPrjWizardDlg_Show /Run,/Item=template_Sample_KM32,/Name=Demo,/Path=/w").code, 1);
     EXPECT_EQ(Sent().size(), 3u);
+}
+
+// A new group in a folder that is not there: the user is asked, as for a project of its own, and the
+// folder made; "No" sends nothing and leaves the dialog open.
+TEST_F(ProjectWizard, NewGroupOffersToMakeAMissingFolder) {
+    Item("template_Sample_KM32", "");
+    recorder->Answer(u"KWProject", 0, u"true");
+    const fs::path folder = home / "new" / "place";
+    const std::u16string line = u"KWPrjWizardDlg_Show /Run,/Item=template_Sample_KM32,/Name=Demo,/Mode=Group,/Group=G,/Path=" +
+                                Utf8ToUtf16(folder.string());
+    recorder->Answer(u"KWMsgBox", 1, u"No");
+    EXPECT_EQ(Run(line.c_str()).code, -10);
+    auto sent = Sent();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_TRUE(sent[2].starts_with(u"KWMsgBox /QUESTION,/YesNo,\"The specified folder does not exist.")) << Utf16ToUtf8(sent[2]);
+    EXPECT_FALSE(fs::exists(folder));
+    recorder->Answer(u"KWMsgBox", 0, u"Yes");
+    EXPECT_EQ(Run(line.c_str()).code, 0);
+    sent = Sent();
+    ASSERT_EQ(sent.size(), 5u);
+    EXPECT_TRUE(sent[3].starts_with(u"KWProjectGroup /create,G,/path=")) << Utf16ToUtf8(sent[3]);
+    EXPECT_TRUE(fs::is_directory(folder));
+}
+
+// The wizard starts in the user's folder of projects, proposes a folder of the project's name there,
+// and starts next time where the last project was made.
+TEST_F(ProjectWizard, TheLocationIsTheUsersProjectsFolderThenTheLastUsed) {
+    Item("template_Sample_KM32", "");
+    SetApp(u"UserDir", Utf8ToUtf16((home / "Documents" / "Studio").string() + "/").c_str());
+    EXPECT_EQ(kwwizard::StartLocation().Text(), Utf8ToUtf16((home / "Documents" / "Studio" / "project").string()));
+    const struct {
+        const char16_t *location, *name, *proposed;
+    } proposals[] = {{u"/w/projects", u"Demo", u"/w/projects/Demo"},
+                     {u"/w/projects/", u" Demo ", u"/w/projects/Demo"},
+                     {u"/w/projects", u"", u"/w/projects"}};
+    for (const auto& c : proposals)
+        EXPECT_EQ(kwwizard::ProposedFolder(CKWStr(c.location), CKWStr(c.name)).Text(), c.proposed) << Utf16ToUtf8(c.location);
+    const struct {
+        const char16_t *folder, *name, *location;
+    } locations[] = {{u"/w/projects/Demo", u"Demo", u"/w/projects"},
+                     {u"/w/projects/Demo/", u"Demo", u"/w/projects"},
+                     {u"/w/mine", u"Demo", u"/w/mine"},
+                     {u"/Demo", u"Demo", u"/Demo"}};
+    for (const auto& c : locations)
+        EXPECT_EQ(kwwizard::LocationOf(CKWStr(c.folder), CKWStr(c.name)).Text(), c.location) << Utf16ToUtf8(c.folder);
+
+    // A project made remembers its location while that folder exists; one refused does not.
+    fs::create_directories(home / "work" / "Demo");
+    const std::u16string work = Utf8ToUtf16((home / "work").string());
+    recorder->Answer(u"KWProject", -10, u"");
+    Run((u"KWPrjWizardDlg_Show /Run,/Item=template_Sample_KM32,/Name=Demo,/Path=" + work + u"/Demo").c_str());
+    EXPECT_NE(kwwizard::StartLocation().Text(), work);
+    recorder->Answer(u"KWProject", 0, u"true");
+    ASSERT_EQ(Run((u"KWPrjWizardDlg_Show /Run,/Item=template_Sample_KM32,/Name=Demo,/Path=" + work + u"/Demo").c_str()).code, 0);
+    EXPECT_EQ(kwwizard::StartLocation().Text(), work);
+    fs::remove_all(home / "work");
+    EXPECT_EQ(kwwizard::StartLocation().Text(), Utf8ToUtf16((home / "Documents" / "Studio" / "project").string()));
 }
 
 TEST_F(ProjectWizard, NothingIsSentForRequestsTheRulesRefuse) {

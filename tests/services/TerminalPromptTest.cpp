@@ -93,11 +93,74 @@ TEST_F(TerminalPrompt, TypedButtonWordsChooseTheirButton) {
     const struct {
         const char* typed;
         int button;
-    } cases[] = {{"2", 1}, {"YES", 0}, {"no", 1}, {"Cancel(&C)", 2}, {" cancel ", 2}};
+    } cases[] = {{"2", 1}, {"YES", 0}, {"no", 1}, {"Cancel(&C)", 2}, {" cancel ", 2}, {"y", 0}, {"N", 1}, {"c", 2}};
     for (const auto& c : cases) {
         lines = {c.typed};
         EXPECT_EQ(Prompt().AskMessageBox(request)->button, c.button) << c.typed;
     }
+    // The choices read as the window's buttons do, without their access keys.
+    EXPECT_NE(written.find("  1) Yes  2) No  3) Cancel\n"), std::string::npos) << written;
+    EXPECT_EQ(written.find("(&"), std::string::npos) << written;
+}
+
+// Buttons written without an access key answer to their first letter, unless two share it.
+TEST_F(TerminalPrompt, ButtonsWithoutAccessKeysAnswerToAnUnsharedFirstLetter) {
+    KWMessageBoxRequest request;
+    request.message = u"Go on?";
+    request.buttons = {CKWStr(u"Retry"), CKWStr(u"Skip"), CKWStr(u"Stop"), CKWStr(u"&Quit")};
+    const struct {
+        const char* typed;
+        int button;
+    } cases[] = {{"r", 0}, {"q", 3}, {"s", -2}}; // -2: not an answer, asked again
+    for (const auto& c : cases) {
+        lines = {c.typed, "1"};
+        EXPECT_EQ(Prompt().AskMessageBox(request)->button, c.button == -2 ? 0 : c.button) << c.typed;
+        EXPECT_EQ(lines.empty(), c.button == -2) << c.typed;
+    }
+}
+
+// Leaving answers the question as Esc does, once: the end of input, and KWExit typed in answer, which
+// is handed back to run after the question.
+TEST_F(TerminalPrompt, ExitAndTheEndOfInputCancelWithoutAskingAgain) {
+    KWMessageBoxRequest request;
+    request.message = u"Save?";
+    request.buttons = {CKWStr(u"Yes(&Y)"), CKWStr(u"No(&N)"), CKWStr(u"Cancel(&C)")};
+    request.fields = {{true, CKWStr(u"name"), false}};
+    const struct {
+        std::vector<std::string> typed;
+        std::vector<std::string> handedBack;
+    } cases[] = {
+        {{}, {}},
+        {{"KWExit"}, {"KWExit"}},
+        {{"x", " kwexit /Silent ", "more"}, {"kwexit /Silent"}},
+        {{"x", "KWEXIT!"}, {"KWEXIT!"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+        lines.assign(c.typed.begin(), c.typed.end());
+        written.clear();
+        std::vector<std::string> handedBack;
+        CKWTerminalPrompt prompt(
+            [this]() -> std::optional<std::string> {
+                if (lines.empty())
+                    return std::nullopt;
+                std::string line = lines.front();
+                lines.pop_front();
+                return line;
+            },
+            [this](const std::string& text) { written += text; },
+            [&](const std::string& line) { handedBack.push_back(line); });
+        const auto answer = prompt.AskMessageBox(request);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->button, 2);
+        EXPECT_EQ(handedBack, c.handedBack);
+        EXPECT_EQ(written.find("Choose"), written.rfind("Choose")) << written; // asked once at most
+        EXPECT_EQ(lines.size(), c.typed.empty() ? 0u : std::size_t(c.typed.back() == "more")) << "no line read after the exit";
+    }
+    // A box without Cancel answers no button: the caller takes that as cancelled.
+    request.buttons = {CKWStr(u"Yes(&Y)"), CKWStr(u"No(&N)")};
+    lines = {"KWExit"};
+    EXPECT_EQ(Prompt().AskMessageBox(request)->button, -1);
 }
 
 TEST_F(TerminalPrompt, PlainBoxWaitsForALineAsTheWindowsBoxWaits) {

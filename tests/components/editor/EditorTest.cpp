@@ -9,6 +9,7 @@
 #include "core/KWBusClient.h"
 #include "mainwnd/ui/EditorLibrary.h"
 #include "mainwnd/ui/MultiMainFrame.h"
+#include "services/KWDBAccess.h"
 #include "services/KWHostSock.h"
 
 #include <Qsci/qscilexer.h>
@@ -236,6 +237,40 @@ TEST_F(Editor, CloseQuestionsKeepEditsUntilTheUserLetsThemGo) {
     ASSERT_EQ(Send(QStringLiteral("KWRemoveDLLComponent EditKit.so")), 0);
     QApplication::processEvents();
     EXPECT_TRUE(frontEnd.Frame()->DocumentArea()->subWindowList().isEmpty());
+}
+
+// A close that asks nobody (console, out of sight) keeps every edit in a recovery copy beside its
+// document, in the document's own encoding, never over a file, and names each on the terminal; the
+// documents' own files stay as they were.
+TEST_F(Editor, AQuietCloseKeepsEditsInRecoveryCopies) {
+    const QByteArray sjisBytes("/* \x83\x65\x83\x58\x83\x67 */\n"); // "テスト" in Shift-JIS
+    const QString sjis = Write(QStringLiteral("s.c"), sjisBytes);
+    const QString main = Write(QStringLiteral("main.c"), "int main(void);\n");
+    const QString earlier = Write(QStringLiteral("main.c.recovered"), "an earlier copy");
+    ASSERT_EQ(Send(QStringLiteral("KWFileEncode /Set,\"%1\",932").arg(sjis)), 0);
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /OpenFile,\"%1\"").arg(sjis)), 0);
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /InsertText,\u8868")), 0); // 表
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /OpenFile,\"%1\"").arg(main)), 0);
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /InsertText,/* mine */")), 0);
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /New")), 0);
+    ASSERT_EQ(Send(QStringLiteral("KWEditor /InsertText,scratch")), 0);
+
+    KWDatabase().SetInt(KWDatabase().Root(KWRoot::App), u"KWCloseQuietly", 1);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(studio.CloseRequested());
+    const std::string told = testing::internal::GetCapturedStderr();
+
+    EXPECT_TRUE(script->boxes.empty()) << "nobody is asked";
+    EXPECT_EQ(Read(sjis + QStringLiteral(".recovered")), QByteArray("\x95\x5C") + sjisBytes);
+    EXPECT_EQ(Read(main + QStringLiteral(".recovered-2")), QByteArray("/* mine */int main(void);\n"));
+    EXPECT_EQ(Read(earlier), QByteArray("an earlier copy"));
+    EXPECT_EQ(Read(sjis), sjisBytes);
+    EXPECT_EQ(Read(main), QByteArray("int main(void);\n"));
+    const QString userDir = QString::fromStdU16String(KWDatabase().GetAppStr(u"UserDir").Text());
+    EXPECT_EQ(Read(QDir(userDir).filePath(QStringLiteral("Untitled1.recovered"))), QByteArray("scratch"));
+    for (const QString& copy : {sjis + QStringLiteral(".recovered"), main + QStringLiteral(".recovered-2")})
+        EXPECT_NE(told.find(("was kept in " + copy).toStdString()), std::string::npos) << told;
+    EXPECT_NE(told.find("Untitled1 was kept in "), std::string::npos) << told;
 }
 
 // Find and replace from command lines, a save under a new name chosen in the file dialog, and files
