@@ -1,6 +1,7 @@
 #include "KWMenuModel.h"
 
 #include "KWShortcutTable.h"
+#include "KWStatusBar.h"
 #include "KWShortcutText.h"
 
 #include "core/KWBusClient.h"
@@ -549,6 +550,20 @@ std::vector<KWDropDownEntry> CKWMenuModel::DropDownEntries(int32_t node) const {
         for (const LoadWay& way : kLoadWays)
             entries.push_back({way.id, CKWStrDic::Instance().Translate(way.caption)});
     return entries;
+}
+
+void CKWMenuModel::Pick(int32_t id) const {
+    const auto line = PickedLine(id);
+    if (!line)
+        return;
+    CKWStr result;
+    if (SendLineAsHost(line->c_str(), &result) >= 0 || result.IsEmpty())
+        return;
+    std::u16string_view why = result.View();
+    why = why.substr(0, why.find_first_of(u"\r\n"));
+    CKWStatusBar& bar = CKWStatusBar::Instance();
+    const KWMessageKind error = bar.Kind(u"Error").value_or(KWMessageKind{});
+    bar.ShowTemporary({}, CKWStr(why), {error.text, error.background}, error.time > 0 ? error.time : 10);
 }
 
 std::optional<CKWStr> CKWMenuModel::PickedLine(int32_t id) const {

@@ -126,6 +126,10 @@ public:
     // The command line an item sends when picked ("$caption" stands for its caption); nothing for an id
     // without a node.
     std::optional<CKWStr> PickedLine(int32_t id) const;
+    // The item picked (from its menu, its button or its shortcut): its line sent as the host. A refusal
+    // that says why is shown in the status bar's first pane as an error, for a pick has no other place to
+    // answer; a refusal without a text (a question the user cancelled) shows nothing.
+    void Pick(int32_t id) const;
 
     // The image table: every "<name>.bmp" of exactly 822 bytes in folder, in name order, its
     // "<name>_d.bmp" twin as the disabled image. Images added later extend it; answers the index.

@@ -21,10 +21,7 @@ namespace {
 
 CKWMenuModel& Model() { return CKWMenuModel::Instance(); }
 
-void Pick(int32_t id) {
-    if (const auto line = Model().PickedLine(id))
-        SendLineAsHost(line->c_str());
-}
+void Pick(int32_t id) { Model().Pick(id); }
 
 QAction* CommandAction(QObject* parent, const KWMenuEntry& entry) {
     auto* action = new QAction(ToQString(entry.caption), parent);

@@ -1,11 +1,13 @@
 // The menu model through the bus on small menu files: numbering, the id range, edits that keep ids,
 // check marks and phases, picking, and files that do not load.
 #include "support/HostFixture.h"
+#include "support/RecorderSock.h"
 
 #include "core/KWUnicode.h"
 #include "mainwnd/KWMenuModel.h"
 #include "mainwnd/KWRecentFileMenus.h"
 #include "mainwnd/KWShortcutTable.h"
+#include "mainwnd/KWStatusBar.h"
 #include "project/KWFileHistory.h"
 #include "services/KWInstallFolder.h"
 
@@ -110,6 +112,27 @@ TEST_F(MenuModel, EditsAndPicking) {
     ASSERT_EQ(Run(u"KWMainMenu /delete,FileSave").code, 1);
     EXPECT_EQ(model.NodeOfId(saveId), 0);
     EXPECT_EQ(db.GetKeyCount(db.GetKeyIdByIndex(db.GetKeyId(u"\\DB_Menu\\ToolBar"), 0)), 0);
+}
+
+// A pick has nowhere to answer but the status bar: a refusal that says why shows its first line there as
+// an error; a refusal without a text (the user cancelled a question) and a pick that works show nothing.
+TEST_F(MenuModel, ARefusedPickSaysWhyInTheStatusBar) {
+    CKWStatusBar& bar = CKWStatusBar::Instance();
+    bar.Configure({{CKWStr(u"StatusBar"), CKWStr(u"msg,0")}, {CKWStr(u"StatusBarColor"), CKWStr(u"Error,0xFFFFFF,0x0000C0,10")}});
+    CRecorderSock probe(u"Probe");
+    ASSERT_TRUE(probe.Serve(u"KWProbe", -10, u"The board did not answer.\nqemu: no such machine"));
+    model.Pick(Id(u"FileSave"));
+    EXPECT_EQ(bar.Panes()[0].Shown().Text(), u"The board did not answer.");
+    EXPECT_EQ(bar.Panes()[0].ShownColours().background, 0x0000C0);
+    ASSERT_EQ(probe.records.back().arguments, u"No");
+
+    for (const auto& [code, text] : {std::pair{-10, u""}, std::pair{0, u"done"}}) {
+        bar.ClearTemporary({});
+        probe.Answer(u"KWProbe", code, text);
+        model.Pick(Id(u"FileSave"));
+        EXPECT_EQ(bar.Panes()[0].Shown().Text(), u"") << code;
+    }
+    bar.SetPanes({});
 }
 
 TEST_F(MenuModel, UnknownNamesAreRefusedAndChangeNothing) {
