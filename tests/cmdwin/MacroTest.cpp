@@ -253,7 +253,7 @@ TEST_F(Macros, ABlockTypedTooDeepRunsNoneOfItsLines) {
     EXPECT_EQ(Type(u"IF{ 1"), -1985);
     EXPECT_EQ(Output(), Lines{u"Blocks are nested deeper than 256 levels: this block is refused, and none of its lines up to its end will run."});
     Type(u"KWTestRan inside");
-    Type(u"WHILE{ 1");
+    Type(u"IF{ 1");
     Type(u"KWTestRan deeper");
     Type(u"}");
     for (int level = 0; level < 256; ++level) {

@@ -114,6 +114,12 @@ TEST_F(StatusBar, APaneDrawsOneBoundedLine) {
     EXPECT_EQ(Run(u"KWStatusBar /GetText,line").text, megabyte);
     const std::u16string drawn = Pane(1).Drawn().Text();
     EXPECT_EQ(drawn, u"xxx " + std::u16string(508, u'x') + u"\u2026");
+    std::u16string commas; // half a million words: the line is read once, not word by word
+    for (int i = 0; i < (1 << 19); ++i)
+        commas += u"a,";
+    ASSERT_EQ(Run((u"KWStatusBar /SetText,/TC=0xFF,line," + commas).c_str()).code, 0);
+    EXPECT_EQ(Pane(1).colours.text, 0xFF);
+    EXPECT_EQ(Pane(1).Drawn().Text().substr(0, 6), u"a,a,a,");
     const struct {
         std::u16string text;
         std::u16string drawn;
