@@ -1,6 +1,7 @@
 // The command window's own statements that need no macros.
 #include "CommandProcessor.h"
 
+#include "FolderListing.h"
 #include "KWScriptSocket.h"
 
 #include "core/KWBusClient.h"
@@ -10,7 +11,6 @@
 #include "services/KWStrDic.h"
 
 #include <QDateTime>
-#include <QDir>
 
 #include <cstdio>
 
@@ -22,16 +22,12 @@ int32_t CCommandProcessor::Bel(KWCmdLine&) {
 // "<date> <time>   <DIR>  <name>" for a folder, ten blanks in place of "   <DIR>  " for a file; the
 // mask ("*" when none) ignores case.
 int32_t CCommandProcessor::Dir(KWCmdLine& line) {
-    QDir folder(ToQString(m_currentDir));
-    const QString mask = line.arguments.IsEmpty() ? QStringLiteral("*") : ToQString(CKWStr(WithoutQuotes(line.arguments.View())));
-    folder.setNameFilters({mask});
-    folder.setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    folder.setSorting(QDir::Name | QDir::IgnoreCase);
+    const CKWStr mask = line.arguments.IsEmpty() ? CKWStr(u"*") : CKWStr(WithoutQuotes(line.arguments.View()));
     QString text;
-    for (const QFileInfo& entry : folder.entryInfoList()) {
-        text += entry.lastModified().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
-        text += entry.isDir() ? QStringLiteral("   <DIR>  ") : QString(10, u' ');
-        text += entry.fileName();
+    for (const KWFolderEntry& entry : ListFolder(m_currentDir, mask.View())) {
+        text += QDateTime::fromSecsSinceEpoch(entry.modified).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+        text += entry.folder ? QStringLiteral("   <DIR>  ") : QString(10, u' ');
+        text += ToQString(entry.name);
         text += u'\n';
     }
     line.result = ToKWStr(text);

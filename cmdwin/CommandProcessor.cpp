@@ -460,6 +460,21 @@ void CCommandProcessor::FollowProject() {
         SetCurrentDir(folder, false);
 }
 
+void CCommandProcessor::ProjectClosing() {
+    m_runner.Abort();
+    m_dumpListing = false;
+    if (m_typed) {
+        m_ctrl->SetPrompt(m_typed->prompt);
+        m_typed.reset();
+        m_ctrl->Ready();
+    }
+}
+
+void CCommandProcessor::ModeChanged() {
+    ReadSettings();
+    m_dumpListing = false;
+}
+
 void CCommandProcessor::LoadHelp() {
     const CKWDBAccess& db = KWDatabase();
     const CKWStr series = db.GetStr(db.Root(KWRoot::Proj), u"CurProjSeries");

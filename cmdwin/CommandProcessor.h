@@ -107,6 +107,10 @@ public:
     bool SetCurrentDir(const CKWStr& folder, bool broadcast);
     // The current project's folder, when there is a current project.
     void FollowProject();
+    // The project closes: the run ends, a block half typed is dropped, a dump listing ends.
+    void ProjectClosing();
+    // Design and debugging changed places: the settings are read again and a dump listing ends.
+    void ModeChanged();
 
     int32_t LastError() const { return m_lastError; }
 
@@ -206,6 +210,7 @@ private:
     int32_t Kill(KWCmdLine& line);
     int32_t KeyIn(KWCmdLine& line);
     int32_t Wait(KWCmdLine& line);
+    int32_t WaitOutsideAMacro(KWCmdLine& line);
     int32_t Listing(KWCmdLine& line);
     int32_t MList(KWCmdLine& line);
     int32_t MListOut(KWCmdLine& line);
@@ -255,6 +260,7 @@ private:
         std::vector<CKWStr> lines;
         int depth = 0;
         bool continued = false; // an IF's: its lines echo as continued lines
+        bool refused = false;   // nested too deep: its lines are taken up to its end and none runs
         CKWStr prompt;
     };
     std::optional<TypedBlock> m_typed;

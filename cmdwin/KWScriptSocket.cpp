@@ -56,6 +56,10 @@ enum Command : int32_t {
     kLoadObject,
     kPostRDCommand,
     kMacroExecEnabled, // offered: whether macros may run
+    kPreCloseProject,
+    kPauseCloseProject,
+    kChangeMode,
+    kChangeOption,
     kFirstStatement = 0x7100,
 };
 
@@ -102,7 +106,9 @@ constexpr struct {
     {u"KWNotifyPostTargetStop", kPostTargetStop}, {u"KWNotifyPreTargetReset", kPreTargetReset},
     {u"KWNotifyTargetReset", kTargetReset},   {u"KWNotifyPreLoadObject", kPreLoadObject},
     {u"KWNotifyPreRDCommand", kPreRDCommand}, {u"KWNotifyLoadObject", kLoadObject},
-    {u"KWNotifyPostRDCommand", kPostRDCommand},
+    {u"KWNotifyPostRDCommand", kPostRDCommand}, {u"KWNotifyPreCloseProject", kPreCloseProject},
+    {u"KWNotifyPauseCloseProject", kPauseCloseProject}, {u"KWNotifyChangeMode", kChangeMode},
+    {u"KWNotifyChangeOption", kChangeOption},
 };
 
 // The action hooks: the macro of that name runs at the notification.
@@ -240,7 +246,13 @@ void CKWScriptSocket::Notified(int32_t number, const char16_t* arguments) {
     case kChangeProject: m_processor.FollowProject(); break;
     case kChangeDir: m_processor.SetCurrentDir(CKWStr(TrimBlanks(arguments)), false); break;
     case kPostInitProject: m_processor.RunStartupMacros(); break;
-    case kCloseProject: m_processor.Runner().Abort(); break;
+    // Each stage of a project's close ends the macros and what was half typed: the first that comes
+    // does it, before the project goes.
+    case kPreCloseProject:
+    case kPauseCloseProject:
+    case kCloseProject: m_processor.ProjectClosing(); break;
+    case kChangeMode: m_processor.ModeChanged(); break;
+    case kChangeOption: m_processor.ReadSettings(); break;
     case kPreChangeMode:
         if (EqualsNoCase(CKWStr(TrimBlanks(arguments)).c_str(), u"DEBUG"))
             m_processor.RunHook(u"ACTCMD_PRE_DEBUG");

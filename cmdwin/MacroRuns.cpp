@@ -243,25 +243,38 @@ int32_t CCommandProcessor::CollectTyped(const CKWStr& text, KWLineSource source)
         if (!kwmacro::OpensBlock(kind))
             return refuse(kind == kwmacro::LineKind::ElseIf || kind == kwmacro::LineKind::Else ? kCmdUnmatchedElse : kCmdBlockCannotRun,
                           kind == kwmacro::LineKind::ElseIf || kind == kwmacro::LineKind::Else ? CKWStr() : WindowText(u"CmdWin_BlockUnmatched"));
-        m_typed = TypedBlock{{}, 0, kind == kwmacro::LineKind::If, m_ctrl->GetPrompt()};
+        m_typed = TypedBlock{{}, 0, kind == kwmacro::LineKind::If, false, m_ctrl->GetPrompt()};
     }
     if (line.empty()) {
         m_ctrl->Ready();
         return kKWDone;
     }
     TypedBlock& block = *m_typed;
-    EchoText(CKWStr(line), m_ctrl->GetPrompt(), block.continued && !block.lines.empty());
+    EchoText(CKWStr(line), m_ctrl->GetPrompt(), block.continued && (block.refused || !block.lines.empty()));
     if (m_saveMacroLines && source == KWLineSource::Typed) {
         m_history.Add(CKWStr(line));
         m_historyChanged = true;
     }
-    if (kwmacro::OpensBlock(kind) && ++block.depth > kMaxNesting) {
-        m_ctrl->SetPrompt(block.prompt);
-        m_typed.reset();
-        return refuse(kCmdNestedTooDeep, {});
+    const bool refusedNow = kwmacro::OpensBlock(kind) && ++block.depth > kMaxNesting && !block.refused;
+    if (refusedNow) {
+        // Refused as a whole: its lines are still taken up to its end, so that none of them runs.
+        block.refused = true;
+        block.lines.clear();
+        Print(WindowText(u"CmdWin_BlockTooDeep"));
+        m_lastError = kCmdNestedTooDeep;
     }
     if (kind == kwmacro::LineKind::Close || kind == kwmacro::LineKind::WhileClose)
         --block.depth;
+    if (block.refused) {
+        if (block.depth <= 0) {
+            m_ctrl->SetPrompt(block.prompt);
+            m_typed.reset();
+        } else {
+            m_ctrl->SetPrompt(CKWStr(u"?"));
+        }
+        m_ctrl->Ready();
+        return refusedNow ? kCmdNestedTooDeep : kKWDone;
+    }
     block.lines.emplace_back(line);
     if (block.depth > 0) {
         m_ctrl->SetPrompt(CKWStr(u"?"));

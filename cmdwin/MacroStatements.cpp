@@ -143,7 +143,7 @@ int32_t CCommandProcessor::KeyIn(KWCmdLine& line) {
 // WAIT n: n×100 ms, n in decimal; 0 waits 10 ms. Without n, a key.
 int32_t CCommandProcessor::Wait(KWCmdLine& line) {
     if (line.source != KWLineSource::Macro || m_runner.Current() == nullptr)
-        return kCmdWrongState;
+        return WaitOutsideAMacro(line);
     if (line.arguments.IsEmpty())
         return KeyIn(line);
     kwmacro::CalcValue value;
@@ -153,6 +153,17 @@ int32_t CCommandProcessor::Wait(KWCmdLine& line) {
     if (tenths < 0 || tenths > 864000) // a day at most
         return kCmdMissingArgument;
     return m_runner.WaitTime(tenths == 0 ? 10 : tenths * 100);
+}
+
+// Typed, or sent, outside a macro the wait is a run of its own line, as a typed block is: the input
+// line takes nothing but Esc (or the key waited for) until it ends, and the studio goes on working.
+int32_t CCommandProcessor::WaitOutsideAMacro(KWCmdLine& line) {
+    auto script = std::make_shared<kwmacro::Script>();
+    script->name = WindowText(u"CmdWin_TypedBlock");
+    script->lines = {line.raw};
+    script->shown = true; // echoed already
+    kwmacro::MatchBlocks(*script);
+    return m_runner.Start(std::move(script), StartedByTheRun(line), line.result);
 }
 
 int32_t CCommandProcessor::Listing(KWCmdLine& line) {

@@ -3,6 +3,7 @@
 #include "core/KWText.h"
 #include "services/KWDBAccess.h"
 #include "services/KWHostSock.h"
+#include "services/KWStrDic.h"
 
 #include <algorithm>
 
@@ -292,5 +293,12 @@ void CDynamicListControl::ScrollToLastLine() {
     if (!Property(u"scroll").IsEmpty())
         ScrollTo(LastTop(), 7);
     else
-        ScrollBy(INT32_MAX / 2); // walked in bounded steps until the data ends
+        WalkTowardsEnd();
+}
+
+void CDynamicListControl::WalkTowardsEnd() {
+    const int32_t from = Top();
+    ScrollBy(kMaxEndWalk);
+    if (!m_atEnd && Top() > from)
+        SendAsHost(u"KWStatusBar", (CKWStr(u"/Information,") + CKWStrDic::Instance().Translate(u"List_End_Farther").View()).c_str());
 }

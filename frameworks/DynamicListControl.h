@@ -41,8 +41,10 @@ public:
     void ClearSelection() override;
     void DeselectOutsidePage() override;
     bool HasSelection() const override { return !m_selection.empty(); }
-    // With a scroll script, the script moves the view there; without, the first page is fetched again
-    // and the lines are walked to the end of the data.
+    // With a scroll script, the script moves the view there; without, the first page is fetched again,
+    // and Ctrl+End walks on towards the end of the data at most kMaxEndWalk lines at a time: data that
+    // has no end (or a far one) costs a bounded number of fetches, and the status bar says that the
+    // end lies farther.
     void ScrollToFirstLine() override;
     void ScrollToLastLine() override;
 
@@ -58,6 +60,8 @@ private:
     // The most lines one GetLine run is asked for: a long jump without a scroll script walks in steps
     // of this many, keeping only a page.
     static constexpr int32_t kMaxFetch = 1024;
+    // The most lines one Ctrl+End walks without a scroll script (64 fetches).
+    static constexpr int32_t kMaxEndWalk = 64 * kMaxFetch;
 
     struct LineAddress {
         CKWStr index;
@@ -70,6 +74,8 @@ private:
     };
     // Runs GetLine from the line given (its index and sub-index) for count lines.
     Fetched Fetch(const CKWStr& line, const CKWStr& lineType, const CKWStr& subIndex, int32_t count, bool forward);
+    // Ctrl+End without a scroll script: at most kMaxEndWalk lines on.
+    void WalkTowardsEnd();
     // Runs the scroll script with the variables given and $visibleLines.
     void RunScroll(const CKWStr& script, std::map<std::u16string, CKWStr> variables);
     // One page from the line at address, which becomes line position.

@@ -327,9 +327,22 @@ void CListViewControl::MenuOpening() {
     m_scope.SetVar(u"$WinID", (listId.IsEmpty() ? m_name : listId).c_str());
 }
 
-bool CListViewControl::ToolBarsShown() {
+bool CListViewControl::ToolBarShown(const CKWStr& windowName) {
     const CKWDBAccess& db = KWDatabase();
-    return !EqualsNoCase(db.GetStr(db.GetKeyId(u"\\DB_Customize\\WindowToolBar"), u"showtoolbar").c_str(), u"false");
+    const int32_t windows = db.GetKeyId(u"\\DB_Customize\\WindowToolBar");
+    if (windows == 0)
+        return true;
+    int32_t entry = 0;
+    for (const int32_t child : db.GetKeyIdList(windows))
+        if (EqualsNoCase(db.GetStr(child, u"name").c_str(), windowName.c_str())) {
+            entry = child;
+            break;
+        }
+    // An entry without a name goes by its key's; one that names another window is that window's.
+    if (entry == 0)
+        if (const int32_t named = db.GetKeyIdByName(windows, windowName.c_str()); named != 0 && db.GetStr(named, u"name").IsEmpty())
+            entry = named;
+    return entry == 0 || !EqualsNoCase(db.GetStr(entry, u"showtoolbar").c_str(), u"false");
 }
 
 namespace {

@@ -81,9 +81,10 @@ public:
     void RunInit(const CKWStr& param);
     // Whether the window is shown.
     bool IsShown() const { return m_shown; }
-    // Whether the window has a toolbar: the user's "showtoolbar" of \DB_Customize\WindowToolBar is not
-    // "false".
-    static bool ToolBarsShown();
+    // Whether the window named shows its own toolbar: the "showtoolbar" of its entry under
+    // \DB_Customize\WindowToolBar (the child whose "name" is the window's, else a child without a name
+    // whose key is named after it) is not "false". A window without an entry shows its toolbar.
+    static bool ToolBarShown(const CKWStr& windowName);
     // Whether its pop-up menu ends with the help entry (the window names a Help page).
     bool HasHelpEntry() const { return !Property(u"Help").IsEmpty(); }
     const CKWScriptScope& Scope() const { return m_scope; }

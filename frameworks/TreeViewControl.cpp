@@ -98,7 +98,9 @@ struct CTreeViewControl::Impl {
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     uint32_t nextSerial = 0;
     bool depthLogged = false;
+    bool countLogged = false;
     int32_t building = 0;
+    int32_t builtAtOnce = 0; // nodes built since the outermost BuildChildren began
 
     void Know(KWTreeNode& node) {
         if (node.key == 0)
@@ -447,6 +449,8 @@ void CTreeViewControl::BuildChildren(KWTreeNode& parent) {
         return;
     }
     Busy busy(*this);
+    if (m_impl->building == 0)
+        m_impl->builtAtOnce = 0;
     ++m_impl->building;
     const bool scripts = m_scope.Handle() >= 0;
     for (const KWTreeNodeType& type : m_definition->Types()) {
@@ -519,11 +523,37 @@ void CTreeViewControl::BuildChildren(KWTreeNode& parent) {
         m_impl->bySerial[child.serial] = &child;
         m_impl->Know(child);
     }
-    for (auto& child : parent.children)
-        if (child->expanded)
-            BuildChildren(*child);
+    m_impl->builtAtOnce += int32_t(parent.children.size());
+    for (auto& child : parent.children) {
+        if (!child->expanded)
+            continue;
+        if (m_impl->builtAtOnce >= kMaxNodesAtOnce) {
+            LeaveClosed(*child);
+            continue;
+        }
+        BuildChildren(*child);
+    }
     parent.childCount = int32_t(parent.children.size());
     --m_impl->building;
+}
+
+// A node that would open by itself after too many were built at once: closed, its children built when
+// it is opened.
+void CTreeViewControl::LeaveClosed(KWTreeNode& node) {
+    node.expanded = false;
+    node.childCount = -1;
+    if (m_impl->countLogged)
+        return;
+    m_impl->countLogged = true;
+    CKWStr line = m_name;
+    line += u": more than ";
+    line.AppendInt(kMaxNodesAtOnce);
+    line += u" nodes open by themselves at once (does a node type nest in itself?); ";
+    line += node.TypeId().View();
+    line += u" (";
+    line += node.caption.View();
+    line += u") and the nodes after it are left closed until they are opened.";
+    Log(line);
 }
 
 // caption ($ItemCaption for the rest), imageid, mark, visual, dispcond, expand; then what the node's
@@ -771,6 +801,7 @@ void KeepExpansion(std::map<std::u16string, bool>& kept, const KWTreeNode& node)
 void CTreeViewControl::RebuildAll() {
     m_impl->filters.clear();
     m_impl->depthLogged = false;
+    m_impl->countLogged = false;
     KeepExpansion(m_impl->keptExpansion, *m_root);
     if (m_impl->model)
         m_impl->model->BeginReset();

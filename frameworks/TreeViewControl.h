@@ -31,6 +31,9 @@ class CTreeViewControl : public ITreeViewEventProcessor {
 public:
     // Nesting deeper than this (a type whose readdb names its own key or an ancestor's) stops.
     static constexpr int32_t kMaxDepth = 32;
+    // Nodes that open by themselves ("expand") are built at most about this many at once (a type that
+    // nests in itself with more than one child would never end); the rest stay closed until opened.
+    static constexpr int32_t kMaxNodesAtOnce = 10000;
 
     // The controller of the window definition named windowName; a missing definition gives an empty
     // tree and one command-log line. The window's service (CCommonTreeService::For) adds its functions.
@@ -156,6 +159,8 @@ private:
     // The node's children go, and their entries in the indexes.
     void Release(KWTreeNode& node);
     int32_t CountChildren(KWTreeNode& node);
+    // Closes a node that would open by itself once too many nodes were built at once (said once).
+    void LeaveClosed(KWTreeNode& node);
     void RebuildAll();
     bool RebuildProject(int32_t projectKey);
     bool RunKeyRow(std::u16string_view key, KWTreeNode* node);

@@ -24,6 +24,20 @@ KWMessageKind DefaultKind(std::u16string_view kind) {
 
 } // namespace
 
+CKWStr KWStatusPane::Drawn() const {
+    const std::u16string_view shown = Shown().View();
+    std::size_t length = std::min(shown.size(), kMaxDrawn);
+    if (length < shown.size() && length > 0 && shown[length - 1] >= 0xD800 && shown[length - 1] <= 0xDBFF)
+        --length; // a character is not cut in two
+    std::u16string line(shown.substr(0, length));
+    for (char16_t& unit : line)
+        if (unit < 0x20 || unit == 0x7F)
+            unit = u' ';
+    if (length < shown.size())
+        line += u'\u2026';
+    return CKWStr(std::move(line));
+}
+
 CKWStatusBar& CKWStatusBar::Instance() {
     static CKWStatusBar bar;
     return bar;

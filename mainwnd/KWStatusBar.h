@@ -31,6 +31,10 @@ struct KWStatusPane {
 
     // What the pane shows now: its temporary text while there is one.
     const CKWStr& Shown() const { return temporary ? *temporary : text; }
+    // The line its label draws: Shown() with line breaks and other control characters as blanks, cut
+    // after kMaxDrawn characters with "…". The texts themselves are kept whole (/GetText answers them).
+    CKWStr Drawn() const;
+    static constexpr std::size_t kMaxDrawn = 512;
     const KWStatusColours& ShownColours() const { return temporary ? temporaryColours : colours; }
 };
 

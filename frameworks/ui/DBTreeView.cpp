@@ -22,7 +22,7 @@ CDBTreeView::CDBTreeView(CTreeViewControl& control, QWidget* parent)
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    if (CListViewControl::ToolBarsShown() && !control.ToolButtons().empty()) {
+    if (CListViewControl::ToolBarShown(control.Name()) && !control.ToolButtons().empty()) {
         auto* toolBar = new QToolBar;
         toolBar->setIconSize(QSize(16, 16));
         for (std::size_t i = 0; i < control.ToolButtons().size(); ++i) {

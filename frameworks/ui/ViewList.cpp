@@ -188,7 +188,7 @@ CViewList::CViewList(CListViewControl& control, QWidget* parent)
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    if (CListViewControl::ToolBarsShown()) {
+    if (CListViewControl::ToolBarShown(m_control.Name())) {
         auto* toolBar = new QToolBar;
         toolBar->setIconSize(QSize(16, 16));
         AddToolButtons(toolBar);

@@ -43,6 +43,8 @@ void CStatusBarView::MakePanes() {
             label->setFixedWidth(pane.width);
             addPermanentWidget(label);
         } else {
+            // The text takes the room the bar has: a long one is clipped, never widening the window.
+            label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
             addWidget(label, 1);
         }
         auto* bar = new QProgressBar(label);
@@ -64,7 +66,7 @@ void CStatusBarView::Redraw() {
     for (std::size_t i = 0; i < panes.size(); ++i) {
         const KWStatusPane& pane = panes[i];
         QLabel* label = m_labels[i];
-        label->setText(ToQString(pane.Shown()));
+        label->setText(ToQString(pane.Drawn()));
         QPalette palette = this->palette();
         if (const auto text = ColourOf(pane.ShownColours().text))
             palette.setColor(QPalette::WindowText, *text);

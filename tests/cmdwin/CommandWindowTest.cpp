@@ -5,6 +5,7 @@
 #include "support/RecordingCmdWin.h"
 
 #include "cmdwin/CommandProcessor.h"
+#include "core/KWBusClient.h"
 #include "core/KWModuleFolder.h"
 #include "core/KWUnicode.h"
 #include "core/KWRequest.h"
@@ -220,6 +221,26 @@ TEST_F(CommandWindow, StatementsOfTheWindow) {
     EXPECT_TRUE(help[0].starts_with(u"/Topic=KWStudio.chm")) << Utf16ToUtf8(help[0]);
 }
 
+// DIR lists every name the folder holds: bytes that are not UTF-8, and control characters, are shown
+// as "\\xhh" and the rest of the name as it is; the mask matches the name as shown.
+TEST_F(CommandWindow, DirListsNamesThatAreNotUtf8) {
+    const std::filesystem::path folder = home / "odd";
+    std::filesystem::create_directories(folder / "caf\xE9s");
+    for (const char* name : {"caf\xE9.c", "bad\xFF\xFE.c", "line\nbreak.c", "ok-\xC3\xA9.c", "\xED\xA0\x80.c"})
+        std::ofstream(folder / name) << "x";
+    ASSERT_EQ(Type((u"CD " + Utf8ToUtf16(folder.string())).c_str()), 0);
+    window.Take();
+    ASSERT_EQ(Type(u"DIR"), 0);
+    Lines names;
+    for (const std::u16string& line : window.Take())
+        if (line.starts_with(u"L "))
+            names.push_back(line.substr(2 + 19)); // after the date and time
+    EXPECT_EQ(names, (Lines{u"          \\xed\\xa0\\x80.c", u"          bad\\xff\\xfe.c", u"          caf\\xe9.c",
+                            u"   <DIR>  caf\\xe9s", u"          line\\x0abreak.c", u"          ok-\u00e9.c"}));
+    ASSERT_EQ(Type(u"DIR CAF*"), 0);
+    EXPECT_EQ(window.Take().size(), 3u); // the echo and two entries
+}
+
 // Successive dumps read as one listing: the second is neither echoed nor recorded; anything else
 // between them ends the listing.
 TEST_F(CommandWindow, DumpsContinueTheirListing) {
@@ -230,6 +251,28 @@ TEST_F(CommandWindow, DumpsContinueTheirListing) {
     Type(u"D 20");
     EXPECT_EQ(window.Take(), (Lines{u"T >D 20", u"L 0000: 00 01"}));
     EXPECT_EQ(History(), (Lines{u"D 0", u"D 20"}));
+}
+
+// The window follows the user's options as they change, and a change of mode: its settings are read
+// again, and a dump listing of the mode before ends.
+TEST_F(CommandWindow, OptionAndModeChangesAreFollowed) {
+    const int32_t settings = db.GetKeyId(u"\\DB_Customize\\Customize\\CommandWindow", true);
+    Type(u"VER");
+    Type(u"ver /T");
+    Type(u"* note");
+    db.SetValue(settings, u"MaxCmdHistoryNumber", u"2");
+    Send(recorder.get(), u"KWNotifyChangeOption", u"");
+    EXPECT_EQ(History(), (Lines{u"ver /T", u"* note"}));
+    db.SetValue(settings, u"NotSaveErrorInHistory", u"True");
+    Send(recorder.get(), u"KWNotifyChangeMode", u"DEBUG");
+    Type(u"KWNoSuch");
+    EXPECT_EQ(History(), (Lines{u"ver /T", u"* note"}));
+
+    window.Take();
+    Type(u"D 0");
+    Send(recorder.get(), u"KWNotifyChangeMode", u"DESIGN");
+    Type(u"D 10");
+    EXPECT_EQ(window.Take(), (Lines{u"T >D 0", u"L 0000: 00 01", u"T >D 10", u"L 0000: 00 01"}));
 }
 
 TEST_F(CommandWindow, CommandsOfOtherComponents) {

@@ -218,6 +218,81 @@ TEST_F(Macros, WaitsKeysAndASecondStartFromOutside) {
     Run(u"KWSETMACROEXECENABLE ENABLE");
 }
 
+// Typed in the window, WAIT waits as a macro of its own line would: n tenths of a second, or a key;
+// the input line takes nothing meanwhile, and Esc ends it.
+TEST_F(Macros, WaitTypedWaitsAsItsOwnMacro) {
+    window.Take();
+    ASSERT_EQ(Type(u"WAIT 2"), 0);
+    EXPECT_TRUE(window.IsReadOnly());
+    clock->Advance(199);
+    EXPECT_TRUE(processor->MacroRunning());
+    clock->Advance(1);
+    EXPECT_FALSE(processor->MacroRunning());
+    EXPECT_FALSE(window.IsReadOnly());
+    EXPECT_EQ(window.Take(), Lines{u"T >WAIT 2"}); // shown once, as typed
+    ASSERT_EQ(Type(u"WAIT"), 0);
+    clock->Advance(0);
+    ASSERT_TRUE(window.IsWaitKey());
+    Type(u"x");
+    RunToEnd();
+    EXPECT_FALSE(window.IsWaitKey());
+    ASSERT_EQ(Type(u"WAIT 100"), 0);
+    CKWMessagePump::Instance().EscPressed();
+    clock->Advance(200);
+    EXPECT_FALSE(processor->MacroRunning());
+    EXPECT_EQ(Output(), Lines{u"The macro was stopped."});
+    EXPECT_EQ(processor->History().Lines().back().Text(), u"WAIT 100");
+}
+
+// A block typed deeper than 256 levels is refused as a whole: its lines are taken up to its end and
+// none of them runs; then the window runs lines again.
+TEST_F(Macros, ABlockTypedTooDeepRunsNoneOfItsLines) {
+    ASSERT_TRUE(recorder->Serve(u"KWTestRan"));
+    for (int level = 0; level < 256; ++level)
+        ASSERT_EQ(Type(u"IF{ 1"), 0);
+    EXPECT_EQ(Type(u"IF{ 1"), -1985);
+    EXPECT_EQ(Output(), Lines{u"Blocks are nested deeper than 256 levels: this block is refused, and none of its lines up to its end will run."});
+    Type(u"KWTestRan inside");
+    Type(u"IF{ 1");
+    Type(u"KWTestRan deeper");
+    Type(u"}");
+    for (int level = 0; level < 256; ++level) {
+        EXPECT_EQ(window.GetPrompt().Text(), u"?");
+        EXPECT_EQ(Type(u"}"), 0);
+    }
+    EXPECT_EQ(window.GetPrompt().Text(), u"?"); // the outermost block is still open
+    EXPECT_EQ(Type(u"}"), 0);
+    EXPECT_EQ(window.GetPrompt().Text(), u">");
+    RunToEnd();
+    EXPECT_TRUE(std::none_of(recorder->records.begin(), recorder->records.end(),
+                             [](const auto& record) { return record.command == u"KWTestRan"; }));
+    EXPECT_EQ(Type(u"KWTestRan after"), 0);
+    EXPECT_EQ(recorder->records.back().arguments, u"after");
+}
+
+// Each stage of a project's close (pre-close, pause, close) ends the running macro and drops a block
+// half typed.
+TEST_F(Macros, EachStageOfAProjectsCloseEndsTheMacros) {
+    Write("long.mcr", "WAIT 100\nPF \"never\"\n");
+    for (const char16_t* stage : {u"KWNotifyPreCloseProject", u"KWNotifyPauseCloseProject", u"KWNotifyCloseProject"}) {
+        SCOPED_TRACE(Utf16ToUtf8(stage));
+        ASSERT_EQ(Type(u"< long.mcr"), 0);
+        clock->Advance(0);
+        ASSERT_TRUE(processor->MacroRunning());
+        Output();
+        Send(recorder.get(), stage, u"Blinky,1,2");
+        RunToEnd();
+        EXPECT_EQ(Output(), Lines{u"The macro was stopped."});
+        EXPECT_FALSE(window.IsReadOnly());
+        Type(u"IF{ 1");
+        EXPECT_EQ(window.GetPrompt().Text(), u"?");
+        Send(recorder.get(), stage, u"Blinky,1,2");
+        EXPECT_EQ(window.GetPrompt().Text(), u">");
+        window.Take();
+        EXPECT_EQ(Type(u"}"), -1980); // the block went with the project
+    }
+}
+
 TEST_F(Macros, TheProjectsStartUpMacrosRunWhenItIsUpOnceTrusted) {
     Write("KWStartupProject.mcr", "PF \"general $(ProjName)\"\n");
     Write("KWStartupProject_Blinky.mcr", "PF \"blinky's own\"\n");

@@ -14,7 +14,7 @@ namespace {
 
 class DynamicList : public HostFixture {
 protected:
-    std::vector<const char16_t*> RecordedCommands() const override { return {u"KWAddCmdLog", u"KWTestSource", u"KWTestBroken"}; }
+    std::vector<const char16_t*> RecordedCommands() const override { return {u"KWAddCmdLog", u"KWTestSource", u"KWTestBroken", u"KWStatusBar"}; }
     void SetUp() override {
         HostFixture::SetUp();
         ASSERT_TRUE(CKWScriptEngine::Instance().Load());
@@ -155,6 +155,33 @@ TEST_F(DynamicList, AScrollScriptReadsOnlyThePagesShown) {
     EXPECT_EQ(control->LineCount(), 1000000);
     EXPECT_EQ(control->Fetches(), 12);
     EXPECT_LE(linesRead, 12 * 21);
+}
+
+// Ctrl+End without a scroll script walks a bounded stretch per press: far data costs a few dozen
+// fetches each time, the status bar says the end lies farther, and pressing on reaches it.
+TEST_F(DynamicList, CtrlEndWithoutAScrollScriptWalksABoundedStretch) {
+    total = 150000;
+    Make();
+    control->GoToFirstLine();
+    const auto told = [&] {
+        return std::count_if(recorder->records.begin(), recorder->records.end(),
+                             [](const auto& record) { return record.command == u"KWStatusBar"; });
+    };
+    int32_t fetches = control->Fetches();
+    control->ScrollToLastLine();
+    EXPECT_LE(control->Fetches() - fetches, 64);
+    EXPECT_GT(control->Top(), 0);
+    EXPECT_EQ(control->VisibleLine(0)->content.Text(), u"line " + CKWStr(control->Top()).Text());
+    ASSERT_EQ(told(), 1);
+    EXPECT_TRUE(recorder->records.back().arguments.starts_with(u"/Information,"));
+    for (int press = 0; press < 4 && control->Top() < total - 20; ++press) {
+        fetches = control->Fetches();
+        control->ScrollToLastLine();
+        EXPECT_LE(control->Fetches() - fetches, 64);
+    }
+    EXPECT_EQ(control->Top(), total - 20);
+    EXPECT_EQ(control->TextOf(int32_t(total - 1)).Text(), u"line 149999");
+    EXPECT_EQ(told(), 2); // the press that reached the end said nothing
 }
 
 TEST_F(DynamicList, WrongLineInfoIsNamedAndTakesWhatIsThere) {

@@ -138,4 +138,28 @@ TEST_F(ListWindowCases, LineTypesIconsAndCheckBoxesReachTheView) {
     EXPECT_EQ(Var(u"$checked").Text(), u":uncheck:0");
 }
 
+// Each window reads its own entry of the user's toolbar choices: found by its "name", else by the
+// entry's key name; a window the user never chose for shows its toolbar.
+TEST_F(ListWindowCases, EachWindowReadsItsOwnToolbarChoice) {
+    const int32_t windows = db.GetKeyId(u"\\DB_Customize\\WindowToolBar", true);
+    const auto entry = [&](const char16_t* key, const char16_t* name, const char16_t* shown) {
+        const int32_t child = db.AddKey(windows, key);
+        if (name != nullptr)
+            db.SetValue(child, u"name", name);
+        db.SetValue(child, u"showtoolbar", shown);
+    };
+    entry(u"CommandWin", u"CommandWin", u"false");
+    entry(u"Entry2", u"BuildWin", u"FALSE");
+    entry(u"ErrorWin", u"ErrorWin", u"true");
+    entry(u"TraceWin", nullptr, u"false");
+    db.SetValue(windows, u"showtoolbar", u"true"); // a stray value of the folder itself is no window's
+    const struct {
+        const char16_t* window;
+        bool shown;
+    } cases[] = {{u"CommandWin", false}, {u"commandwin", false}, {u"BuildWin", false}, {u"ErrorWin", true},
+                 {u"TraceWin", false}, {u"Entry2", true}, {u"NoEntryWin", true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CListViewControl::ToolBarShown(CKWStr(c.window)), c.shown) << std::string(c.window, c.window + std::char_traits<char16_t>::length(c.window));
+}
+
 } // namespace

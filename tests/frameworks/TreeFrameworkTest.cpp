@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 namespace {
 
@@ -284,6 +285,38 @@ TEST_F(TreeFramework, NestingStopsAtTheDepthLimit) {
     const auto logs = Logs();
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_NE(logs[0].find(u"deeper than 32"), std::u16string::npos) << Narrow(logs[0]);
+}
+
+// A type that nests in itself twice over, opening by itself, would build 2^32 nodes within the depth
+// limit: at most about kMaxNodesAtOnce are built at once, the rest stay closed (said once) and build
+// when opened. (The dispcond ends the tree after 30,000 nodes, so that an unbounded build ends too.)
+TEST_F(TreeFramework, NodesOpeningByThemselvesAreBoundedInNumber) {
+    KWTestWindowDefinition definition(u"Bush");
+    definition.Table(u"TreeTable", {{u"treeid", u"Bush"}});
+    const int32_t nodes = definition.Table(u"TreeNodeTable");
+    definition.Row(nodes, {{u"id", u"start"}, {u"vtfolder", u"true"}, {u"expand", u"true"}});
+    for (const char16_t* id : {u"left", u"right"})
+        definition.Row(nodes, {{u"id", id}, {u"parenttype", u"start,left,right"}, {u"vtfolder", u"true"}, {u"expand", u"true"},
+                               {u"dispcond", u"$shown = $shown + 1\n$shown <= 30000"}});
+    control = std::make_unique<CTreeViewControl>(CKWStr(u"Bush"));
+    ASSERT_EQ(control->Roots().size(), 1u);
+    int32_t built = 0;
+    KWTreeNode* closed = nullptr;
+    const std::function<void(KWTreeNode&)> walk = [&](KWTreeNode& node) {
+        ++built;
+        if (!node.built && !node.expanded && node.MayHaveChildren() && closed == nullptr)
+            closed = &node;
+        for (const auto& child : node.children)
+            walk(*child);
+    };
+    walk(*control->Roots()[0]);
+    EXPECT_LE(built, CTreeViewControl::kMaxNodesAtOnce + 3);
+    EXPECT_GE(built, CTreeViewControl::kMaxNodesAtOnce);
+    const auto logs = Logs(); // the depth limit is said too: the first branch reaches it
+    EXPECT_EQ(std::count_if(logs.begin(), logs.end(), [](const std::u16string& line) { return line.find(u"more than 10000 nodes") != std::u16string::npos; }), 1);
+    ASSERT_NE(closed, nullptr);
+    control->Expand(*closed);
+    EXPECT_EQ(closed->children.size(), 2u);
 }
 
 TEST_F(TreeFramework, TreeSockMakesTreeWindowsAndServesTheirMessages) {

@@ -380,6 +380,15 @@ TEST_F(MainFrame, StatusBarAndTitleShowInTheFrame) {
     EXPECT_EQ(progress->value(), 40);
     EXPECT_EQ(progress->width(), std::min(160, bar->PaneLabel(2)->width()));
     EXPECT_TRUE(frontEnd.Frame()->grab().save(ScreenshotPath(QStringLiteral("status-bar.png"))));
+
+    // A text of a megabyte: the pane draws one bounded line and the frame keeps its width.
+    const int width = frontEnd.Frame()->width();
+    const std::u16string megabyte(1 << 20, u'y');
+    ASSERT_EQ(SendLineAsHost(u"KWStatusBar /ClearTempText"), 0);
+    ASSERT_EQ(SendLineAsHost((u"KWStatusBar /SetText," + megabyte).c_str()), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->PaneLabel(0)->text().size(), 513);
+    EXPECT_EQ(frontEnd.Frame()->width(), width);
 }
 
 // Phases in the real frame: each phase comes back as it was left (a docked window and the toolbars of

@@ -105,4 +105,34 @@ TEST_F(StatusBar, KindsProgressAndBadInput) {
     EXPECT_EQ(Run(u"KWStatusBar /Bogus,x").code, -1);
 }
 
+// A pane draws one line of at most 512 characters, however long its text: control characters are
+// blanks, a cut text ends with "…" (never inside a character), and the text itself is kept whole.
+TEST_F(StatusBar, APaneDrawsOneBoundedLine) {
+    std::u16string megabyte(1 << 20, u'x');
+    megabyte[3] = u'\n';
+    ASSERT_EQ(Run((u"KWStatusBar /SetText,line," + megabyte).c_str()).code, 0);
+    EXPECT_EQ(Run(u"KWStatusBar /GetText,line").text, megabyte);
+    const std::u16string drawn = Pane(1).Drawn().Text();
+    EXPECT_EQ(drawn, u"xxx " + std::u16string(508, u'x') + u"\u2026");
+    std::u16string commas; // half a million words: the line is read once, not word by word
+    for (int i = 0; i < (1 << 19); ++i)
+        commas += u"a,";
+    ASSERT_EQ(Run((u"KWStatusBar /SetText,/TC=0xFF,line," + commas).c_str()).code, 0);
+    EXPECT_EQ(Pane(1).colours.text, 0xFF);
+    EXPECT_EQ(Pane(1).Drawn().Text().substr(0, 6), u"a,a,a,");
+    const struct {
+        std::u16string text;
+        std::u16string drawn;
+    } cases[] = {
+        {u"Ln 12, Col 4", u"Ln 12, Col 4"},
+        {std::u16string(512, u'a'), std::u16string(512, u'a')},
+        {std::u16string(511, u'a') + u"\U0001F600b", std::u16string(511, u'a') + u"\u2026"},
+        {u"tab\there\r\nnext", u"tab here  next"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(Run((u"KWStatusBar /SetTempText,/TM=5,line," + c.text).c_str()).code, 0);
+        EXPECT_EQ(Pane(1).Drawn().Text(), c.drawn);
+    }
+}
+
 } // namespace

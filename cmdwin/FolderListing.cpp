@@ -1,0 +1,95 @@
+#include "FolderListing.h"
+
+#include "core/KWUnicode.h"
+#include "services/KWQtText.h"
+
+#include <QRegularExpression>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the start of bytes, 0 when there is none there
+// (overlong forms, surrogates and values above U+10FFFF are not well formed).
+std::size_t SequenceLength(std::string_view bytes) {
+    const auto at = [&](std::size_t i) { return uint8_t(bytes[i]); };
+    const auto continuation = [&](std::size_t i) { return i < bytes.size() && (at(i) & 0xC0) == 0x80; };
+    const uint8_t lead = at(0);
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return continuation(1) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (!continuation(1) || !continuation(2))
+            return 0;
+        if ((lead == 0xE0 && at(1) < 0xA0) || (lead == 0xED && at(1) > 0x9F))
+            return 0;
+        return 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        if (!continuation(1) || !continuation(2) || !continuation(3))
+            return 0;
+        if ((lead == 0xF0 && at(1) < 0x90) || (lead == 0xF4 && at(1) > 0x8F))
+            return 0;
+        return 4;
+    }
+    return 0;
+}
+
+} // namespace
+
+CKWStr ShownFileName(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    while (!bytes.empty()) {
+        // Control characters are shown too: a line break or a terminal's escape in a name stays in it.
+        const auto first = uint8_t(bytes.front());
+        const bool control = first < 0x20 || first == 0x7F;
+        if (const std::size_t length = control ? 0 : SequenceLength(bytes); length > 0) {
+            text.append(bytes.substr(0, length));
+            bytes.remove_prefix(length);
+            continue;
+        }
+        static constexpr char kHex[] = "0123456789abcdef";
+        text += "\\x";
+        text += kHex[first >> 4];
+        text += kHex[first & 0xF];
+        bytes.remove_prefix(1);
+    }
+    return CKWStr(Utf8ToUtf16(text));
+}
+
+std::vector<KWFolderEntry> ListFolder(const CKWStr& folder, std::u16string_view mask) {
+    std::vector<KWFolderEntry> entries;
+    const std::string path = folder.ToUtf8();
+    const std::unique_ptr<DIR, int (*)(DIR*)> directory(opendir(path.c_str()), &closedir);
+    if (directory == nullptr)
+        return entries;
+    const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(ToQString(CKWStr(mask))),
+                                     QRegularExpression::CaseInsensitiveOption);
+    while (const dirent* entry = readdir(directory.get())) {
+        const std::string_view name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        KWFolderEntry listed{ShownFileName(name)};
+        if (!pattern.match(ToQString(listed.name)).hasMatch())
+            continue;
+        const std::string full = path + "/" + std::string(name);
+        struct stat info {};
+        if (stat(full.c_str(), &info) == 0 || lstat(full.c_str(), &info) == 0) {
+            listed.folder = S_ISDIR(info.st_mode);
+            listed.modified = int64_t(info.st_mtime);
+        }
+        entries.push_back(std::move(listed));
+    }
+    std::sort(entries.begin(), entries.end(), [](const KWFolderEntry& a, const KWFolderEntry& b) {
+        const int order = ToQString(a.name).compare(ToQString(b.name), Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a.name.View() < b.name.View();
+    });
+    return entries;
+}
