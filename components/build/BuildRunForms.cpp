@@ -241,17 +241,24 @@ int32_t CBuildSock::StartBuild(int32_t projectId, const QStringList& makeArgumen
         Post(this, u"KWNotifyBuildEnd", notice.c_str());
         if (end == CBuildRun::End::Cancelled)
             m_queue.clear();
-        else if (!m_queue.empty())
+        if (m_queue.empty())
+            StopItemFollows(false);
+        else
             // The next project of the list, once this run's signal has returned.
             KWEventLoop().PostTask([this, alive = std::weak_ptr<bool>(m_alive)] {
                 CKWStr ignored;
-                if (!alive.expired() && !Building())
-                    NextOfAll(ignored);
+                if (!alive.expired() && !Building() && !NextOfAll(ignored))
+                    StopItemFollows(false);
             });
     };
     Output({QStringLiteral("---------- Make Start : %1 in %2 ----------").arg(QFileInfo(path).fileName(), ToQ(name))});
+    StopItemFollows(true); // before the start, whose failure may end the run at once
     run->Start();
     return kKWDone;
+}
+
+void CBuildSock::StopItemFollows(bool building) {
+    Send(this, u"KWMainMenu", building ? u"/enable,BuildStop" : u"/disable,BuildStop");
 }
 
 // Each batch of lines as one request, lines separated by CR LF, as the build window reads them.

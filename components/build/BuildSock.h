@@ -120,6 +120,8 @@ private:
     bool NextOfAll(CKWStr& why);
     void Cancel();
     void Output(const QStringList& lines);
+    // Stop Build can be picked only while make runs: enabled when a run starts, greyed when the last ends.
+    void StopItemFollows(bool building);
     bool Building() const;
     // The run going or the last one; null before the first build.
     const CBuildRun* LastRun() const { return m_runs.empty() ? nullptr : m_runs.back().get(); }

@@ -180,6 +180,12 @@ TEST_F(BuildRuns, BuildSucceedsAndTellsItsEnd) {
     const KWRunResult building = Run(u"KWBuildFunc /IsBuilding");
     EXPECT_EQ(building.code, 0);
     EXPECT_EQ(building.text, u"false");
+    // Stop Build can be picked while make runs, and only then.
+    std::vector<std::u16string> stopItem;
+    for (const auto& record : recorder->records)
+        if (record.command == u"KWMainMenu" && record.arguments.find(u"BuildStop") != std::u16string::npos)
+            stopItem.push_back(record.arguments);
+    EXPECT_EQ(stopItem, (std::vector<std::u16string>{u"/enable,BuildStop", u"/disable,BuildStop"}));
 }
 
 TEST_F(BuildRuns, CompileErrorIsListedAndFoundFromItsLine) {
