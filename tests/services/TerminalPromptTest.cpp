@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,16 +13,18 @@ namespace {
 
 class TerminalPrompt : public testing::Test {
 protected:
+    // The typed lines one by one, then the end of input.
+    std::function<std::optional<std::string>()> Typed() {
+        return [this]() -> std::optional<std::string> {
+            if (lines.empty())
+                return std::nullopt;
+            std::string line = lines.front();
+            lines.pop_front();
+            return line;
+        };
+    }
     CKWTerminalPrompt Prompt() {
-        return CKWTerminalPrompt(
-            [this]() -> std::optional<std::string> {
-                if (lines.empty())
-                    return std::nullopt;
-                std::string line = lines.front();
-                lines.pop_front();
-                return line;
-            },
-            [this](const std::string& text) { written += text; });
+        return CKWTerminalPrompt(Typed(), [this](const std::string& text) { written += text; });
     }
 
     std::deque<std::string> lines;
@@ -141,13 +144,7 @@ TEST_F(TerminalPrompt, ExitAndTheEndOfInputCancelWithoutAskingAgain) {
         written.clear();
         std::vector<std::string> handedBack;
         CKWTerminalPrompt prompt(
-            [this]() -> std::optional<std::string> {
-                if (lines.empty())
-                    return std::nullopt;
-                std::string line = lines.front();
-                lines.pop_front();
-                return line;
-            },
+            Typed(),
             [this](const std::string& text) { written += text; },
             [&](const std::string& line) { handedBack.push_back(line); });
         const auto answer = prompt.AskMessageBox(request);
