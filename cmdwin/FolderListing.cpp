@@ -49,6 +49,12 @@ CKWStr ShownFileName(std::string_view bytes) {
     while (!bytes.empty()) {
         // Control characters are shown too: a line break or a terminal's escape in a name stays in it.
         const auto first = uint8_t(bytes.front());
+        // A backslash of the name is doubled, so that "\\xff" can only be a byte that does not decode.
+        if (first == '\\') {
+            text += "\\\\";
+            bytes.remove_prefix(1);
+            continue;
+        }
         const bool control = first < 0x20 || first == 0x7F;
         if (const std::size_t length = control ? 0 : SequenceLength(bytes); length > 0) {
             text.append(bytes.substr(0, length));

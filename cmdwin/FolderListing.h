@@ -20,5 +20,5 @@ struct KWFolderEntry {
 std::vector<KWFolderEntry> ListFolder(const CKWStr& folder, std::u16string_view mask);
 
 // A file name's bytes as text: UTF-8 decoded, each byte of a malformed sequence and each control
-// character as "\xhh".
+// character as "\xhh", and a backslash doubled so that the two never look alike.
 CKWStr ShownFileName(std::string_view bytes);

@@ -4,14 +4,18 @@
 #include "project/KWProjectFiles.h"
 #include "project/KWProjectGroup.h"
 #include "services/KWDBAccess.h"
+#include "services/KWInstallFolder.h"
 #include "services/KWPath.h"
 #include "services/KWUserConfFolder.h"
 
 #include "core/KWText.h"
 
+#include <dirent.h>
+#include <fnmatch.h>
 #include <sys/stat.h>
 
 #include <climits>
+#include <algorithm>
 #include <cstdlib>
 
 namespace kwsupportlog {
@@ -33,6 +37,23 @@ CKWStr FolderOf(const CKWStr& file) {
     const std::u16string_view text = file.View();
     const std::size_t slash = text.rfind(u'/');
     return slash == std::u16string_view::npos ? CKWStr() : CKWStr(text.substr(0, slash));
+}
+
+// The entries of folder whose names match pattern (ASCII case ignored), in name order; each is still
+// checked by OwnFile before it is copied, so a link among them that leads out is passed over.
+std::vector<KWSupportFile> Matching(const CKWStr& folder, const char* pattern) {
+    std::vector<std::string> names;
+    if (DIR* listing = folder.IsEmpty() ? nullptr : ::opendir(folder.ToUtf8().c_str())) {
+        while (const dirent* entry = ::readdir(listing))
+            if (::fnmatch(pattern, entry->d_name, FNM_CASEFOLD) == 0)
+                names.emplace_back(entry->d_name);
+        ::closedir(listing);
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<KWSupportFile> files;
+    for (const std::string& name : names)
+        files.push_back({kwpath::Join(folder.View(), CKWStr::FromUtf8(name).View()), folder, u""});
+    return files;
 }
 
 } // namespace
@@ -116,6 +137,14 @@ std::vector<KWSupportFile> SupportFiles() {
         files.push_back({kwpath::Join(userFolder.View(), u"ErrorLog.log"), userFolder, u"ErrorLog.log"});
     const CKWStr conf = kwuserconf::Folder();
     files.push_back({kwpath::Join(conf.View(), u"SystemCmdLog.txt"), conf, u"SystemCmdLog.txt"});
+    // The build's environment files beside the project, and the board files beside the program.
+    const std::vector<KWSupportFile> environments = Matching(projectDir, "*.env");
+    files.insert(files.end(), environments.begin(), environments.end());
+    const CKWStr programFolder = kwpath::Join(InstallFolder().View(), u"Bin");
+    for (const char* pattern : {"env*.txt", "FlashDef*.txt"}) {
+        const std::vector<KWSupportFile> found = Matching(programFolder, pattern);
+        files.insert(files.end(), found.begin(), found.end());
+    }
     return files;
 }
 

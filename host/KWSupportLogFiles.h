@@ -28,7 +28,8 @@ std::optional<std::string> OwnFile(const KWSupportFile& file);
 // The files the log looks for, in this order: the current project's file (.kwp5) and per-user file
 // (.kwt5), the group's file (.kwgrp5) and per-user file (.kwgrp5set), the user's customisation file,
 // the current makefile (below the project folder), the failure log "ErrorLog.log" of the group folder
-// and of the user's own folder, and the log of the macros' programs "SystemCmdLog.txt".
+// and of the user's own folder, the log of the macros' programs "SystemCmdLog.txt", every "*.env" of
+// the project folder, and every "env*.txt" and "FlashDef*.txt" of the program's folder Bin.
 std::vector<KWSupportFile> SupportFiles();
 
 // "<Dir>/<Name>.kwgrp5" of the open group; empty without one.

@@ -1,4 +1,4 @@
-// The user's customisation file "<UserDir>conf/KWX5Customize_<UserName>.conf": \DB_Customize in the
+// The user's customisation file "<UserDir>Conf/KWX5Customize_<UserName>.conf": \DB_Customize in the
 // tree database's XML, read at start-up and written back (atomically) at the end and on "save all". The
 // settings the user made (file histories, the last project, shortcuts, fonts, toolbars ...) live there.
 #pragma once
@@ -7,7 +7,7 @@
 
 namespace kwcustomize {
 
-// The file of this user; ".../conf/" below "UserDir".
+// The file of this user; ".../Conf/" below "UserDir".
 CKWStr FilePath();
 // The same file where the product's former maker kept it, read when ours does not exist yet.
 CKWStr FormerFilePath();

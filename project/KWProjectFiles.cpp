@@ -131,6 +131,11 @@ bool FileExists(const CKWStr& file) {
     return stat(file.ToUtf8().c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool NameTaken(const CKWStr& path) {
+    struct stat info {};
+    return lstat(path.ToUtf8().c_str(), &info) == 0;
+}
+
 bool FolderExists(const CKWStr& folder) {
     struct stat info {};
     return stat(folder.ToUtf8().c_str(), &info) == 0 && S_ISDIR(info.st_mode);

@@ -39,6 +39,8 @@ int CompareVersions(std::u16string_view a, std::u16string_view b);
 // The modification time of file in ISO 8601 UTC ("2026-12-12T15:38:27Z"); empty when it is missing.
 CKWStr FileTimeStamp(const CKWStr& file);
 bool FileExists(const CKWStr& file);
+// Whether anything at all bears the name: a file, a folder, or a link, even one that leads nowhere.
+bool NameTaken(const CKWStr& path);
 // Why a project file cannot be written at file (a dictionary name), checked before anything changes:
 // its folder missing or not writable, its name too long, or something other than a file in its place.
 std::optional<const char16_t*> ProjectFileProblem(const CKWStr& file);

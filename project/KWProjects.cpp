@@ -284,15 +284,17 @@ static void CopySampleSources(int32_t projectKey, const CKWStr& folder) {
 }
 
 // The project key and its settings key from the template; the skeleton while no template is found.
-// The sub-keys are made when missing, never emptied.
-static int32_t FillProjectKey(const KWCreateRequest& request, const CKWStr& folder) {
+// The sub-keys are made when missing, never emptied. A skeleton is the database part alone: it copies
+// no sample source into the folder.
+static int32_t FillProjectKey(const KWCreateRequest& request, const CKWStr& folder, bool copySources = true) {
     const int32_t projectKey = RootKey(KWRoot::Proj, request.name, true);
     const int32_t settingsKey = RootKey(KWRoot::Dft, request.name, true);
     const CKWStr chosen = kwtemplate::Choose(InstallFolder() + u"conf/", request.templateName.View(),
                                              request.series.View(), Db().GetAppStr(u"Lang").View());
     if (!chosen.IsEmpty()) {
         kwtemplate::Fill(chosen, projectKey, settingsKey);
-        CopySampleSources(projectKey, folder);
+        if (copySources)
+            CopySampleSources(projectKey, folder);
     }
     Db().SetValue(projectKey, u"ProjSeries", request.series.c_str());
     Db().SetValue(projectKey, u"ProjName", request.name.c_str());
@@ -317,7 +319,7 @@ KWProjectResult CKWProjects::CreateSkeleton(const KWCreateRequest& request, CKWS
         return checked;
     if (RecordNamed(request.name) != nullptr) // an open project's key is never made over
         return KWProjectResult::Failed(u"Same_Project_Name_Exists");
-    FillProjectKey(request, kwproject::FolderOfFile(file.View()));
+    FillProjectKey(request, kwproject::FolderOfFile(file.View()), false);
     CKWProjectRecord* record = Manager().CreateSkeleton(request.name, kwproject::FolderOfFile(file.View()), request.series);
     if (record == nullptr)
         return KWProjectResult::Failed(kWriteError);
@@ -642,10 +644,11 @@ KWProjectResult CKWProjects::SaveAs(const CKWStr& name, const CKWStr& newName, c
     const CKWStr target = kwproject::ProjectFile(folder.View(), newName.View());
     if (const auto problem = kwproject::ProjectFileProblem(target))
         return KWProjectResult::Failed(*problem);
-    // Another project's files are not replaced unasked; the project's own file is simply saved again.
+    // Another project's files are not replaced unasked, nor written through a link that stands in their
+    // place (one leading nowhere included); the project's own file is simply saved again.
     if (!overwrite && !kwpath::SamePath(target.View(), FileOf(*record).View()))
         for (const CKWStr& taken : {target, kwproject::UserFile(folder.View(), newName.View())})
-            if (kwproject::FileExists(taken))
+            if (kwproject::NameTaken(taken))
                 return KWProjectResult::Failed(u"Project_File_Exists_Not_Overwritten", taken);
     Db().SetInt(record->projectKey, u"ProjectInitializing", 1);
     for (const KWRoot root : {KWRoot::Proj, KWRoot::Dft, KWRoot::View, KWRoot::Read, KWRoot::Write})

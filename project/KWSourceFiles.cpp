@@ -109,14 +109,27 @@ void CKWSourceFiles::Load() {
     std::lock_guard lock(CKWProjectManager::Instance().Lock());
     KWSourceFileList& list = m_record.sourceFiles;
     list = {};
+    // A hand-edited file may key an entry by what is no id (past the range, "007", a second "7"): such an
+    // entry is given a free id once the others are known, so that no two files share one.
+    std::unordered_set<int32_t> seen;
+    std::vector<std::size_t> unkeyed;
     for (const int32_t entry : Db().GetKeyIdList(m_record.srcFileListKey)) {
         KWSourceFile file;
-        file.psid = ParseWholeNumber(Db().GetKeyName(entry).c_str(), 10, 0);
+        const CKWStr key = Db().GetKeyName(entry);
+        file.psid = ParseWholeNumber(key.c_str(), 10, 0);
+        if (file.psid <= 0 || Decimal(file.psid) != key || !seen.insert(file.psid).second)
+            unkeyed.push_back(list.files.size());
         file.dsid = entry;
         file.folderId = ParseWholeNumber(Db().GetStr(entry, u"FolderID").c_str(), 10, 0);
         file.folder = kwpath::WithSlashes(Db().GetStr(entry, u"FilePath").View());
         file.name = Db().GetStr(entry, u"FileName");
         list.files.push_back(std::move(file));
+    }
+    // Taken ids are found by their keys here, before the index is built; a renamed key counts at once.
+    for (const std::size_t position : unkeyed) {
+        KWSourceFile& file = list.files[position];
+        file.psid = NextPsid();
+        Db().ChangeKeyName(file.dsid, Decimal(file.psid).c_str());
     }
     m_record.encodings = {};
     Reindex();

@@ -1,6 +1,7 @@
 #include "ProjectQuestions.h"
 
 #include "core/KWText.h"
+#include "services/KWCommandKit.h"
 #include "services/KWHostSock.h"
 #include "services/KWPrompt.h"
 #include "services/KWStrDic.h"
@@ -9,34 +10,23 @@ namespace {
 
 constexpr char16_t kCaption[] = u"Kilnworks";
 
-// A quotation mark would end the box's text early: texts carry an apostrophe in its place.
-void AppendBoxText(CKWStr& box, std::u16string_view text) {
-    for (const char16_t c : text)
-        box += c == u'"' ? u'\'' : c;
+// "<kind><text>,<caption>", each one argument that the box gets back whole, quotes included, so that a
+// name shows as it was written.
+CKWStr TextBox(const char16_t* kind, std::u16string_view text, std::u16string_view caption) {
+    CKWStr box(kind);
+    box += KWQuotedArgument(text).View();
+    box += u",";
+    box += KWQuotedArgument(caption).View();
+    return box;
 }
 
 CKWStr Box(const char16_t* kind, const CKWStr& name, const std::vector<CKWStr>& lines = {}) {
-    CKWStr box(kind);
-    box += u"\"";
-    box += CKWStrDic::Instance().Translate(name.View()).View();
+    CKWStr text = CKWStrDic::Instance().Translate(name.View());
     for (const CKWStr& line : lines) {
-        box += u"\n    ";
-        AppendBoxText(box, line.View());
+        text += u"\n    ";
+        text += line.View();
     }
-    box += u"\",\"";
-    box += kCaption;
-    box += u"\"";
-    return box;
-}
-
-// "<kind>"<text>","<caption>"", the texts as they stand.
-CKWStr TextBox(const char16_t* kind, std::u16string_view text, std::u16string_view caption) {
-    CKWStr box(kind);
-    AppendBoxText(box, text);
-    box += u"\",\"";
-    AppendBoxText(box, caption);
-    box += u"\"";
-    return box;
+    return TextBox(kind, text.View(), kCaption);
 }
 
 } // namespace
@@ -82,19 +72,19 @@ void ShowProjectMessage(const CKWStr& name, const std::vector<CKWStr>& lines) {
 }
 
 void ShowMessageText(std::u16string_view text, std::u16string_view caption) {
-    CKWStr box = TextBox(u"/ERROR,\"", text, caption);
+    CKWStr box = TextBox(u"/ERROR,", text, caption);
     box += u",\"OK\"";
     SendAsHost(u"KWMsgBox", box.c_str());
 }
 
 bool AskYesText(std::u16string_view text, std::u16string_view caption) {
     CKWStr answer;
-    return SendAsHost(u"KWMsgBox", TextBox(u"/ERROR,/YesNo,\"", text, caption).c_str(), &answer) >= 0 &&
+    return SendAsHost(u"KWMsgBox", TextBox(u"/ERROR,/YesNo,", text, caption).c_str(), &answer) >= 0 &&
            EqualsNoCase(answer.c_str(), u"Yes");
 }
 
 bool AskYesQuestion(std::u16string_view text) {
     CKWStr answer;
-    return SendAsHost(u"KWMsgBox", TextBox(u"/QUESTION,/YesNo,\"", text, kCaption).c_str(), &answer) >= 0 &&
+    return SendAsHost(u"KWMsgBox", TextBox(u"/QUESTION,/YesNo,", text, kCaption).c_str(), &answer) >= 0 &&
            EqualsNoCase(answer.c_str(), u"Yes");
 }

@@ -72,9 +72,10 @@ std::optional<KWMessageBoxAnswer> CKWTerminalPrompt::AskMessageBox(const KWMessa
     const std::string caption = request.Title().ToUtf8();
     m_write("[" + caption + "] " + request.message.ToUtf8() + "\n");
     KWMessageBoxAnswer answer;
-    if (request.plain) {
-        // The standard box with its OK button: it waits for the user as the window's box does.
-        m_write("  1) OK\n");
+    if (request.plain || (request.buttons.size() == 1 && request.fields.empty())) {
+        // The standard box with its OK button, or any box of one button: nothing to choose, so one line,
+        // whatever it holds, closes it, as the window's box waits for one press.
+        m_write("  1) " + (request.plain ? std::string("OK") : PlainCaption(request.buttons[0]).ToUtf8()) + "\n");
         Ask("Press Enter: ");
         answer.button = 0;
         return answer;

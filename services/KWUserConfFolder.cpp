@@ -6,6 +6,7 @@
 #include "core/KWText.h"
 
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace kwuserconf {
@@ -59,16 +60,22 @@ void MergeInto(const fs::path& from, const fs::path& to, std::vector<CKWStr>& li
                 continue;
             }
         } else if (bothFiles) {
-            // The older one is kept beside the newer, under a name of its own.
-            fs::path aside = target;
-            aside += ".older";
-            if (!fs::exists(fs::symlink_status(aside, error))) {
-                fs::rename(entry, aside, error);
-                if (!error) {
-                    Say(lines, u"Moved beside a newer file of its name: ", entry, aside);
+            // The older one is kept beside the newer, under a name of its own: ".older", else ".older2"
+            // and on, so that an earlier merge's copy never keeps the old folder alive.
+            bool kept = false;
+            for (int n = 1; n <= 99 && !kept; ++n) {
+                fs::path aside = target;
+                aside += n == 1 ? std::string(".older") : ".older" + std::to_string(n);
+                if (fs::exists(fs::symlink_status(aside, error)))
                     continue;
-                }
+                fs::rename(entry, aside, error);
+                if (error)
+                    break;
+                Say(lines, u"Moved beside a newer file of its name: ", entry, aside);
+                kept = true;
             }
+            if (kept)
+                continue;
         }
         Say(lines, u"Left in place, a newer file or another kind of entry has its name: ", entry, target);
     }

@@ -1,11 +1,12 @@
 #include "BuildRun.h"
 
+#include "services/KWProcessGroup.h"
+
 #include <QThread>
 
 #include <algorithm>
 
 #include <signal.h>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -25,10 +26,7 @@ CBuildRun::CBuildRun(const QString& folder, const QString& makefile, const QStri
                                        QStringLiteral("--output-sync=line")} +
                            arguments);
     // Its own process group, so that a cancel reaches the compilers too; it dies with the studio.
-    m_process.setChildProcessModifier([] {
-        setpgid(0, 0);
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-    });
+    RunInOwnGroupDyingWithUs(m_process);
     m_kill.setSingleShot(true);
     QObject::connect(&m_kill, &QTimer::timeout, this, [this] { Signal(SIGKILL); });
     QObject::connect(&m_process, &QProcess::readyRead, this, [this] { Read(); });

@@ -1,6 +1,7 @@
 #include "Toolchain.h"
 
 #include "services/KWDBAccess.h"
+#include "services/KWProcessGroup.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,8 @@
 #include <QProcess>
 
 #include <utility>
+
+#include <signal.h>
 
 namespace kwbuild {
 
@@ -27,13 +30,20 @@ CToolchainVersion::CToolchainVersion() : m_compiler(std::make_unique<QProcess>()
         if (error == QProcess::FailedToStart)
             Answered({}); // no compiler: nothing to wait for
     });
+    // A wrapper (a script, a cache) may start programs of its own: they all go with the group.
+    RunInOwnGroupDyingWithUs(*compiler);
     compiler->start(QStringLiteral("arm-none-eabi-gcc"), {QStringLiteral("--version")}, QIODevice::ReadOnly);
 }
 
-// A compiler still asked is ended here: the process is QProcess's, which kills it and waits for it.
+// A compiler still asked is ended here with every program it started; QProcess then reaps it.
 CToolchainVersion::~CToolchainVersion() {
-    if (m_compiler != nullptr)
-        m_compiler->disconnect();
+    if (m_compiler == nullptr)
+        return;
+    m_compiler->disconnect();
+    if (m_compiler->state() != QProcess::NotRunning) {
+        SignalOurGroup(pid_t(m_compiler->processId()), false, SIGKILL);
+        m_compiler->waitForFinished(1000);
+    }
 }
 
 void CToolchainVersion::WhenKnown(QObject* context, std::function<void(const CKWStr&)> told) {

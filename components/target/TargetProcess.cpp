@@ -1,18 +1,9 @@
 #include "TargetProcess.h"
 
-#include <signal.h>
-#include <sys/prctl.h>
-#include <unistd.h>
+#include "services/KWProcessGroup.h"
 
-void RunInOwnGroupDyingWithUs(QProcess& process) {
-    // In the child, before the program: a group of its own, and death with its parent. A parent that
-    // died before the request was made is seen by the parent having changed; the child goes at once.
-    const pid_t parent = getpid();
-    process.setChildProcessModifier([parent] {
-        if (setpgid(0, 0) != 0 || prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
-            _exit(127);
-    });
-}
+#include <signal.h>
+#include <unistd.h>
 
 CTargetProcess::CTargetProcess(const QString& program, const QStringList& arguments) {
     m_process.setProgram(program);

@@ -12,10 +12,6 @@
 #include <string>
 #include <string_view>
 
-// Makes process, once started, lead a process group of its own and die with this process (checked in
-// the child: a parent that died before the request ends the child at once).
-void RunInOwnGroupDyingWithUs(QProcess& process);
-
 class CTargetProcess : public QObject {
 public:
     CTargetProcess(const QString& program, const QStringList& arguments);

@@ -301,11 +301,11 @@ TEST_F(StudioProcess, StartupPauseWaitsForALineOnTheConsole) {
     studio.start(Program("kwstudio"), {"--console", "/P"});
     ASSERT_TRUE(studio.waitForStarted());
     QByteArray asked;
-    while (!asked.endsWith("Choose 1-1 [1]: ")) {
+    while (!asked.endsWith("Press Enter: ")) {
         ASSERT_TRUE(studio.waitForReadyRead(60000)) << asked.toStdString();
         asked += studio.readAllStandardOutput();
     }
-    EXPECT_EQ(asked, "[Kilnworks Studio] Startup pause.\n  1) OK\nChoose 1-1 [1]: ");
+    EXPECT_EQ(asked, "[Kilnworks Studio] Startup pause.\n  1) OK\nPress Enter: ");
     EXPECT_EQ(XRun({"/c KWDebug"}).code, 2); // still waiting: no receiver yet
     studio.write("\nKWStr /GetLang\n");
     studio.closeWriteChannel();

@@ -226,7 +226,7 @@ TEST_F(CommandWindow, StatementsOfTheWindow) {
 TEST_F(CommandWindow, DirListsNamesThatAreNotUtf8) {
     const std::filesystem::path folder = home / "odd";
     std::filesystem::create_directories(folder / "caf\xE9s");
-    for (const char* name : {"caf\xE9.c", "bad\xFF\xFE.c", "line\nbreak.c", "ok-\xC3\xA9.c", "\xED\xA0\x80.c"})
+    for (const char* name : {"caf\xE9.c", "bad\xFF\xFE.c", "line\nbreak.c", "ok-\xC3\xA9.c", "\xED\xA0\x80.c", "back\\xff.c"})
         std::ofstream(folder / name) << "x";
     ASSERT_EQ(Type((u"CD " + Utf8ToUtf16(folder.string())).c_str()), 0);
     window.Take();
@@ -235,7 +235,7 @@ TEST_F(CommandWindow, DirListsNamesThatAreNotUtf8) {
     for (const std::u16string& line : window.Take())
         if (line.starts_with(u"L "))
             names.push_back(line.substr(2 + 19)); // after the date and time
-    EXPECT_EQ(names, (Lines{u"          \\xed\\xa0\\x80.c", u"          bad\\xff\\xfe.c", u"          caf\\xe9.c",
+    EXPECT_EQ(names, (Lines{u"          \\xed\\xa0\\x80.c", u"          back\\\\xff.c", u"          bad\\xff\\xfe.c", u"          caf\\xe9.c",
                             u"   <DIR>  caf\\xe9s", u"          line\\x0abreak.c", u"          ok-\u00e9.c"}));
     ASSERT_EQ(Type(u"DIR CAF*"), 0);
     EXPECT_EQ(window.Take().size(), 3u); // the echo and two entries

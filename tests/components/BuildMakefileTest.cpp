@@ -4,8 +4,11 @@
 // makefile waits for the lock to go.
 #include "BuildFixture.h"
 
+#include "services/KWProcessGroup.h"
+
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -63,6 +66,29 @@ TEST_F(BuildMakefile, CompilerVersionIsAskedOnceWithoutWaiting) {
     std::ofstream(answer) << "\n";
     EXPECT_EQ(CompilerVersion(), u"arm-none-eabi-gcc (Slow) 99.1");
     EXPECT_EQ(Read(asked.string()), "asked\n");
+}
+
+// A compiler still asked when the component goes (a wrapper script, say) is ended with what it started.
+TEST_F(BuildMakefile, ACompilerStillAskedEndsWithTheComponent) {
+    const fs::path bin = fs::path(folder) / "wrapper-bin";
+    fs::create_directories(bin);
+    const fs::path group = bin / "group";
+    std::ofstream(bin / "arm-none-eabi-gcc") << "#!/bin/sh\nsleep 30 &\necho $$ > '" << group.string() << ".part'\n"
+                                             << "mv '" << group.string() << ".part' '" << group.string() << "'\nwait\n";
+    fs::permissions(bin / "arm-none-eabi-gcc", fs::perms::owner_all);
+    const std::string path = std::getenv("PATH");
+    ::setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    ASSERT_EQ(Run(u"KWRemoveDLLComponent KWBuild.so").code, 0);
+    ASSERT_EQ(Run(u"KWAddDLLComponent KWBuild.so").code, 0);
+    ::setenv("PATH", path.c_str(), 1);
+    for (int i = 0; i < 500 && !fs::exists(group); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const pid_t leader = pid_t(std::stoi(Read(group.string())));
+    ASSERT_TRUE(HasLivingMembers(leader));
+
+    ASSERT_EQ(Run(u"KWRemoveDLLComponent KWBuild.so").code, 0);
+    EXPECT_FALSE(HasLivingMembers(leader)) << "the wrapper's sleep outlived the component";
+    ASSERT_EQ(Run(u"KWAddDLLComponent KWBuild.so").code, 0);
 }
 
 // The makefile a project gets at its first build is the build's own: the project stays unmodified, so

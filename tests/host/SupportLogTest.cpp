@@ -193,8 +193,10 @@ TEST_F(SupportLog, StopWritesTheInformationTextAndCopiesWhatExists) {
     EXPECT_EQ(ReadText(Files() / "KWInfo.txt"), expected);
     EXPECT_EQ(Run(u"KWSupportLog /Log").text, CKWStr::FromUtf8(expected).Text());
     EXPECT_EQ(ReadText(Files() / "Demo.kwp5"), "<project/>");
-    for (const char* other : {"A.ENV", "b.env", "c.txt"})
-        EXPECT_FALSE(fs::exists(Files() / other)) << other << ": no file of the studio's";
+    // The build's environment files of the project folder come along, whatever the case of their ending.
+    EXPECT_EQ(ReadText(Files() / "A.ENV"), "upper");
+    EXPECT_EQ(ReadText(Files() / "b.env"), "lower");
+    EXPECT_FALSE(fs::exists(Files() / "c.txt")) << "no file of the studio's";
     EXPECT_FALSE(fs::exists(Files() / "Demo.User1.kwt5")); // passed over: it is not there
 }
 

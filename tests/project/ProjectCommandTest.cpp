@@ -466,6 +466,9 @@ TEST_F(Projects, SaveAsLeavesAnotherProjectsFilesUnlessTold) {
     const std::string sameNameElsewhere = elsewhere + "/One.kwp5";
     for (const std::string& file : {otherProject, otherSettings, sameNameElsewhere})
         std::ofstream(file) << "theirs";
+    // A link in the name's place that leads nowhere yet: following it would write outside the folder.
+    const std::string linked = folder + "/Four.kwp5", victim = elsewhere + "/victim.kwp5";
+    fs::create_symlink(victim, linked);
     const auto text = [](const std::string& file) {
         std::stringstream content;
         content << std::ifstream(file).rdbuf();
@@ -479,6 +482,7 @@ TEST_F(Projects, SaveAsLeavesAnotherProjectsFilesUnlessTold) {
         {u"KWProject /SaveAs,One,/New=Three", otherSettings},
         {u"KWProject /Save,One,/Path=" + Utf8ToUtf16(elsewhere), sameNameElsewhere},
         {u"KWProject /SaveAs,One,/New=One,/Path=" + Utf8ToUtf16(elsewhere), sameNameElsewhere},
+        {u"KWProject /SaveAs,One,/New=Four", linked},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Utf16ToUtf8(c.line));
@@ -486,9 +490,10 @@ TEST_F(Projects, SaveAsLeavesAnotherProjectsFilesUnlessTold) {
         EXPECT_EQ(answer.code, -10);
         EXPECT_TRUE(answer.text.starts_with(u"A project file of that name is there already")) << Utf16ToUtf8(answer.text);
         EXPECT_TRUE(answer.text.ends_with(u" " + Utf8ToUtf16(c.taken))) << Utf16ToUtf8(answer.text);
-        EXPECT_EQ(text(c.taken), "theirs");
+        EXPECT_EQ(fs::is_symlink(c.taken) ? std::string("theirs") : text(c.taken), "theirs");
         EXPECT_EQ(Run(u"KWProject").text, u"One," + FileOf(u"One") + u",1,KM32");
     }
+    EXPECT_FALSE(fs::exists(victim));
     EXPECT_EQ(Run((u"KWProject /Save,One,/Path=" + Folder()).c_str()).code, 0); // its own file is saved again
     ASSERT_EQ(Run(u"KWProject /SaveAs,One,/New=Two,/Overwrite").code, 0);
     EXPECT_NE(text(otherProject), "theirs");
@@ -527,6 +532,16 @@ TEST_F(Projects, RemovedSkeletonLeavesTheFolderAsItWas) {
     kept << std::ifstream(folder + "/Sk.kwp5").rdbuf();
     EXPECT_EQ(kept.str(), "theirs");
     EXPECT_EQ(Run(u"KWProject /GetList").text, u"One," + FileOf(u"One"));
+}
+
+// A skeleton is the database part of a project alone: even from the sample's template it copies no
+// source into its folder.
+TEST_F(Projects, SkeletonCopiesNoSampleSource) {
+    const std::string empty = folder + "/skeleton";
+    fs::create_directories(empty);
+    ASSERT_EQ(Run((u"KWProject /CreateSkeleton,Sk,/Path=" + Utf8ToUtf16(empty) + u",/Series=KM32,/Template=New").c_str()).code, 0);
+    EXPECT_NE(db.GetKeyId(u"\\DB_Proj\\Sk"), 0);
+    EXPECT_TRUE(fs::is_empty(empty));
 }
 
 // The id count starts past the ids the template's logical folders hold, and is read so again.

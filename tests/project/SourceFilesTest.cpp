@@ -2,6 +2,9 @@
 // relative across a save as, moves that never replace a file, logical folders and bad input.
 #include "ProjectsFixture.h"
 
+#include "core/KWTokenList.h"
+
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -324,6 +327,27 @@ TEST_F(SourceFiles, AnIdAtTheTopOfTheRangeLeavesTheCountThere) {
     EXPECT_EQ(db.GetInt(db.GetKeyId(u"\\DB_Proj\\Demo"), u"MaxFileId", 0), 2147483647);
 }
 
+// Keys a hand-edited file gives that are no ids (past the range, with a leading zero, twice the same)
+// get free ids when the project opens, so that each file is still reached by its own id.
+TEST_F(SourceFiles, EntriesKeyedByNoIdGetFreeIdsWhenOpened) {
+    for (const char16_t* name : {u"one.c", u"two.c", u"three.c", u"four.c"})
+        ASSERT_EQ(Run((std::u16string(u"KWPrjSrcFile /Add,") + name).c_str()).code, 0);
+    ASSERT_EQ(Run(u"KWPrjSrcFile /ListPsid").text, u"3,./one.c\n4,./two.c\n5,./three.c\n6,./four.c");
+    ASSERT_EQ(Run(u"KWProject /Save").code, 0);
+    std::string project = ReadFileText(folder + "/Demo.kwp5");
+    for (const auto& [from, to] : {std::pair{"\"3\"", "\"2147483647\""}, std::pair{"\"4\"", "\"2147483648\""},
+                                   std::pair{"\"5\"", "\"0006\""}}) {
+        const std::size_t entry = project.find(std::string("<key n=") + from + ">");
+        ASSERT_NE(entry, std::string::npos) << from;
+        project.replace(entry + 7, std::strlen(from), to);
+    }
+    std::ofstream(folder + "/Demo.kwp5", std::ios::trunc) << project;
+    ASSERT_EQ(Run(u"KWProject /Close").code, 0);
+    ASSERT_EQ(Run((u"KWProject /Open," + FileOf(u"Demo")).c_str()).code, 0);
+    EXPECT_EQ(Run(u"KWPrjSrcFile /ListPsid").text, u"2147483647,./one.c\n3,./two.c\n4,./three.c\n6,./four.c");
+    EXPECT_TRUE(Run(u"KWPrjSrcFile /GetFullPath,/Psid=3").text.ends_with(u"/two.c"));
+}
+
 // A name with a quote the line cannot carry is refused and named in a box as written, instead of
 // another file being taken; a single quote inside double quotes around the whole name is carried.
 TEST_F(SourceFiles, NamesWithQuotesTheLineCannotCarryAreRefused) {
@@ -335,7 +359,13 @@ TEST_F(SourceFiles, NamesWithQuotesTheLineCannotCarryAreRefused) {
         EXPECT_EQ(Run(line.c_str()).code, -10);
         const Lines told = BuildSide();
         ASSERT_EQ(told.size(), 1u) << testing::PrintToString(told);
-        EXPECT_TRUE(told[0].starts_with(u"KWMsgBox /ERROR,\"A name holding a quotation mark cannot be given")) << Utf16ToUtf8(told[0]);
+        // The box names the word as it was written, its quotes included.
+        ASSERT_TRUE(told[0].starts_with(u"KWMsgBox /ERROR,")) << Utf16ToUtf8(told[0]);
+        const std::u16string box = told[0].substr(std::u16string_view(u"KWMsgBox ").size());
+        const CKWTokenList tokens(box.c_str(), 0, u',');
+        const std::u16string text = tokens.GetToken(1);
+        EXPECT_TRUE(text.starts_with(u"A name holding a quotation mark cannot be given")) << Utf16ToUtf8(text);
+        EXPECT_TRUE(text.ends_with(line.substr(line.find(u',') + 1))) << Utf16ToUtf8(text);
         EXPECT_EQ(Run(u"KWPrjSrcFile /List").text, u"");
     }
     EXPECT_FALSE(fs::exists(folder + "/x\"y.c"));

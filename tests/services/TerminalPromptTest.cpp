@@ -168,6 +168,15 @@ TEST_F(TerminalPrompt, PlainBoxWaitsForALineAsTheWindowsBoxWaits) {
     EXPECT_EQ(Prompt().AskMessageBox(request)->button, 0);
     EXPECT_EQ(lines, std::deque<std::string>{"next line"}); // one line taken, no more
     EXPECT_EQ(written, "[Kilnworks Studio] Done.\n  1) OK\nPress Enter: ");
+
+    // A box of one button has nothing to choose either: the first line closes it, whatever it holds.
+    request.plain = false;
+    request.buttons = {CKWStr(u"OK(&O)")};
+    lines = {"KWProject /List", "next line"};
+    written.clear();
+    EXPECT_EQ(Prompt().AskMessageBox(request)->button, 0);
+    EXPECT_EQ(lines, std::deque<std::string>{"next line"});
+    EXPECT_EQ(written, "[Kilnworks Studio] Done.\n  1) OK\nPress Enter: ");
 }
 
 } // namespace

@@ -48,6 +48,7 @@ TEST_F(UserConfFolder, CaseVariantsJoinTheOneFolderAndNeverReplaceANewerFile) {
     Write(user / "Conf" / "CommandLog.txt", "older history", hours(5));
     Write(user / "Conf" / "SystemCmdLog.txt", "newer log", hours(1));
     Write(user / "Conf" / "sub" / "other.txt", "beside it", hours(1));
+    Write(user / "Conf" / "SystemCmdLog.txt.older", "an earlier merge's", hours(9));
     const std::vector<CKWStr> lines = Merge();
 
     const fs::path conf = user / "Conf";
@@ -56,8 +57,9 @@ TEST_F(UserConfFolder, CaseVariantsJoinTheOneFolderAndNeverReplaceANewerFile) {
     EXPECT_EQ(Read(conf / "SystemCmdLog.txt"), "newer log");
     EXPECT_EQ(Read(conf / "sub" / "kept.txt"), "in a folder");
     EXPECT_EQ(Read(conf / "sub" / "other.txt"), "beside it");
-    // The older log is kept beside the newer one, and the emptied folder goes.
-    EXPECT_EQ(Read(conf / "SystemCmdLog.txt.older"), "older log");
+    // The older log is kept beside the newer one (past an earlier merge's copy), and the emptied folder goes.
+    EXPECT_EQ(Read(conf / "SystemCmdLog.txt.older"), "an earlier merge's");
+    EXPECT_EQ(Read(conf / "SystemCmdLog.txt.older2"), "older log");
     EXPECT_FALSE(fs::exists(fs::symlink_status(user / "conf")));
     // One line per file that moved or stayed, naming it.
     ASSERT_EQ(lines.size(), 4u);
@@ -66,7 +68,7 @@ TEST_F(UserConfFolder, CaseVariantsJoinTheOneFolderAndNeverReplaceANewerFile) {
         all += line.Text() + u"\n";
     for (const char* name : {"conf/KWX5Customize_u.conf", "conf/CommandLog.txt", "conf/SystemCmdLog.txt", "conf/sub/kept.txt"})
         EXPECT_NE(all.find(Utf8ToUtf16((user / name).string())), std::u16string::npos) << name;
-    EXPECT_NE(all.find(Utf8ToUtf16((conf / "SystemCmdLog.txt.older").string())), std::u16string::npos);
+    EXPECT_NE(all.find(Utf8ToUtf16((conf / "SystemCmdLog.txt.older2").string())), std::u16string::npos);
 
     EXPECT_TRUE(Merge().empty()); // the next start finds nothing new to move
 }
