@@ -416,7 +416,7 @@ TEST_F(FailureLog, TheUserIsAskedToOpenTheProjectAgain) {
                                                u"Its report was written in /g/ErrorLog.log\n"
                                                u"Modified documents were saved as recovery copies:\n"
                                                u"/p/a.c.recovered\n/p/b.c.recovered\n"
-                                               u"Do you want to restart it with the project /p/'B'.kwp5 ?");
+                                               u"Do you want to restart it with the project /p/\"B\".kwp5 ?");
     EXPECT_EQ(script->boxes[0].icon, KWMessageBoxRequest::Icon::Error);
 
     script->answers.push_back({CScriptedPrompt::Answer::How::Button, u"No(&N)"});
