@@ -3,6 +3,7 @@
 #include "KWFileHistory.h"
 #include "KWGroupLinks.h"
 #include "KWProjectFiles.h"
+#include "KWProjectTrust.h"
 #include "ProjectGroup.h"
 #include "ProjectQuestions.h"
 
@@ -23,8 +24,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -302,13 +305,21 @@ KWProjectResult CKWProjectGroup::Create(const CKWStr& given) {
         return KWProjectResult::Failed(kWriteError);
     if (const KWProjectResult closed = CloseForNewGroup(); !closed.Done())
         return closed;
+    // A group made in a folder that held nothing makes all the folder holds: the studio vouches for it,
+    // as for a project made so, and the projects created into it next are trusted with it.
+    const CKWStr folder = kwproject::FolderOfFile(file.View());
+    std::error_code error;
+    const bool fresh = !std::filesystem::exists(folder.ToUtf8(), error) ? !error
+                                                                        : std::filesystem::is_empty(folder.ToUtf8(), error) && !error;
     Db().DeleteAllSubKey(Db().Root(KWRoot::Proj));
-    kwgroup::StartNew(kwproject::FolderOfFile(file.View()));
+    kwgroup::StartNew(folder);
     Db().SetValue(GroupKey(), u"Name", GroupNameOf(file).c_str());
     const KWProjectResult saved = Save(SaveBy::User, file);
     SetInitializing(0);
     if (!saved.Done())
         return saved;
+    if (fresh)
+        kwtrust::Trust(folder.View());
     Broadcast(GroupNameOf(file));
     SendAsHost(u"KWMainMenu", u"/Update");
     return {};

@@ -240,7 +240,11 @@ int32_t Run(const KWWizardRequest& request) {
         group += request.folder.View();
         if (const int32_t made = send(u"KWProjectGroup", group); made < 0)
             return made;
-        return made(send(u"KWProject", creation(u"/createadd,")));
+        // The new group is written again with its project, so that nothing is left to save.
+        const int32_t created = send(u"KWProject", creation(u"/createadd,"));
+        if (created >= 0)
+            send(u"KWProjectGroup", CKWStr(u"/Save"));
+        return made(created);
     }
     }
     return kKWRefused;

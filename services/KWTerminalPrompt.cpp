@@ -122,6 +122,9 @@ std::optional<KWMessageBoxAnswer> CKWTerminalPrompt::AskMessageBox(const KWMessa
             answer.button = named;
             return answer;
         }
+        // Said once for each answer not taken, so that a script that typed a command here sees why.
+        m_write("  \"" + typed + "\" is no answer: type a number 1-" + std::to_string(request.buttons.size()) +
+                ", a button's word or its letter, Esc, or press Enter for the default.\n");
     }
 }
 

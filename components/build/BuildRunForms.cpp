@@ -201,6 +201,13 @@ int32_t CBuildSock::StartBuild(int32_t projectId, const QStringList& makeArgumen
             Output({ToQ(result)});
         return kKWRefused;
     }
+    // make builds the files as they are on disk: the user's edits are saved first, as one expects of a
+    // build; a document that cannot be saved stops it with why.
+    if (IsCommandServed(u"KWEditor") && SendForResult(this, u"KWEditor", u"/SaveAll", &result) < 0) {
+        result = Message(u"Build_Not_Saved", result.View());
+        Output({ToQ(result)});
+        return kKWRefused;
+    }
     const std::optional<KWWrittenMakefile> makefile = WriteMakefile(projectId, result);
     if (!makefile)
         return kKWRefused;

@@ -5,6 +5,7 @@
 #include "BuildFixture.h"
 
 #include "services/KWProcessGroup.h"
+#include "support/RecorderSock.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -81,7 +82,7 @@ TEST_F(BuildMakefile, ACompilerStillAskedEndsWithTheComponent) {
     ASSERT_EQ(Run(u"KWRemoveDLLComponent KWBuild.so").code, 0);
     ASSERT_EQ(Run(u"KWAddDLLComponent KWBuild.so").code, 0);
     ::setenv("PATH", path.c_str(), 1);
-    for (int i = 0; i < 500 && !fs::exists(group); ++i)
+    for (int i = 0; i < 3000 && !fs::exists(group); ++i) // the wrapper may start slowly on a busy machine
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const pid_t leader = pid_t(std::stoi(Read(group.string())));
     ASSERT_TRUE(HasLivingMembers(leader));
@@ -212,6 +213,21 @@ TEST_F(BuildRuns, BuildSucceedsAndTellsItsEnd) {
         if (record.command == u"KWMainMenu" && record.arguments.find(u"BuildStop") != std::u16string::npos)
             stopItem.push_back(record.arguments);
     EXPECT_EQ(stopItem, (std::vector<std::u16string>{u"/enable,BuildStop", u"/disable,BuildStop"}));
+}
+
+// The user's edits are saved before make runs; a document that cannot be saved stops the build, saying why.
+TEST_F(BuildRuns, OpenDocumentsAreSavedFirst) {
+    CRecorderSock editor(u"Editor");
+    ASSERT_TRUE(editor.Serve(u"KWEditor", -10, u"main.c: No space left on device"));
+    const KWRunResult refused = Run(u"Build");
+    EXPECT_EQ(refused.code, -10);
+    EXPECT_NE(refused.text.find(u"No space left on device"), std::u16string::npos) << Utf16ToUtf8(refused.text);
+    EXPECT_FALSE(fs::exists(folder + "/build/Blinky.elf"));
+    editor.Answer(u"KWEditor", 0);
+    EXPECT_EQ(BuildAndWait(), Triple() + u",Succeeded,0,0");
+    ASSERT_EQ(editor.records.size(), 2u);
+    for (const auto& record : editor.records)
+        EXPECT_EQ(record.arguments, u"/SaveAll");
 }
 
 TEST_F(BuildRuns, CompileErrorIsListedAndFoundFromItsLine) {

@@ -381,6 +381,21 @@ TEST_F(Groups, CreatedProjectsHaveTheirTemporaryGroupWrittenAtOnce) {
     EXPECT_TRUE(db.GetModFlag(db.Root(KWRoot::ProjGrp)));
 }
 
+// A group made in a folder that held nothing vouches for the folder, as a project made so does: its
+// projects build and debug without a question. A folder that held something before stays a question.
+TEST_F(Groups, AGroupMadeInAnEmptyFolderTrustsIt) {
+    for (const auto& [name, heldSomething] : {std::pair{u"fresh", false}, std::pair{u"used", true}}) {
+        const std::u16string there = Folder() + u"/" + name;
+        fs::create_directories(Utf16ToUtf8(there));
+        if (heldSomething)
+            std::ofstream(Utf16ToUtf8(there) + "/notes.txt") << "mine";
+        ASSERT_EQ(Run((u"KWProjectGroup /Create,Board,/Path=" + there).c_str()).code, 0);
+        ASSERT_EQ(Run((u"KWProject /CreateAdd,/Template=Empty,Demo,/Path=" + there).c_str()).code, 0);
+        EXPECT_EQ(Run(u"KWProject /Trust,/Check,Build").code >= 0, !heldSomething) << Utf16ToUtf8(there);
+        ASSERT_EQ(Run(u"KWProjectGroup /Close").code, 0);
+    }
+}
+
 TEST_F(Groups, AutomaticFileTakesTheFirstFreeNumber) {
     const CKWStr projects = CKWStr(Folder());
     EXPECT_EQ(CKWProjectGroup::AutomaticFile(projects).Text(), GroupFile(u"ProjectGroup1"));

@@ -109,7 +109,8 @@ TEST_F(ProjectWizard, EachChoiceSendsItsLines) {
                           u"KWProject /CreateCheck,Demo,/path=" + there,
                           u"KWFolder /SetFolderGroup, NewProject," + there,
                           u"KWProjectGroup /create,Board,/path=" + there,
-                          u"KWProject /createadd,Demo,/path=" + there + u",/Series=KM32,/Template=New,/Overwrite"}));
+                          u"KWProject /createadd,Demo,/path=" + there + u",/Series=KM32,/Template=New,/Overwrite",
+                          u"KWProjectGroup /Save"}));
 
     // "false" stops quietly; any other answer is shown; "overwrite" goes on.
     recorder->Answer(u"KWProject", 0, u"False");
@@ -146,8 +147,9 @@ TEST_F(ProjectWizard, NewGroupOffersToMakeAMissingFolder) {
     recorder->Answer(u"KWMsgBox", 0, u"Yes");
     EXPECT_EQ(Run(line.c_str()).code, 0);
     sent = Sent();
-    ASSERT_EQ(sent.size(), 5u);
+    ASSERT_EQ(sent.size(), 6u);
     EXPECT_TRUE(sent[3].starts_with(u"KWProjectGroup /create,G,/path=")) << Utf16ToUtf8(sent[3]);
+    EXPECT_EQ(sent[5], u"KWProjectGroup /Save");
     EXPECT_TRUE(fs::is_directory(folder));
 }
 

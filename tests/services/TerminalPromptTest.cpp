@@ -117,8 +117,11 @@ TEST_F(TerminalPrompt, ButtonsWithoutAccessKeysAnswerToAnUnsharedFirstLetter) {
     } cases[] = {{"r", 0}, {"q", 3}, {"s", -2}}; // -2: not an answer, asked again
     for (const auto& c : cases) {
         lines = {c.typed, "1"};
+        written.clear();
         EXPECT_EQ(Prompt().AskMessageBox(request)->button, c.button == -2 ? 0 : c.button) << c.typed;
         EXPECT_EQ(lines.empty(), c.button == -2) << c.typed;
+        // An answer not taken says what is.
+        EXPECT_EQ(written.find("\"s\" is no answer: type a number 1-4") != std::string::npos, c.button == -2) << written;
     }
 }
 
