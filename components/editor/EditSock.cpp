@@ -60,6 +60,7 @@ void CEditSocket::Attach() {
     SubscribeNotification(this, u"KWNotifyChangeMode", uint32_t(kChangeMode));
     m_documents.SetCloseQuestion([](CEditDocument* document) { return MayCloseDocument(*document); });
     m_documents.SetUserWords([this] { return UserWords(this); });
+    m_documents.SetModifiedChanged([this] { Send(this, u"KWMainMenu", u"/Update"); });
     kwfailure::SetDocumentSaver(&CEditSocket::ExceptionSaveAll);
 }
 
@@ -68,6 +69,7 @@ void CEditSocket::Detach() {
     // The documents stay with the frame; they are no longer asked about when they close.
     m_documents.SetCloseQuestion(nullptr);
     m_documents.SetUserWords(nullptr);
+    m_documents.SetModifiedChanged(nullptr);
 }
 
 int32_t CEditSocket::Receive(int32_t number, const char16_t* arguments, CKWStr& result, int32_t projectId, int32_t requesterKey) {

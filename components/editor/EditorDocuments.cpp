@@ -53,6 +53,10 @@ CEditDocument* CEditorDocuments::New(bool untitled) {
     const QString name =
         untitled ? TranslatedText(u"Editor_Untitled") + QString::number(++m_untitled) : QString();
     auto* document = new CEditDocument(name, m_userWords ? m_userWords() : QSet<QString>());
+    QObject::connect(document, &QsciScintilla::modificationChanged, document, [this] {
+        if (m_modifiedChanged)
+            m_modifiedChanged();
+    });
     QPointer<QWidget> focus = QApplication::focusWidget();
     QMdiSubWindow* tab = m_area->addSubWindow(document);
     tab->setAttribute(Qt::WA_DeleteOnClose);

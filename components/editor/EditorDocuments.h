@@ -44,6 +44,8 @@ public:
 
     // The words the user's keyword lists colour, asked for as each document is made.
     void SetUserWords(std::function<QSet<QString>()> words) { m_userWords = std::move(words); }
+    // Told when a document becomes modified or saved, so that the menus and buttons that save follow.
+    void SetModifiedChanged(std::function<void()> changed) { m_modifiedChanged = std::move(changed); }
 
     static CEditDocument* DocumentOf(QMdiSubWindow* tab);
     // The same file's name as Find compares it.
@@ -61,5 +63,6 @@ private:
     CCloseGuard m_closeGuard;
     std::vector<QPointer<QMdiSubWindow>> m_closing; // closed tabs whose deletion waits for the loop
     std::function<QSet<QString>()> m_userWords;
+    std::function<void()> m_modifiedChanged;
     int m_untitled = 0;
 };

@@ -7,6 +7,7 @@
 #include "support/ScriptedPrompt.h"
 
 #include "core/KWBusClient.h"
+#include "mainwnd/KWMenuModel.h"
 #include "mainwnd/ui/EditorLibrary.h"
 #include "mainwnd/ui/MultiMainFrame.h"
 #include "services/KWDBAccess.h"
@@ -84,8 +85,14 @@ TEST_F(Editor, OpenAtALineInsertAndSaveReplacesTheFile) {
     ASSERT_NE(document, nullptr);
     EXPECT_TRUE(frontEnd.Frame()->DocumentArea()->isAncestorOf(document));
     EXPECT_EQ(CurrentTab()->windowTitle(), QStringLiteral("notes.txt"));
+    const auto saveEnabled = [] {
+        CKWMenuModel& menu = CKWMenuModel::Instance();
+        return menu.StateOf(menu.NodeNamed(CKWStr(u"FileSave"))).enabled;
+    };
+    EXPECT_FALSE(saveEnabled());
     ASSERT_EQ(Send(QStringLiteral("KWEditor /InsertText,\"new words, with a comma \"")), 0);
     EXPECT_EQ(CurrentTab()->windowTitle(), QStringLiteral("notes.txt *"));
+    EXPECT_TRUE(saveEnabled()) << "Save follows the edit, without a menu being opened";
     EXPECT_EQ(Answer(QStringLiteral("KWEditor /GetModifiedFile")), path);
     EXPECT_EQ(Answer(QStringLiteral("KWEditor /GetOpenFile")), path);
     // The frame's tab shows the whole path as its tool tip, and its menu saves and closes.
