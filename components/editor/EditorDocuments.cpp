@@ -57,15 +57,25 @@ CEditDocument* CEditorDocuments::New(bool untitled) {
         if (m_modifiedChanged)
             m_modifiedChanged();
     });
-    QPointer<QWidget> focus = QApplication::focusWidget();
     QMdiSubWindow* tab = m_area->addSubWindow(document);
+    const QPointer<QWidget> typing = KeysBeside(document);
     tab->setAttribute(Qt::WA_DeleteOnClose);
     tab->installEventFilter(&m_closeGuard);
     tab->setWindowTitle(document->Title());
     tab->showMaximized();
-    if (focus != nullptr)
-        focus->setFocus(); // Activate gives the focus when asked to
+    if (typing != nullptr)
+        typing->setFocus(); // Activate gives the focus when asked to
     return document;
+}
+
+QWidget* CEditorDocuments::KeysBeside(CEditDocument* shown) const {
+    QWidget* typing = QApplication::focusWidget();
+    // The area brings forward the tab that gets the focus, so keys left in another tab would hide the one
+    // shown as soon as they move.
+    for (QWidget* widget = typing; widget != nullptr; widget = widget->parentWidget())
+        if (auto* tab = qobject_cast<QMdiSubWindow*>(widget); tab != nullptr && tab->mdiArea() == m_area)
+            return tab == shown->parentWidget() ? typing : shown;
+    return typing;
 }
 
 void CEditorDocuments::Activate(CEditDocument* document, bool focus) {
@@ -73,12 +83,10 @@ void CEditorDocuments::Activate(CEditDocument* document, bool focus) {
         return;
     // Shown in front either way; without focus, the keys stay where the user types (a list, the command
     // line) while the source follows.
-    QPointer<QWidget> typing = focus ? nullptr : QApplication::focusWidget();
+    const QPointer<QWidget> typing = focus ? document : KeysBeside(document);
     if (auto* tab = qobject_cast<QMdiSubWindow*>(document->parentWidget()))
         m_area->setActiveSubWindow(tab);
-    if (focus)
-        document->setFocus();
-    else if (typing != nullptr)
+    if (typing != nullptr)
         typing->setFocus();
 }
 

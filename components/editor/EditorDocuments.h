@@ -32,9 +32,12 @@ public:
     // The open document of the file (the same file by any path); nullptr when it is not open.
     CEditDocument* Find(const QString& path) const;
     // A new empty document in a tab, "Untitled<n>" until saved when untitled is set (else it is about to
-    // read a file); nullptr without an area. It comes in front without taking the keyboard's focus.
+    // read a file); nullptr without an area. It comes in front without taking the keyboard's focus, as
+    // Activate without focus.
     CEditDocument* New(bool untitled);
-    // The document's tab in front, the keyboard's focus in it when focus is set.
+    // The document's tab in front, the keyboard's focus in it when focus is set. Without focus the keys
+    // stay where they are, unless they are in another tab, which would come back in front: then they go
+    // to the document.
     void Activate(CEditDocument* document, bool focus);
     // Takes the document's tab away; nothing is asked or saved.
     void Close(CEditDocument* document);
@@ -52,6 +55,9 @@ public:
     static QString SamePathForm(const QString& path);
 
 private:
+    // Where the keyboard's focus goes while shown (whose tab is in the area) is in front.
+    QWidget* KeysBeside(CEditDocument* shown) const;
+
     class CCloseGuard : public QObject {
     public:
         bool eventFilter(QObject* watched, QEvent* event) override;

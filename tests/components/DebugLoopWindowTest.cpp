@@ -164,7 +164,12 @@ TEST_F(DebugLoop, GoInDesignBuildsConnectsAndStopsAtMainWithTheArrow) {
     QApplication::processEvents();
     EXPECT_TRUE(frame->grab().save(ScreenshotPath(QStringLiteral("debug-stop-at-main.png"))));
 
-    // Each step over moves the arrow down the lines of main.
+    // Each step over moves the arrow down the lines of main, which comes back to the front even when the
+    // user clicked into another document before the step.
+    ASSERT_EQ(SendLineAsHost((u"KWEditor /OpenFile,\"" + folder.toStdU16String() + u"/startup.c\"").c_str()), 0);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    ASSERT_EQ(FrontDocument()->windowTitle(), QStringLiteral("startup.c"));
+    ASSERT_TRUE(FrontDocument()->hasFocus());
     int previous = atMain;
     for (int step = 0; step < 2; ++step) {
         QAction* stepOver = debugItem("Step Over(&O)");
@@ -172,6 +177,7 @@ TEST_F(DebugLoop, GoInDesignBuildsConnectsAndStopsAtMainWithTheArrow) {
         stepOver->trigger();
         ASSERT_TRUE(Within(10000, [&] { return MarkedLine() > previous; })) << MarkedLine() << " after " << previous;
         EXPECT_EQ(MarkedLine(), StopLineOfTarget());
+        EXPECT_EQ(FrontDocument()->windowTitle(), QStringLiteral("main.c"));
         previous = MarkedLine();
     }
 

@@ -19,10 +19,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QDialog>
 #include <QMenu>
+#include <QTest>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -344,6 +347,52 @@ TEST_F(Editor, FindReplaceSaveAsAndOpen) {
     ASSERT_EQ(Send(QStringLiteral("KWEditor /Open")), 0);
     QApplication::processEvents();
     EXPECT_EQ(Answer(QStringLiteral("KWEditor /GetOpenFile,/All")), QStringList({copy, path, other}).join(u'\n'));
+}
+
+// A source shown without the focus, as at a stop of the debugged program, comes to the front and stays
+// there: the keys stay where the user types, unless they are in another document, whose tab would come
+// back in front; then the shown document takes them.
+TEST_F(Editor, ASourceShownWithoutTheFocusStaysInFront) {
+    QMainWindow* frame = frontEnd.Frame();
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    const auto documentTitled = [this](const QString& title) -> QsciScintilla* {
+        for (QMdiSubWindow* tab : frontEnd.Frame()->DocumentArea()->subWindowList())
+            if (tab->windowTitle() == title)
+                return qobject_cast<QsciScintilla*>(tab->widget());
+        return nullptr;
+    };
+    const auto keysIn = [](QWidget* widget) {
+        QWidget* typing = QApplication::focusWidget();
+        return typing != nullptr && (typing == widget || widget->isAncestorOf(typing));
+    };
+    for (const char* name : {"startup.c", "main.c"})
+        ASSERT_EQ(Send(QStringLiteral("KWEditor /OpenFile,\"%1\"").arg(Write(QString::fromUtf8(name), "int x;\n"))), 0);
+    QLineEdit commandLine(frame); // a place to type outside the documents
+    commandLine.show();
+
+    struct Step {
+        const char* keysIn;
+        const char* shown;
+        bool keysStay;
+    };
+    // startup.c clicked into, then main.c shown; the same for a file not yet open; typing outside.
+    for (const Step& step : {Step{"startup.c", "main.c", false}, Step{"main.c", "leds.c", false}, Step{"", "startup.c", true}}) {
+        SCOPED_TRACE(std::string(step.keysIn) + " -> " + step.shown);
+        QWidget* typing = *step.keysIn != '\0' ? static_cast<QWidget*>(documentTitled(QString::fromUtf8(step.keysIn))) : &commandLine;
+        ASSERT_NE(typing, nullptr);
+        typing->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(keysIn(typing));
+        const QString shown = QString::fromUtf8(step.shown);
+        if (documentTitled(shown) == nullptr)
+            Write(shown, "int y;\n");
+        ASSERT_EQ(Send(QStringLiteral("KWEditor /OpenFile,\"%1/%2\",1,/NoFocus").arg(folder, shown)), 0);
+        QApplication::processEvents();
+        EXPECT_EQ(CurrentTab()->windowTitle().toStdString(), shown.toStdString());
+        EXPECT_TRUE(keysIn(step.keysStay ? typing : CurrentDocument()));
+    }
 }
 
 TEST_F(Editor, CAndAssemblyHaveTheirColouring) {
