@@ -45,7 +45,7 @@ public:
 
     int32_t Top() const { return m_top; }
     int32_t VisibleLines() const { return m_visible; }
-    void SetVisibleLines(int32_t count) { m_visible = count > 0 ? count : 1; }
+    virtual void SetVisibleLines(int32_t count) { m_visible = count > 0 ? count : 1; }
 
     virtual int32_t LineCount() const = 0;
     // The largest top scrolling reaches: a static list leaves one empty row below its last line.

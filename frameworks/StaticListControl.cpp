@@ -16,6 +16,15 @@ void CStaticListControl::AddLine(KWListLine line) {
     m_lines.push_back(std::move(line));
     if (m_maxLines > 0 && LineCount() > m_maxLines)
         DropFirstLines(LineCount() - m_maxLines);
+    if (m_follows)
+        SetTop(LastTop());
+}
+
+void CStaticListControl::SetVisibleLines(int32_t count) {
+    CListViewControl::SetVisibleLines(count);
+    // A taller window needs no rows below the last line's; a view at the end stays there.
+    SetTop(m_follows ? LastTop() : std::min(Top(), LastTop()));
+    m_follows = ShowsLastLine();
 }
 
 void CStaticListControl::ScrollBy(int32_t lines) {
@@ -23,6 +32,7 @@ void CStaticListControl::ScrollBy(int32_t lines) {
     if (lines > 0)
         top = std::min<int64_t>(top, LastTop());
     SetTop(int32_t(std::max<int64_t>(top, 0)));
+    m_follows = ShowsLastLine();
 }
 
 void CStaticListControl::AddText(const CKWStr& text) {
@@ -41,6 +51,7 @@ void CStaticListControl::Clear() {
     m_lines.clear();
     m_first = 0;
     SetTop(0);
+    m_follows = true;
 }
 
 void CStaticListControl::AppendToLastLine(const CKWStr& text) {
@@ -57,5 +68,5 @@ void CStaticListControl::DropFirstLines(int32_t count) {
         m_lines.erase(m_lines.begin(), m_lines.begin() + std::ptrdiff_t(m_first));
         m_first = 0;
     }
-    SetTop(Top() - count);
+    SetTop(m_follows ? LastTop() : Top() - count);
 }

@@ -1,7 +1,7 @@
 // The studio's window while a target is connected: the Debug phase, the target pane saying "Stopped"
 // (screenshot target-connected.png), and back when disconnected; the sample's "LED on"/"LED off" lines
-// in the pane "Target Output" while it runs, with its line to type to the board (screenshot
-// target-output.png).
+// in the pane "Target Output" while it runs, the newest in view once they outgrow it, with its line to
+// type to the board (screenshot target-output.png).
 #include "StudioWindowFixture.h"
 #include "TargetFixture.h"
 
@@ -21,6 +21,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScrollBar>
+#include <QTableView>
 #include <QProcess>
 #include <QTest>
 
@@ -142,6 +144,14 @@ TEST_F(TargetWindow, TheTargetOutputPaneShowsTheSamplesLinesAndTakesInput) {
 
     frontEnd.Frame()->resize(1000, 700);
     QApplication::processEvents();
+    // More lines than fit: the view keeps the newest in sight as the board writes them.
+    ASSERT_TRUE(Within(30000, [&] { return pane->LineCount() > pane->VisibleLines() + 1; })) << pane->VisibleLines();
+    const int32_t newest = pane->LineCount() - 1;
+    ASSERT_GT(pane->Top(), 0);
+    EXPECT_EQ(dock->ScrollBar()->value(), pane->Top());
+    const QModelIndex shown = dock->Table()->model()->index(newest - pane->Top(), 0);
+    ASSERT_TRUE(shown.isValid()) << newest << " " << pane->Top();
+    EXPECT_TRUE(shown.data().toString().startsWith(QStringLiteral("LED o"))) << shown.data().toString().toStdString();
     EXPECT_TRUE(frontEnd.Frame()->grab().save(ScreenshotPath(QStringLiteral("target-output.png"))));
 
     ASSERT_EQ(SendLineAsHost(u"KWTARGETCTRL /Disconnect"), 0);

@@ -24,6 +24,7 @@ TEST_F(ListWindowModel, RowsAreThePageShownInColumnsWithTheirColours) {
     for (int i = 0; i < 30; ++i)
         control.AddLine({CKWStr(u"a" + std::u16string(CKWStr(i).View()) + u"|b|c"), CKWStr(i == 10 ? u"Err" : u"")});
     control.SetVisibleLines(8);
+    control.GoToFirstLine(); // the view followed the added lines to the end
     control.ScrollBy(10);
     CKWListWindowModel model(control, window);
     ASSERT_EQ(model.rowCount(), 8);
