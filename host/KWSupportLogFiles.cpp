@@ -39,20 +39,28 @@ CKWStr FolderOf(const CKWStr& file) {
     return slash == std::u16string_view::npos ? CKWStr() : CKWStr(text.substr(0, slash));
 }
 
-// The entries of folder whose names match pattern (ASCII case ignored), in name order; each is still
-// checked by OwnFile before it is copied, so a link among them that leads out is passed over.
-std::vector<KWSupportFile> Matching(const CKWStr& folder, const char* pattern) {
+// Environment and board files are small texts: anything larger is no such file.
+constexpr off_t kMostEnvironmentBytes = 1 << 20;
+
+// The entries of folder whose names match pattern (ASCII case ignored), in name order, at most 1 MiB
+// each; each is still checked by OwnFile before it is copied, so a link among them that leads out, or to
+// a file of another ending (a key linked as "keys.env"), is passed over.
+std::vector<KWSupportFile> Matching(const CKWStr& folder, const char* pattern, std::u16string_view ending) {
     std::vector<std::string> names;
-    if (DIR* listing = folder.IsEmpty() ? nullptr : ::opendir(folder.ToUtf8().c_str())) {
-        while (const dirent* entry = ::readdir(listing))
-            if (::fnmatch(pattern, entry->d_name, FNM_CASEFOLD) == 0)
+    const std::string place = folder.ToUtf8();
+    if (DIR* listing = folder.IsEmpty() ? nullptr : ::opendir(place.c_str())) {
+        while (const dirent* entry = ::readdir(listing)) {
+            struct stat info {};
+            if (::fnmatch(pattern, entry->d_name, FNM_CASEFOLD) == 0 &&
+                ::stat((place + "/" + entry->d_name).c_str(), &info) == 0 && info.st_size <= kMostEnvironmentBytes)
                 names.emplace_back(entry->d_name);
+        }
         ::closedir(listing);
     }
     std::sort(names.begin(), names.end());
     std::vector<KWSupportFile> files;
     for (const std::string& name : names)
-        files.push_back({kwpath::Join(folder.View(), CKWStr::FromUtf8(name).View()), folder, u""});
+        files.push_back({kwpath::Join(folder.View(), CKWStr::FromUtf8(name).View()), folder, ending});
     return files;
 }
 
@@ -138,11 +146,11 @@ std::vector<KWSupportFile> SupportFiles() {
     const CKWStr conf = kwuserconf::Folder();
     files.push_back({kwpath::Join(conf.View(), u"SystemCmdLog.txt"), conf, u"SystemCmdLog.txt"});
     // The build's environment files beside the project, and the board files beside the program.
-    const std::vector<KWSupportFile> environments = Matching(projectDir, "*.env");
+    const std::vector<KWSupportFile> environments = Matching(projectDir, "*.env", u".env");
     files.insert(files.end(), environments.begin(), environments.end());
     const CKWStr programFolder = kwpath::Join(InstallFolder().View(), u"Bin");
     for (const char* pattern : {"env*.txt", "FlashDef*.txt"}) {
-        const std::vector<KWSupportFile> found = Matching(programFolder, pattern);
+        const std::vector<KWSupportFile> found = Matching(programFolder, pattern, u".txt");
         files.insert(files.end(), found.begin(), found.end());
     }
     return files;

@@ -76,8 +76,9 @@ std::optional<KWMessageBoxAnswer> CKWTerminalPrompt::AskMessageBox(const KWMessa
         // The standard box with its OK button, or any box of one button: nothing to choose, so one line,
         // whatever it holds, closes it, as the window's box waits for one press.
         m_write("  1) " + (request.plain ? std::string("OK") : PlainCaption(request.buttons[0]).ToUtf8()) + "\n");
-        Ask("Press Enter: ");
-        answer.button = 0;
+        const bool answered = Ask("Press Enter: ").has_value();
+        // Leaving (the end of input, an exit) answers as Esc does; the OK box has nothing else to say.
+        answer.button = answered || request.plain ? 0 : request.EscapeButton();
         return answer;
     }
     for (const KWMessageBoxRequest::Field& field : request.fields) {
@@ -109,7 +110,7 @@ std::optional<KWMessageBoxAnswer> CKWTerminalPrompt::AskMessageBox(const KWMessa
             answer.button = enter;
             return answer;
         }
-        if (typed == "esc" || typed == "Esc" || typed == "ESC") {
+        if (typed == "esc" || typed == "Esc" || typed == "ESC" || typed == "\x1b") { // the word, or the key itself
             answer.button = request.EscapeButton();
             return answer;
         }

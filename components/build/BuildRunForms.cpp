@@ -166,6 +166,10 @@ int32_t CBuildSock::BuildAll(CKWStr& result) {
         result = Message(u"Build_Empty_List");
         return kKWRefused;
     }
+    if (!SaveOpenDocuments(result)) {
+        m_queue.clear();
+        return kKWRefused;
+    }
     BeginBuild();
     return NextOfAll(result) ? kKWDone : kKWRefused;
 }
@@ -201,13 +205,9 @@ int32_t CBuildSock::StartBuild(int32_t projectId, const QStringList& makeArgumen
             Output({ToQ(result)});
         return kKWRefused;
     }
-    // make builds the files as they are on disk: the user's edits are saved first, as one expects of a
-    // build; a document that cannot be saved stops it with why.
-    if (IsCommandServed(u"KWEditor") && SendForResult(this, u"KWEditor", u"/SaveAll", &result) < 0) {
-        result = Message(u"Build_Not_Saved", result.View());
-        Output({ToQ(result)});
+    // make builds the files as they are on disk: the user's edits are saved first (once for a whole list).
+    if (!ofList && !SaveOpenDocuments(result))
         return kKWRefused;
-    }
     const std::optional<KWWrittenMakefile> makefile = WriteMakefile(projectId, result);
     if (!makefile)
         return kKWRefused;
@@ -262,6 +262,16 @@ int32_t CBuildSock::StartBuild(int32_t projectId, const QStringList& makeArgumen
     StopItemFollows(true); // before the start, whose failure may end the run at once
     run->Start();
     return kKWDone;
+}
+
+// As one expects of a build, the user's edits are saved before make reads the files; a document that
+// cannot be saved stops the build, saying why, rather than building what the disk holds.
+bool CBuildSock::SaveOpenDocuments(CKWStr& why) {
+    if (!IsCommandServed(u"KWEditor") || SendForResult(this, u"KWEditor", u"/SaveAll", &why) >= 0)
+        return true;
+    why = Message(u"Build_Not_Saved", why.View());
+    Output({ToQ(why)});
+    return false;
 }
 
 void CBuildSock::StopItemFollows(bool building) {

@@ -122,6 +122,7 @@ private:
     void Output(const QStringList& lines);
     // Stop Build can be picked only while make runs: enabled when a run starts, greyed when the last ends.
     void StopItemFollows(bool building);
+    bool SaveOpenDocuments(CKWStr& why);
     bool Building() const;
     // The run going or the last one; null before the first build.
     const CBuildRun* LastRun() const { return m_runs.empty() ? nullptr : m_runs.back().get(); }

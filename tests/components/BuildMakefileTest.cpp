@@ -88,6 +88,9 @@ TEST_F(BuildMakefile, ACompilerStillAskedEndsWithTheComponent) {
     ASSERT_TRUE(HasLivingMembers(leader));
 
     ASSERT_EQ(Run(u"KWRemoveDLLComponent KWBuild.so").code, 0);
+    // SIGKILL is sent to the whole group; the kernel takes a moment to end each of its processes.
+    for (int i = 0; i < 300 && HasLivingMembers(leader); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(HasLivingMembers(leader)) << "the wrapper's sleep outlived the component";
     ASSERT_EQ(Run(u"KWAddDLLComponent KWBuild.so").code, 0);
 }

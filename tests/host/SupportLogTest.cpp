@@ -219,6 +219,9 @@ TEST_F(SupportLog, CopiesOnlyTheStudiosOwnFilesPrivatelyAndNamesThem) {
     WriteText(project / "Demo.mak", "all:");
     fs::create_symlink(key, project / "Linked.mak");
     fs::create_symlink(key, project / "board.env");
+    // A link with an environment file's name to a key inside the project is no environment file either.
+    WriteText(project / "sub" / "server.key", "PRIVATE KEY inside");
+    fs::create_symlink(project / "sub" / "server.key", project / "keys.env");
     const fs::path user = home / "user";
     SetApp(u"UserDir", Wide(user / "").c_str());
     fs::create_directories(user / "Conf");

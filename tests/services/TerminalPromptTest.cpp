@@ -157,9 +157,17 @@ TEST_F(TerminalPrompt, ExitAndTheEndOfInputCancelWithoutAskingAgain) {
         EXPECT_EQ(written.find("Choose"), written.rfind("Choose")) << written; // asked once at most
         EXPECT_EQ(lines.size(), c.typed.empty() ? 0u : std::size_t(c.typed.back() == "more")) << "no line read after the exit";
     }
-    // A box without Cancel answers no button: the caller takes that as cancelled.
+    // The Esc key's own character is Esc too.
+    lines = {"\x1b"};
+    EXPECT_EQ(Prompt().AskMessageBox(request)->button, 2);
+    // A box without Cancel answers no button: the caller takes that as cancelled; so does a box of one
+    // button that is no Cancel, when the input ends.
     request.buttons = {CKWStr(u"Yes(&Y)"), CKWStr(u"No(&N)")};
     lines = {"KWExit"};
+    EXPECT_EQ(Prompt().AskMessageBox(request)->button, -1);
+    request.buttons = {CKWStr(u"Continue")};
+    request.fields.clear();
+    lines.clear();
     EXPECT_EQ(Prompt().AskMessageBox(request)->button, -1);
 }
 
