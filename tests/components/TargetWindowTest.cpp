@@ -20,6 +20,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QMainWindow>
 #include <QScrollBar>
 #include <QTableView>
@@ -148,6 +149,10 @@ TEST_F(TargetWindow, TheTargetOutputPaneShowsTheSamplesLinesAndTakesInput) {
     ASSERT_TRUE(Within(30000, [&] { return pane->LineCount() > pane->VisibleLines() + 1; })) << pane->VisibleLines();
     const int32_t newest = pane->LineCount() - 1;
     ASSERT_GT(pane->Top(), 0);
+    // The controller's page is what the table shows on the screen, so the newest line is in sight.
+    const QTableView* table = dock->Table();
+    EXPECT_EQ(pane->VisibleLines(), table->viewport()->height() / std::max(table->verticalHeader()->defaultSectionSize(), 1));
+    EXPECT_LE(table->rowViewportPosition(newest - pane->Top()) + table->rowHeight(newest - pane->Top()), table->viewport()->height());
     EXPECT_EQ(dock->ScrollBar()->value(), pane->Top());
     const QModelIndex shown = dock->Table()->model()->index(newest - pane->Top(), 0);
     ASSERT_TRUE(shown.isValid()) << newest << " " << pane->Top();
