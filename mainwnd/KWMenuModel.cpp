@@ -450,7 +450,14 @@ bool CKWMenuModel::PhaseAdmits(int32_t node) const {
         return false;
     const CKWStr current = Db().GetAppStr(u"CurPhase");
     const CKWTokenList names(phases.c_str(), 0, u',');
-    return names.FindToken(current.c_str()) >= 0;
+    if (names.FindToken(current.c_str()) < 0)
+        return false;
+    // An item for one state of a connected target ("TargetState": Stopped or Running) waits for it; the
+    // state is \DB_APP "TargetState", which the target component keeps.
+    const CKWStr wanted = Db().GetStr(node, u"TargetState");
+    const CKWStr state = Db().GetAppStr(u"TargetState");
+    return wanted.IsEmpty() || state.IsEmpty() || EqualsNoCase(state.c_str(), u"Disconnected") ||
+           EqualsNoCase(state.c_str(), wanted.c_str());
 }
 
 bool CKWMenuModel::SetEnabled(const CKWStr& name, bool enable) {

@@ -116,7 +116,7 @@ public:
     // The names of a popup's items, comma-separated; nothing for an unknown node.
     std::optional<CKWStr> SubMenuList(const CKWStr& parent) const;
     // Whether /enable may enable the node now: its phase list admits the current phase, a group is
-    // open and a project is current.
+    // open and a project is current, and a connected target is in the node's "TargetState", if it has one.
     bool PhaseAdmits(int32_t node) const;
     // The phase pass: every numbered item with a phase list gets "enable" recomputed.
     void RecomputePhases();

@@ -85,6 +85,14 @@ void CTargetControl::ShowState() const {
                                                             : u"Target_Pane_Running")
                 .View();
     Send(m_sock, u"KWStatusBar", line.c_str());
+    // The run-control items follow the state (Stop while running, Go and the steps while stopped).
+    const char16_t* word = state == KWTargetState::Disconnected ? u"Disconnected"
+                           : state == KWTargetState::Stopped    ? u"Stopped"
+                                                                : u"Running";
+    if (!SameTextNoCase(KWDatabase().GetAppStr(u"TargetState").View(), word)) {
+        KWDatabase().SetValue(KWDatabase().Root(KWRoot::App), u"TargetState", word);
+        Send(m_sock, u"KWMainMenu", u"/Update");
+    }
 }
 
 int32_t CTargetControl::Refused(const char16_t* message, std::string_view detail, CKWStr& result) const {

@@ -67,6 +67,23 @@ TEST_F(TargetWindow, ConnectedThePhaseIsDebugAndThePaneSaysStopped) {
     EXPECT_TRUE(Enabled(u"DbgGo"));
     EXPECT_TRUE(Enabled(u"DbgDisconnect"));
     EXPECT_FALSE(Enabled(u"DbgConnect"));
+    // The run-control items follow the target, also across the menus' updates: stopped, Go and the
+    // steps; running, Stop.
+    const auto follows = [&](bool running) {
+        for (const char16_t* item : {u"DbgGo", u"DbgStepOver", u"DbgStepIn", u"DbgStepOut"})
+            EXPECT_EQ(Enabled(item), !running) << CKWStr(item).ToUtf8();
+        EXPECT_EQ(Enabled(u"DbgStop"), running);
+        EXPECT_TRUE(Enabled(u"DbgReset"));
+    };
+    follows(false);
+    ASSERT_EQ(SendLineAsHost(u"KWTARGETCTRL /Go"), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->PaneLabel(targetPane)->text(), QStringLiteral("Running"));
+    ASSERT_GE(SendLineAsHost(u"KWMainMenu /Update"), 0);
+    follows(true);
+    ASSERT_EQ(SendLineAsHost(u"KWTARGETCTRL /Stop"), 0);
+    QApplication::processEvents();
+    follows(false);
     frame->resize(1000, 700);
     QApplication::processEvents();
     EXPECT_TRUE(frame->grab().save(ScreenshotPath(QStringLiteral("target-connected.png"))));
