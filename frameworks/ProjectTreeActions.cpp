@@ -251,6 +251,20 @@ bool CProjectTreeActions::FolderMayGo(const KWProjectNode& node) {
     return AskYesQuestion(question);
 }
 
+// Taking every file out of the project goes only after the user agreed; a project without files has
+// nothing to ask about.
+bool CProjectTreeActions::AllFilesMayGo(const KWProjectNode& node) {
+    if (node.project == nullptr)
+        return false;
+    const std::size_t count = CKWSourceFiles(*node.project).Files().size();
+    if (count == 0)
+        return true;
+    std::u16string question = Translated(u"PrjTree_Remove_All_Files").Text();
+    if (const std::size_t at = question.find(u"%d"); at != std::u16string::npos)
+        question.replace(at, 2, Number(int32_t(std::min<std::size_t>(count, INT32_MAX))).View());
+    return AskYesQuestion(question);
+}
+
 // --- Actions ---
 
 std::u16string CProjectTreeActions::Canonical(std::u16string_view action) {
@@ -399,6 +413,8 @@ CKWStr CProjectTreeActions::Run(std::u16string_view actionName, const KWProjectN
         }
         Redraw(node);
     } else if (action == u"delallsrc") {
+        if (!AllFilesMayGo(node))
+            return {};
         Send(line({u"KWPrjSrcFile /DeleteAll,", id.View(), u",/FolderId=", Number(node.folderId).View()}), true);
         Redraw(node);
     } else if (action == u"delsrc") {

@@ -90,6 +90,7 @@ private:
 
     // Whether the folder of the node may be deleted: asked when it takes files out of the project.
     bool FolderMayGo(const KWProjectNode& node);
+    bool AllFilesMayGo(const KWProjectNode& node);
     CKWStr AddSources(const KWProjectNode& node, const std::vector<CKWStr>& files, bool other);
     CKWStr Rename(const KWProjectNode& node, const CKWStr& name);
 

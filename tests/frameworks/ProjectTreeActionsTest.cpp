@@ -56,7 +56,6 @@ TEST_F(ProjectTree, ActionsSendTheirLines) {
         {u"CreateCsrc", myFolder, {}, {}, u"9,/work/ab/new, 1.c",
          {u"KWPrjSrcFile /New,/Type=c,/Folderid=" + mf + u",/ProjId=" + id, kUpdate, u"KWEditor /OpenFile,\"/work/ab/new, 1.c\""}},
         {u"CreateEcpsrc", first->projectKey, {}, {}, u"", {u"KWPrjSrcFile /New,/Type=ecp,/Folderid=1,/ProjId=" + id, kUpdate}},
-        {u"DelAllSrc", myFolder, {}, {}, u"", {u"KWPrjSrcFile /DeleteAll,/ProjId=" + id + u",/FolderId=" + mf, kUpdate}},
         {u"delsrc", fileA, {}, {}, u"", {u"KWPrjSrcFile /delete,/ProjId=" + id + u",/Psid=" + psidA, kUpdate}},
         {u"FileSaveAs", fileA, {u"  e, f.c "}, {}, u"", {u"KWPrjSrcFile /Rename,/ProjId=" + id + u"," + a + u",\"/work/ab/e, f.c\"", kUpdate}},
         {u"addsrcfolder", myFolder, {u"Sub Folder"}, {}, u"",
@@ -108,6 +107,17 @@ TEST_F(ProjectTree, DeletingAFolderWithFilesAsksFirst) {
     EXPECT_EQ(actions.Run(u"delete", Node(empty)), u"0");
     EXPECT_EQ(Received(), (Lines{u"KWPrjSrcFile /DeleteLogicalFolder,/ProjId=" + id + u"," + N(db.GetInt(empty, u"ID", 0)), kUpdate}));
     EXPECT_TRUE(BoxTexts().empty());
+
+    // Taking every file out of the project asks too, naming how many.
+    const std::u16string all = u"Take all " + N(int32_t(CKWSourceFiles(*first).Files().size())) +
+                               u" files out of the project? The files stay on the disk.";
+    script->answers.push_back({How::Button, u"No(&N)"});
+    EXPECT_EQ(actions.Run(u"DelAllSrc", Node(myFolder)), u"");
+    EXPECT_EQ(Received(), Lines{});
+    EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{all});
+    script->answers.push_back({How::Button, u"Yes(&Y)"});
+    EXPECT_EQ(actions.Run(u"DelAllSrc", Node(myFolder)), u"0");
+    EXPECT_EQ(Received(), (Lines{u"KWPrjSrcFile /DeleteAll,/ProjId=" + id + u",/FolderId=" + mf, kUpdate}));
 }
 
 // A name that is cancelled, empty, unchanged or not a name sends nothing; a bad one says so.
