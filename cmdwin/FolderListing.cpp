@@ -12,37 +12,6 @@
 #include <memory>
 #include <string>
 
-namespace {
-
-// The length of the well-formed UTF-8 sequence at the start of bytes, 0 when there is none there
-// (overlong forms, surrogates and values above U+10FFFF are not well formed).
-std::size_t SequenceLength(std::string_view bytes) {
-    const auto at = [&](std::size_t i) { return uint8_t(bytes[i]); };
-    const auto continuation = [&](std::size_t i) { return i < bytes.size() && (at(i) & 0xC0) == 0x80; };
-    const uint8_t lead = at(0);
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return continuation(1) ? 2 : 0;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        if (!continuation(1) || !continuation(2))
-            return 0;
-        if ((lead == 0xE0 && at(1) < 0xA0) || (lead == 0xED && at(1) > 0x9F))
-            return 0;
-        return 3;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        if (!continuation(1) || !continuation(2) || !continuation(3))
-            return 0;
-        if ((lead == 0xF0 && at(1) < 0x90) || (lead == 0xF4 && at(1) > 0x8F))
-            return 0;
-        return 4;
-    }
-    return 0;
-}
-
-} // namespace
-
 CKWStr ShownFileName(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size());
@@ -56,7 +25,7 @@ CKWStr ShownFileName(std::string_view bytes) {
             continue;
         }
         const bool control = first < 0x20 || first == 0x7F;
-        if (const std::size_t length = control ? 0 : SequenceLength(bytes); length > 0) {
+        if (const std::size_t length = control ? 0 : Utf8SequenceLength(bytes); length > 0) {
             text.append(bytes.substr(0, length));
             bytes.remove_prefix(length);
             continue;

@@ -112,6 +112,18 @@ bool WriteNewFile(const std::string& path, std::string_view content) {
     return placed;
 }
 
+std::string FreeRecoveryName(const std::string& base) {
+    for (int attempt = 1; attempt <= 9; ++attempt) {
+        std::string name = base + ".recovered";
+        if (attempt > 1)
+            name += "-" + std::to_string(attempt);
+        struct stat entry {};
+        if (lstat(name.c_str(), &entry) != 0)
+            return name;
+    }
+    return {};
+}
+
 bool MoveFileNoReplace(const std::string& from, const std::string& to) {
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;

@@ -44,6 +44,11 @@ KWCORE_API bool ReplaceFileWith(const std::string& path, const std::function<boo
 // (nothing left under either name) when path exists or a step fails.
 KWCORE_API bool WriteNewFile(const std::string& path, std::string_view content);
 
+// Where a recovery copy of the file base goes when nobody can be asked to save it: "<base>.recovered",
+// then "<base>.recovered-2" up to "-9", the first name nothing bears (a link leading nowhere included);
+// empty when all are taken. The failure handler names its copies so too, with its own signal-safe code.
+KWCORE_API std::string FreeRecoveryName(const std::string& base);
+
 // Moves the file at from to to, never replacing what stands at to: a rename within a file system, else a
 // copy beside the target that is linked into place before the source goes. False (nothing moved,
 // nothing replaced) when to exists or a step fails.

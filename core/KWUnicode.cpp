@@ -71,6 +71,15 @@ std::size_t Utf8ToUtf16(std::string_view utf8, char16_t* out) {
     return std::size_t(out - start);
 }
 
+std::size_t Utf8SequenceLength(std::string_view utf8) {
+    if (utf8.empty())
+        return 0;
+    std::size_t end = 0;
+    const char32_t cp = DecodeUtf8(utf8, end);
+    // U+FFFD written out is a character like any other; the decoder's own U+FFFD marks a bad sequence.
+    return cp != kReplacement || utf8.starts_with("\xEF\xBF\xBD") ? end : 0;
+}
+
 std::u16string Utf8ToUtf16(std::string_view utf8) {
     std::u16string out(utf8.size(), u'\0');
     out.resize(Utf8ToUtf16(utf8, out.data()));

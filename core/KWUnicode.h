@@ -13,6 +13,9 @@ KWCORE_API std::u16string Utf8ToUtf16(std::string_view utf8);
 // answers how many units it wrote.
 KWCORE_API std::size_t Utf8ToUtf16(std::string_view utf8, char16_t* out);
 KWCORE_API std::string Utf16ToUtf8(std::u16string_view utf16);
+// The length of the well-formed UTF-8 sequence that utf8 starts with, as the conversions decode it;
+// 0 when it starts with none (a malformed byte, an overlong form, a surrogate, a cut sequence) or is empty.
+KWCORE_API std::size_t Utf8SequenceLength(std::string_view utf8);
 
 // UTF-16 little-endian bytes as text, units taken as they are; an odd last byte is dropped.
 KWCORE_API std::u16string Utf16LeToText(std::string_view bytes);

@@ -234,35 +234,36 @@ std::optional<CKWStr> CProjectTreeActions::AskName(const char16_t* question, con
     return CheckedName(answer->values.front(), offered);
 }
 
+namespace {
+
+// Files go out of the project only after the user agreed; none going, nothing is asked. The question
+// (a dictionary text) names the count for "%d" and the folder for "%s".
+bool FilesMayGo(const char16_t* question, std::size_t count, std::u16string_view folder = {}) {
+    if (count == 0)
+        return true;
+    std::u16string text = Translated(question).Text();
+    if (const std::size_t at = text.find(u"%s"); at != std::u16string::npos)
+        text.replace(at, 2, folder);
+    if (const std::size_t at = text.find(u"%d"); at != std::u16string::npos)
+        text.replace(at, 2, Number(int32_t(std::min<std::size_t>(count, INT32_MAX))).View());
+    return AskYesQuestion(text);
+}
+
+} // namespace
+
 // A folder that holds files (in it or in folders below it) goes only after the user agreed to take
 // them out of the project; an empty one goes at once.
 bool CProjectTreeActions::FolderMayGo(const KWProjectNode& node) {
     if (node.project == nullptr)
         return false;
     const CKWSourceFiles files(*node.project);
-    const std::size_t count = files.PsidsIn(files.FolderIdsBelow(node.folderKey)).size();
-    if (count == 0)
-        return true;
-    std::u16string question = Translated(u"PrjTree_Delete_Folder_Files").Text();
-    if (const std::size_t at = question.find(u"%s"); at != std::u16string::npos)
-        question.replace(at, 2, Db().GetStr(node.folderKey, u"Title").View());
-    if (const std::size_t at = question.find(u"%d"); at != std::u16string::npos)
-        question.replace(at, 2, Number(int32_t(std::min<std::size_t>(count, INT32_MAX))).View());
-    return AskYesQuestion(question);
+    return FilesMayGo(u"PrjTree_Delete_Folder_Files", files.PsidsIn(files.FolderIdsBelow(node.folderKey)).size(),
+                      Db().GetStr(node.folderKey, u"Title").View());
 }
 
-// Taking every file out of the project goes only after the user agreed; a project without files has
-// nothing to ask about.
+// Taking every file out of the project goes only after the user agreed.
 bool CProjectTreeActions::AllFilesMayGo(const KWProjectNode& node) {
-    if (node.project == nullptr)
-        return false;
-    const std::size_t count = CKWSourceFiles(*node.project).Files().size();
-    if (count == 0)
-        return true;
-    std::u16string question = Translated(u"PrjTree_Remove_All_Files").Text();
-    if (const std::size_t at = question.find(u"%d"); at != std::u16string::npos)
-        question.replace(at, 2, Number(int32_t(std::min<std::size_t>(count, INT32_MAX))).View());
-    return AskYesQuestion(question);
+    return node.project != nullptr && FilesMayGo(u"PrjTree_Remove_All_Files", CKWSourceFiles(*node.project).Files().size());
 }
 
 // --- Actions ---

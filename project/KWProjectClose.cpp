@@ -8,13 +8,13 @@
 #include "ProjectQuestions.h"
 
 #include "core/KWConfinedFile.h"
+#include "core/KWFile.h"
 #include "core/KWText.h"
 #include "services/KWDBAccess.h"
 #include "services/KWEventLoop.h"
 #include "services/KWHostSock.h"
 #include "services/KWMessagePump.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -55,21 +55,12 @@ std::vector<std::pair<CKWStr, CKWStr>> CKWProjects::WriteRecoveryCopies() const 
             continue;
         const CKWStr name = Manager().NameOf(*record);
         const CKWStr folder = Db().GetStr(record->projectKey, u"ProjDir");
-        const std::string base = kwproject::ProjectFile(folder.View(), name.View()).ToUtf8() + ".recovered";
-        CKWStr written;
-        for (int attempt = 1; attempt <= 9 && written.IsEmpty(); ++attempt) {
-            const std::string copy = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-            struct stat entry {};
-            if (lstat(copy.c_str(), &entry) == 0)
-                continue; // an earlier copy is kept
-            // Written as the studio's own files of a project are: inside its folder, never through a link.
-            if (!ConfinedWriteFailure(folder.ToUtf8(), copy).empty())
-                break;
-            if (Db().SaveXMLFile(record->projectKey, CKWStr::FromUtf8(copy).c_str()))
-                written = CKWStr::FromUtf8(copy);
-            break;
-        }
-        copies.emplace_back(name, written);
+        // A new name beside the project file, earlier copies kept; written as the studio's own files of a
+        // project are: inside its folder, never through a link.
+        const std::string copy = FreeRecoveryName(kwproject::ProjectFile(folder.View(), name.View()).ToUtf8());
+        const bool written = !copy.empty() && ConfinedWriteFailure(folder.ToUtf8(), copy).empty() &&
+                             Db().SaveXMLFile(record->projectKey, CKWStr::FromUtf8(copy).c_str());
+        copies.emplace_back(name, written ? CKWStr::FromUtf8(copy) : CKWStr());
     }
     return copies;
 }

@@ -20,7 +20,7 @@ CKWStr FileIn(std::u16string_view userDir, std::u16string_view name);
 
 // Moves what the folders below userDir named like "Conf" in another case hold into "Conf" (a variant
 // alone is renamed). A file already in "Conf" is replaced only by a newer one; an older one joins it as
-// "<name>.older" (left where it was when that name is taken too). Folders in both are merged the same
+// "<name>.older" ("<name>.older2" and on when that is taken; left where it was past "<name>.older99"). Folders in both are merged the same
 // way, and a variant emptied goes. Links are moved as links, never followed. One line per entry moved
 // or left, for the log.
 std::vector<CKWStr> MergeCaseVariants(const CKWStr& userDir);

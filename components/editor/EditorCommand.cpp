@@ -6,11 +6,13 @@
 #include "FindDialog.h"
 
 #include "core/KWBusClient.h"
+#include "core/KWFile.h"
 #include "services/KWCommandKit.h"
 #include "services/KWDBAccess.h"
 #include "services/KWTranslatedText.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMdiArea>
@@ -310,16 +312,6 @@ int32_t CloseQuery(const KWCommandCall&) {
     return kKWDone;
 }
 
-// The first free name of "<base>.recovered", "<base>.recovered-2" ...; empty when none is free.
-QString FreeCopyName(const QString& base) {
-    for (int attempt = 1; attempt <= 9; ++attempt) {
-        const QString name = base + QStringLiteral(".recovered") + (attempt > 1 ? QStringLiteral("-%1").arg(attempt) : QString());
-        if (!QFileInfo(name).exists() && !QFileInfo(name).isSymLink())
-            return name;
-    }
-    return {};
-}
-
 // A close that asks nobody keeps the edits: each modified document is written in its own encoding to a
 // new file beside its own, "<file>.recovered" ("-2" ... when taken), never over anything; an untitled one
 // goes into the folder "/Folder=" names. Lines "<document>\t<copy>", the copy empty when none was written.
@@ -332,7 +324,7 @@ int32_t SaveRecoveryCopies(const KWCommandCall& call) {
         QString base = document->Path();
         if (document->IsUntitled())
             base = fallback.isEmpty() ? QString() : QDir(fallback).filePath(document->Name());
-        const QString copy = base.isEmpty() ? QString() : FreeCopyName(base);
+        const QString copy = base.isEmpty() ? QString() : QFile::decodeName(QByteArray::fromStdString(FreeRecoveryName(QFile::encodeName(base).toStdString())));
         QString error;
         const bool written = !copy.isEmpty() && document->WriteCopy(copy, error);
         lines << document->Name() + u'\t' + (written ? copy : QString());
