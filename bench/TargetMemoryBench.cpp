@@ -4,9 +4,9 @@
 // own, to a second qemu of the same board, in the same run: the difference is the component's overhead
 // (the bus, the expressions, checking the blocks and writing the values as text). Both GDBs reach their
 // qemu the same way, through a socket in the user's private folder.
-#include "components/target/TargetBoard.h"
-#include "components/target/TargetGdbSocket.h"
-#include "components/target/TargetProcess.h"
+#include "components/target/session/TargetBoard.h"
+#include "components/target/session/TargetGdbSocket.h"
+#include "components/target/session/TargetProcess.h"
 #include "support/BenchHost.h"
 #include "support/BenchMain.h"
 

@@ -1,6 +1,6 @@
-#include "DebugStart.h"
-#include "TargetControl.h"
-#include "TargetProgram.h"
+#include "components/target/DebugStart.h"
+#include "components/target/TargetControl.h"
+#include "components/target/TargetProgram.h"
 
 #include "core/KWBusClient.h"
 #include "core/KWReturnCodes.h"

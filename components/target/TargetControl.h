@@ -16,7 +16,7 @@
 // waiting form sees it gone and gives up.
 #pragma once
 
-#include "TargetSession.h"
+#include "components/target/session/TargetSession.h"
 
 #include "core/KWStr.h"
 

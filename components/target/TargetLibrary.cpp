@@ -1,5 +1,5 @@
 // KWTarget.so: the target component, added to the bus as a component library.
-#include "TargetSock.h"
+#include "components/target/TargetSock.h"
 
 #include "core/KWComponentLibrary.h"
 

@@ -1,5 +1,5 @@
-#include "TargetOutputFeed.h"
-#include "TargetSession.h"
+#include "components/target/TargetOutputFeed.h"
+#include "components/target/session/TargetSession.h"
 
 #include "core/KWBusClient.h"
 #include "core/KWUnicode.h"

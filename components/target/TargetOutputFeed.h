@@ -6,7 +6,7 @@
 // the board's input.
 #pragma once
 
-#include "TargetOutput.h"
+#include "components/target/session/TargetOutput.h"
 
 #include <QTimer>
 

@@ -1,4 +1,4 @@
-#include "TargetProgram.h"
+#include "components/target/TargetProgram.h"
 
 #include "core/KWBusClient.h"
 #include "core/KWText.h"

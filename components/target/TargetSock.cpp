@@ -1,5 +1,5 @@
-#include "TargetSock.h"
-#include "TargetForms.h"
+#include "components/target/TargetSock.h"
+#include "components/target/forms/TargetForms.h"
 
 #include "core/KWBusClient.h"
 #include "core/KWReturnCodes.h"

@@ -3,8 +3,8 @@
 // studio's end of threads (KWNotifyCloseAllThread) disconnects.
 #pragma once
 
-#include "TargetControl.h"
-#include "TargetOutputFeed.h"
+#include "components/target/TargetControl.h"
+#include "components/target/TargetOutputFeed.h"
 
 #include "core/KWSock.h"
 

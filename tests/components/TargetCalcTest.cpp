@@ -1,9 +1,9 @@
 // Expressions as KWCALC evaluates them: numbers and 32-bit integer C operators here, connected or
 // not; what only the target can evaluate goes to GDB, whose answers are recorded here.
-#include "components/target/CalcMessage.h"
-#include "components/target/CalcTarget.h"
-#include "components/target/KWCalc.h"
-#include "components/target/UserSymbols.h"
+#include "components/target/expressions/CalcMessage.h"
+#include "components/target/expressions/CalcTarget.h"
+#include "components/target/expressions/KWCalc.h"
+#include "components/target/expressions/UserSymbols.h"
 
 #include "TargetFixture.h"
 #include "support/HostFixture.h"

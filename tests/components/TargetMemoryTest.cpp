@@ -1,9 +1,9 @@
 // The target's memory and registers: GDB's memory blocks make an answer only when they cover the
 // range asked, values read back in upper-case hexadecimal as wide as their unit, and the condition
 // flags of xPSR read and written by their letters; then the commands on a running board.
-#include "components/target/MiRecord.h"
-#include "components/target/TargetMemory.h"
-#include "components/target/TargetRegisters.h"
+#include "components/target/protocol/MiRecord.h"
+#include "components/target/memory/TargetMemory.h"
+#include "components/target/memory/TargetRegisters.h"
 
 #include "TargetFixture.h"
 

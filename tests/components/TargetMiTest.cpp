@@ -1,7 +1,7 @@
 // GDB's machine interface read line by line: lines recorded from gdb-multiarch 13 talking to qemu's
 // mps2-an385 become records with their tokens, classes and trees of values; c-strings decode every
 // escape, octal bytes as UTF-8; a line that is not MI, or is cut or garbled, is refused.
-#include "components/target/MiRecord.h"
+#include "components/target/protocol/MiRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // (CR LF or LF, malformed UTF-8 shown as U+FFFD, a character cut between chunks whole), a line left open
 // only when ended, the last 100 lines for /Output, and a flood bounded for the pane with the count of
 // lines left out.
-#include "components/target/TargetOutput.h"
+#include "components/target/session/TargetOutput.h"
 
 #include "core/KWUnicode.h"
 

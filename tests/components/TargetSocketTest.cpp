@@ -3,7 +3,7 @@
 // leftover of an earlier studio does not stand in the way, and another user cannot connect.
 #include "TargetFixture.h"
 
-#include "components/target/TargetGdbSocket.h"
+#include "components/target/session/TargetGdbSocket.h"
 #include "support/OtherUser.h"
 
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 // recorders standing in for the target (tests that link KWTargetRules).
 #pragma once
 
-#include "components/target/KWCalc.h"
+#include "components/target/expressions/KWCalc.h"
 #include "core/KWStr.h"
 
 #include <cstdint>

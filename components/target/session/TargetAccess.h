@@ -2,7 +2,7 @@
 // target must be connected and stopped, and a refusal is the dictionary's text with its detail.
 #pragma once
 
-#include "CalcMessage.h"
+#include "components/target/expressions/CalcMessage.h"
 
 #include "core/KWUnicode.h"
 

@@ -1,4 +1,4 @@
-#include "TargetOutput.h"
+#include "components/target/session/TargetOutput.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "TargetBoard.h"
+#include "components/target/session/TargetBoard.h"
 
 #include "core/KWFile.h"
 #include "core/KWStr.h"

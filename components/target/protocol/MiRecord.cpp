@@ -1,4 +1,4 @@
-#include "MiRecord.h"
+#include "components/target/protocol/MiRecord.h"
 
 #include <cstddef>
 

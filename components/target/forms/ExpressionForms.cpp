@@ -1,10 +1,10 @@
 // KWCALC and KWUSERSYMBOL: expressions by the rules of KWCalc.h, answered as upper-case hexadecimal as
 // wide as their type; a failure answers -10 and says why.
-#include "TargetForms.h"
+#include "components/target/forms/TargetForms.h"
 
-#include "CalcMessage.h"
-#include "KWCalc.h"
-#include "UserSymbols.h"
+#include "components/target/expressions/CalcMessage.h"
+#include "components/target/expressions/KWCalc.h"
+#include "components/target/expressions/UserSymbols.h"
 
 #include "core/KWReturnCodes.h"
 #include "core/KWText.h"

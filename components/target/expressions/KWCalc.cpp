@@ -1,9 +1,9 @@
-#include "KWCalc.h"
+#include "components/target/expressions/KWCalc.h"
 
-#include "CalcMessage.h"
-#include "CalcParser.h"
-#include "CalcTarget.h"
-#include "UserSymbols.h"
+#include "components/target/expressions/CalcMessage.h"
+#include "components/target/expressions/CalcParser.h"
+#include "components/target/expressions/CalcTarget.h"
+#include "components/target/expressions/UserSymbols.h"
 
 #include "core/KWStr.h"
 #include "core/KWText.h"

@@ -1,8 +1,8 @@
-#include "TargetSession.h"
-#include "TargetBoard.h"
-#include "TargetGdbSocket.h"
-#include "TargetProcess.h"
-#include "TargetWait.h"
+#include "components/target/session/TargetSession.h"
+#include "components/target/session/TargetBoard.h"
+#include "components/target/session/TargetGdbSocket.h"
+#include "components/target/session/TargetProcess.h"
+#include "components/target/session/TargetWait.h"
 
 
 #include <algorithm>

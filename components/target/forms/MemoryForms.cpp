@@ -2,15 +2,15 @@
 // rules (a bare "20000010" is hexadecimal); sizes, counts and bits are whole numbers. Answers are
 // upper-case hexadecimal; a refusal answers -10 with the translated reason and never part of an answer.
 // Every write tells the memory's viewers with KWNotifyChangeMem "<address>,<bytes>".
-#include "KWCalc.h"
-#include "TargetAccess.h"
-#include "TargetForms.h"
-#include "TargetMemory.h"
-#include "TargetProgram.h"
-#include "TargetRegisters.h"
-#include "TargetSession.h"
-#include "TargetSock.h"
-#include "TargetSourceLines.h"
+#include "components/target/expressions/KWCalc.h"
+#include "components/target/session/TargetAccess.h"
+#include "components/target/forms/TargetForms.h"
+#include "components/target/memory/TargetMemory.h"
+#include "components/target/TargetProgram.h"
+#include "components/target/memory/TargetRegisters.h"
+#include "components/target/session/TargetSession.h"
+#include "components/target/TargetSock.h"
+#include "components/target/memory/TargetSourceLines.h"
 
 #include "core/KWBusClient.h"
 #include "core/KWReturnCodes.h"

@@ -4,8 +4,8 @@
 // truncated), as wide as sizeof says.
 #pragma once
 
-#include "KWCalc.h"
-#include "TargetSession.h"
+#include "components/target/expressions/KWCalc.h"
+#include "components/target/session/TargetSession.h"
 
 #include <functional>
 #include <string>

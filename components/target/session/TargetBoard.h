@@ -4,7 +4,7 @@
 // silent. A series the file does not list runs on the first series' board.
 #pragma once
 
-#include "TargetSession.h"
+#include "components/target/session/TargetSession.h"
 
 #include <QStringList>
 

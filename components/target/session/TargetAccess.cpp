@@ -1,6 +1,6 @@
-#include "TargetAccess.h"
+#include "components/target/session/TargetAccess.h"
 
-#include "TargetSession.h"
+#include "components/target/session/TargetSession.h"
 
 #include <cstdio>
 

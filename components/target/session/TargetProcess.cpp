@@ -1,4 +1,4 @@
-#include "TargetProcess.h"
+#include "components/target/session/TargetProcess.h"
 
 #include "services/KWProcessGroup.h"
 

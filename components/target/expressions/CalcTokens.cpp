@@ -1,4 +1,4 @@
-#include "CalcTokens.h"
+#include "components/target/expressions/CalcTokens.h"
 
 #include "core/KWText.h"
 

@@ -1,6 +1,6 @@
-#include "CalcTarget.h"
+#include "components/target/expressions/CalcTarget.h"
 
-#include "CalcMessage.h"
+#include "components/target/expressions/CalcMessage.h"
 
 #include "core/KWUnicode.h"
 

@@ -4,7 +4,7 @@
 // and "->" only the target can evaluate: the expression is then marked for it, its syntax still checked.
 #pragma once
 
-#include "CalcTokens.h"
+#include "components/target/expressions/CalcTokens.h"
 
 #include <cstdint>
 #include <string>

@@ -1,10 +1,10 @@
 // Run control and status: KWTARGETCTRL and its old names (DebugMode /load, Reset, G), KWCloseTarget,
 // KWGETBIOSSTATUS, KWGETBIOSVER and KWSTEPMODE. The rules live in CTargetControl.
-#include "DebugStart.h"
-#include "TargetControl.h"
-#include "TargetForms.h"
-#include "TargetSock.h"
-#include "TargetOutputFeed.h"
+#include "components/target/DebugStart.h"
+#include "components/target/TargetControl.h"
+#include "components/target/forms/TargetForms.h"
+#include "components/target/TargetSock.h"
+#include "components/target/TargetOutputFeed.h"
 
 #include "core/KWReturnCodes.h"
 #include "core/KWText.h"

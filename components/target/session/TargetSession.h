@@ -9,7 +9,7 @@
 // qemu or gdb ending, or GDB silent past its limit, end the session cleanly and tell onLost why.
 #pragma once
 
-#include "MiRecord.h"
+#include "components/target/protocol/MiRecord.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "TargetWait.h"
+#include "components/target/session/TargetWait.h"
 
 #include "services/KWEventLoop.h"
 #include "services/KWMessagePump.h"

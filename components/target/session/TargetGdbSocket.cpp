@@ -1,4 +1,4 @@
-#include "TargetGdbSocket.h"
+#include "components/target/session/TargetGdbSocket.h"
 
 #include "services/KWPrivateFolder.h"
 

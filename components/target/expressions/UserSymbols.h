@@ -3,7 +3,7 @@
 // while targets come and go, for the studio's life.
 #pragma once
 
-#include "KWCalc.h"
+#include "components/target/expressions/KWCalc.h"
 
 #include <map>
 #include <string>

@@ -1,4 +1,4 @@
-#include "UserSymbols.h"
+#include "components/target/expressions/UserSymbols.h"
 
 namespace kwcalc {
 

@@ -1,7 +1,7 @@
-#include "TargetSourceLines.h"
+#include "components/target/memory/TargetSourceLines.h"
 
-#include "TargetAccess.h"
-#include "TargetSession.h"
+#include "components/target/session/TargetAccess.h"
+#include "components/target/session/TargetSession.h"
 
 #include <QDir>
 #include <QFileInfo>

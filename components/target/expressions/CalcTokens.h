@@ -3,7 +3,7 @@
 // number too ("FF"), unless it names a user symbol, which stands for its value, or one of the program's.
 #pragma once
 
-#include "KWCalc.h"
+#include "components/target/expressions/KWCalc.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "CalcParser.h"
+#include "components/target/expressions/CalcParser.h"
 
 #include <array>
 #include <optional>

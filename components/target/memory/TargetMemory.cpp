@@ -1,7 +1,7 @@
-#include "TargetMemory.h"
+#include "components/target/memory/TargetMemory.h"
 
-#include "TargetAccess.h"
-#include "TargetSession.h"
+#include "components/target/session/TargetAccess.h"
+#include "components/target/session/TargetSession.h"
 
 #include "core/KWText.h"
 

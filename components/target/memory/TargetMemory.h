@@ -4,7 +4,7 @@
 // read, and a range past 0xFFFFFFFF with bytes from 0, and neither may pass for the range asked.
 #pragma once
 
-#include "MiRecord.h"
+#include "components/target/protocol/MiRecord.h"
 
 #include <cstdint>
 #include <optional>
