@@ -80,6 +80,8 @@ int32_t CListSocket::CreateWindows() {
         // Listed before its Init runs: an Init that shows its own window finds it.
         CListViewControl& window = *m_windows.emplace_back(std::move(control));
         RegisterMessages(window, definition);
+        for (const WindowFitter& fit : m_fitters)
+            fit(window);
         window.RunInit({}); // at creation with an empty $param, at every show with "init"
         ++made;
     }

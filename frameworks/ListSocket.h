@@ -36,6 +36,10 @@ public:
     void SetShowView(std::function<void(CListViewControl&, bool shown)> show) { m_showView = std::move(show); }
     // The component the application made; null before or after.
     static CListSocket* Instance();
+    // What fits a window with what its scripts call (a $Name function of a folder above, kept by the
+    // window with Keep): run for each window when it is made, now or later, before its Init runs.
+    using WindowFitter = std::function<void(CListViewControl&)>;
+    void AddWindowFitter(WindowFitter fitter) { m_fitters.push_back(std::move(fitter)); }
 
 private:
     void RegisterMessages(CListViewControl& window, int32_t definition);
@@ -43,4 +47,5 @@ private:
     std::vector<std::unique_ptr<CListViewControl>> m_windows;
     CKWWindowMessages m_messages;
     std::function<void(CListViewControl&, bool)> m_showView;
+    std::vector<WindowFitter> m_fitters;
 };

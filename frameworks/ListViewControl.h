@@ -15,6 +15,7 @@
 #include <map>
 #include <span>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,13 @@ struct KWListLine {
     CKWStr subIndex{};
     bool selected = false;
     bool checked = false; // the line's check box (windows with CheckBox)
+};
+
+// A place in a line's content: the cell cursor of a window that edits cells (a memory dump).
+struct KWCellCursor {
+    int32_t line = 0;   // counted from the first line
+    int32_t start = 0;  // UTF-16 position in the content
+    int32_t length = 0;
 };
 
 class CListViewControl {
@@ -99,6 +107,26 @@ public:
     const CKWListWindowTimers& Timers() const { return *m_timers; }
     // One page of lines again at the top.
     virtual void Refresh() {}
+    // The same after the data changed under the lines (a stop, a reset, a written register): lines
+    // whose content changed since the page before are marked for the DataComp and ChangeColor rules.
+    virtual void RefreshComparing() { Refresh(); }
+
+    // While greyed (the target runs and the window cannot read it) all text is drawn grey.
+    void SetGreyed(bool greyed) {
+        if (greyed != m_greyed) {
+            m_greyed = greyed;
+            Redraw();
+        }
+    }
+    bool Greyed() const { return m_greyed; }
+    // The cell cursor, drawn over the cell it names; none when the window has no cells.
+    void SetCellCursor(std::optional<KWCellCursor> cursor) {
+        m_cellCursor = cursor;
+        Redraw();
+    }
+    const std::optional<KWCellCursor>& CellCursor() const { return m_cellCursor; }
+    // Keeps part (the object behind a $Name function of the window) as long as the window lives.
+    void Keep(std::shared_ptr<void> part) { m_kept.push_back(std::move(part)); }
     // What the view does when the controller's lines changed under it ($RefreshWin, timers).
     void SetRedraw(std::function<void()> redraw) { m_redraw = std::move(redraw); }
     void Redraw() const {
@@ -202,4 +230,7 @@ private:
     std::map<std::u16string, CKWStr> m_compileFailures; // why a script text did not compile
     bool m_shown = false;
     bool m_showing = false; // an Init that shows its own window does not show it again
+    bool m_greyed = false;
+    std::optional<KWCellCursor> m_cellCursor;
+    std::vector<std::shared_ptr<void>> m_kept; // released before the scope that calls them
 };
