@@ -1,6 +1,7 @@
-// The GDB stub of a session is reached only through a socket in the user's private folder: qemu opens
-// no network socket, the socket lies in the 0700 folder while the session lasts and goes with it, a
-// leftover of an earlier studio does not stand in the way, and another user cannot connect.
+// The GDB stub and the control socket of a session are reached only through sockets in the user's
+// private folder: qemu opens no network socket, the sockets lie in the 0700 folder while the session
+// lasts and go with it however it ends, a leftover of an earlier studio does not stand in the way, and
+// another user cannot connect.
 #include "TargetFixture.h"
 
 #include "components/target/session/TargetGdbSocket.h"
@@ -55,24 +56,57 @@ bool IsSocketOfThisUser(const std::string& path) {
     return ::lstat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode) && status.st_uid == ::geteuid();
 }
 
+// The socket of qemu's control monitor, from its "-qmp unix:<file>,server=on,wait=off"; empty when it
+// has none.
+std::string ControlSocketOf(int qemu) {
+    std::ifstream file("/proc/" + std::to_string(qemu) + "/cmdline");
+    bool next = false;
+    for (std::string argument; std::getline(file, argument, '\0'); next = argument == "-qmp")
+        if (next && argument.starts_with("unix:") && argument.ends_with(",server=on,wait=off"))
+            return argument.substr(5, argument.size() - 5 - std::string_view(",server=on,wait=off").size());
+    return {};
+}
+
 class TargetSocket : public TargetFixture {
 protected:
     std::string RuntimeFolder() const { return std::getenv("XDG_RUNTIME_DIR"); }
 };
 
-// A session through the socket: it stops at main; qemu's only way in is the socket, which lies in the
-// private folder and goes when the session ends.
+// A session through the sockets: it stops at main; qemu's only ways in are the stub's socket and the
+// control socket beside it, named alike, which lie in the private folder and go when the session ends.
 TEST_F(TargetSocket, TheStubListensOnlyOnAPrivateSocketWhileTheSessionLasts) {
     ConnectAtMain();
     const int qemu = Pids().first;
     ASSERT_GT(qemu, 0);
     const std::string socket = GdbSocketOf(qemu);
-    EXPECT_EQ(fs::path(socket).parent_path(), fs::path(RuntimeFolder())) << socket;
-    EXPECT_TRUE(IsSocketOfThisUser(socket)) << socket;
-    EXPECT_TRUE(ListensOnUnixSocket(qemu, socket));
+    const std::string control = ControlSocketOf(qemu);
+    std::string expectedControl = socket;
+    expectedControl.replace(expectedControl.rfind("/kwstudio-gdb-"), 14, "/kwstudio-qmp-");
+    EXPECT_EQ(control, expectedControl);
+    for (const std::string& path : {socket, control}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(fs::path(path).parent_path(), fs::path(RuntimeFolder()));
+        EXPECT_TRUE(IsSocketOfThisUser(path));
+        EXPECT_TRUE(ListensOnUnixSocket(qemu, path));
+    }
     EXPECT_EQ(NetworkSocketsAmong(qemu, SocketInodes(qemu)), std::vector<std::string>{});
     EXPECT_EQ(Run(u"KWTARGETCTRL /Disconnect").code, 0);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(socket))) << socket;
+    for (const std::string& path : {socket, control})
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << path;
+}
+
+// qemu killed: the session ends as lost, and neither socket file is left behind for the next studio.
+TEST_F(TargetSocket, BothSocketsGoWhenQemuIsKilled) {
+    ConnectAtMain();
+    const int qemu = Pids().first;
+    ASSERT_GT(qemu, 0);
+    const std::string socket = GdbSocketOf(qemu);
+    const std::string control = ControlSocketOf(qemu);
+    ASSERT_TRUE(IsSocketOfThisUser(socket) && IsSocketOfThisUser(control)) << socket << " " << control;
+    ASSERT_EQ(::kill(qemu, SIGKILL), 0); // our own qemu, by its id
+    EXPECT_TRUE(Within(10000, [&] { return Run(u"KWTARGETCTRL /Status").text == u"Disconnected"; }));
+    for (const std::string& path : {socket, control})
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << path;
 }
 
 // What a studio killed with the same process id left at the next session's name (qemu's dead socket,

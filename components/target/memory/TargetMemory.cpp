@@ -40,11 +40,11 @@ std::string HexText(const KWBytes& bytes) {
 }
 
 
-std::u16string Unreadable(uint64_t address, uint64_t count) {
+} // namespace
+
+std::u16string UnreadableRange(uint64_t address, uint64_t count) {
     return CalcMessage(u"Mem_Unreadable", Utf8ToUtf16(HexAddress(address) + "-" + HexAddress(address + count - 1)));
 }
-
-} // namespace
 
 std::optional<KWBytes> ContentsCovering(const kwmi::Value& results, uint64_t address, uint64_t count) {
     const kwmi::Value* blocks = results.Find("memory");
@@ -83,14 +83,14 @@ std::optional<KWBytes> ReadMemory(uint64_t address, uint64_t count, std::u16stri
         return std::nullopt;
     }
     if (count == 0 || count > kMaxReadBytes || address >= kAddressSpace || count > kAddressSpace - address) {
-        error = count > kMaxReadBytes ? CalcMessage(u"Mem_Too_Long") : Unreadable(address, count);
+        error = count > kMaxReadBytes ? CalcMessage(u"Mem_Too_Long") : UnreadableRange(address, count);
         return std::nullopt;
     }
     const KWMiResult answer = CTargetSession::Instance().Command("-data-read-memory-bytes " + HexAddress(address) + " " +
                                                                  std::to_string(count));
     std::optional<KWBytes> bytes = answer.done ? ContentsCovering(answer.results, address, count) : std::nullopt;
     if (!bytes)
-        error = Unreadable(address, count);
+        error = UnreadableRange(address, count);
     return bytes;
 }
 

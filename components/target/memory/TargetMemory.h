@@ -22,6 +22,9 @@ inline constexpr uint64_t kMaxReadBytes = 16u << 20;
 // blocks cover the whole range.
 std::optional<KWBytes> ContentsCovering(const kwmi::Value& results, uint64_t address, uint64_t count);
 
+// The refusal of a range that cannot be read whole: "<text> 0x<first>-0x<last>".
+std::u16string UnreadableRange(uint64_t address, uint64_t count);
+
 // Reads the range from the stopped target; nothing with a translated reason in error.
 std::optional<KWBytes> ReadMemory(uint64_t address, uint64_t count, std::u16string& error);
 // Writes bytes at address, after checking that the range can be read: the board ignores writes to

@@ -51,10 +51,13 @@ KWTargetBoard BoardOf(std::u16string_view series) {
     return board;
 }
 
-QStringList QemuArguments(const std::string& machine, const std::string& gdbSocket) {
+QStringList QemuArguments(const std::string& machine, const std::string& gdbSocket, const std::string& controlSocket) {
     // A comma in an option's value is written twice.
-    const QString path = QString::fromStdString(gdbSocket).replace(u',', QStringLiteral(",,"));
-    return {"-M",     QString::fromStdString(machine), "-S", "-chardev", "socket,id=gdb0,path=" + path + ",server=on,wait=off",
-            "-gdb",   "chardev:gdb0", "-nographic", "-nic", "none", "-monitor", "none", "-chardev", "stdio,id=uart0,signal=off",
-            "-serial", "chardev:uart0"};
+    const auto value = [](const std::string& path) { return QString::fromStdString(path).replace(u',', QStringLiteral(",,")); };
+    QStringList arguments{"-M",     QString::fromStdString(machine), "-S", "-chardev", "socket,id=gdb0,path=" + value(gdbSocket) + ",server=on,wait=off",
+                          "-gdb",   "chardev:gdb0", "-nographic", "-nic", "none", "-monitor", "none", "-chardev", "stdio,id=uart0,signal=off",
+                          "-serial", "chardev:uart0"};
+    if (!controlSocket.empty())
+        arguments << "-qmp" << "unix:" + value(controlSocket) + ",server=on,wait=off";
+    return arguments;
 }

@@ -15,7 +15,7 @@ KWTargetBoard BoardFromText(std::string_view text, std::u16string_view series);
 // The installation's file, read for series.
 KWTargetBoard BoardOf(std::u16string_view series);
 // qemu's arguments for machine, halted, with its GDB stub listening on the Unix-domain socket gdbSocket
-// (TargetGdbSocket.h) and nothing else reaching out: no network card (a user-mode network would let the
-// program reach the host's loopback), no monitor; the board's first serial port is qemu's standard
-// input and output.
-QStringList QemuArguments(const std::string& machine, const std::string& gdbSocket);
+// and, unless it is empty, its control socket (QMP) on controlSocket (both TargetGdbSocket.h), and
+// nothing else reaching out: no network card (a user-mode network would let the program reach the
+// host's loopback), no human monitor; the board's first serial port is qemu's standard input and output.
+QStringList QemuArguments(const std::string& machine, const std::string& gdbSocket, const std::string& controlSocket = {});

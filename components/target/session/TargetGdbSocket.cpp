@@ -21,7 +21,7 @@ constexpr unsigned long kAcceptingConnections = 0x10000;
 
 unsigned g_sessions = 0;
 
-// Why GDB and qemu could not both use path as the stub's socket; empty when they can.
+// Why GDB and qemu could not both use path as a session's socket; empty when they can.
 std::string Unusable(const std::string& path) {
     if (path.size() >= sizeof(sockaddr_un::sun_path))
         return "the debug socket's name " + path + " is longer than a socket's name may be (" +
@@ -52,13 +52,15 @@ std::set<std::string> ListeningInodes(int pid, const std::string& path) {
 
 } // namespace
 
-std::string CGdbSocketFile::Take() {
+unsigned NextSessionNumber() { return ++g_sessions; }
+
+std::string CSessionSocketFile::Take(unsigned session) {
     Remove();
     const KWPrivateFolder folder = PrivateRuntimeFolder();
     if (folder.path.isEmpty())
         return "no private folder for the debug socket: " + folder.error.toStdString();
-    const std::string path = QFile::encodeName(folder.path).toStdString() + "/kwstudio-gdb-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(++g_sessions);
+    const std::string path = QFile::encodeName(folder.path).toStdString() + "/kwstudio-" + m_kind + "-" + std::to_string(::getpid()) +
+                             "-" + std::to_string(session);
     if (std::string why = Unusable(path); !why.empty())
         return why;
     // The folder is the user's alone, so whatever has this name is a leftover of ours.
@@ -68,7 +70,7 @@ std::string CGdbSocketFile::Take() {
     return {};
 }
 
-void CGdbSocketFile::Remove() {
+void CSessionSocketFile::Remove() {
     if (m_path.empty())
         return;
     ::unlink(m_path.c_str());

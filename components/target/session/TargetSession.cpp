@@ -1,4 +1,5 @@
 #include "components/target/session/TargetSession.h"
+#include "components/target/session/EmulatorControl.h"
 #include "components/target/session/TargetBoard.h"
 #include "components/target/session/TargetGdbSocket.h"
 #include "components/target/session/TargetProcess.h"
@@ -13,7 +14,10 @@
 #include <signal.h>
 
 struct CTargetSession::Processes {
-    CGdbSocketFile socket; // goes after the programs, which are reaped first
+    // The socket files go after the programs, which are reaped first.
+    CSessionSocketFile socket{"gdb"};
+    CSessionSocketFile controlSocket{"qmp"};
+    std::shared_ptr<CEmulatorControl> control; // a command waiting for its answer keeps it
     std::unique_ptr<CTargetProcess> gdb;
     std::unique_ptr<CTargetProcess> qemu;
     uint64_t nextToken = 0;
@@ -26,6 +30,14 @@ struct CTargetSession::Processes {
         for (const auto* process : {gdb.get(), qemu.get()})
             if (process != nullptr)
                 process->SignalGroup(signal);
+    }
+    // The session is over: no command reaches qemu any more, and no socket file is left behind (qemu
+    // removes them itself only when it ends in its own time).
+    void Close() {
+        if (control)
+            control->Close();
+        socket.Remove();
+        controlSocket.Remove();
     }
 };
 
@@ -72,6 +84,9 @@ KWTargetState CTargetSession::State() const { return m_state; }
 const KWTargetBoard& CTargetSession::Board() const { return m_board; }
 const std::string& CTargetSession::ConsoleText() const { return m_console; }
 int CTargetSession::QemuPid() const { return m_processes && m_processes->qemu && m_processes->qemu->Running() ? m_processes->qemu->Pid() : 0; }
+std::shared_ptr<CEmulatorControl> CTargetSession::EmulatorControl() const {
+    return m_processes && m_state != KWTargetState::Disconnected ? m_processes->control : nullptr;
+}
 int CTargetSession::GdbPid() const { return m_processes && m_processes->GdbAlive() ? m_processes->gdb->Pid() : 0; }
 
 std::string CTargetSession::Connect(const std::string& elf, const KWTargetBoard& board) {
@@ -111,10 +126,14 @@ std::string CTargetSession::Start(const std::string& elf) {
     if (const KWMiResult answer = Command("-file-exec-and-symbols " + kwmi::Quote(elf)); !answer.done)
         return elf + ": " + answer.message;
 
-    if (std::string why = processes->socket.Take(); !why.empty())
-        return why;
-    const std::string socket = processes->socket.Path(); // a copy: the wait below may end the session
-    processes->qemu = std::make_unique<CTargetProcess>(Q(m_board.qemu), QemuArguments(m_board.machine, socket));
+    const unsigned session = NextSessionNumber();
+    for (CSessionSocketFile* file : {&processes->socket, &processes->controlSocket})
+        if (std::string why = file->Take(session); !why.empty())
+            return why;
+    // Copies: the wait below may end the session.
+    const std::string socket = processes->socket.Path();
+    const std::string controlSocket = processes->controlSocket.Path();
+    processes->qemu = std::make_unique<CTargetProcess>(Q(m_board.qemu), QemuArguments(m_board.machine, socket, controlSocket));
     if (onSerialBegins)
         onSerialBegins();
     processes->qemu->onOutput = [this, owner](std::string_view bytes) {
@@ -127,11 +146,15 @@ std::string CTargetSession::Start(const std::string& elf) {
     };
     if (!processes->qemu->Start())
         return m_board.qemu + ": " + processes->qemu->StartError();
-    // One wait, which Esc ends: until qemu itself listens on the socket (bound is not enough: GDB would
+    // One wait, which Esc ends: until qemu itself listens on both sockets (bound is not enough: GDB would
     // be refused), or either program ends.
     const CTargetProcess& qemu = *processes->qemu;
-    const KWWaitEnd ready =
-        PumpUntil([&] { return !qemu.Running() || !processes->GdbAlive() || ListensOnUnixSocket(qemu.Pid(), socket); }, kQemuReadyMs);
+    const KWWaitEnd ready = PumpUntil(
+        [&] {
+            return !qemu.Running() || !processes->GdbAlive() ||
+                   (ListensOnUnixSocket(qemu.Pid(), socket) && ListensOnUnixSocket(qemu.Pid(), controlSocket));
+        },
+        kQemuReadyMs);
     if (ready == KWWaitEnd::Esc)
         return "cancelled";
     if (!processes->GdbAlive())
@@ -139,7 +162,8 @@ std::string CTargetSession::Start(const std::string& elf) {
     if (!qemu.Running())
         return m_board.qemu + " ended: " + qemu.Errors();
     if (ready == KWWaitEnd::TimedOut)
-        return m_board.qemu + " did not open its debug socket " + socket;
+        return m_board.qemu + " did not open its debug sockets " + socket + ", " + controlSocket;
+    processes->control = std::make_shared<CEmulatorControl>(controlSocket);
     // GDB takes the rest of the line as the name, as it is: no quotes.
     const KWMiResult selected = Command("-target-select remote " + socket);
     return selected.done ? std::string() : m_board.gdb + " could not attach to " + socket + ": " + selected.message;
@@ -190,7 +214,7 @@ void CTargetSession::KillNow() {
     m_ending = true;
     if (m_processes) {
         m_processes->Signal(SIGKILL);
-        m_processes->socket.Remove(); // now, even while a waiting command still holds the processes
+        m_processes->Close(); // now, even while a waiting command still holds the processes
     }
     m_processes.reset(); // the processes reap what they killed
     m_ending = false;
@@ -208,7 +232,7 @@ void CTargetSession::EndProcesses() {
         processes->Signal(SIGKILL);
         PumpUntil([&] { return !processes->AnyAlive(); }, kGraceMs, false);
     }
-    processes->socket.Remove(); // qemu removes it itself only when it ends in its own time
+    processes->Close();
     m_ending = false;
 }
 

@@ -1,6 +1,7 @@
 // CTargetSession: one debugging session of a program on an emulated board. qemu runs the board with its
 // GDB stub on a Unix-domain socket in the user's private folder ("-M <board> -S -chardev
-// socket,path=<socket>,... -gdb chardev:..."), gdb-multiarch talks to it and to us over its machine
+// socket,path=<socket>,... -gdb chardev:...") and its control socket beside it ("-qmp unix:<socket>,..."),
+// for reading memory while the board runs; gdb-multiarch talks to the stub and to us over its machine
 // interface ("--nx --interpreter=mi3", "mi-async on"). Each is a
 // QProcess in a process group of its own that dies with the studio.
 //
@@ -17,6 +18,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+
+class CEmulatorControl;
 
 enum class KWTargetState { Disconnected, Stopped, Running };
 
@@ -77,6 +80,8 @@ public:
 
     int QemuPid() const;
     int GdbPid() const;
+    // qemu's control socket (EmulatorControl.h), which answers while the board runs; none without a session.
+    std::shared_ptr<CEmulatorControl> EmulatorControl() const;
     const KWTargetBoard& Board() const;
 
     std::function<void()> onRunning;                     // "*running"
