@@ -22,7 +22,7 @@ namespace {
 
 using kwtarget::KWBytes;
 
-TEST(TargetLiveMemory, OnlyADumpOfTheWholeRangeMakesAnAnswer) {
+TEST(TargetLiveDump, OnlyADumpOfTheWholeRangeMakesAnAnswer) {
     const struct {
         const char* dump; // the monitor's answer to a dump of 8 bytes at 0x20000000
         int width;
@@ -185,10 +185,13 @@ TEST_F(TargetLiveMemory, AStalledEmulatorIsGivenUpAndItsLateAnswerDropped) {
 // Writes stay refused while the board runs, whoever could read it then; nothing is written.
 TEST_F(TargetLiveMemory, WritesWhileRunningAreRefused) {
     ConnectAtMain();
+    const std::u16string bytes = Run(u"KWCALC &bytes").text;
     ASSERT_EQ(Run(u"KWTARGETCTRL /Go").code, 0);
-    for (const char16_t* line : {u"EB bytes,1", u"EW bytes,1", u"ED bytes,1", u"KWMEMWRITE bytes,4,1", u"SETBIT bytes,0"}) {
+    for (const char16_t* form : {u"EB %,1", u"EW %,1", u"ED %,1", u"KWMEMWRITE %,4,1", u"SETBIT %,0"}) {
+        std::u16string line(form);
+        line.replace(line.find(u'%'), 1, bytes);
         SCOPED_TRACE(Utf16ToUtf8(line));
-        const KWRunResult answer = Run(line);
+        const KWRunResult answer = Run(line.c_str());
         EXPECT_EQ(answer.code, -10);
         EXPECT_EQ(answer.text, u"The target is running.");
     }

@@ -31,7 +31,11 @@ CEmulatorControl::~CEmulatorControl() { Close(); }
 
 void CEmulatorControl::Close() {
     m_closed = true;
-    m_notifier.reset();
+    // Deleted later: this may run inside the notifier's own signal.
+    if (m_notifier) {
+        m_notifier->setEnabled(false);
+        m_notifier.release()->deleteLater();
+    }
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
