@@ -84,10 +84,10 @@ KWTargetState CTargetSession::State() const { return m_state; }
 const KWTargetBoard& CTargetSession::Board() const { return m_board; }
 const std::string& CTargetSession::ConsoleText() const { return m_console; }
 int CTargetSession::QemuPid() const { return m_processes && m_processes->qemu && m_processes->qemu->Running() ? m_processes->qemu->Pid() : 0; }
+int CTargetSession::GdbPid() const { return m_processes && m_processes->GdbAlive() ? m_processes->gdb->Pid() : 0; }
 std::shared_ptr<CEmulatorControl> CTargetSession::EmulatorControl() const {
     return m_processes && m_state != KWTargetState::Disconnected ? m_processes->control : nullptr;
 }
-int CTargetSession::GdbPid() const { return m_processes && m_processes->GdbAlive() ? m_processes->gdb->Pid() : 0; }
 
 std::string CTargetSession::Connect(const std::string& elf, const KWTargetBoard& board) {
     if (Connected())
