@@ -164,3 +164,40 @@ const kwbench::Compare compareWord("ComponentReadWord", "MiReadWord");
 const kwbench::Compare compare64K("ComponentRead64K", "MiRead64K");
 
 } // namespace
+
+// A search through 4 MiB of the board's RAM for a value it does not hold: KWSEARCHMEMORY through the
+// component (64 KiB blocks of "-data-read-memory-bytes", compared here) beside GDB's own "find" over the
+// same range on the MI pipe. The pair runs twice, one after the other, so that neither has the board to
+// itself first. CPU is this process's: for the component its comparing and reading of GDB's answers,
+// for "find" only the wait.
+namespace {
+
+void ComponentSearch4M(benchmark::State& state) {
+    Host& h = TheHost();
+    if (!h.connected) {
+        state.SkipWithError("the component did not connect");
+        return;
+    }
+    const CKWStr notFound = h.Run(u"KWStr /Name,MemOps_Not_Found");
+    for (auto _ : state) {
+        const CKWStr answer = h.Run(u"KWSEARCHMEMORY 0x20000000,0xFFFFFFFF,0x9E3779B9,4,/FORWARD,/Limit=0x203FFFFF");
+        if (answer.View() != notFound.View()) {
+            state.SkipWithError("the search did not search the whole range");
+            break;
+        }
+    }
+}
+
+void GdbFind4M(benchmark::State& state) {
+    DirectlyOverMi(state, "-interpreter-exec console \"find /w 0x20000000, +0x400000, 0x9e3779b9\"");
+}
+
+BENCHMARK(ComponentSearch4M)->Name("MemorySearch")->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(GdbFind4M)->Name("GdbFind")->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(ComponentSearch4M)->Name("MemorySearch/again")->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(GdbFind4M)->Name("GdbFind/again")->Unit(benchmark::kMillisecond)->Iterations(4);
+
+const kwbench::Compare compareSearch("MemorySearch", "GdbFind");
+const kwbench::Compare compareSearchAgain("MemorySearch/again", "GdbFind/again");
+
+} // namespace
