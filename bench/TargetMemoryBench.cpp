@@ -7,6 +7,8 @@
 #include "components/target/session/TargetBoard.h"
 #include "components/target/session/TargetGdbSocket.h"
 #include "components/target/session/TargetProcess.h"
+#include "services/KWProcessGroup.h"
+#include "core/KWReturnCodes.h"
 #include "support/BenchHost.h"
 #include "support/BenchMain.h"
 
@@ -102,12 +104,15 @@ struct Host : kwbench::BenchHost {
         gcc.waitForFinished(60000);
         Run(u"KWAddDLLComponent KWTarget.so");
         Run(u"KWProject /Create,Bench,/Path=" + Folder() + u",/Series=KM32");
+        // Nothing of a project folder runs until the user trusts it; trusted for the run only.
+        Run(u"KWProject /Trust," + Folder());
         connected = Run(u"KWTARGETCTRL /Connect,\"" + Utf8ToUtf16(elf) + u"\"").IsEmpty() || Run(u"KWGETBIOSSTATUS /DebugMode").View() == u"DEBUG";
         pipe = std::make_unique<CMiPipe>(QString::fromStdString(elf));
     }
     ~Host() {
         pipe.reset();
         Run(u"KWTARGETCTRL /Disconnect");
+        Run(u"KWProject /Trust,/Revoke," + Folder());
         Run(u"KWRemoveDLLComponent KWTarget.so");
         QCoreApplication::processEvents();
     }
@@ -162,5 +167,47 @@ BENCHMARK(MiRead64K)->Unit(benchmark::kMicrosecond);
 
 const kwbench::Compare compareWord("ComponentReadWord", "MiReadWord");
 const kwbench::Compare compare64K("ComponentRead64K", "MiRead64K");
+
+} // namespace
+
+// A search through 4 MiB of the board's RAM for a value it does not hold: KWSEARCHMEMORY through the
+// component (64 KiB blocks of "-data-read-memory-bytes", compared here) beside GDB's own "find" over the
+// same range on the MI pipe. The pair runs twice, one after the other, so that neither has the board to
+// itself first. CPU is this process's: for the component its comparing and reading of GDB's answers,
+// for "find" only the wait.
+namespace {
+
+void ComponentSearch4M(benchmark::State& state) {
+    Host& h = TheHost();
+    if (!h.connected) {
+        state.SkipWithError("the component did not connect");
+        return;
+    }
+    // The same search finds what the board holds: the program's counter.
+    if (h.Run(u"KWSEARCHMEMORY 0x20000000,0xFFFFFFFF,0x11223344,4,/FORWARD,/Limit=0x203FFFFF").View() != u"0x20000000") {
+        state.SkipWithError("the search does not find the counter");
+        return;
+    }
+    for (auto _ : state) {
+        CKWStr answer;
+        if (SendCommandLine(h.host.get(), u"KWSEARCHMEMORY 0x20000000,0xFFFFFFFF,0x9E3779B9,4,/FORWARD,/Limit=0x203FFFFF", &answer) !=
+            kKWRefused) {
+            state.SkipWithError("the search did not search the whole range");
+            break;
+        }
+    }
+}
+
+void GdbFind4M(benchmark::State& state) {
+    DirectlyOverMi(state, "-interpreter-exec console \"find /w 0x20000000, +0x400000, 0x9e3779b9\"");
+}
+
+BENCHMARK(ComponentSearch4M)->Name("MemorySearch")->Unit(benchmark::kMillisecond);
+BENCHMARK(GdbFind4M)->Name("GdbFind")->Unit(benchmark::kMillisecond);
+BENCHMARK(ComponentSearch4M)->Name("MemorySearch/again")->Unit(benchmark::kMillisecond);
+BENCHMARK(GdbFind4M)->Name("GdbFind/again")->Unit(benchmark::kMillisecond);
+
+const kwbench::Compare compareSearch("MemorySearch", "GdbFind");
+const kwbench::Compare compareSearchAgain("MemorySearch/again", "GdbFind/again");
 
 } // namespace

@@ -4,7 +4,9 @@
 // Every write tells the memory's viewers with KWNotifyChangeMem "<address>,<bytes>".
 #include "components/target/expressions/KWCalc.h"
 #include "components/target/session/TargetAccess.h"
+#include "components/target/forms/MemoryFormKit.h"
 #include "components/target/forms/TargetForms.h"
+#include "components/target/memory/MemoryArguments.h"
 #include "components/target/memory/TargetMemory.h"
 #include "components/target/TargetProgram.h"
 #include "components/target/memory/TargetRegisters.h"
@@ -18,114 +20,16 @@
 #include "core/KWTokenList.h"
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
+#include <type_traits>
 #include <string>
 #include <vector>
 
 using namespace kwtarget;
+using namespace kwforms;
 
 namespace {
-
-// The comma-separated arguments, trimmed; quotes protect commas and are taken away.
-std::vector<std::u16string> Arguments(const char16_t* text) {
-    const CKWTokenList tokens(text, 0, u',');
-    std::vector<std::u16string> words;
-    for (int i = 0; i < tokens.Count(); ++i)
-        words.emplace_back(TrimBlanks(tokens.GetToken(i)));
-    if (words.size() == 1 && words.front().empty())
-        words.clear();
-    return words;
-}
-
-int32_t Refuse(CKWStr& result, std::u16string_view why) {
-    result = why;
-    return kKWRefused;
-}
-
-int32_t Answer(CKWStr& result, std::u16string_view text) {
-    result = text;
-    return kKWDone;
-}
-
-// The argument at i, or nothing with the reason in result when it is missing.
-const std::u16string* Argument(const std::vector<std::u16string>& words, std::size_t i, CKWStr& result) {
-    if (i < words.size() && !words[i].empty())
-        return &words[i];
-    Refuse(result, CalcMessage(u"Mem_Missing_Argument"));
-    return nullptr;
-}
-
-// A whole number written in decimal, or in hexadecimal after "0x".
-std::optional<uint64_t> WholeNumber(std::u16string_view text) {
-    int base = 10;
-    if (text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X'))
-        text.remove_prefix(2), base = 16;
-    if (text.empty() || text.size() > 10)
-        return std::nullopt;
-    uint64_t value = 0;
-    for (const char16_t c : text) {
-        const int digit = DigitValue(c);
-        if (digit >= base)
-            return std::nullopt;
-        value = value * uint64_t(base) + uint64_t(digit);
-    }
-    return value;
-}
-
-// Whether value fits width bytes: as an unsigned number, or as a negative number of its own type
-// ("-1" writes 0xFF as a byte; "FFFFFFFF" is unsigned, as KWCALC reads it, and too wide for a byte).
-bool Fits(const kwcalc::KWCalcValue& value, int width) {
-    if (width >= 8 || value.value < (uint64_t(1) << (8 * width)))
-        return true;
-    const int typeBits = 8 * std::clamp(value.bytes, 1, 8);
-    const int64_t signedValue = typeBits == 64 ? int64_t(value.value) : int64_t(value.value << (64 - typeBits)) >> (64 - typeBits);
-    return !value.isUnsigned && signedValue < 0 && signedValue >= -(int64_t(1) << (8 * width - 1));
-}
-
-// An expression's value that fits width bytes; nothing with the reason in result.
-std::optional<uint64_t> ValueOf(std::u16string_view expression, int width, CKWStr& result) {
-    const kwcalc::KWCalcAnswer answer = kwcalc::Evaluate(expression);
-    if (!answer.value) {
-        Refuse(result, answer.error);
-        return std::nullopt;
-    }
-    if (!Fits(*answer.value, width)) {
-        Refuse(result, CalcMessage(u"Mem_Too_Wide", expression));
-        return std::nullopt;
-    }
-    return answer.value->value & (width >= 8 ? UINT64_MAX : (uint64_t(1) << (8 * width)) - 1);
-}
-
-std::optional<uint64_t> AddressOf(const std::vector<std::u16string>& words, CKWStr& result) {
-    const std::u16string* text = Argument(words, 0, result);
-    return text != nullptr ? ValueOf(*text, 4, result) : std::nullopt;
-}
-
-// A byte count of 1, 2 or 4.
-std::optional<int> WidthOf(const std::u16string* text, CKWStr& result) {
-    if (text == nullptr)
-        return std::nullopt;
-    const std::optional<uint64_t> width = WholeNumber(*text);
-    if (width == 1u || width == 2u || width == 4u)
-        return int(*width);
-    Refuse(result, CalcMessage(u"Mem_Bad_Size", *text));
-    return std::nullopt;
-}
-
-void NotifyChange(CTargetSock& target, uint64_t address, std::size_t bytes) {
-    CKWStr notice(u"0x");
-    notice += kwcalc::Hex({address, 4});
-    notice += u",";
-    notice.AppendInt(int32_t(bytes));
-    Post(&target, u"KWNotifyChangeMem", notice.c_str());
-}
-
-int32_t Write(CTargetSock& target, uint64_t address, const KWBytes& bytes, CKWStr& result) {
-    std::u16string error;
-    if (!WriteMemory(address, bytes, error))
-        return Refuse(result, error);
-    NotifyChange(target, address, bytes.size());
-    return kKWDone;
-}
 
 // "<addr>,<1|2|4>,<count>" (values blank-separated) and "<addr>,<1|2|4|/FLOAT|/DOUBLE>" (one value):
 // the bus knows KWMEMREAD and KWMemRead as one command, so the count is what tells them apart.
@@ -181,6 +85,73 @@ int32_t WriteWord(CTargetSock& target, const char16_t* arguments, CKWStr& result
 }
 int32_t WriteDouble(CTargetSock& target, const char16_t* arguments, CKWStr& result, int32_t) {
     return WriteOfWidth(target, arguments, result, 4);
+}
+
+// "<addr>,<decimal>": a float (ES) or a double (EL) written from decimal text ("1.5", "-2e3"); a text
+// that is no number whole, or out of the type's range, is refused.
+template <typename Floating>
+int32_t WriteFloating(CTargetSock& target, const char16_t* arguments, CKWStr& result) {
+    const std::vector<std::u16string> words = Arguments(arguments);
+    const std::optional<uint64_t> address = AddressOf(words, result);
+    const std::u16string* text = address ? Argument(words, 1, result) : nullptr;
+    if (text == nullptr)
+        return kKWRefused;
+    std::string decimal = Utf16ToUtf8(*text);
+    if (decimal.starts_with('+') && decimal.size() > 1 && decimal[1] != '-')
+        decimal.erase(0, 1); // from_chars takes no plus sign
+    Floating value{};
+    const auto [end, failure] = std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
+    if (failure != std::errc() || end != decimal.data() + decimal.size())
+        return Refuse(result, CalcMessage(u"MemOps_Bad_Decimal", *text));
+    using Bits = std::conditional_t<sizeof(Floating) == 4, uint32_t, uint64_t>;
+    return Write(target, *address, BytesOf(std::bit_cast<Bits>(value), int(sizeof(Floating))), result);
+}
+
+int32_t WriteFloat(CTargetSock& target, const char16_t* arguments, CKWStr& result, int32_t) {
+    return WriteFloating<float>(target, arguments, result);
+}
+int32_t WriteDoubleFloat(CTargetSock& target, const char16_t* arguments, CKWStr& result, int32_t) {
+    return WriteFloating<double>(target, arguments, result);
+}
+
+// "<addr>,"<text>"": the text's UTF-8 bytes; the quotes keep its commas and blanks.
+int32_t WriteText(CTargetSock& target, const char16_t* arguments, CKWStr& result, int32_t) {
+    const std::vector<KWArgument> words = SplitArguments(arguments);
+    const std::optional<uint64_t> address = AddressOf(words.empty() ? std::vector<std::u16string>{} : std::vector{words[0].text}, result);
+    if (!address)
+        return kKWRefused;
+    // An unquoted text is taken as typed, commas and all.
+    std::u16string text;
+    if (words.size() == 2 && words[1].quoted) {
+        text = words[1].text;
+    } else {
+        const std::u16string_view all(arguments);
+        const std::size_t comma = all.find(u',');
+        text = comma == std::u16string_view::npos ? std::u16string() : std::u16string(TrimBlanks(all.substr(comma + 1)));
+    }
+    const std::string bytes = Utf16ToUtf8(text);
+    if (bytes.empty())
+        return Refuse(result, CalcMessage(u"Mem_Missing_Argument"));
+    if (bytes.size() > kMaxReadBytes)
+        return Refuse(result, CalcMessage(u"Mem_Too_Long"));
+    return Write(target, *address, KWBytes(bytes.begin(), bytes.end()), result);
+}
+
+// "<addr>,<byte>[,<byte>...]": bytes one after the other, each 0..0xFF by KWCALC's rules.
+int32_t WriteBytes(CTargetSock& target, const char16_t* arguments, CKWStr& result, int32_t) {
+    const std::vector<std::u16string> words = Arguments(arguments);
+    const std::optional<uint64_t> address = AddressOf(words, result);
+    if (!address || !Argument(words, 1, result))
+        return kKWRefused;
+    KWBytes bytes;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const std::u16string* text = Argument(words, i, result);
+        const std::optional<uint64_t> value = text != nullptr ? ValueOf(*text, 1, result) : std::nullopt;
+        if (!value)
+            return kKWRefused;
+        bytes.push_back(uint8_t(*value));
+    }
+    return Write(target, *address, bytes, result);
 }
 
 // "<addr>,<1|2|4>,<value>"
@@ -310,6 +281,10 @@ constexpr KWTargetCommand kCommands[] = {
     {u"EB", &WriteByte, u"EB <addr>,<value>: writes a byte"},
     {u"EW", &WriteWord, u"EW <addr>,<value>: writes two bytes"},
     {u"ED", &WriteDouble, u"ED <addr>,<value>: writes four bytes"},
+    {u"ES", &WriteFloat, u"ES <addr>,<decimal>: writes a float (\"1.5\", \"-2e3\")"},
+    {u"EL", &WriteDoubleFloat, u"EL <addr>,<decimal>: writes a double"},
+    {u"EA", &WriteText, u"EA <addr>,\"<text>\": writes the text's bytes (UTF-8)"},
+    {u"E", &WriteBytes, u"E <addr>,<byte>[,<byte>...]: writes bytes one after the other"},
     {u"KWMEMWRITE", &MemWrite, u"KWMEMWRITE <addr>,{1 | 2 | 4},<value>"},
     {u"SETBIT", &SetBit, u"SETBIT <addr>,<bit 0-7>: sets one bit of the byte"},
     {u"KWCPUREG", &CpuRegister,
