@@ -141,6 +141,14 @@ protected:
                 sent.push_back(record.arguments);
         return sent;
     }
+    // The writes of KWCPUREG: "<name>,<value>".
+    std::vector<std::u16string> Writes() const {
+        std::vector<std::u16string> writes;
+        for (const std::u16string& sent : Sent(u"KWCPUREG"))
+            if (sent.find(u',') != std::u16string::npos)
+                writes.push_back(sent);
+        return writes;
+    }
     std::size_t Fetches() const { return Sent(u"KWGETREGWIN_DB").size(); }
     void Notify(const char16_t* notification) { Send(recorder.get(), notification, u""); }
     CKWStr Script(const char16_t* text) { return window->RunScript(CKWStr(text), u"test"); }

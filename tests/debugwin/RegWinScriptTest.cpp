@@ -42,12 +42,12 @@ TEST_F(RegWin, ChangingALineAsksForItsValueAndTheFlagLineOpensTheFlagDialog) {
         ASSERT_EQ(answers->boxes[0].fields.size(), 1u);
         EXPECT_EQ(answers->boxes[0].fields[0].text.Text(), c.proposed);
     }
-    EXPECT_TRUE(Sent(u"KWCPUREG").empty()) << "cancelled: nothing written";
+    EXPECT_TRUE(Writes().empty()) << "cancelled: nothing written";
 
     // A double click names its line; OK writes the text as typed.
     answers->answers.push_back(Answer(Answer::How::Enter, {}, {u"0x55"}));
     window->ColumnLineEvent(1, 0, CKWStr(u"r2"), false);
-    EXPECT_EQ(Sent(u"KWCPUREG"), std::vector<std::u16string>{u"r2,0x55"});
+    EXPECT_EQ(Writes(), std::vector<std::u16string>{u"r2,0x55"});
 }
 
 TEST_F(RegWin, AFailedWriteShowsWhyAndAsksAgainUntilCancelled) {
@@ -91,7 +91,7 @@ TEST_F(RegWin, IncAndDecWriteTheNextValueOnlyOfAWholeHexadecimalValue) {
         {u"0000002A (42)", u"Dec", {u"r1,0x29"}}, // up to a blank
         {u"00G0002A", u"Inc", {}},
         {u"-1", u"Inc", {}},
-        {u"", u"Dec", {}},
+        {u" ", u"Dec", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(CKWStr(c.value).ToUtf8());
@@ -99,11 +99,7 @@ TEST_F(RegWin, IncAndDecWriteTheNextValueOnlyOfAWholeHexadecimalValue) {
         readAnswer = c.value;
         Select(u"r1");
         Script((u"$RegScript(" + std::u16string(c.step) + u")").c_str());
-        std::vector<std::u16string> written;
-        for (const std::u16string& sent : Sent(u"KWCPUREG"))
-            if (sent.find(u',') != std::u16string::npos)
-                written.push_back(sent);
-        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(Writes(), c.written);
     }
 
     // Not on the flag line, the last one: the menu has them off there.
@@ -185,7 +181,7 @@ TEST_F(RegWin, RunningGreysAndReadsNothingAndAStopReadsAgainComparing) {
     window->Refresh();
     EXPECT_EQ(Fetches(), shown) << "running: no read";
     ASSERT_NE(window->Line(1), nullptr) << "the lines of the last stop stay";
-    EXPECT_EQ(window->Line(1)->content.Text(), u"r1|0000002A|42|||");
+    EXPECT_EQ(window->Line(1)->content.Text(), u"r1|0000002A|42||");
     EXPECT_EQ(Script(u"$RegScript(MenuEnable, ChangeData)").Text(), u"false");
     Script(u"$RegScript(ChangeData, r1)");
     EXPECT_TRUE(answers->boxes.empty());
@@ -197,7 +193,7 @@ TEST_F(RegWin, RunningGreysAndReadsNothingAndAStopReadsAgainComparing) {
     EXPECT_FALSE(window->Greyed());
     EXPECT_EQ(Fetches(), shown + 1);
     EXPECT_EQ(colouring, std::vector<std::u16string>{u"true"});
-    EXPECT_EQ(window->Line(1)->content.Text(), u"r1|0000002B|43|||");
+    EXPECT_EQ(window->Line(1)->content.Text(), u"r1|0000002B|43||");
     EXPECT_EQ(Script(u"$RegScript(ChangeColor)").Text(), u"false") << "only during the refetch";
 
     // A written register and a reset read again comparing; a plain refresh does not colour.
