@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -27,6 +28,13 @@ CKWStr Translated(const char16_t* name) { return CKWStrDic::Instance().Translate
 
 bool ColumnShown(const char16_t* keyword) {
     return Is(Db().GetStr(Db().GetKeyId(kSettings), keyword).View(), u"ON");
+}
+
+// KWGETBIOSSTATUS /RUN: a positive code or "RUN" while the target runs.
+bool TargetRuns() {
+    CKWStr state;
+    const int32_t code = SendAsHost(u"KWGETBIOSSTATUS", u"/RUN", &state);
+    return code > 0 || (code >= 0 && Is(state.View(), u"RUN"));
 }
 
 // The values named name of key, in order.
@@ -69,47 +77,59 @@ std::u16string_view LastWord(std::u16string_view text) {
 CRegScript::CRegScript(CListViewControl& window) : m_window(window) { MirrorColumns(); }
 
 bool CRegScript::Message(std::u16string_view message, std::span<const std::u16string_view> arguments, CKWStr& answer) {
-    const auto arg = [&](std::size_t i) { return i < arguments.size() ? arguments[i] : std::u16string_view(); };
-    const auto truth = [&](bool value) { answer = value ? u"true" : u"false"; };
-    answer = u"";
-    if (Is(message, u"GetLine"))
-        GetLine(arg(0), arg(1), arg(2));
-    else if (Is(message, u"ChangeData"))
-        ChangeData(arg(0));
-    else if (Is(message, u"Inc") || Is(message, u"Dec"))
-        Step(arg(0), Is(message, u"Inc") ? 1 : -1);
-    else if (Is(message, u"SetColumn"))
-        truth(SetColumn(arg(0), arg(1)));
-    else if (Is(message, u"MsgLoadObj")) {
-        m_lines.clear();
-        if (m_window.IsShown())
-            m_window.Refresh();
-    } else if (Is(message, u"TargetRun"))
-        SetAccessible(false);
-    else if (Is(message, u"TargetStop") || Is(message, u"TargetReset")) {
-        SetAccessible(true);
-        RefetchComparing();
-    } else if (Is(message, u"ChangeReg")) {
-        if (m_accessible)
-            RefetchComparing();
-    } else if (Is(message, u"SetLine")) {
-        CKWStr state;
-        const int32_t code = SendAsHost(u"KWGETBIOSSTATUS", u"/RUN", &state);
-        SetAccessible(!(code > 0 || (code >= 0 && Is(state.View(), u"RUN"))));
-    } else if (Is(message, u"LoadOption"))
-        LoadOption(arg(0));
-    else if (Is(message, u"ChangeColor"))
-        truth(m_comparing);
-    else if (Is(message, u"MenuEnable"))
-        truth(MenuEnable(arg(0)));
-    else if (Is(message, u"CheckTopLast"))
-        truth(true); // a delivery shorter than asked marks the first and the last line (GetLine)
-    else if (Is(message, u"Customize")) {
-        CKWStr arguments(u"/ShowDialog,");
-        arguments += m_window.Name().View();
-        truth(SendAsHost(u"KWFont", arguments.c_str()) >= 0);
-    } else
+    struct Call {
+        std::span<const std::u16string_view> arguments;
+        CKWStr& answer;
+        std::u16string_view operator[](std::size_t i) const { return i < arguments.size() ? arguments[i] : std::u16string_view(); }
+        void Truth(bool value) const { answer = value ? u"true" : u"false"; }
+    };
+    using Handler = void (*)(CRegScript&, const Call&);
+    static constexpr std::pair<std::u16string_view, Handler> kMessages[] = {
+        {u"GetLine", [](CRegScript& s, const Call& c) { s.GetLine(c[0], c[1], c[2]); }},
+        {u"ChangeData", [](CRegScript& s, const Call& c) { s.ChangeData(c[0]); }},
+        {u"Inc", [](CRegScript& s, const Call& c) { s.Step(c[0], 1); }},
+        {u"Dec", [](CRegScript& s, const Call& c) { s.Step(c[0], -1); }},
+        {u"SetColumn", [](CRegScript& s, const Call& c) { c.Truth(s.SetColumn(c[0], c[1])); }},
+        {u"MsgLoadObj",
+         [](CRegScript& s, const Call&) {
+             s.m_lines.clear();
+             if (s.m_window.IsShown())
+                 s.m_window.Refresh();
+         }},
+        {u"TargetRun", [](CRegScript& s, const Call&) { s.SetAccessible(false); }},
+        {u"TargetStop",
+         [](CRegScript& s, const Call&) {
+             s.SetAccessible(true);
+             s.RefetchComparing();
+         }},
+        {u"TargetReset",
+         [](CRegScript& s, const Call&) {
+             s.SetAccessible(true);
+             s.RefetchComparing();
+         }},
+        {u"ChangeReg",
+         [](CRegScript& s, const Call&) {
+             if (s.m_accessible)
+                 s.RefetchComparing();
+         }},
+        {u"SetLine", [](CRegScript& s, const Call&) { s.SetAccessible(!TargetRuns()); }},
+        {u"LoadOption", [](CRegScript& s, const Call& c) { s.LoadOption(c[0]); }},
+        {u"ChangeColor", [](CRegScript& s, const Call& c) { c.Truth(s.m_comparing); }},
+        {u"MenuEnable", [](CRegScript& s, const Call& c) { c.Truth(s.MenuEnable(c[0])); }},
+        // A delivery shorter than asked marks the first and the last line for the framework (Deliver).
+        {u"CheckTopLast", [](CRegScript&, const Call& c) { c.Truth(true); }},
+        {u"Customize",
+         [](CRegScript& s, const Call& c) {
+             CKWStr arguments(u"/ShowDialog,");
+             arguments += s.m_window.Name().View();
+             c.Truth(SendAsHost(u"KWFont", arguments.c_str()) >= 0);
+         }},
+    };
+    const auto found = std::find_if(std::begin(kMessages), std::end(kMessages), [&](const auto& entry) { return Is(entry.first, message); });
+    if (found == std::end(kMessages))
         return false; // ChangeFont, ChangeShortcut, Copy: the framework's own services
+    answer = u"";
+    found->second(*this, Call{arguments, answer});
     return true;
 }
 
@@ -167,24 +187,14 @@ void CRegScript::Deliver(std::u16string_view line, std::u16string_view count, bo
 
 // --- Changing a register ---
 
-const KWListLine* CRegScript::Target(std::u16string_view name, int64_t* number) const {
+const KWListLine* CRegScript::Target(std::u16string_view name) const {
     using LineNumber = decltype(m_window.LineCount());
-    const KWListLine* first = nullptr;
     for (LineNumber n = 0, count = m_window.LineCount(); n < count; ++n) {
         const KWListLine* line = m_window.Line(n);
-        if (line == nullptr)
-            continue;
-        if (name.empty() ? line->selected : Is(line->index.View(), name)) {
-            if (number != nullptr)
-                *number = n;
+        if (line != nullptr && (name.empty() ? line->selected : Is(line->index.View(), name)))
             return line;
-        }
-        if (first == nullptr && n == 0)
-            first = line;
     }
-    if (number != nullptr)
-        *number = 0;
-    return name.empty() ? first : nullptr; // nothing selected: the cursor is on the first line
+    return name.empty() ? m_window.Line(0) : nullptr; // nothing selected: the cursor is on the first line
 }
 
 CKWStr CRegScript::ValueText(const KWListLine& line) const {

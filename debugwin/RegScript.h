@@ -50,7 +50,7 @@ private:
     bool MenuEnable(std::u16string_view item) const;
 
     // The line a change acts on: the one named, else the selected one, else the first.
-    const KWListLine* Target(std::u16string_view name, int64_t* number = nullptr) const;
+    const KWListLine* Target(std::u16string_view name) const;
     CKWStr ValueText(const KWListLine& line) const;
     void ShowFailure(const CKWStr& reason) const;
     void SendModes() const;
