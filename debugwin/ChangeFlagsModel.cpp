@@ -14,13 +14,15 @@ struct KnownFlag {
     const char16_t* name; // dictionary name of its meaning
 };
 // The flags the dialog has boxes for.
-constexpr KnownFlag kShown[] = {{u'B', u"Bank_disable_flag"}, {u'I', u"Interrupt_enable_flag"}, {u'V', u"Overflow_flag"},
-                                {u'C', u"Carry_flag"},        {u'N', u"Negative_flag"},         {u'Z', u"Zero_flag"}};
+constexpr KnownFlag kShown[] = {{u'B', u"Bank_disable_flag"}, {u'I', u"Interrupt_enable_flag"},
+                                {u'V', u"Overflow_flag"},     {u'C', u"Carry_flag"},
+                                {u'N', u"Negative_flag"},     {u'Z', u"Zero_flag"}};
 // Flags named in the note of kept flags, though they have no box.
 constexpr KnownFlag kNamedOnly[] = {{u'Q', u"RegWinView_Q_flag"}};
 
 const KnownFlag* Find(std::span<const KnownFlag> flags, char16_t letter) {
-    const auto found = std::find_if(flags.begin(), flags.end(), [&](const KnownFlag& flag) { return flag.letter == letter; });
+    const auto found = std::find_if(flags.begin(), flags.end(),
+                                    [&](const KnownFlag& flag) { return flag.letter == letter; });
     return found == flags.end() ? nullptr : &*found;
 }
 
@@ -62,14 +64,16 @@ void CChangeFlagsModel::Take(std::u16string_view supported, std::u16string_view 
     m_kept.clear();
     for (const char16_t letter : supported) {
         const KnownFlag* flag = Find(kShown, letter);
-        const bool listed = std::any_of(m_items.begin(), m_items.end(), [&](const Item& item) { return item.letter == letter; });
+        const bool listed = std::any_of(m_items.begin(), m_items.end(),
+                                        [&](const Item& item) { return item.letter == letter; });
         if (flag != nullptr && !listed)
             m_items.push_back({letter, Described(letter, flag), false});
     }
     for (const char16_t set : flags) {
         if (set == u'-' || set <= u' ')
             continue;
-        const auto item = std::find_if(m_items.begin(), m_items.end(), [&](const Item& it) { return it.letter == set; });
+        const auto item =
+            std::find_if(m_items.begin(), m_items.end(), [&](const Item& it) { return it.letter == set; });
         if (item != m_items.end())
             item->ticked = true;
         else if (m_kept.find(set) == std::u16string::npos)

@@ -5,11 +5,11 @@
 #include "core/KWText.h"
 #include "frameworks/ListSocket.h"
 #include "frameworks/ListViewControl.h"
+#include "libs/script/ScriptCoreFunctions.h"
 #include "services/KWDBAccess.h"
 #include "services/KWHostSock.h"
 #include "services/KWPrompt.h"
 #include "services/KWStrDic.h"
-#include "libs/script/ScriptCoreFunctions.h"
 
 #include <algorithm>
 #include <optional>
@@ -50,7 +50,8 @@ std::vector<CKWStr> ValuesNamed(int32_t key, const char16_t* name) {
 // the text's end or a blank; nothing when the text is anything else.
 std::optional<uint32_t> WholeHex(std::u16string_view text) {
     text = TrimBlanks(text);
-    text = text.substr(0, std::min(text.size(), std::size_t(std::find_if(text.begin(), text.end(), IsBlank) - text.begin())));
+    text = text.substr(0, std::min(text.size(), std::size_t(std::find_if(text.begin(), text.end(), IsBlank) -
+                                                            text.begin())));
     if (text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X'))
         text.remove_prefix(2);
     if (text.empty() || text.size() > 16)
@@ -76,11 +77,14 @@ std::u16string_view LastWord(std::u16string_view text) {
 
 CRegScript::CRegScript(CListViewControl& window) : m_window(window) { MirrorColumns(); }
 
-bool CRegScript::Message(std::u16string_view message, std::span<const std::u16string_view> arguments, CKWStr& answer) {
+bool CRegScript::Message(std::u16string_view message, std::span<const std::u16string_view> arguments,
+                         CKWStr& answer) {
     struct Call {
         std::span<const std::u16string_view> arguments;
         CKWStr& answer;
-        std::u16string_view operator[](std::size_t i) const { return i < arguments.size() ? arguments[i] : std::u16string_view(); }
+        std::u16string_view operator[](std::size_t i) const {
+            return i < arguments.size() ? arguments[i] : std::u16string_view();
+        }
         void Truth(bool value) const { answer = value ? u"true" : u"false"; }
     };
     using Handler = void (*)(CRegScript&, const Call&);
@@ -125,7 +129,8 @@ bool CRegScript::Message(std::u16string_view message, std::span<const std::u16st
              c.Truth(SendAsHost(u"KWFont", arguments.c_str()) >= 0);
          }},
     };
-    const auto found = std::find_if(std::begin(kMessages), std::end(kMessages), [&](const auto& entry) { return Is(entry.first, message); });
+    const auto found = std::find_if(std::begin(kMessages), std::end(kMessages),
+                                    [&](const auto& entry) { return Is(entry.first, message); });
     if (found == std::end(kMessages))
         return false; // ChangeFont, ChangeShortcut, Copy: the framework's own services
     answer = u"";
@@ -150,9 +155,12 @@ bool CRegScript::FetchAll() {
     const int32_t count = ParseWholeNumber(Db().GetStr(info, u"Count").c_str(), 10, -1);
     if (count < 0)
         return false;
-    const auto types = ValuesNamed(info, u"Type"), statuses = ValuesNamed(info, u"status"), contents = ValuesNamed(info, u"Content"),
-               indexes = ValuesNamed(info, u"Index"), subIndexes = ValuesNamed(info, u"SubIndex");
-    const auto at = [](const std::vector<CKWStr>& values, std::size_t i) { return i < values.size() ? values[i] : CKWStr(); };
+    const auto types = ValuesNamed(info, u"Type"), statuses = ValuesNamed(info, u"status"),
+               contents = ValuesNamed(info, u"Content"), indexes = ValuesNamed(info, u"Index"),
+               subIndexes = ValuesNamed(info, u"SubIndex");
+    const auto at = [](const std::vector<CKWStr>& values, std::size_t i) {
+        return i < values.size() ? values[i] : CKWStr();
+    };
     m_lines.clear();
     for (std::size_t i = 0; i < std::min(std::size_t(count), contents.size()); ++i)
         m_lines.push_back({at(types, i), at(statuses, i), contents[i], at(indexes, i), at(subIndexes, i)});
@@ -164,7 +172,8 @@ bool CRegScript::FetchAll() {
 void CRegScript::Deliver(std::u16string_view line, std::u16string_view count, bool forward) const {
     const int32_t info = m_window.LineInfoKey();
     Db().EmptyKey(info);
-    const auto named = std::find_if(m_lines.begin(), m_lines.end(), [&](const Line& l) { return Is(l.index.View(), line); });
+    const auto named =
+        std::find_if(m_lines.begin(), m_lines.end(), [&](const Line& l) { return Is(l.index.View(), line); });
     const std::size_t at = named == m_lines.end() ? 0 : std::size_t(named - m_lines.begin());
     const int32_t wanted = ParseWholeNumber(CKWStr(count).c_str(), 10, 0);
     const std::size_t n = wanted > 0 ? std::size_t(wanted) : m_lines.size();
@@ -285,7 +294,8 @@ void CRegScript::Step(std::u16string_view name, int delta) {
 // --- Columns, state and options ---
 
 bool CRegScript::SetColumn(std::u16string_view check, std::u16string_view keyword) {
-    const auto column = std::find_if(std::begin(kColumns), std::end(kColumns), [&](const char16_t* k) { return Is(keyword, k); });
+    const auto column = std::find_if(std::begin(kColumns), std::end(kColumns),
+                                     [&](const char16_t* k) { return Is(keyword, k); });
     if (column == std::end(kColumns))
         return false;
     const bool on = !Is(check, u"false");
@@ -323,7 +333,8 @@ void CRegScript::LoadOption(std::u16string_view param) {
     // The project's lines have never been fetched when its LineInfo does not exist yet.
     const int32_t project = Db().ProjectTop(u"GetCurrentDBViewTop", 0);
     const int32_t top = project != 0 ? project : Db().Root(KWRoot::View);
-    const bool fetchedBefore = Db().GetKeyIdByName(Db().GetKeyIdByName(top, m_window.Name().c_str()), u"LineInfo") != 0;
+    const bool fetchedBefore =
+        Db().GetKeyIdByName(Db().GetKeyIdByName(top, m_window.Name().c_str()), u"LineInfo") != 0;
     MirrorColumns();
     SendModes();
     if (m_accessible)

@@ -10,7 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CKWChangeFlagsDlg::CKWChangeFlagsDlg(CChangeFlagsModel& model, QWidget* parent) : QDialog(parent), m_model(model) {
+CKWChangeFlagsDlg::CKWChangeFlagsDlg(CChangeFlagsModel& model, QWidget* parent)
+    : QDialog(parent), m_model(model) {
     setWindowTitle(ToQString(CChangeFlagsModel::Caption()));
     setObjectName(QStringLiteral("ChangeFlagsDialog"));
     auto* layout = new QVBoxLayout(this);
@@ -32,7 +33,8 @@ CKWChangeFlagsDlg::CKWChangeFlagsDlg(CChangeFlagsModel& model, QWidget* parent) 
         layout->addWidget(label);
     }
     auto* buttons = new QDialogButtonBox;
-    buttons->addButton(ToQString(CKWStrDic::Instance().Translate(u"OK")), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("ok"));
+    buttons->addButton(ToQString(CKWStrDic::Instance().Translate(u"OK")), QDialogButtonBox::AcceptRole)
+        ->setObjectName(QStringLiteral("ok"));
     buttons->addButton(ToQString(CKWStrDic::Instance().Translate(u"Cancel")), QDialogButtonBox::RejectRole)
         ->setObjectName(QStringLiteral("cancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -7,6 +7,7 @@
 #include "support/HostFixture.h"
 #include "support/ScriptedPrompt.h"
 
+#include "core/KWBusClient.h"
 #include "debugwin/ChangeFlagsModel.h"
 #include "debugwin/RegScript.h"
 #include "frameworks/DynamicListControl.h"
@@ -14,7 +15,6 @@
 #include "frameworks/ListSocket.h"
 #include "services/KWInstallFolder.h"
 #include "services/KWScriptEngine.h"
-#include "core/KWBusClient.h"
 
 #include <cstdio>
 #include <functional>
@@ -37,7 +37,9 @@ protected:
         answers = prompt->script;
         SetKWPrompt(std::move(prompt));
         recorder->OnRequest(u"KWGETREGWIN_DB", [this](const char16_t*, CKWStr&) { return WriteLines(); });
-        recorder->OnRequest(u"KWCPUREG", [this](const char16_t* arguments, CKWStr& result) { return CpuReg(arguments, result); });
+        recorder->OnRequest(u"KWCPUREG", [this](const char16_t* arguments, CKWStr& result) {
+            return CpuReg(arguments, result);
+        });
         recorder->OnRequest(u"KWGETBIOSSTATUS", [this](const char16_t*, CKWStr& result) {
             result = running ? u"RUN" : u"BREAK";
             return 0;
@@ -59,8 +61,9 @@ protected:
     }
 
     // The board: its registers in the order GDB lists them, the flags it supports and those set.
-    std::vector<std::pair<std::u16string, uint32_t>> registers{{u"r0", 0},          {u"r1", 0x2A},       {u"r2", 0x20000010},
-                                                               {u"sp", 0x20007FF0}, {u"pc", 0x000001C4}, {u"xpsr", 0xA1000000}};
+    std::vector<std::pair<std::u16string, uint32_t>> registers{{u"r0", 0},          {u"r1", 0x2A},
+                                                               {u"r2", 0x20000010}, {u"sp", 0x20007FF0},
+                                                               {u"pc", 0x000001C4}, {u"xpsr", 0xA1000000}};
     std::u16string supported = u"NZCVQ";
     std::u16string flags = u"N-C-Q";
     bool running = false;
@@ -75,7 +78,8 @@ protected:
         if (running)
             return -10;
         const int32_t info = window->LineInfoKey();
-        const auto line = [&](const char16_t* type, const std::u16string& index, const std::u16string& content) {
+        const auto line = [&](const char16_t* type, const std::u16string& index,
+                              const std::u16string& content) {
             db.AddValue(info, u"Type", type);
             db.AddValue(info, u"status", u"");
             db.AddValue(info, u"Index", index.c_str());
@@ -84,8 +88,8 @@ protected:
         };
         for (const auto& [name, value] : registers) {
             char cells[64];
-            std::snprintf(cells, sizeof cells, "|%08X|%u|%s|%s", value, value, value == 0x20000010 ? "0000002A" : "",
-                          name == u"pc" ? "main+4" : "");
+            std::snprintf(cells, sizeof cells, "|%08X|%u|%s|%s", value, value,
+                          value == 0x20000010 ? "0000002A" : "", name == u"pc" ? "main+4" : "");
             line(u"Reg", name, name + CKWStr::FromUtf8(cells).Text());
         }
         line(u"Flags", u"FLAGS", u"FLAGS|" + flags + u"|||");
@@ -111,7 +115,8 @@ protected:
             flags = now;
             return 0;
         }
-        auto reg = std::find_if(registers.begin(), registers.end(), [&](const auto& r) { return r.first == name; });
+        auto reg =
+            std::find_if(registers.begin(), registers.end(), [&](const auto& r) { return r.first == name; });
         if (reg == registers.end()) {
             result = u"Unknown register";
             return -10;

@@ -53,8 +53,8 @@ TEST_F(RegWin, ChangingALineAsksForItsValueAndTheFlagLineOpensTheFlagDialog) {
 TEST_F(RegWin, AFailedWriteShowsWhyAndAsksAgainUntilCancelled) {
     ASSERT_TRUE(sock->Show(u"RegWin"));
     failWrites = 2;
-    answers->answers = {Answer(Answer::How::Enter, {}, {u"1+"}), Answer(), Answer(Answer::How::Enter, {}, {u"zz"}), Answer(),
-                        Answer(Answer::How::Escape)};
+    answers->answers = {Answer(Answer::How::Enter, {}, {u"1+"}), Answer(),
+                        Answer(Answer::How::Enter, {}, {u"zz"}), Answer(), Answer(Answer::How::Escape)};
     Script(u"$RegScript(ChangeData, r0)");
     EXPECT_EQ(Sent(u"KWCPUREG"), (std::vector<std::u16string>{u"r0,1+", u"r0,zz"}));
     ASSERT_EQ(answers->boxes.size(), 5u);
@@ -118,7 +118,7 @@ TEST_F(RegWin, TheFlagDialogShowsTheKnownFlagsInTheTargetsOrder) {
     struct Case {
         const char16_t* supported;
         const char16_t* set;
-        std::u16string items; // letters, a ticked one in upper case after "+"
+        std::u16string items;   // letters, a ticked one in upper case after "+"
         std::u16string letters; // what OK writes unchanged
     } cases[] = {
         {u"IZ", u"-Z", u"I +Z", u"Z"},
@@ -223,7 +223,8 @@ TEST_F(RegWin, AWindowShownWhileTheTargetRunsStartsGrey) {
 
 TEST_F(RegWin, ShowingSendsTheColumnModesAndPutsTheCursorOnTheFirstLine) {
     ASSERT_TRUE(sock->Show(u"RegWin"));
-    EXPECT_EQ(Sent(u"KWSETREGWINMODE"), (std::vector<std::u16string>{u"DECDISP,OFF", u"MEMDISP,OFF", u"SYMDISP,OFF"}));
+    EXPECT_EQ(Sent(u"KWSETREGWINMODE"),
+              (std::vector<std::u16string>{u"DECDISP,OFF", u"MEMDISP,OFF", u"SYMDISP,OFF"}));
     ASSERT_NE(window->Line(0), nullptr);
     EXPECT_EQ(window->Line(0)->index.Text(), u"r0");
     EXPECT_TRUE(window->Line(0)->selected);
@@ -270,7 +271,8 @@ TEST_F(RegWin, SetColumnSendsTheModeAndShowsTheColumn) {
     recorder->records.clear();
     sock->Show(u"RegWin", false);
     sock->Show(u"RegWin");
-    EXPECT_EQ(Sent(u"KWSETREGWINMODE"), (std::vector<std::u16string>{u"DECDISP,ON", u"MEMDISP,OFF", u"SYMDISP,ON"}));
+    EXPECT_EQ(Sent(u"KWSETREGWINMODE"),
+              (std::vector<std::u16string>{u"DECDISP,ON", u"MEMDISP,OFF", u"SYMDISP,ON"}));
 }
 
 TEST_F(RegWin, CustomizeOpensTheFontDialogAtTheWindowsEntries) {
