@@ -289,4 +289,28 @@ TEST_F(RegWin, ALoadedProgramDropsTheLinesKept) {
     EXPECT_EQ(Fetches(), shown + 1);
 }
 
+// A window shorter than the registers pages through them: each page from the line it names, no line
+// twice, the flag line last.
+TEST_F(RegWin, AShortWindowPagesThroughTheRegistersOnce) {
+    window->SetVisibleLines(3);
+    ASSERT_TRUE(sock->Show(u"RegWin"));
+    const auto page = [&] {
+        std::u16string names;
+        for (int32_t i = 0; i < window->VisibleLines(); ++i)
+            if (const KWListLine* line = window->VisibleLine(i))
+                names += (names.empty() ? u"" : u" ") + line->index.Text();
+        return names;
+    };
+    EXPECT_EQ(page(), u"r0 r1 r2");
+    window->ScrollBy(2);
+    EXPECT_EQ(page(), u"r2 sp pc");
+    window->ScrollBy(10);
+    EXPECT_EQ(page(), u"pc xpsr FLAGS");
+    EXPECT_EQ(window->LineCount(), 7);
+    window->ScrollBy(-1);
+    EXPECT_EQ(page(), u"sp pc xpsr");
+    window->ScrollBy(-10);
+    EXPECT_EQ(page(), u"r0 r1 r2");
+}
+
 } // namespace
