@@ -277,13 +277,14 @@ void CRegScript::Step(std::u16string_view name, int delta) {
     const KWListLine* line = m_accessible ? Target(name) : nullptr;
     if (line == nullptr || Is(line->index.View(), u"FLAGS"))
         return;
+    const CKWStr reg = line->index; // the lines may be fetched again while the bus is asked
     CKWStr value;
-    if (SendAsHost(u"KWCPUREG", line->index.c_str(), &value) < 0)
+    if (SendAsHost(u"KWCPUREG", reg.c_str(), &value) < 0)
         return; // a failed read leaves the register as it was
     const std::optional<uint32_t> now = WholeHex(value.View());
     if (!now)
         return;
-    CKWStr arguments = line->index;
+    CKWStr arguments = reg;
     arguments += u",";
     arguments.AppendHex(*now + uint32_t(delta));
     CKWStr reason;
