@@ -8,6 +8,7 @@
 #include "frameworks/ProjectTreeService.h"
 #include "frameworks/TreeSocket.h"
 #include "search/BuildOutputActions.h"
+#include "debugwin/RegScript.h"
 
 #include "KWAppStages.h"
 #include "KWFailureHandler.h"
@@ -68,6 +69,7 @@ void CKWMainApp::CreateListWindows() {
     m_listWindows = std::make_unique<CListSocket>();
     m_listWindows->SetShowView([this](CListViewControl& window, bool shown) { m_frontEnd.ShowListWindow(window, shown); });
     m_listWindows->Attach();
+    OfferRegScript(*m_listWindows);
     m_listWindows->CreateWindows();
     if (auto* buildOutput = dynamic_cast<CStaticListControl*>(m_listWindows->Window(u"BuildWin")))
         OfferBuildOutputActions(*buildOutput);

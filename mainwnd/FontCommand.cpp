@@ -106,7 +106,10 @@ int32_t Import(const KWCommandCall& call) {
     return kKWDone;
 }
 
-int32_t ShowDialog(const KWCommandCall&) { return OpenKWCustomDialog(KWCustomDialog::Fonts); }
+// "/ShowDialog[,<window>]": at the window's text areas when one is named (a list window's Customize).
+int32_t ShowDialog(const KWCommandCall& call) {
+    return OpenKWCustomDialog(KWCustomDialog::Fonts, call.Count() > 1 ? CKWStr(TrimBlanks(call.Token(1))) : CKWStr());
+}
 
 constexpr KWSubCommand kForms[] = {
     {u"/Add", KWWhere::First, &AddOne},

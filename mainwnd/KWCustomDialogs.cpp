@@ -13,4 +13,4 @@ KWCustomDialogOpener& Opener() {
 
 void SetKWCustomDialogOpener(KWCustomDialogOpener opener) { Opener() = std::move(opener); }
 
-int32_t OpenKWCustomDialog(KWCustomDialog dialog) { return Opener() ? Opener()(dialog) : kKWRefused; }
+int32_t OpenKWCustomDialog(KWCustomDialog dialog, const CKWStr& window) { return Opener() ? Opener()(dialog, window) : kKWRefused; }

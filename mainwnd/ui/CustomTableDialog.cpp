@@ -134,6 +134,20 @@ void CCustomTableDialog::Reload() {
     Reloaded();
 }
 
+void CCustomTableDialog::SelectWindow(const CKWStr& window) {
+    if (window.IsEmpty())
+        return;
+    for (int i = 0; i < m_items->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* windowRow = m_items->topLevelItem(i);
+        QTreeWidgetItem* first = windowRow->childCount() > 0 ? windowRow->child(0) : nullptr;
+        if (first != nullptr && EqualsNoCase(ToKWStr(first->data(0, kWindowRole).toString()).c_str(), window.c_str())) {
+            m_items->setCurrentItem(first);
+            m_items->scrollToItem(windowRow, QAbstractItemView::PositionAtTop);
+            return;
+        }
+    }
+}
+
 void CCustomTableDialog::ShowMessage(const CKWStr& text) { m_message->setText(ToQString(text)); }
 
 void CCustomTableDialog::ImportFile() {

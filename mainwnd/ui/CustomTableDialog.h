@@ -27,6 +27,8 @@ public:
     QLabel* Message() const { return m_message; }
     // The selected record's names; empty when a window row or nothing is selected.
     std::pair<CKWStr, CKWStr> SelectedNames() const;
+    // Selects the first record of the window named and shows it; nothing for a window without records.
+    void SelectWindow(const CKWStr& window);
 
     void accept() override;
     void reject() override;

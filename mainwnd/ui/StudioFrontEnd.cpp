@@ -10,6 +10,8 @@
 #include "ShortcutDialog.h"
 #include "StartDialog.h"
 #include "project/ui/ProjectWizardDialog.h"
+#include "debugwin/ChangeFlagsModel.h"
+#include "debugwin/ui/ChangeFlagsDlg.h"
 #include "StatusBarView.h"
 
 #include "frameworks/ListViewControl.h"
@@ -61,11 +63,20 @@ void CStudioFrontEnd::CreateMainFrame(bool outOfSight) {
     CKWPerspectives::Instance().SetFrame(m_layoutFrame.get());
     CKWMainTitle::Instance().SetDisplay([frame = m_frame.get()](const CKWStr& title) { frame->setWindowTitle(ToQString(title)); });
     if (!m_console)
-        SetKWCustomDialogOpener([frame = m_frame.get()](KWCustomDialog which) {
+        SetKWCustomDialogOpener([frame = m_frame.get()](KWCustomDialog which, const CKWStr& window) {
             const auto code = [](QDialog&, int result) { return result == QDialog::Accepted ? 0 : 1; };
+            CCustomTableDialog* dialog = nullptr;
             if (which == KWCustomDialog::Shortcuts)
-                return ExecGuarded(new CShortcutDialog(frame), code).value_or(1);
-            return ExecGuarded(new CFontDialog(frame), code).value_or(1);
+                dialog = new CShortcutDialog(frame);
+            else
+                dialog = new CFontDialog(frame);
+            dialog->SelectWindow(window);
+            return ExecGuarded(dialog, code).value_or(1);
+        });
+    if (!m_console)
+        SetChangeFlagsRunner([frame = m_frame.get()](CChangeFlagsModel& model) {
+            const auto accepted = [](QDialog&, int result) { return result == QDialog::Accepted; };
+            return ExecGuarded(new CKWChangeFlagsDlg(model, frame), accepted).value_or(false);
         });
     // A group opened before the frame shows (the default group) brings its layouts too; its place
     // waits for the frame to show.
@@ -97,6 +108,7 @@ void CStudioFrontEnd::SaveMainFramePlacement() {
 void CStudioFrontEnd::DestroyMainFrame() {
     CKWMainTitle::Instance().SetDisplay(nullptr);
     SetKWCustomDialogOpener(nullptr);
+    SetChangeFlagsRunner(nullptr);
     CKWPerspectives::Instance().SetFrame(nullptr);
     CKWPerspectives::Instance().SetPlaceWindow(nullptr);
     m_layoutFrame.reset();

@@ -7,6 +7,7 @@
 #include "support/ScriptedPrompt.h"
 
 #include "core/KWBusClient.h"
+#include "core/KWUnicode.h"
 #include "mainwnd/KWFontTable.h"
 #include "mainwnd/KWShortcutTable.h"
 #include "mainwnd/ui/FontDialog.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 
@@ -104,6 +106,25 @@ TEST_F(CustomDialogs, ShortcutDialogAssignsAndNamesTheHolder) {
     EXPECT_EQ(current.Text(), u"Ctrl+O");
     SendLineAsHost(u"KWShortcut /Type", &current);
     EXPECT_EQ(current.Text(), u"default");
+}
+
+// KWFont /ShowDialog,<window> (a list window's Customize) opens the dialog at that window's areas.
+TEST_F(CustomDialogs, FontDialogOpensAtTheEntriesOfTheWindowNamed) {
+    const std::vector<KWFontRecord>& records = CKWFontTable::Instance().Records();
+    ASSERT_GE(records.size(), 2u);
+    const CKWStr window = records.back().window;
+    ASSERT_NE(records.front().window, window) << "a window other than the first";
+    for (const std::u16string& named : {window.Text(), std::u16string(u"NoSuchWindow")}) {
+        CKWStr selected(u"none");
+        QTimer::singleShot(0, [&] {
+            if (auto* dialog = dynamic_cast<CFontDialog*>(QApplication::activeModalWidget())) {
+                selected = dialog->SelectedNames().first;
+                dialog->reject();
+            }
+        });
+        EXPECT_EQ(SendLineAsHost((u"KWFont /ShowDialog," + named).c_str()), 1) << "cancelled";
+        EXPECT_EQ(selected.Text(), named == window.Text() ? window.Text() : u"") << Utf16ToUtf8(named);
+    }
 }
 
 // The font dialog: the chooser's font and the colour chooser's colour become the area's values, OK
