@@ -140,8 +140,8 @@ TEST_F(ListView, TheLastOfTwoToThe32RowsIsReachedAndStepsStayExact) {
     // Only the pages shown were read.
     EXPECT_LE(rowsRead - readBefore, 12 * visible);
 
-    // $SetTopLine past 2^31, and a line down from it.
-    control->RunScript(CKWStr(u"$SetTopLine(\"4294967000\")"), u"test");
+    // $SetTopLine past 2^31 (the window's script keeps its top), and a page down from it.
+    control->RunScript(CKWStr(u"$top = 4294967000\n$SetTopLine($top)"), u"test");
     EXPECT_EQ(control->Top(), 4294967000);
     EXPECT_EQ(ShownRow(0), QStringLiteral("row 4294967000"));
     EXPECT_EQ(bar->value(), int(int64_t(4294967000) * bar->maximum() / lastTop));
