@@ -31,10 +31,14 @@ int32_t Translate(void*, const KWScriptCall* call, CKWStr* result) {
     return 1;
 }
 
-// $RefreshWin(): the page at the top fetched again and drawn.
-int32_t RefreshWin(void* object, const KWScriptCall*, CKWStr*) {
+// $RefreshWin(["compare"]): the page at the top fetched again and drawn; with "compare" the lines are
+// compared with the page before (a stop, a reset, a changed register).
+int32_t RefreshWin(void* object, const KWScriptCall* call, CKWStr*) {
     auto& window = *static_cast<CListViewControl*>(object);
-    window.Refresh();
+    if (call->argc > 0 && EqualsNoCase(call->argv[0], u"compare"))
+        window.RefreshComparing();
+    else
+        window.Refresh();
     window.Redraw();
     return 1;
 }

@@ -230,7 +230,7 @@ TEST_F(DynamicList, AComparingRefetchMarksWhatDataCompSays) {
     EXPECT_TRUE(control->Scope().GetVar(u"$seen").IsEmpty());
     EXPECT_EQ(control->Line(4)->previous, CKWStr(u"line 4"));
     contents[3] = u"line 3 new";
-    control->RefreshComparing();
+    control->RunScript(CKWStr(u"$RefreshWin(\"compare\")"), u"test"); // as a window's TargetStop does
     EXPECT_EQ(control->Scope().GetVar(u"$seen").Text(), u"3:line 3>line 3 new;");
     const std::vector<KWTextRange> judged{{5, 1}, {7, 2}};
     EXPECT_EQ(control->Line(3)->changed, judged);
