@@ -1,11 +1,14 @@
 #include "DynamicListControl.h"
 
+#include "KWLineNumbers.h"
+
 #include "core/KWText.h"
 #include "services/KWDBAccess.h"
 #include "services/KWHostSock.h"
 #include "services/KWStrDic.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -26,7 +29,7 @@ int32_t SetTopLineService(void* object, const KWScriptCall* call, CKWStr* result
     if (call->argc < 1)
         return 0;
     const CKWStr index(call->argv[0]);
-    const int32_t position = ParseWholeNumber(call->argc > 1 ? call->argv[1] : call->argv[0], 10, 0);
+    const int64_t position = ParseLineNumber(call->argc > 1 ? call->argv[1] : call->argv[0], 0);
     static_cast<CDynamicListControl*>(object)->SetTopLine(index, position);
     *result = index;
     return 1;
@@ -44,14 +47,14 @@ void Complain(const CKWStr& window, const char16_t* what) {
 
 CDynamicListControl::CDynamicListControl(const CKWStr& windowName, int32_t definition)
     : CListViewControl(windowName, definition) {
-    m_count = std::max(ParseWholeNumber(Property(u"LineCount").c_str(), 10, 0), 0);
+    m_count = std::max<int64_t>(ParseLineNumber(Property(u"LineCount").c_str(), 0), 0);
     Scope().SetCallBack(u"$SetTopLine", &SetTopLineService, this);
 }
 
 
-int32_t CDynamicListControl::LineCount() const { return std::max(m_count, m_first + int32_t(m_cache.size())); }
+int64_t CDynamicListControl::LineCount() const { return std::max(m_count, CacheEnd()); }
 
-KWListLine* CDynamicListControl::MutableLine(int32_t n) {
+KWListLine* CDynamicListControl::MutableLine(int64_t n) {
     return n >= m_first && n < CacheEnd() ? &m_cache[std::size_t(n - m_first)] : nullptr;
 }
 
@@ -63,9 +66,19 @@ CDynamicListControl::Fetched CDynamicListControl::Fetch(const CKWStr& line, cons
     ++m_fetches;
     CKWStr wanted;
     wanted.AppendInt(count);
+    m_fetching = true;
+    m_getLineDepth = ScriptDepth() + 1;
     RunScript(Property(u"GetLine"), u"ListViewTable GetLine",
               {{u"$line", line}, {u"$lineType", lineType}, {u"$count", wanted}, {u"$subIndex", subIndex},
                {u"$forward", CKWStr(forward ? u"" : u"/prev")}});
+    // Taken while nothing else may fetch: a script run meanwhile still sees the window updating.
+    struct Done {
+        CDynamicListControl& window;
+        ~Done() {
+            window.m_fetching = false;
+            window.m_getLineDepth = -1;
+        }
+    } done{*this};
     Fetched fetched;
     const CKWStr countText = Db().GetStr(info, u"Count");
     const int32_t delivered = ParseWholeNumber(countText.c_str(), 10, -1);
@@ -73,13 +86,13 @@ CDynamicListControl::Fetched CDynamicListControl::Fetch(const CKWStr& line, cons
         Complain(Name(), u"the Count of LineInfo is no number; no line was taken.");
     else if (countText.IsEmpty() && Db().HasValue(info, u"Content"))
         Complain(Name(), u"LineInfo holds lines but no Count; no line was taken.");
-    if (const int32_t total = ParseWholeNumber(Db().GetStr(info, u"Total").c_str(), 10, -1); total >= 0)
+    if (const int64_t total = ParseLineNumber(Db().GetStr(info, u"Total").c_str(), -1); total >= 0)
         fetched.total = total;
     if (delivered <= 0)
         return fetched;
     const auto types = ValuesNamed(info, u"Type"), statuses = ValuesNamed(info, u"status"),
                contents = ValuesNamed(info, u"Content"), indexes = ValuesNamed(info, u"Index"),
-               subIndexes = ValuesNamed(info, u"SubIndex");
+               subIndexes = ValuesNamed(info, u"SubIndex"), marks = ValuesNamed(info, u"Marks");
     const auto at = [](const std::vector<CKWStr>& values, std::size_t i) { return i < values.size() ? values[i] : CKWStr(); };
     // A script that names fewer lines than its count delivers the lines it named.
     const std::size_t lines = std::min<std::size_t>(std::size_t(delivered), contents.size());
@@ -87,6 +100,8 @@ CDynamicListControl::Fetched CDynamicListControl::Fetch(const CKWStr& line, cons
         Complain(Name(), u"LineInfo holds fewer lines than its Count; the lines it holds were taken.");
     for (std::size_t i = 0; i < lines; ++i) {
         KWListLine record{at(contents, i), at(types, i), at(statuses, i), at(indexes, i), at(subIndexes, i)};
+        record.marks = ParseTextRanges(at(marks, i).View());
+        KeepChangeMarks(record);
         // A window with check boxes marks its checked lines "check".
         record.checked = EqualsNoCase(record.status.c_str(), u"check");
         // Selected again when it is the line that was selected, not another one at its address.
@@ -102,7 +117,19 @@ CDynamicListControl::Fetched CDynamicListControl::Fetch(const CKWStr& line, cons
     return fetched;
 }
 
+void CDynamicListControl::KeepChangeMarks(KWListLine& line) {
+    const auto kept = m_changes.find(line.index.Text());
+    if (kept == m_changes.end())
+        return;
+    if (kept->second.content == line.content)
+        line.changed = kept->second.ranges;
+    else
+        m_changes.erase(kept); // changed again since: the ranges no longer say what changed
+}
+
 void CDynamicListControl::GoToFirstLine() {
+    if (m_fetching)
+        return;
     if (Top() == 0 && !m_cache.empty()) {
         Redraw();
         return;
@@ -111,7 +138,9 @@ void CDynamicListControl::GoToFirstLine() {
     m_atStart = true;
 }
 
-void CDynamicListControl::SetTopLine(const CKWStr& index, int32_t position) {
+void CDynamicListControl::SetTopLine(const CKWStr& index, int64_t position) {
+    if (m_fetching)
+        return;
     // Outside the scroll script a script sets the top for other data (a new key, a new address): what
     // was selected belongs to the old.
     if (!m_scrolling)
@@ -119,18 +148,67 @@ void CDynamicListControl::SetTopLine(const CKWStr& index, int32_t position) {
     ShowPageFrom({CKWStr(index), Property(u"DefaulLineType"), {}}, position);
 }
 
-void CDynamicListControl::ShowPageFrom(const LineAddress& from, int32_t position) {
+void CDynamicListControl::ShowPageFrom(const LineAddress& from, int64_t position) {
     Fetched page = Fetch(from.index, from.type, from.subIndex, VisibleLines(), true);
-    m_first = std::max(position, 0);
+    m_first = std::max<int64_t>(position, 0);
     SetTop(m_first);
     m_atStart = m_first == 0;
     m_atEnd = int32_t(page.lines.size()) < VisibleLines();
     m_cache = std::move(page.lines);
-    m_count = page.total.value_or(std::max(m_count, m_first + int32_t(m_cache.size())));
+    m_count = page.total.value_or(std::max(m_count, CacheEnd()));
     Redraw(); // a script may move the view while the window is shown
+    RefreshIfAsked();
+}
+
+void CDynamicListControl::RefreshIfAsked() {
+    const Asked asked = std::exchange(m_asked, Asked::Nothing);
+    if (asked == Asked::Compare)
+        RefreshComparing();
+    else if (asked == Asked::Refresh)
+        Refresh();
+}
+
+void CDynamicListControl::RefreshComparing() {
+    if (m_fetching) {
+        m_asked = Asked::Compare;
+        return;
+    }
+    std::unordered_map<std::u16string, CKWStr> before; // the page shown, by index
+    for (const KWListLine& line : m_cache)
+        before.emplace(line.index.Text(), line.content);
+    m_changes.clear(); // what the last comparison found is history now
+    Refresh();
+    const CKWStr judge = Property(u"DataComp");
+    std::optional<bool> byCharacter; // ChangeColor, asked once the first line has changed
+    for (KWListLine& line : m_cache) {
+        const auto was = before.find(line.index.Text());
+        if (was == before.end())
+            continue;
+        line.previous = was->second;
+        if (line.content == was->second)
+            continue;
+        if (!judge.IsEmpty()) {
+            line.changed = ParseTextRanges(RunScript(judge, u"ListViewTable DataComp",
+                                                     {{u"$CompIndex", line.index}, {u"$BackUpStr", was->second}, {u"$Content", line.content}})
+                                               .View());
+        } else {
+            if (!byCharacter)
+                byCharacter = !Property(u"ChangeColor").IsEmpty() && IsTrue(Property(u"ChangeColor"), u"ListViewTable ChangeColor");
+            if (*byCharacter)
+                line.changed = DifferingRanges(was->second.View(), line.content.View());
+        }
+        if (!line.changed.empty())
+            m_changes[line.index.Text()] = {line.content, line.changed};
+    }
+    Redraw();
 }
 
 void CDynamicListControl::Refresh() {
+    if (m_fetching) {
+        if (m_asked == Asked::Nothing)
+            m_asked = Asked::Refresh;
+        return;
+    }
     if (const KWListLine* top = VisibleLine(0)) {
         // The page the top line belongs to is replaced: its address is copied first.
         const LineAddress address{top->index, top->type, top->subIndex};
@@ -148,9 +226,11 @@ void CDynamicListControl::DropBoundary(std::vector<KWListLine>& lines, const KWL
         lines.erase(forward ? lines.begin() : lines.end() - 1);
 }
 
-void CDynamicListControl::ScrollBy(int32_t lines) {
+void CDynamicListControl::ScrollBy(int64_t lines) {
+    if (m_fetching)
+        return;
     if (const CKWStr scroll = Property(u"scroll"); !scroll.IsEmpty()) {
-        RunScroll(scroll, {{u"$scrollPos", CKWStr(lines)}, {u"$offset", CKWStr(u"true")}});
+        RunScroll(scroll, {{u"$scrollPos", LineNumberText(lines)}, {u"$offset", CKWStr(u"true")}});
         return;
     }
     if (lines == 0 || m_cache.empty())
@@ -159,7 +239,8 @@ void CDynamicListControl::ScrollBy(int32_t lines) {
         return;
     if (lines > 0 && m_atEnd && Top() + VisibleLines() >= CacheEnd())
         return;
-    const auto top = int32_t(std::clamp<int64_t>(int64_t(Top()) + lines, 0, INT32_MAX - VisibleLines()));
+    const int64_t limit = INT64_MAX / 2 - VisibleLines(); // far beyond any data, and never wraps
+    const int64_t top = std::clamp<int64_t>(std::clamp<int64_t>(lines, -limit, limit) + Top(), 0, limit);
     if (top < m_first)
         SetTop(FetchBefore(top));
     else if (top + VisibleLines() > CacheEnd())
@@ -167,13 +248,14 @@ void CDynamicListControl::ScrollBy(int32_t lines) {
     else
         SetTop(top);
     KeepVisible();
+    RefreshIfAsked();
 }
 
 // Walks back from the first cached line, a bounded number of lines at a time, keeping only what the
 // next step and the page need.
-int32_t CDynamicListControl::FetchBefore(int32_t top) {
+int64_t CDynamicListControl::FetchBefore(int64_t top) {
     while (top < m_first) {
-        const int32_t step = std::min(m_first - top, kMaxFetch);
+        const auto step = int32_t(std::min<int64_t>(m_first - top, kMaxFetch));
         const KWListLine boundary = m_cache.front();
         Fetched before = Fetch(boundary.index, boundary.type, boundary.subIndex, step + 1, false);
         DropBoundary(before.lines, boundary, false);
@@ -187,21 +269,21 @@ int32_t CDynamicListControl::FetchBefore(int32_t top) {
         if (delivered < step) {
             // The data starts here: its first line becomes line 0 and the view shows it.
             m_atStart = true;
-            const int32_t shift = m_first;
+            const int64_t shift = m_first;
             m_first = 0;
             for (auto& [address, line] : m_selection)
                 line.position -= shift;
-            m_count = std::max(m_count - shift, int32_t(m_cache.size()));
-            return std::max(top - shift, 0);
+            m_count = std::max(m_count - shift, int64_t(m_cache.size()));
+            return std::max<int64_t>(top - shift, 0);
         }
     }
     return top;
 }
 
 // Walks on from the last cached line in the same way; a fetch that delivers less ends the data.
-int32_t CDynamicListControl::FetchAfter(int32_t top) {
+int64_t CDynamicListControl::FetchAfter(int64_t top) {
     while (top + VisibleLines() > CacheEnd()) {
-        const int32_t step = std::min(top + VisibleLines() - CacheEnd(), kMaxFetch);
+        const auto step = int32_t(std::min<int64_t>(top + VisibleLines() - CacheEnd(), kMaxFetch));
         const KWListLine boundary = m_cache.back();
         Fetched after = Fetch(boundary.index, boundary.type, boundary.subIndex, step + 1, true);
         DropBoundary(after.lines, boundary, true);
@@ -217,23 +299,25 @@ int32_t CDynamicListControl::FetchAfter(int32_t top) {
         }
         if (delivered < step) {
             m_atEnd = true;
-            return std::min(top, std::max(CacheEnd() - VisibleLines(), 0));
+            return std::min(top, std::max<int64_t>(CacheEnd() - VisibleLines(), 0));
         }
     }
     return top;
 }
 
-void CDynamicListControl::ScrollTo(int32_t position, int32_t kind) {
+void CDynamicListControl::ScrollTo(int64_t position, int32_t kind) {
+    if (m_fetching)
+        return;
     if (const CKWStr scroll = Property(u"scroll"); !scroll.IsEmpty()) {
-        RunScroll(scroll, {{u"$scrollPos", CKWStr(position)}, {u"$offset", CKWStr(u"false")}, {u"$scrollAction", CKWStr(kind)}});
+        RunScroll(scroll, {{u"$scrollPos", LineNumberText(position)}, {u"$offset", CKWStr(u"false")}, {u"$scrollAction", CKWStr(kind)}});
         return;
     }
     ScrollBy(position - Top());
 }
 
 void CDynamicListControl::KeepVisible() {
-    const int32_t from = std::clamp(Top() - m_first, 0, int32_t(m_cache.size()));
-    const int32_t to = std::clamp(Top() + VisibleLines() - m_first, from, int32_t(m_cache.size()));
+    const int64_t from = std::clamp<int64_t>(Top() - m_first, 0, int64_t(m_cache.size()));
+    const int64_t to = std::clamp<int64_t>(Top() + VisibleLines() - m_first, from, int64_t(m_cache.size()));
     m_cache = std::vector<KWListLine>(m_cache.begin() + from, m_cache.begin() + to);
     m_first += from;
 }
@@ -252,7 +336,7 @@ CKWStr CDynamicListControl::CopySelected() const {
     return text;
 }
 
-void CDynamicListControl::Select(int32_t n, bool selected) {
+void CDynamicListControl::Select(int64_t n, bool selected) {
     KWListLine* line = MutableLine(n);
     if (line == nullptr)
         return;
@@ -297,7 +381,7 @@ void CDynamicListControl::ScrollToLastLine() {
 }
 
 void CDynamicListControl::WalkTowardsEnd() {
-    const int32_t from = Top();
+    const int64_t from = Top();
     ScrollBy(kMaxEndWalk);
     if (!m_atEnd && Top() > from)
         SendAsHost(u"KWStatusBar", (CKWStr(u"/Information,") + CKWStrDic::Instance().Translate(u"List_End_Farther").View()).c_str());

@@ -9,6 +9,11 @@
 // boundary is not taken twice. A fetch that delivers fewer lines than asked marks the start (backwards)
 // or the end (forwards) of the data. With a scroll script the window leaves all scrolling to that
 // script, which moves the view with $SetTopLine.
+//
+// Line numbers are 64-bit: a window may scroll over 2^32 lines. A fetched line may also carry "Marks"
+// (the n-th belongs to line n): ranges drawn as marked. A comparing refetch marks what changed since
+// the page before (see CListViewControl::RefreshComparing). While a fetch runs, nothing starts another:
+// a refresh asked meanwhile runs once the fetch has ended, scrolling meanwhile is let go.
 #pragma once
 
 #include "ListViewControl.h"
@@ -23,21 +28,23 @@ class CDynamicListControl : public CListViewControl {
 public:
     CDynamicListControl(const CKWStr& windowName, int32_t definition);
 
-    int32_t LineCount() const override;
-    int32_t LastTop() const override { return std::max(LineCount() - VisibleLines(), 0); }
+    int64_t LineCount() const override;
+    int64_t LastTop() const override { return std::max<int64_t>(LineCount() - VisibleLines(), 0); }
 
     void GoToFirstLine() override;
-    void ScrollBy(int32_t lines) override;
-    void ScrollTo(int32_t position, int32_t kind) override;
+    void ScrollBy(int64_t lines) override;
+    void ScrollTo(int64_t position, int32_t kind) override;
     // One page from the line index names, which becomes line position.
-    void SetTopLine(const CKWStr& index, int32_t position);
+    void SetTopLine(const CKWStr& index, int64_t position);
     // The page at the top again (the first page when none was fetched).
     void Refresh() override;
+    void RefreshComparing() override;
+    bool Updating() const override { return m_fetching && ScriptDepth() != m_getLineDepth; }
 
     // The selection outlives the page: selected lines are remembered by their address, with their
     // position and content, and are selected again when they are fetched again.
     CKWStr CopySelected() const override;
-    void Select(int32_t n, bool selected) override;
+    void Select(int64_t n, bool selected) override;
     void ClearSelection() override;
     void DeselectOutsidePage() override;
     bool HasSelection() const override { return !m_selection.empty(); }
@@ -52,9 +59,9 @@ public:
     int32_t Fetches() const { return m_fetches; }
 
 protected:
-    KWListLine* MutableLine(int32_t n) override;
+    KWListLine* MutableLine(int64_t n) override;
     std::span<KWListLine> KeptLines() override { return m_cache; }
-    int32_t FirstKept() const override { return m_first; }
+    int64_t FirstKept() const override { return m_first; }
 
 private:
     // The most lines one GetLine run is asked for: a long jump without a scroll script walks in steps
@@ -70,7 +77,7 @@ private:
     };
     struct Fetched {
         std::vector<KWListLine> lines;
-        std::optional<int32_t> total;
+        std::optional<int64_t> total;
     };
     // Runs GetLine from the line given (its index and sub-index) for count lines.
     Fetched Fetch(const CKWStr& line, const CKWStr& lineType, const CKWStr& subIndex, int32_t count, bool forward);
@@ -79,27 +86,40 @@ private:
     // Runs the scroll script with the variables given and $visibleLines.
     void RunScroll(const CKWStr& script, std::map<std::u16string, CKWStr> variables);
     // One page from the line at address, which becomes line position.
-    void ShowPageFrom(const LineAddress& from, int32_t position);
+    void ShowPageFrom(const LineAddress& from, int64_t position);
     // Fetch the lines up to top (back) or a page from top (on); answer the top to show.
-    int32_t FetchBefore(int32_t top);
-    int32_t FetchAfter(int32_t top);
-    int32_t CacheEnd() const { return m_first + int32_t(m_cache.size()); }
+    int64_t FetchBefore(int64_t top);
+    int64_t FetchAfter(int64_t top);
+    int64_t CacheEnd() const { return m_first + int64_t(m_cache.size()); }
+    // The changed ranges a line keeps from the last comparing refetch while its content stays.
+    void KeepChangeMarks(KWListLine& line);
+    // A refresh asked while a fetch ran, done now that it has ended.
+    void RefreshIfAsked();
     // Keeps only the lines from top for one page.
     void KeepVisible();
     // The delivered lines without the boundary line they may repeat.
     static void DropBoundary(std::vector<KWListLine>& lines, const KWListLine& boundary, bool forward);
 
     struct Selected {
-        int32_t position = 0;
+        int64_t position = 0;
         CKWStr content;
     };
+    struct ChangeMarks {
+        CKWStr content;
+        std::vector<KWTextRange> ranges;
+    };
+    enum class Asked { Nothing, Refresh, Compare };
     static std::u16string AddressOf(const KWListLine& line) { return line.index.Text() + u'\n' + line.subIndex.Text(); }
 
     std::vector<KWListLine> m_cache; // lines m_first .. m_first + size - 1
     std::unordered_map<std::u16string, Selected> m_selection; // by index and sub-index
     bool m_scrolling = false; // the scroll script runs: its $SetTopLine moves over the same data
-    int32_t m_first = 0;
-    int32_t m_count = 0;
+    std::unordered_map<std::u16string, ChangeMarks> m_changes; // by index: the last comparing refetch's
+    int64_t m_first = 0;
+    int64_t m_count = 0;
+    bool m_fetching = false;
+    int32_t m_getLineDepth = -1; // the script depth at which the running fetch's GetLine runs
+    Asked m_asked = Asked::Nothing;
     bool m_atStart = false;
     bool m_atEnd = false;
     int32_t m_fetches = 0;

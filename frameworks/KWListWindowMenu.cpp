@@ -86,7 +86,8 @@ std::vector<KWListToolButton> ReadToolButtons(int32_t toolBarTable, const CKWStr
         if (!owner.IsEmpty() && !EqualsNoCase(owner.c_str(), toolBarId.c_str()))
             continue;
         buttons.push_back({CKWStrDic::Instance().Translate(Value(row, u"CaptionID").View()), Value(row, u"IconID"),
-                           Value(row, u"EnableCond"), Value(row, u"OnClickScript")});
+                           Value(row, u"EnableCond"), Value(row, u"OnClickScript"), EqualsNoCase(Value(row, u"Type").c_str(), u"Edit"),
+                           std::max(ParseWholeNumber(Value(row, u"Width").c_str(), 10, 0), 0)});
     }
     return buttons;
 }

@@ -28,12 +28,15 @@ struct KWListMenuItem {
 };
 
 // A button of the window's toolbar from a toolBarTable row: its caption (translated), picture and
-// scripts.
+// scripts. A row of Type "Edit" is a text field instead: Width characters wide, the caption its grey
+// hint, and Enter runs onClick with $param = the text.
 struct KWListToolButton {
     CKWStr caption;
     CKWStr icon; // IconID, found by the view
     CKWStr enableCondition;
     CKWStr onClick;
+    bool edit = false;
+    int32_t width = 0; // in characters; 0: the field's own width
 };
 // The toolBarTable rows whose ToolBarID is toolBarId (a row without one belongs to every toolbar).
 std::vector<KWListToolButton> ReadToolButtons(int32_t toolBarTable, const CKWStr& toolBarId);

@@ -64,6 +64,9 @@ void CKWListWindowModel::ReadFonts() {
         m_colours[id.Text()] = {ColourOf(values[3]), ColourOf(values[4]), ToQString(values[0]),
                                 std::max(ParseWholeNumber(values[1].c_str(), 10, 0), 0)};
     }
+    // Changed text is red and marked text has a yellow background unless the window says otherwise.
+    m_colours.try_emplace(u"Changed", Colours{0xFF0000u, std::nullopt, {}, 0});
+    m_colours.try_emplace(u"Marked", Colours{std::nullopt, 0xFFFF00u, {}, 0});
     if (m_rows > 0)
         emit dataChanged(index(0, 0), index(m_rows - 1, columnCount() - 1));
 }
@@ -71,7 +74,7 @@ void CKWListWindowModel::ReadFonts() {
 int CKWListWindowModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
 
 int CKWListWindowModel::PageRows() const {
-    return std::clamp(m_control.LineCount() - m_control.Top(), 0, m_control.VisibleLines());
+    return int(std::clamp<int64_t>(m_control.LineCount() - m_control.Top(), 0, m_control.VisibleLines()));
 }
 
 int CKWListWindowModel::columnCount(const QModelIndex& parent) const {
@@ -142,6 +145,49 @@ QString CKWListWindowModel::Column(const KWListLine& line, int shown) const {
     return parts.value(column);
 }
 
+int CKWListWindowModel::ColumnStart(const KWListLine& line, int shown) const {
+    const int column = shown < int(m_shownColumns.size()) ? m_shownColumns[std::size_t(shown)] : shown;
+    if (m_delimiter.isEmpty() || column <= 0)
+        return 0;
+    const QString content = ToQString(line.content);
+    qsizetype start = 0;
+    for (int passed = 0; passed < column; ++passed) {
+        const qsizetype next = content.indexOf(m_delimiter, start);
+        if (next < 0)
+            return int(content.size());
+        start = next + m_delimiter.size();
+    }
+    return int(start);
+}
+
+// The changed and marked ranges and the cell cursor that fall in the cell, cut to it.
+QVariantList CKWListWindowModel::MarkRuns(const KWListLine& line, int64_t lineNumber, int shown) const {
+    const int from = ColumnStart(line, shown);
+    const int length = int(Column(line, shown).size());
+    QVariantList runs;
+    const auto add = [&](const KWTextRange& range, const QString& kind) {
+        const int start = std::max(range.start, from);
+        const int end = int(std::min<int64_t>(int64_t(range.start) + range.length, from + length));
+        if (end <= start)
+            return;
+        QVariant text, background;
+        if (const auto colours = m_colours.find(kind.toStdU16String()); colours != m_colours.end()) {
+            if (colours->second.text)
+                text = *colours->second.text;
+            if (colours->second.background)
+                background = *colours->second.background;
+        }
+        runs.append(QVariant(QVariantList{start - from, end - start, kind, text, background}));
+    };
+    for (const KWTextRange& range : line.changed)
+        add(range, QStringLiteral("Changed"));
+    for (const KWTextRange& range : line.marks)
+        add(range, QStringLiteral("Marked"));
+    if (const auto& cursor = m_control.CellCursor(); cursor && cursor->line == lineNumber)
+        add({cursor->start, cursor->length}, QStringLiteral("Cursor"));
+    return runs;
+}
+
 QVariant CKWListWindowModel::data(const QModelIndex& index, int role) const {
     const KWListLine* line = index.isValid() ? m_control.VisibleLine(index.row()) : nullptr;
     if (line == nullptr)
@@ -155,6 +201,8 @@ QVariant CKWListWindowModel::data(const QModelIndex& index, int role) const {
     case FontFamilyRole: return colours != nullptr && !colours->fontFamily.isEmpty() ? QVariant(colours->fontFamily) : QVariant();
     case FontSizeRole: return colours != nullptr && colours->fontSize > 0 ? QVariant(colours->fontSize) : QVariant();
     case LineColumnsRole: return m_types.Of(line->type).columns;
+    case MarkRunsRole: return MarkRuns(*line, m_control.Top() + index.row(), index.column());
+    case GreyedRole: return m_control.Greyed();
     case IconRole: {
         const std::size_t column = std::size_t(DefinitionColumn(index.column()));
         const std::size_t row = std::size_t(index.row());

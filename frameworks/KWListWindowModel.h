@@ -29,6 +29,13 @@ public:
     static constexpr int IconRole = Qt::UserRole + 6;
     // How many columns the line's type fills (0: all); the view lets its last one span the rest.
     static constexpr int LineColumnsRole = Qt::UserRole + 7;
+    // The ranges of a cell drawn over its text: the line's changed ranges (text type "Changed"), its
+    // marks ("Marked") and the cell cursor, each a QVariantList [start, length, kind, 0xRRGGBB text
+    // colour or nothing, 0xRRGGBB background or nothing], start counted in the cell's text. The
+    // cursor's kind is "Cursor" and carries no colours: the view draws it in the highlight colours.
+    static constexpr int MarkRunsRole = Qt::UserRole + 8;
+    // True while the window is greyed: the view draws all text in the disabled text colour.
+    static constexpr int GreyedRole = Qt::UserRole + 9;
 
     CKWListWindowModel(CListViewControl& control, int32_t definition, QObject* parent = nullptr);
 
@@ -60,6 +67,9 @@ private:
     };
     // Column c of a line's content, split at the Delimiter.
     QString Column(const KWListLine& line, int column) const;
+    // Where column c's text starts in the line's content (UTF-16 units).
+    int ColumnStart(const KWListLine& line, int column) const;
+    QVariantList MarkRuns(const KWListLine& line, int64_t lineNumber, int column) const;
     QVariantList Runs(const KWListLine& line, const QString& text) const;
     // The colours of the line's type (or of its own type text); null when it has none.
     const Colours* ColoursOf(const KWListLine& line) const;

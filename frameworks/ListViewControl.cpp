@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "KWGuiDefinitions.h"
+#include "KWLineNumbers.h"
 
 #include "core/KWText.h"
+#include "services/KWCommandKit.h"
 #include "services/KWDBAccess.h"
 #include "services/KWHostSock.h"
 #include "services/KWScriptEngine.h"
@@ -29,10 +31,14 @@ int32_t Translate(void*, const KWScriptCall* call, CKWStr* result) {
     return 1;
 }
 
-// $RefreshWin(): the page at the top fetched again and drawn.
-int32_t RefreshWin(void* object, const KWScriptCall*, CKWStr*) {
+// $RefreshWin(["compare"]): the page at the top fetched again and drawn; with "compare" the lines are
+// compared with the page before (a stop, a reset, a changed register).
+int32_t RefreshWin(void* object, const KWScriptCall* call, CKWStr*) {
     auto& window = *static_cast<CListViewControl*>(object);
-    window.Refresh();
+    if (call->argc > 0 && EqualsNoCase(call->argv[0], u"compare"))
+        window.RefreshComparing();
+    else
+        window.Refresh();
     window.Redraw();
     return 1;
 }
@@ -115,7 +121,7 @@ CListViewControl::~CListViewControl() = default;
 
 CKWStr CListViewControl::Property(const char16_t* name) const { return kwguidef::Value(m_viewTable, name); }
 
-CKWStr CListViewControl::TextOf(int32_t n) const {
+CKWStr CListViewControl::TextOf(int64_t n) const {
     const KWListLine* line = Line(n);
     return line != nullptr ? line->content : CKWStr();
 }
@@ -133,7 +139,7 @@ CKWStr CListViewControl::CopySelected() const {
     return text;
 }
 
-void CListViewControl::Select(int32_t n, bool selected) {
+void CListViewControl::Select(int64_t n, bool selected) {
     if (KWListLine* line = MutableLine(n))
         line->selected = selected;
 }
@@ -146,7 +152,7 @@ void CListViewControl::ClearSelection() {
 void CListViewControl::DeselectOutsidePage() {
     const std::span<KWListLine> lines = KeptLines();
     for (std::size_t i = 0; i < lines.size(); ++i)
-        if (const int32_t n = FirstKept() + int32_t(i); n < Top() || n >= Top() + VisibleLines())
+        if (const int64_t n = FirstKept() + int64_t(i); n < Top() || n >= Top() + VisibleLines())
             lines[i].selected = false;
 }
 
@@ -175,7 +181,9 @@ CKWStr CListViewControl::RunScript(const CKWStr& text, const char16_t* place,
     }
     for (const auto& [name, value] : variables)
         m_scope.SetVar(name.c_str(), value.c_str());
+    ++m_scriptDepth;
     CKWStr result = m_scope.RunForText(compiled->second);
+    --m_scriptDepth;
     m_lastFailure = CKWScriptEngine::Instance().GetErrStr();
     return result;
 }
@@ -221,9 +229,11 @@ void CListViewControl::Shown(bool shown) {
     RunInit(CKWStr(u"init"));
     m_showing = false;
     if (memoryWindow && !wasShown) {
-        // A new item after ViewWinMemCre, named and captioned by the window, that shows it.
+        // A new item after ViewWinMemCre, named and captioned by the window, that shows it. The command
+        // is quoted whole: its comma would otherwise end it, leaving "KWGui /showview" without a window.
         const std::u16string name = m_name.Text();
-        const CKWStr entry(u"/addlast,ViewWinMemCre," + name + u"," + name + u",KWGui /showview,\"" + name + u"\"");
+        CKWStr entry(u"/addlast,ViewWinMemCre," + name + u"," + name + u",");
+        entry += KWQuoted(u"KWGui /ShowView," + name).View();
         SendAsHost(u"KWMainMenu", entry.c_str());
     }
     if (TargetRuns()) {
@@ -251,21 +261,26 @@ CKWStr CListViewControl::ColumnPlace(int32_t column, const char16_t* event) {
     return place;
 }
 
-void CListViewControl::ColumnClicked(int32_t column, int32_t buttonKind, int32_t row, int32_t textPosition) {
+void CListViewControl::ColumnClicked(int32_t column, int32_t buttonKind, int64_t row, int32_t textPosition) {
     RunScript(ColumnScript(column, u"Click"), ColumnPlace(column, u"Click").c_str(),
-              {{u"$strPos", CKWStr(textPosition)}, {u"$row", CKWStr(row)}, {u"$BtnType", CKWStr(buttonKind)}});
+              {{u"$strPos", CKWStr(textPosition)}, {u"$row", LineNumberText(row)}, {u"$BtnType", CKWStr(buttonKind)}});
 }
 
-void CListViewControl::ColumnLineEvent(int32_t column, int32_t textPosition, const CKWStr& index, bool ctrl) {
+void CListViewControl::ColumnLineEvent(int32_t column, int32_t textPosition, int64_t row, bool ctrl) {
     const char16_t* event = ctrl ? u"CtrlClick" : u"DoubleClick";
-    RunScript(ColumnScript(column, event), ColumnPlace(column, event).c_str(), {{u"$strPos", CKWStr(textPosition)}, {u"$index", index}});
+    RunScript(ColumnScript(column, event), ColumnPlace(column, event).c_str(), LineEventVariables(textPosition, row));
     // A double click also opens the column's child window, when it has one.
     if (!ctrl)
         RunScript(ColumnScript(column, u"ChildWin"), ColumnPlace(column, u"ChildWin").c_str());
 }
 
-void CListViewControl::ColumnMouseUp(int32_t column, int32_t textPosition) {
-    RunScript(ColumnScript(column, u"MouseLeftUp"), ColumnPlace(column, u"MouseLeftUp").c_str(), {{u"$strPos", CKWStr(textPosition)}});
+void CListViewControl::ColumnMouseUp(int32_t column, int32_t textPosition, int64_t row) {
+    RunScript(ColumnScript(column, u"MouseLeftUp"), ColumnPlace(column, u"MouseLeftUp").c_str(), LineEventVariables(textPosition, row));
+}
+
+std::map<std::u16string, CKWStr> CListViewControl::LineEventVariables(int32_t textPosition, int64_t row) const {
+    const KWListLine* line = Line(row);
+    return {{u"$strPos", CKWStr(textPosition)}, {u"$index", line != nullptr ? line->index : CKWStr()}, {u"$row", LineNumberText(row)}};
 }
 
 CKWStr CListViewControl::MouseMoved(int32_t column, const CKWStr& hitText) {
@@ -289,10 +304,10 @@ bool CListViewControl::Truth(const CKWStr& script, const char16_t* place, bool e
     return !(result.IsEmpty() || Equals(result.c_str(), u"0") || EqualsNoCase(result.c_str(), u"false"));
 }
 
-bool CListViewControl::LineCondition(const CKWStr& condition, const char16_t* place, const KWListLine& line, int32_t n) {
+bool CListViewControl::LineCondition(const CKWStr& condition, const char16_t* place, const KWListLine& line, int64_t n) {
     if (condition.IsEmpty())
         return true;
-    const std::pair<const char16_t*, CKWStr> lineValues[] = {{u"$index", line.index}, {u"$lineType", line.type}, {u"$status", line.status}, {u"$row", CKWStr(n)}};
+    const std::pair<const char16_t*, CKWStr> lineValues[] = {{u"$index", line.index}, {u"$lineType", line.type}, {u"$status", line.status}, {u"$row", LineNumberText(n)}};
     std::vector<CKWStr> own;
     for (const auto& [name, value] : lineValues) {
         own.push_back(m_scope.GetVar(name));
@@ -304,7 +319,7 @@ bool CListViewControl::LineCondition(const CKWStr& condition, const char16_t* pl
     return holds;
 }
 
-void CListViewControl::CheckLine(int32_t n, bool checked) {
+void CListViewControl::CheckLine(int64_t n, bool checked) {
     KWListLine* line = MutableLine(n);
     if (line == nullptr || !m_checkBoxes)
         return;
@@ -314,7 +329,7 @@ void CListViewControl::CheckLine(int32_t n, bool checked) {
         if (EqualsNoCase(script.c_str(), onlySwitch))
             return;
     RunScript(script, u"ListViewTable CheckBox",
-              {{u"$index", line->index}, {u"$row", CKWStr(n)}, {u"$CheckValue", CKWStr(checked ? u"check" : u"uncheck")}});
+              {{u"$index", line->index}, {u"$row", LineNumberText(n)}, {u"$CheckValue", CKWStr(checked ? u"check" : u"uncheck")}});
 }
 
 bool CListViewControl::HasSelection() const {
@@ -366,8 +381,13 @@ bool CListViewControl::ToolButtonEnabled(std::size_t button) {
 }
 
 void CListViewControl::ToolButtonClicked(std::size_t button) {
-    if (button < m_toolButtons.size())
+    if (button < m_toolButtons.size() && !m_toolButtons[button].edit)
         RunScript(m_toolButtons[button].onClick, u"toolBarTable OnClickScript");
+}
+
+void CListViewControl::ToolBarTextEntered(std::size_t button, const CKWStr& text) {
+    if (button < m_toolButtons.size() && m_toolButtons[button].edit)
+        RunScript(m_toolButtons[button].onClick, u"toolBarTable OnClickScript", {{u"$param", text}});
 }
 bool CListViewControl::ItemChecked(const KWListMenuItem& item) { return Truth(item.readScript, u"ListGUIMenuTable ReadScript", false); }
 

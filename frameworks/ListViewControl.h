@@ -4,6 +4,7 @@
 // CDynamicListControl only those in view and asks its GetLine script for more.
 #pragma once
 
+#include "KWListLineMarks.h"
 #include "KWListWindowMenu.h"
 #include "KWListWindowTimers.h"
 
@@ -29,11 +30,17 @@ struct KWListLine {
     CKWStr subIndex{};
     bool selected = false;
     bool checked = false; // the line's check box (windows with CheckBox)
+    // After a comparing refetch: the content the line with the same index had on the page before
+    // (none when that page did not show it).
+    std::optional<CKWStr> previous{};
+    // Ranges of the content drawn as changed (text type "Changed") and as marked ("Marked").
+    std::vector<KWTextRange> changed{};
+    std::vector<KWTextRange> marks{};
 };
 
 // A place in a line's content: the cell cursor of a window that edits cells (a memory dump).
 struct KWCellCursor {
-    int32_t line = 0;   // counted from the first line
+    int64_t line = 0;   // counted from the first line
     int32_t start = 0;  // UTF-16 position in the content
     int32_t length = 0;
 };
@@ -51,40 +58,43 @@ public:
     // A value of ListViewTable; empty when absent.
     CKWStr Property(const char16_t* name) const;
 
-    int32_t Top() const { return m_top; }
+    int64_t Top() const { return m_top; }
     int32_t VisibleLines() const { return m_visible; }
     virtual void SetVisibleLines(int32_t count) { m_visible = count > 0 ? count : 1; }
 
-    virtual int32_t LineCount() const = 0;
+    virtual int64_t LineCount() const = 0;
     // The largest top scrolling reaches: a static list leaves one empty row below its last line.
-    virtual int32_t LastTop() const = 0;
+    virtual int64_t LastTop() const = 0;
     // Line n counted from the first line (not from the top); null outside the lines there are.
-    const KWListLine* Line(int32_t n) const { return const_cast<CListViewControl*>(this)->MutableLine(n); }
+    const KWListLine* Line(int64_t n) const { return const_cast<CListViewControl*>(this)->MutableLine(n); }
     // The content of line n; empty outside.
-    CKWStr TextOf(int32_t n) const;
+    CKWStr TextOf(int64_t n) const;
     // Line index counted from the top.
     const KWListLine* VisibleLine(int32_t index) const { return Line(m_top + index); }
 
     virtual void GoToFirstLine() = 0;
-    virtual void ScrollBy(int32_t lines) = 0;
+    virtual void ScrollBy(int64_t lines) = 0;
     // Scrolls to position n; kind tells a scroll script how the user scrolled.
-    virtual void ScrollTo(int32_t position, int32_t kind) = 0;
+    virtual void ScrollTo(int64_t position, int32_t kind) = 0;
     // Ctrl+Home and Ctrl+End: the first line, the last page.
     virtual void ScrollToFirstLine() { GoToFirstLine(); }
     virtual void ScrollToLastLine() { ScrollBy(LineCount()); }
 
     // The selected lines' contents, joined by CR LF (only the lines the controller keeps can be).
     virtual CKWStr CopySelected() const;
-    virtual void Select(int32_t n, bool selected);
+    virtual void Select(int64_t n, bool selected);
     virtual void ClearSelection();
     // Lines off the page shown are no longer selected (a plain click or key selects on the page).
     virtual void DeselectOutsidePage();
 
     // Runs a script of the window with the variables given first; its result text. A script that does
     // not compile is named once in the command log with its place and then left out (empty result).
+    // Scripts run inside scripts (a timer while GetLine waits) are counted: ScriptDepth.
     CKWStr RunScript(const CKWStr& text, const char16_t* place, const std::map<std::u16string, CKWStr>& variables = {});
     // The engine's message when the last script did not compile or failed; empty after one that ran.
     const CKWStr& LastFailure() const { return m_lastFailure; }
+    // How many of the window's scripts are running now, one inside the other.
+    int32_t ScriptDepth() const { return m_scriptDepth; }
     // The Init script, with $param.
     void RunInit(const CKWStr& param);
     // Whether the window is shown.
@@ -107,9 +117,17 @@ public:
     const CKWListWindowTimers& Timers() const { return *m_timers; }
     // One page of lines again at the top.
     virtual void Refresh() {}
-    // The same after the data changed under the lines (a stop, a reset, a written register): lines
-    // whose content changed since the page before are marked for the DataComp and ChangeColor rules.
+    // The same after the data changed under the lines (a stop, a reset, a written register): each line
+    // whose index was on the page before keeps the content it had there (KWListLine::previous), and
+    // those whose content changed get changed ranges: the answer of the DataComp script ($CompIndex,
+    // $BackUpStr, $Content; "start,length[;...]"), or without one, when ChangeColor is true, the
+    // characters that differ. A later fetch that does not compare keeps a line's ranges while its
+    // index and content stay the same.
     virtual void RefreshComparing() { Refresh(); }
+    // Whether a fetch of the window is under way for a script that asks: true while the fetch runs,
+    // except for the GetLine script the fetch itself runs (a timer or a notification that comes while
+    // GetLine waits for the debugger sees true and leaves the lines alone).
+    virtual bool Updating() const { return false; }
 
     // While greyed (the target runs and the window cannot read it) all text is drawn grey.
     void SetGreyed(bool greyed) {
@@ -144,11 +162,12 @@ public:
     // The ColumnTable rows, in order.
     const std::vector<int32_t>& Columns() const { return m_columns; }
     // A click in a column: $strPos, $row, $BtnType, then the column's Click script.
-    void ColumnClicked(int32_t column, int32_t buttonKind, int32_t row, int32_t textPosition);
-    // A click on a line's index: $strPos and $index, then CtrlClick (ctrl) or DoubleClick.
-    void ColumnLineEvent(int32_t column, int32_t textPosition, const CKWStr& index, bool ctrl);
-    // The left button released over a column: $strPos, then its MouseLeftUp script.
-    void ColumnMouseUp(int32_t column, int32_t textPosition);
+    void ColumnClicked(int32_t column, int32_t buttonKind, int64_t row, int32_t textPosition);
+    // A double click or Ctrl+click on line row (counted from the first line): $strPos, $index (the
+    // line's Index) and $row, then DoubleClick (and ChildWin) or CtrlClick.
+    void ColumnLineEvent(int32_t column, int32_t textPosition, int64_t row, bool ctrl);
+    // The left button released over line row: $strPos, $index and $row, then its MouseLeftUp script.
+    void ColumnMouseUp(int32_t column, int32_t textPosition, int64_t row);
     // The mouse over a word: $HitText, the column's MouseMove script; the tool tip ($Hint) when the
     // window shows hints, else empty.
     CKWStr MouseMoved(int32_t column, const CKWStr& hitText);
@@ -163,7 +182,7 @@ public:
     bool IsTrue(const CKWStr& condition, const char16_t* place) { return Truth(condition, place, true); }
     // The same for a condition about line n: $index, $lineType, $status and $row are the line's while
     // it runs, and the window's own values afterwards.
-    bool LineCondition(const CKWStr& condition, const char16_t* place, const KWListLine& line, int32_t n);
+    bool LineCondition(const CKWStr& condition, const char16_t* place, const KWListLine& line, int64_t n);
     // Where a column's script is, for the command log: "ColumnTable row <column + 1> <event>".
     static CKWStr ColumnPlace(int32_t column, const char16_t* event);
 
@@ -172,7 +191,7 @@ public:
     bool HasCheckBoxes() const { return m_checkBoxes; }
     // The user checked or unchecked line n: the line keeps the state and, unless CheckBox is only a
     // switch ("true", "1", "yes"), CheckBox runs as a script with $index, $row and $CheckValue.
-    void CheckLine(int32_t n, bool checked);
+    void CheckLine(int64_t n, bool checked);
 
     // --- Pop-up menu ---
     const CKWListWindowMenu& Menu() const { return *m_menu; }
@@ -197,25 +216,30 @@ public:
     const std::vector<KWListToolButton>& ToolButtons() const { return m_toolButtons; }
     bool ToolButtonEnabled(std::size_t button);
     void ToolButtonClicked(std::size_t button);
+    // Enter in a toolbar text field (a toolBarTable row of Type "Edit"): its OnClickScript with
+    // $param = the text.
+    void ToolBarTextEntered(std::size_t button, const CKWStr& text);
 
 protected:
-    void SetTop(int32_t top) { m_top = top < 0 ? 0 : top; }
+    void SetTop(int64_t top) { m_top = top < 0 ? 0 : top; }
     // The record of line n, which the controller may change (selection, check box); null outside.
-    virtual KWListLine* MutableLine(int32_t n) = 0;
+    virtual KWListLine* MutableLine(int64_t n) = 0;
     // The lines the controller keeps: all of a static list, the page of a dynamic one.
     virtual std::span<KWListLine> KeptLines() = 0;
     // The line number of the first kept line.
-    virtual int32_t FirstKept() const { return 0; }
+    virtual int64_t FirstKept() const { return 0; }
     std::span<const KWListLine> KeptLines() const { return const_cast<CListViewControl*>(this)->KeptLines(); }
 
 private:
     CKWStr ColumnScript(int32_t column, const char16_t* event) const;
+    // $strPos, $index and $row of an event on line row.
+    std::map<std::u16string, CKWStr> LineEventVariables(int32_t textPosition, int64_t row) const;
     bool Truth(const CKWStr& script, const char16_t* place, bool empty);
 
     CKWStr m_name;
     int32_t m_definition;
     int32_t m_viewTable;
-    int32_t m_top = 0;
+    int64_t m_top = 0;
     int32_t m_visible = 20;
     CKWScriptScope m_scope;
     std::unique_ptr<CKWListWindowTimers> m_timers;
@@ -231,6 +255,7 @@ private:
     bool m_shown = false;
     bool m_showing = false; // an Init that shows its own window does not show it again
     bool m_greyed = false;
+    int32_t m_scriptDepth = 0;
     std::optional<KWCellCursor> m_cellCursor;
     std::vector<std::shared_ptr<void>> m_kept; // released before the scope that calls them
 };

@@ -8,7 +8,7 @@ CStaticListControl::CStaticListControl(const CKWStr& windowName, int32_t definit
     m_maxLines = std::max(ParseWholeNumber(Property(u"MaxLines").c_str(), 10, 0), 0);
 }
 
-KWListLine* CStaticListControl::MutableLine(int32_t n) {
+KWListLine* CStaticListControl::MutableLine(int64_t n) {
     return n >= 0 && n < LineCount() ? &m_lines[m_first + std::size_t(n)] : nullptr;
 }
 
@@ -27,11 +27,12 @@ void CStaticListControl::SetVisibleLines(int32_t count) {
     m_follows = ShowsLastLine();
 }
 
-void CStaticListControl::ScrollBy(int32_t lines) {
-    int64_t top = int64_t(Top()) + lines;
+void CStaticListControl::ScrollBy(int64_t lines) {
+    // Far moves saturate rather than wrap.
+    int64_t top = lines > 0 ? std::min(Top(), INT64_MAX - lines) + lines : std::max(Top(), INT64_MIN - lines) + lines;
     if (lines > 0)
         top = std::min<int64_t>(top, LastTop());
-    SetTop(int32_t(std::max<int64_t>(top, 0)));
+    SetTop(top);
     m_follows = ShowsLastLine();
 }
 
@@ -61,8 +62,8 @@ void CStaticListControl::AppendToLastLine(const CKWStr& text) {
         m_lines.back().content += text.View();
 }
 
-void CStaticListControl::DropFirstLines(int32_t count) {
-    count = std::clamp(count, 0, LineCount());
+void CStaticListControl::DropFirstLines(int64_t count) {
+    count = std::clamp<int64_t>(count, 0, LineCount());
     m_first += std::size_t(count);
     if (m_first * 2 >= m_lines.size()) {
         m_lines.erase(m_lines.begin(), m_lines.begin() + std::ptrdiff_t(m_first));

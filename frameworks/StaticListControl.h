@@ -15,13 +15,13 @@ class CStaticListControl : public CListViewControl {
 public:
     CStaticListControl(const CKWStr& windowName, int32_t definition);
 
-    int32_t LineCount() const override { return int32_t(m_lines.size() - m_first); }
-    int32_t LastTop() const override { return std::max(LineCount() + 1 - VisibleLines(), 0); }
+    int64_t LineCount() const override { return int64_t(m_lines.size() - m_first); }
+    int64_t LastTop() const override { return std::max<int64_t>(LineCount() + 1 - VisibleLines(), 0); }
 
     void SetVisibleLines(int32_t count) override;
     void GoToFirstLine() override { ScrollBy(-Top()); }
-    void ScrollBy(int32_t lines) override;
-    void ScrollTo(int32_t position, int32_t) override { ScrollBy(position - Top()); }
+    void ScrollBy(int64_t lines) override;
+    void ScrollTo(int64_t position, int32_t) override { ScrollBy(position - Top()); }
 
     void AddLine(KWListLine line);
     std::span<const KWListLine> Lines() const { return std::span<const KWListLine>(m_lines).subspan(m_first); }
@@ -29,13 +29,13 @@ public:
     int32_t MaxLines() const { return m_maxLines; }
     void AppendToLastLine(const CKWStr& text);
     // The oldest count lines go; the top moves with the lines it showed (or stays at the end).
-    void DropFirstLines(int32_t count);
+    void DropFirstLines(int64_t count);
     // Each part of text between CR LF pairs becomes a line.
     void AddText(const CKWStr& text);
     void Clear();
 
 protected:
-    KWListLine* MutableLine(int32_t n) override;
+    KWListLine* MutableLine(int64_t n) override;
     std::span<KWListLine> KeptLines() override { return std::span<KWListLine>(m_lines).subspan(m_first); }
 
 private:

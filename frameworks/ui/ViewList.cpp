@@ -7,6 +7,7 @@
 #include "services/ui/KeyedBitmap.h"
 #include "frameworks/ListViewControl.h"
 #include "frameworks/KWListWindowModel.h"
+#include "frameworks/KWScrollBarScale.h"
 #include "core/KWText.h"
 #include "services/KWDBAccess.h"
 #include "services/KWInstallFolder.h"
@@ -76,6 +77,8 @@ public:
             const QVariant id = QIdentityProxyModel::data(index, CKWListWindowModel::IconRole);
             return id.isValid() ? QVariant(ListIcon(id.toString())) : QVariant();
         }
+        if (role == Qt::ForegroundRole && QIdentityProxyModel::data(index, CKWListWindowModel::GreyedRole).toBool())
+            return QApplication::palette().brush(QPalette::Disabled, QPalette::Text);
         if (role == Qt::ForegroundRole || role == Qt::BackgroundRole) {
             const QVariant rgb = QIdentityProxyModel::data(
                 index, role == Qt::ForegroundRole ? CKWListWindowModel::TextColourRole : CKWListWindowModel::BackgroundColourRole);
@@ -97,29 +100,52 @@ public:
     }
 };
 
-// Cells whose text has ranges of text types are drawn with each range in its colour.
+// Cells whose text has ranges of text types are drawn with each range in its colour; changed and
+// marked ranges and the cell cursor are drawn over them. A greyed window keeps the backgrounds and
+// draws all text in the disabled colour.
 class TextRunsDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const QVariantList runs = index.data(CKWListWindowModel::TextRunsRole).toList();
-        if (runs.isEmpty()) {
+        const QVariantList marks = index.data(CKWListWindowModel::MarkRunsRole).toList();
+        if (runs.isEmpty() && marks.isEmpty()) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
         QStyleOptionViewItem cell = option;
         initStyleOption(&cell, index);
+        const bool greyed = index.data(CKWListWindowModel::GreyedRole).toBool();
         const QString text = cell.text;
         cell.text.clear();
         cell.widget->style()->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
         QList<QTextLayout::FormatRange> formats;
+        const auto add = [&](int start, int length, const QVariant& foreground, const QVariant& background) {
+            QTextLayout::FormatRange range;
+            range.start = start;
+            range.length = length;
+            if (foreground.isValid() && !greyed)
+                range.format.setForeground(QColor(QRgb(foreground.toUInt())));
+            if (background.isValid())
+                range.format.setBackground(QColor(QRgb(background.toUInt())));
+            formats.append(range);
+        };
         for (const QVariant& run : runs) {
             const QVariantList fields = run.toList();
-            QTextLayout::FormatRange range;
-            range.start = fields.value(0).toInt();
-            range.length = fields.value(1).toInt();
-            range.format.setForeground(QColor(QRgb(fields.value(2).toUInt())));
-            formats.append(range);
+            add(fields.value(0).toInt(), fields.value(1).toInt(), fields.value(2), {});
+        }
+        for (const QVariant& mark : marks) {
+            const QVariantList fields = mark.toList();
+            if (fields.value(2).toString() == QStringLiteral("Cursor")) {
+                QTextLayout::FormatRange range;
+                range.start = fields.value(0).toInt();
+                range.length = fields.value(1).toInt();
+                range.format.setBackground(cell.palette.brush(QPalette::Highlight));
+                range.format.setForeground(cell.palette.brush(QPalette::HighlightedText));
+                formats.append(range);
+                continue;
+            }
+            add(fields.value(0).toInt(), fields.value(1).toInt(), fields.value(3), fields.value(4));
         }
         QTextLayout layout(text, cell.font);
         layout.setFormats(formats);
@@ -178,10 +204,27 @@ CViewList::CViewList(CListViewControl& control, QWidget* parent)
                 UpdateToolButtons();
             });
     connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
-        if (value == m_control.Top())
+        const CKWScrollBarScale scale(m_control.LastTop());
+        if (value == scale.ValueOf(m_control.Top()))
             return;
-        m_control.ScrollTo(value, m_scrollBar->isSliderDown() ? 5 : 4);
+        m_control.ScrollTo(scale.TopOf(value), m_scrollBar->isSliderDown() ? 5 : 4);
         Reload();
+    });
+    // Past the bar's own range a line or a page is counted on the top, not taken from the bar.
+    connect(m_scrollBar, &QAbstractSlider::actionTriggered, this, [this](int action) {
+        const CKWScrollBarScale scale(m_control.LastTop());
+        int64_t lines = 0;
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd: lines = 1; break;
+        case QAbstractSlider::SliderSingleStepSub: lines = -1; break;
+        case QAbstractSlider::SliderPageStepAdd: lines = m_control.VisibleLines(); break;
+        case QAbstractSlider::SliderPageStepSub: lines = -m_control.VisibleLines(); break;
+        default: return;
+        }
+        if (!scale.Proportional())
+            return;
+        m_control.ScrollTo(std::clamp<int64_t>(m_control.Top() + lines, 0, m_control.LastTop()), 4);
+        Reload(); // the bar's value follows the top, so the bar adds no step of its own
     });
 
     auto* body = new QWidget;
@@ -263,9 +306,10 @@ void CViewList::Reload() {
     ApplyColumnWidths();
     const QSignalBlocker quiet(m_scrollBar);
     // The bar's last position shows the last page.
-    m_scrollBar->setRange(0, m_control.LastTop());
-    m_scrollBar->setPageStep(m_control.VisibleLines());
-    m_scrollBar->setValue(m_control.Top());
+    const CKWScrollBarScale scale(m_control.LastTop());
+    m_scrollBar->setRange(0, scale.Maximum());
+    m_scrollBar->setPageStep(scale.PageStep(m_control.VisibleLines()));
+    m_scrollBar->setValue(scale.ValueOf(m_control.Top()));
 }
 
 namespace {
@@ -327,16 +371,16 @@ void CViewList::MouseEvent(const QMouseEvent& mouse, bool doubleClick) {
         return;
     const int32_t column = m_model->DefinitionColumn(index.column());
     const int32_t position = TextPosition(index, mouse.position().toPoint());
-    const KWListLine* line = m_control.VisibleLine(index.row());
+    const int64_t row = m_control.Top() + index.row();
     if (doubleClick || mouse.modifiers().testFlag(Qt::ControlModifier)) {
-        if (line != nullptr)
-            m_control.ColumnLineEvent(column, position, line->index, !doubleClick);
+        if (m_control.Line(row) != nullptr)
+            m_control.ColumnLineEvent(column, position, row, !doubleClick);
         return;
     }
     const int32_t button = mouse.button() == Qt::RightButton ? 2 : mouse.button() == Qt::MiddleButton ? 3 : 1;
-    m_control.ColumnClicked(column, button, m_control.Top() + index.row(), position);
+    m_control.ColumnClicked(column, button, row, position);
     if (button == 1)
-        m_control.ColumnMouseUp(column, position);
+        m_control.ColumnMouseUp(column, position, row);
 }
 
 bool CViewList::eventFilter(QObject* watched, QEvent* event) {
@@ -481,12 +525,32 @@ void CViewList::AddToolButtons(QToolBar* toolBar) {
         }
     const auto& buttons = m_control.ToolButtons();
     for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (buttons[i].edit) {
+            AddToolBarField(toolBar, i);
+            continue;
+        }
         QAction* action = toolBar->addAction(ListIcon(ToQString(buttons[i].icon)), ToQString(buttons[i].caption), this, [this, i] {
             m_control.ToolButtonClicked(i);
             Reload();
         });
         m_toolButtons.emplace_back(action, [this, i] { return m_control.ToolButtonEnabled(i); });
     }
+}
+
+// A text field on the toolbar: Enter hands its text to the row's script.
+void CViewList::AddToolBarField(QToolBar* toolBar, std::size_t button) {
+    const KWListToolButton& row = m_control.ToolButtons()[button];
+    auto* field = new QLineEdit;
+    field->setObjectName(QStringLiteral("ToolBarField%1").arg(button));
+    field->setPlaceholderText(ToQString(row.caption));
+    if (row.width > 0)
+        field->setFixedWidth(field->fontMetrics().horizontalAdvance(QLatin1Char('0')) * row.width + 12);
+    connect(field, &QLineEdit::returnPressed, this, [this, field, button] {
+        m_control.ToolBarTextEntered(button, ToKWStr(field->text()));
+        Reload();
+    });
+    QAction* action = toolBar->addWidget(field);
+    m_toolButtons.emplace_back(action, [this, button] { return m_control.ToolButtonEnabled(button); });
 }
 
 // Copy and Cut put the selected lines on the clipboard, Paste hands the clipboard's text to the item.

@@ -8,6 +8,7 @@
 #include <QDockWidget>
 #include <QKeySequence>
 
+#include <cstddef>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -51,6 +52,7 @@ protected:
 private:
     void ShowMenu(const QPoint& position);
     void AddToolButtons(QToolBar* toolBar);
+    void AddToolBarField(QToolBar* toolBar, std::size_t button);
     void AddShortcuts();
     void RunMenuCommand(int32_t id);
     void FitVisibleLines();

@@ -10,11 +10,14 @@
 #include "TestWindowDefinition.h"
 #include "services/KWScriptEngine.h"
 
+#include <functional>
+#include <map>
+
 namespace {
 
 class DynamicList : public HostFixture {
 protected:
-    std::vector<const char16_t*> RecordedCommands() const override { return {u"KWAddCmdLog", u"KWTestSource", u"KWTestBroken", u"KWStatusBar"}; }
+    std::vector<const char16_t*> RecordedCommands() const override { return {u"KWAddCmdLog", u"KWTestSource", u"KWTestBroken", u"KWTestMarks", u"KWStatusBar"}; }
     void SetUp() override {
         HostFixture::SetUp();
         ASSERT_TRUE(CKWScriptEngine::Instance().Load());
@@ -34,11 +37,14 @@ protected:
             largestFetch = std::max(largestFetch, count);
             const int32_t info = control->LineInfoKey();
             int32_t delivered = 0;
+            if (duringFetch)
+                duringFetch();
             for (int64_t i = first; i <= last; ++i, ++delivered) {
                 const std::u16string number = Utf8ToUtf16(std::to_string(i));
+                const auto own = contents.find(i);
                 db.AddValue(info, u"Type", u"Data");
                 db.AddValue(info, u"status", u"");
-                db.AddValue(info, u"Content", (u"line " + number).c_str());
+                db.AddValue(info, u"Content", own != contents.end() ? own->second.c_str() : (u"line " + number).c_str());
                 db.AddValue(info, u"Index", number.c_str());
                 db.AddValue(info, u"SubIndex", (u"s" + number).c_str());
             }
@@ -74,6 +80,8 @@ protected:
     bool tellTotal = true;
     int64_t linesRead = 0;
     int64_t largestFetch = 0;
+    std::map<int64_t, std::u16string> contents; // lines whose content is not "line <n>"
+    std::function<void()> duringFetch;          // what happens while GetLine waits for the source
     std::unique_ptr<CDynamicListControl> control;
 };
 
@@ -209,6 +217,109 @@ TEST_F(DynamicList, WrongLineInfoIsNamedAndTakesWhatIsThere) {
     ASSERT_EQ(logged.size(), 2u);
     EXPECT_TRUE(logged[0].starts_with(u"DataWin GetLine: LineInfo holds fewer lines")) << Utf16ToUtf8(logged[0]);
     EXPECT_TRUE(logged[1].starts_with(u"DataWin GetLine: the Count of LineInfo is no number"));
+}
+
+// After a stop the page is fetched again comparing: DataComp sees each changed line's index, content
+// before and after, and its ranges reach the line; lines keep them while they scroll away and back, and
+// lose them once their content changes without a comparison.
+TEST_F(DynamicList, AComparingRefetchMarksWhatDataCompSays) {
+    db.SetValue(table, u"DataComp", u"$seen = $seen . $CompIndex . \":\" . $BackUpStr . \">\" . $Content . \";\"\nreturn \"5,1;x;7,2\"");
+    Make();
+    control->GoToFirstLine();
+    control->RefreshComparing(); // nothing changed: DataComp does not run
+    EXPECT_TRUE(control->Scope().GetVar(u"$seen").IsEmpty());
+    EXPECT_EQ(control->Line(4)->previous, CKWStr(u"line 4"));
+    contents[3] = u"line 3 new";
+    control->RunScript(CKWStr(u"$RefreshWin(\"compare\")"), u"test"); // as a window's TargetStop does
+    EXPECT_EQ(control->Scope().GetVar(u"$seen").Text(), u"3:line 3>line 3 new;");
+    const std::vector<KWTextRange> judged{{5, 1}, {7, 2}};
+    EXPECT_EQ(control->Line(3)->changed, judged);
+    EXPECT_EQ(control->Line(3)->previous, CKWStr(u"line 3"));
+    EXPECT_TRUE(control->Line(2)->changed.empty());
+    control->ScrollBy(40);
+    EXPECT_EQ(control->Line(3), nullptr);
+    control->ScrollBy(-40);
+    EXPECT_EQ(control->Line(3)->changed, judged); // kept over the scroll
+    control->Refresh();
+    EXPECT_EQ(control->Line(3)->changed, judged); // and over a refetch that does not compare
+    contents[3] = u"line 3 newer";
+    control->Refresh();
+    EXPECT_TRUE(control->Line(3)->changed.empty()); // changed since: the ranges no longer hold
+    control->RefreshComparing();
+    EXPECT_TRUE(control->Line(4)->changed.empty());
+}
+
+// Without DataComp, a true ChangeColor marks the characters that differ; a false one marks nothing.
+TEST_F(DynamicList, ChangeColorMarksTheCharactersThatDiffer) {
+    db.SetValue(table, u"ChangeColor", u"$colour == 1");
+    Make();
+    control->GoToFirstLine();
+    const struct {
+        const char16_t* colour;
+        const char16_t* content;
+        std::vector<KWTextRange> changed;
+    } cases[] = {
+        {u"1", u"lime 7x", {{2, 1}, {6, 1}}},
+        {u"1", u"lime", {}}, // shorter: what is left is the same
+        {u"1", u"LIME", {{0, 4}}},
+        {u"0", u"line 7!", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.content));
+        control->Scope().SetVar(u"$colour", c.colour);
+        contents[7] = c.content;
+        control->RefreshComparing();
+        EXPECT_EQ(control->Line(7)->changed, c.changed);
+    }
+}
+
+// Marks of a fetched line come from its LineInfo, badly written parts left out.
+TEST_F(DynamicList, MarksComeWithTheirLines) {
+    db.SetValue(table, u"GetLine", u"$Command(\"KWTestMarks\")");
+    recorder->OnRequest(u"KWTestMarks", [this](const char16_t*, CKWStr&) {
+        const int32_t info = control->LineInfoKey();
+        for (const char16_t* marks : {u"0,4;bad;6,1", u"", u"-1,2;3,0;2,99"}) {
+            db.AddValue(info, u"Content", u"line");
+            db.AddValue(info, u"Index", marks);
+            db.AddValue(info, u"Marks", marks);
+        }
+        db.AddValue(info, u"Content", u"no marks");
+        db.SetInt(info, u"Count", 4);
+        return 0;
+    });
+    Make();
+    control->GoToFirstLine();
+    EXPECT_EQ(control->Line(0)->marks, (std::vector<KWTextRange>{{0, 4}, {6, 1}}));
+    EXPECT_TRUE(control->Line(1)->marks.empty());
+    EXPECT_EQ(control->Line(2)->marks, (std::vector<KWTextRange>{{2, 99}}));
+    EXPECT_TRUE(control->Line(3)->marks.empty());
+}
+
+// While GetLine waits for its source the window is updating for anything else that runs: a refresh
+// asked then runs once the fetch has ended, not inside it; GetLine itself sees no update under way.
+TEST_F(DynamicList, ARefreshAskedDuringAFetchWaitsForIt) {
+    Make();
+    control->Scope().SetCallBack(
+        u"$TestUpdating", [](void* object, const KWScriptCall*, CKWStr* result) {
+            *result = CKWStr(static_cast<CDynamicListControl*>(object)->Updating() ? u"yes" : u"no");
+            return int32_t(1);
+        },
+        control.get());
+    control->GoToFirstLine();
+    EXPECT_FALSE(control->Updating());
+    std::vector<bool> seen;
+    duringFetch = [&] {
+        seen.push_back(control->Updating());
+        if (seen.size() == 1) // a timer's script, pumped while the source works
+            control->RunScript(CKWStr(u"$timer = $TestUpdating()\n$RefreshWin()"), u"test");
+    };
+    const int32_t before = control->Fetches();
+    control->Refresh();
+    EXPECT_EQ(control->Scope().GetVar(u"$timer").Text(), u"yes");
+    EXPECT_EQ(seen, (std::vector<bool>{false, false})); // the refresh, then the one asked during it
+    EXPECT_EQ(control->Fetches() - before, 2);
+    EXPECT_FALSE(control->Updating());
+    EXPECT_EQ(control->TextOf(0).Text(), u"line 0");
 }
 
 } // namespace

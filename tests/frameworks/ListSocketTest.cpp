@@ -6,6 +6,8 @@
 
 #include "TestWindowDefinition.h"
 #include "frameworks/ListSocket.h"
+#include "mainwnd/KWMenuModel.h"
+#include "services/KWInstallFolder.h"
 #include "services/KWScriptEngine.h"
 
 namespace {
@@ -100,6 +102,36 @@ TEST_F(ListSocket, StaticWindowsAreFilledAndCleared) {
     sock->Window(u"BWin")->Scope().SetVar(u"$Ready", u"yes");
     EXPECT_EQ(Run(u"KWShowListView BWin").code, 0);
     EXPECT_EQ(Run(u"KWShowListView NoSuchWin").code, -10);
+}
+
+// A memory window shown puts its own item into the installed main menu after "New Memory Window":
+// the item's node holds the whole command, and picking it shows that window.
+TEST_F(ListSocket, AMemoryWindowsMenuItemShowsIt) {
+    CKWMenuModel& menus = CKWMenuModel::Instance();
+    ASSERT_TRUE(menus.LoadMenuFile(InstallFolder() += u"conf/KWMenu.ini").IsEmpty());
+    menus.Number();
+    const KWTestWindowDefinition definition(u"MemWin2");
+    definition.Table(u"ListViewTable", {{u"Init", u"$inits = $inits + 1"}});
+    sock->CreateWindows();
+    std::vector<std::u16string> shown;
+    sock->SetShowView([&](CListViewControl& window, bool show) {
+        if (show)
+            shown.push_back(window.Name().Text());
+    });
+    ASSERT_TRUE(sock->Show(u"MemWin2"));
+    const int32_t node = menus.NodeNamed(CKWStr(u"MemWin2"));
+    ASSERT_NE(node, 0);
+    EXPECT_EQ(db.GetParentKeyId(node), db.GetParentKeyId(menus.NodeNamed(CKWStr(u"ViewWinMemCre"))));
+    EXPECT_EQ(db.GetStr(node, u"cmd").Text(), u"KWGui");
+    EXPECT_EQ(db.GetStr(node, u"param").Text(), u"/ShowView,MemWin2");
+    const CKWStr initsBefore = Var(u"MemWin2", u"$inits");
+    shown.clear();
+    menus.Pick(menus.IdOf(CKWStr(u"MemWin2")));
+    EXPECT_EQ(shown, std::vector<std::u16string>{u"MemWin2"});
+    EXPECT_NE(Var(u"MemWin2", u"$inits").Text(), initsBefore.Text()); // shown again: its Init ran
+    ASSERT_TRUE(sock->Show(u"MemWin2", false));
+    EXPECT_EQ(menus.NodeNamed(CKWStr(u"MemWin2")), 0);
+    menus.Clear();
 }
 
 } // namespace

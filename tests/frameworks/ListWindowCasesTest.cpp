@@ -65,10 +65,10 @@ TEST_F(ListWindowCases, EventsLeaveWhatTheirScriptsDo) {
     };
     const Case cases[] = {
         {"column click", [&] { window->ColumnClicked(0, 1, 1, 0); }, u"$clicked", u"1"},
-        {"double click", [&] { window->ColumnLineEvent(0, 0, CKWStr(u"0x20"), false); }, u"$dbl", u"0x20"},
+        {"double click", [&] { window->ColumnLineEvent(0, 0, 1, false); }, u"$dbl", u"0x20"},
         {"double click opens the child window", nullptr, u"$child", u"opened 0x20"},
-        {"Ctrl+click opens none", [&] { window->ColumnLineEvent(0, 0, CKWStr(u"0x30"), true); }, u"$child", u"opened 0x20"},
-        {"left button up", [&] { window->ColumnMouseUp(1, 4); }, u"$up", u"4"},
+        {"Ctrl+click opens none", [&] { window->ColumnLineEvent(0, 0, 0, true); }, u"$child", u"opened 0x20"},
+        {"left button up", [&] { window->ColumnMouseUp(1, 4, 0); }, u"$up", u"4"},
         {"check box", [&] { window->CheckLine(1, true); }, u"$checked", u"0x20:check:1"},
         {"check box off", [&] { window->CheckLine(1, false); }, u"$checked", u"0x20:uncheck:1"},
         {"Cut without a selection", [&] { EXPECT_FALSE(window->ItemEnabled(window->Menu().Items()[0])); }, u"$cut", u""},
@@ -113,7 +113,7 @@ TEST_F(ListWindowCases, EventsLeaveWhatTheirScriptsDo) {
 
 TEST_F(ListWindowCases, LineTypesIconsAndCheckBoxesReachTheView) {
     window->CheckLine(0, true);
-    window->ColumnLineEvent(0, 0, CKWStr(u"0x77"), false); // the user's last double click
+    window->ColumnLineEvent(0, 0, 0, false); // the user's last double click, on a line without an index
     CKWListWindowModel model(*window, window->Definition());
     ASSERT_EQ(model.rowCount(), 2);
     ASSERT_EQ(model.columnCount(), 2);
@@ -131,7 +131,7 @@ TEST_F(ListWindowCases, LineTypesIconsAndCheckBoxesReachTheView) {
     EXPECT_EQ(model.data(model.index(1, 0), CKWListWindowModel::TextColourRole).toUInt(), 0x00FF00u);
     EXPECT_EQ(model.data(model.index(1, 0), CKWListWindowModel::IconRole).toString(), QStringLiteral("bp"));
     EXPECT_FALSE(model.data(model.index(1, 1), CKWListWindowModel::IconRole).isValid());
-    EXPECT_EQ(Var(u"$index").Text(), u"0x77"); // the icon conditions saw each line's, and left the click's
+    EXPECT_EQ(Var(u"$index").Text(), u""); // the icon conditions saw each line's, and left the click's
     // Unchecking through the view reaches the controller's line and script.
     EXPECT_TRUE(model.setData(model.index(0, 0), Qt::Unchecked, Qt::CheckStateRole));
     EXPECT_FALSE(window->Line(0)->checked);

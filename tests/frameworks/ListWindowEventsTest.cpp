@@ -20,8 +20,8 @@ protected:
         definition.Table(u"ListViewTable", {{u"Caption", u"EvWin"}, {u"MenuID", u"M1"}, {u"Help", u"mem.htm"}, {u"ShowHint", u"true"},
                                  {u"OnChangeSelLine", u"$sel = $sel + 1"}});
         definition.Row(definition.Table(u"ColumnTable"), {{u"Click", u"$clicked = $row . \":\" . $BtnType . \":\" . $strPos"},
-                                        {u"DoubleClick", u"$dbl = $index"}, {u"CtrlClick", u"$ctrl = $index"},
-                                        {u"MouseMove", u"$Hint = \"over \" . $HitText"}, {u"MouseLeftUp", u"$up = $strPos"}});
+                                        {u"DoubleClick", u"$dbl = $index . \"@\" . $row . \":\" . $strPos"}, {u"CtrlClick", u"$ctrl = $index"},
+                                        {u"MouseMove", u"$Hint = \"over \" . $HitText"}, {u"MouseLeftUp", u"$up = $index . \"@\" . $row . \":\" . $strPos"}});
         definition.Row(definition.Table(u"FontColorTable"), {{u"SetTargetID", u"Address"}, {u"fontname", u"Mono"}, {u"fontsize", u"10"},
                                            {u"color", u"0xFF0000"}});
         const int32_t menu = definition.Table(u"ListGUIMenuTable");
@@ -42,15 +42,20 @@ protected:
     std::unique_ptr<CStaticListControl> control;
 };
 
+// Clicks name the line by its Index and its row; a row past the lines has an empty index.
 TEST_F(ListWindowEvents, ColumnAndMouseEventsSetTheirVariables) {
+    control->AddLine({CKWStr(u"first"), {}, {}, CKWStr(u"0x100")});
+    control->AddLine({CKWStr(u"second"), {}, {}, CKWStr(u"0x200")});
     control->ColumnClicked(0, 1, 5, 3);
     EXPECT_EQ(Var(u"$clicked").Text(), u"5:1:3");
-    control->ColumnLineEvent(0, 2, CKWStr(u"0x100"), false);
-    EXPECT_EQ(Var(u"$dbl").Text(), u"0x100");
-    control->ColumnLineEvent(0, 2, CKWStr(u"0x200"), true);
+    control->ColumnLineEvent(0, 2, 0, false);
+    EXPECT_EQ(Var(u"$dbl").Text(), u"0x100@0:2");
+    control->ColumnLineEvent(0, 2, 1, true);
     EXPECT_EQ(Var(u"$ctrl").Text(), u"0x200");
-    control->ColumnMouseUp(0, 4);
-    EXPECT_EQ(Var(u"$up").Text(), u"4");
+    control->ColumnMouseUp(0, 4, 1);
+    EXPECT_EQ(Var(u"$up").Text(), u"0x200@1:4");
+    control->ColumnMouseUp(0, 1, 7);
+    EXPECT_EQ(Var(u"$up").Text(), u"@7:1");
     EXPECT_EQ(control->MouseMoved(0, CKWStr(u"main")).Text(), u"over main");
     EXPECT_TRUE(control->MouseMoved(7, CKWStr(u"x")).IsEmpty()); // no such column: no script, no hint
     control->SelectionChanged();
@@ -73,7 +78,8 @@ TEST_F(ListWindowEvents, MenuItemsReadWriteAndRunTheirScripts) {
     EXPECT_EQ(Var(u"$Mode").Text(), u"ASCII");
 
     EXPECT_FALSE(control->ItemEnabled(items[1]));
-    control->ColumnLineEvent(0, 0, CKWStr(u"0x10"), false);
+    control->AddLine({CKWStr(u"line"), {}, {}, CKWStr(u"0x10")});
+    control->ColumnLineEvent(0, 0, 0, false);
     EXPECT_TRUE(control->ItemEnabled(items[1]));
     ASSERT_TRUE(control->MenuCommand(40257));
     EXPECT_EQ(Var(u"$clicks").Text(), u"1");

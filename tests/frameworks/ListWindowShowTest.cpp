@@ -106,9 +106,9 @@ TEST_F(ListWindowShow, MemoryWindowsAddAndRemoveTheirMenuEntry) {
     control->Shown(true);
     control->Shown(false);
     control->Shown(true);
-    EXPECT_EQ(Sent(u"KWMainMenu"), (std::vector<std::u16string>{u"/addlast,ViewWinMemCre,MemWin1,MemWin1,KWGui /showview,\"MemWin1\"",
+    EXPECT_EQ(Sent(u"KWMainMenu"), (std::vector<std::u16string>{u"/addlast,ViewWinMemCre,MemWin1,MemWin1,\"KWGui /ShowView,MemWin1\"",
                                                                  u"/delete,MemWin1",
-                                                                 u"/addlast,ViewWinMemCre,MemWin1,MemWin1,KWGui /showview,\"MemWin1\""}));
+                                                                 u"/addlast,ViewWinMemCre,MemWin1,MemWin1,\"KWGui /ShowView,MemWin1\""}));
     control.reset();
     Make(u"DisasmWin");
     control->Shown(false); // never shown: nothing to take back
