@@ -46,7 +46,7 @@ TEST_F(RegWin, ChangingALineAsksForItsValueAndTheFlagLineOpensTheFlagDialog) {
 
     // A double click names its line; OK writes the text as typed.
     answers->answers.push_back(Answer(Answer::How::Enter, {}, {u"0x55"}));
-    window->ColumnLineEvent(1, 0, CKWStr(u"r2"), false);
+    window->ColumnLineEvent(1, 0, 2, false); // the line of r2
     EXPECT_EQ(Writes(), std::vector<std::u16string>{u"r2,0x55"});
 }
 
