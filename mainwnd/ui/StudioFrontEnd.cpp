@@ -15,6 +15,7 @@
 #include "frameworks/ListViewControl.h"
 #include "cmdwin/CommandProcessor.h"
 #include "cmdwin/ui/CommandEdit.h"
+#include "debugwin/ui/MemDialogViews.h"
 #include "frameworks/StaticListControl.h"
 #include "frameworks/ui/DBTreeView.h"
 #include "frameworks/ui/ViewList.h"
@@ -67,6 +68,10 @@ void CStudioFrontEnd::CreateMainFrame(bool outOfSight) {
                 return ExecGuarded(new CShortcutDialog(frame), code).value_or(1);
             return ExecGuarded(new CFontDialog(frame), code).value_or(1);
         });
+    if (!m_console)
+        InstallMemDialogViews(m_frame.get(), [](QDialog* dialog) {
+            return ExecGuarded(dialog, [](QDialog&, int result) { return result; }).value_or(int(QDialog::Rejected));
+        });
     // A group opened before the frame shows (the default group) brings its layouts too; its place
     // waits for the frame to show.
     if (!m_console && !outOfSight) {
@@ -97,6 +102,7 @@ void CStudioFrontEnd::SaveMainFramePlacement() {
 void CStudioFrontEnd::DestroyMainFrame() {
     CKWMainTitle::Instance().SetDisplay(nullptr);
     SetKWCustomDialogOpener(nullptr);
+    RemoveMemDialogViews();
     CKWPerspectives::Instance().SetFrame(nullptr);
     CKWPerspectives::Instance().SetPlaceWindow(nullptr);
     m_layoutFrame.reset();
