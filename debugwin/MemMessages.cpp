@@ -21,7 +21,8 @@ void Show(const char16_t* captionName, const CKWStr& message, Kind kind) {
 }
 
 void ShowNamed(const char16_t* captionName, const char16_t* messageName, Kind kind) {
-    Show(captionName, CKWStrDic::Instance().Translate(messageName), kind);
+    const CKWStr message = CKWStrDic::Instance().Translate(messageName); // a copy: Show translates again
+    Show(captionName, message, kind);
 }
 
 } // namespace kwmemmsg

@@ -178,19 +178,23 @@ bool CMemScript::GetLine(const std::vector<CKWStr>&, CKWStr&) {
         fetch += u",";
         fetch += forward.View();
     }
+    SendFetch(fetch);
+    return true;
+}
+
+void CMemScript::SendFetch(CKWStr fetch) {
     if (m_ramMonitor) {
         SendAsHost(u"KWRAMMON", u"/CACHEON");
         SendAsHost(u"KWSETRAMMONWINMODE", m_mode.ModeText(m_marked).c_str());
         SendAsHost(u"KWRAMMON", u"/CACHEOFF");
         SendAsHost(u"KWGETRAMMONWIN_DB", fetch.c_str());
-        return true;
+        return;
     }
     CKWStr mode = m_mode.ModeText();
     mode += WindowOption().View();
     fetch += WindowOption().View();
     SendAsHost(u"KWSETMEMWINMODE", mode.c_str());
     SendAsHost(u"KWGETMEMWIN_DB", fetch.c_str());
-    return true;
 }
 
 uint32_t CMemScript::FirstRowAddress() const {
@@ -217,9 +221,9 @@ int64_t CMemScript::LineOf(uint32_t address) const {
 }
 
 int64_t CMemScript::LastTopLine(int64_t visible) const {
-    int64_t rows = int64_t(m_window.LineCount());
-    if (rows <= 0 && !m_ramMonitor)
-        rows = int64_t((kMemoryBytes + uint64_t(m_mode.RowBytes()) - 1) / uint64_t(m_mode.RowBytes()));
+    // The memory window's rows cover 4 GiB; the RAM monitor's its area, as many as the debugger says.
+    const int64_t rows = m_ramMonitor ? int64_t(m_window.LineCount())
+                                      : int64_t((kMemoryBytes + uint64_t(m_mode.RowBytes()) - 1) / uint64_t(m_mode.RowBytes()));
     return std::max<int64_t>(rows - visible, 0);
 }
 
@@ -455,7 +459,7 @@ bool CMemScript::ChangeColumn(const std::vector<CKWStr>&, CKWStr& result) {
     CKWStrDic& dictionary = CKWStrDic::Instance();
     const CKWStr caption = dictionary.Translate(u"MemWin_Dlg_ChangeColCaption");
     CKWStr label = dictionary.Translate(u"MemWin_Dlg_ChangeColLbl");
-    label += u"(1 ～ ";
+    label += u" (1 ～ ";
     label.AppendInt(m_mode.MaxColumns());
     label += u")";
     for (;;) {
@@ -616,19 +620,53 @@ bool CMemScript::Backward(const std::vector<CKWStr>&, CKWStr& result) {
     return true;
 }
 
+// The rows from the first selected row to the last, fetched anew a block at a time (the window keeps
+// only its page), joined by CR LF.
+CKWStr CMemScript::RowsText(uint32_t first, int64_t count) {
+    static constexpr int64_t kBlock = 4096; // the most rows one fetch gives
+    const CKWDBAccess& db = KWDatabase();
+    const int32_t info = m_window.LineInfoKey();
+    CKWStr text;
+    uint64_t address = first;
+    while (count > 0 && address <= UINT32_MAX) {
+        const int64_t wanted = std::min(count, kBlock);
+        db.EmptyKey(info);
+        CKWStr fetch = kwmemtext::Address(address);
+        fetch += u",";
+        fetch.AppendInt(int32_t(wanted));
+        SendFetch(fetch);
+        int64_t delivered = 0;
+        for (int32_t i = 0, values = db.GetValueCount(info); i < values; ++i) {
+            if (!EqualsNoCase(db.GetValueNameByIndex(info, i).c_str(), u"Content"))
+                continue;
+            if (!text.IsEmpty())
+                text += u"\r\n";
+            text += db.GetStrByIndex(info, i).View();
+            ++delivered;
+        }
+        if (delivered == 0)
+            break; // nothing more to read
+        count -= delivered;
+        address += uint64_t(delivered) * uint64_t(m_mode.RowBytes());
+    }
+    db.EmptyKey(info);
+    return text;
+}
+
 bool CMemScript::Copy(const std::vector<CKWStr>&, CKWStr& result) {
     result = u"false";
     const auto& clipboard = MemDialogRunners().clipboard;
-    if (!clipboard || !m_window.HasSelection())
+    const auto rows = clipboard && m_window.HasSelection() ? RowsOf(m_window.CopySelected()) : std::nullopt;
+    if (!rows)
         return true;
-    const CKWStr text = m_window.CopySelected();
-    const auto rows = RowsOf(text);
-    const int64_t count = rows ? int64_t(rows->second - rows->first) / m_mode.RowBytes() + 1 : 0;
+    const int64_t count = int64_t(rows->second - rows->first) / m_mode.RowBytes() + 1;
     if (count > kMaxCopyRows) {
         kwmemmsg::ShowNamed(u"copy", u"MemWin_Copy_Too_Many", kwmemmsg::Kind::Warning);
         return true;
     }
-    WithProgress(u"copy", [&] { clipboard(text); });
+    WithProgress(u"copy", [&] { clipboard(RowsText(rows->first, count)); });
+    m_window.Refresh(); // the page is read again: the copy used the window's line key
+    m_window.Redraw();
     result = u"true";
     return true;
 }

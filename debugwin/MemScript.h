@@ -12,6 +12,7 @@
 #include "core/KWStr.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -106,6 +107,9 @@ private:
     int64_t LastTopLine(int64_t visible) const;
     // Shows the row holding address at the top.
     void ShowAt(uint32_t address);
+    // Sends the mode and then the fetch of rows (arguments "<line>,<count>[,/prev]").
+    void SendFetch(CKWStr fetch);
+    CKWStr RowsText(uint32_t first, int64_t count);
     // The page again (comparing: changed cells are marked).
     void Refetch(bool comparing);
     // Draws the cell cursor over the cell at CursorAddress().
