@@ -24,7 +24,7 @@ constexpr KWMemUnitInfo kUnits[] = {
 constexpr const char16_t* kUnitNames[] = {u"Half_byte",  u"1_byte_display", u"2_byte_display", u"4_byte_display",
                                           u"Short_Float", u"Long_float",     u"ASCII"};
 constexpr const char16_t* kRadixNames[] = {u"Hexadecimal", u"Signed_decimal", u"Unsigned_decimal", u"Octal", u"Binary"};
-constexpr const char16_t* kRadixOptions[] = {u",/H", u",/D", u",/U", u",/O", u",/B"};
+constexpr const char16_t* kRadixOptions[] = {u"/H", u"/D", u"/U", u"/O", u"/B"};
 
 template <std::size_t N>
 int32_t IndexOfName(const char16_t* const (&names)[N], std::u16string_view name, int32_t fallback) {
@@ -103,13 +103,16 @@ int32_t CMemDisplayMode::CellWidth() const {
 
 CKWStr CMemDisplayMode::ModeText(bool marked) const {
     CKWStr text(Info().dump);
-    text += kRadixOptions[std::size_t(ShownRadix())];
+    text += u",";
+    text += RadixOption().View();
     text += u",/C";
     text += kwmemtext::Hex(uint32_t(Columns()));
     if (marked)
         text += u",/M";
     return text;
 }
+
+CKWStr CMemDisplayMode::RadixOption() const { return CKWStr(kRadixOptions[std::size_t(ShownRadix())]); }
 
 CKWStr CMemDisplayMode::ReadSize() const {
     if (m_shape == KWMemUnit::ShortFloat)

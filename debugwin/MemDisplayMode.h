@@ -64,6 +64,8 @@ public:
     // Characters of one cell in the rows.
     int32_t CellWidth() const;
 
+    // "/H", "/D", "/U", "/O" or "/B": the shown radix as the debugger's commands take it.
+    CKWStr RadixOption() const;
     // "DB,/H,/C10": the dump command, the radix option, the columns in hexadecimal; ",/M" when marked.
     CKWStr ModeText(bool marked = false) const;
     // The size argument of KWMemRead: the bytes of a cell, "/FLOAT" or "/DOUBLE".

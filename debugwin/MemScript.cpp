@@ -200,6 +200,8 @@ void CMemScript::SendFetch(CKWStr fetch) {
 uint32_t CMemScript::FirstRowAddress() const {
     if (!m_ramMonitor)
         return 0;
+    if (m_relayout)
+        return m_base; // the lines on screen have the old row size
     // The RAM monitor's rows cover its area: line 0 is the area's first row.
     const KWListLine* top = m_window.VisibleLine(0);
     const std::optional<uint32_t> address = top != nullptr ? kwmemtext::ParseAddress(top->index.View()) : std::nullopt;
@@ -254,6 +256,8 @@ bool CMemScript::Scroll(const std::vector<CKWStr>&, CKWStr&) {
 }
 
 void CMemScript::Refetch(bool comparing) {
+    if (!m_window.IsShown())
+        return; // a hidden window reads nothing; it reads its page when shown
     if (comparing)
         m_window.RefreshComparing();
     else
@@ -433,21 +437,28 @@ bool CMemScript::DoubleClick(const std::vector<CKWStr>& arguments, CKWStr& resul
 
 // --- The display ---
 
+void CMemScript::Relayout(const std::function<void()>& change) {
+    const uint32_t top = TopAddress();
+    m_base = FirstRowAddress();
+    m_relayout = true;
+    change();
+    ShowAt(top);
+    m_relayout = false;
+}
+
 bool CMemScript::ChangeDispMode(const std::vector<CKWStr>& arguments, CKWStr&) {
     const CKWStr item = arguments.empty() ? CKWStr() : arguments[0];
-    const uint32_t top = TopAddress();
-    if (const std::optional<int64_t> number = kwmemtext::ParseTyped(item.View(), 10))
-        m_mode.SetUnit(int32_t(*number)); // unit 7 is reachable only by its number
-    else
-        m_mode.SetUnitByName(item.View());
-    ShowAt(top);
+    Relayout([&] {
+        if (const std::optional<int64_t> number = kwmemtext::ParseTyped(item.View(), 10))
+            m_mode.SetUnit(int32_t(*number)); // unit 7 is reachable only by its number
+        else
+            m_mode.SetUnitByName(item.View());
+    });
     return true;
 }
 
 bool CMemScript::ChangeCardinal(const std::vector<CKWStr>& arguments, CKWStr&) {
-    const uint32_t top = TopAddress();
-    m_mode.SetRadixByName(arguments.empty() ? u"" : arguments[0].View());
-    ShowAt(top);
+    Relayout([&] { m_mode.SetRadixByName(arguments.empty() ? u"" : arguments[0].View()); });
     return true;
 }
 
@@ -467,9 +478,8 @@ bool CMemScript::ChangeColumn(const std::vector<CKWStr>&, CKWStr& result) {
         if (!typed)
             return true;
         const int32_t columns = ParseWholeNumber(CKWStr(TrimBlanks(typed->View())).c_str(), 10, 0);
-        const uint32_t top = TopAddress();
-        if (m_mode.SetColumns(columns)) {
-            ShowAt(top);
+        if (columns >= 1 && columns <= m_mode.MaxColumns()) {
+            Relayout([&] { m_mode.SetColumns(columns); });
             result = u"true";
             return true;
         }
@@ -560,7 +570,8 @@ bool CMemScript::SaveToFile(const std::vector<CKWStr>&, CKWStr& result) {
     const auto [start, end] = RangeFor(u"save");
     CKWStr arguments(LowerHex(start) + u"," + LowerHex(end) + u",");
     arguments += m_mode.Info().dump;
-    arguments += m_mode.ModeText().View().substr(std::u16string_view(m_mode.Info().dump).size(), 3); // ",/H"
+    arguments += u",";
+    arguments += m_mode.RadixOption().View();
     result = ShowDebuggerDialog(u"KWMemoryCtrl_ShowW", arguments);
     return true;
 }
@@ -574,19 +585,23 @@ bool CMemScript::LoadFromFile(const std::vector<CKWStr>&, CKWStr& result) {
 
 // --- Searching and copying ---
 
-void CMemScript::WithProgress(const char16_t* titleName, const std::function<void()>& work) {
+bool CMemScript::WithProgress(const char16_t* titleName, const std::function<void()>& work) {
     CMemProgress progress(titleName);
     if (const auto& run = MemDialogRunners().progress)
         run(progress, work);
     else
         work();
+    return !progress.Cancelled();
 }
 
 void CMemScript::SearchFrom(uint32_t position, bool backward) {
     std::optional<uint32_t> hit;
-    WithProgress(u"Searching", [&] { hit = m_search.Run(position, backward); });
-    if (!hit)
+    const bool finished = WithProgress(u"Searching", [&] { hit = m_search.Run(position, backward); });
+    if (!hit) {
+        if (finished)
+            m_search.ShowFailure(); // the user who cancelled knows
         return;
+    }
     m_cursor = hit;
     ShowAt(*hit);
 }

@@ -107,6 +107,8 @@ private:
     int64_t LastTopLine(int64_t visible) const;
     // Shows the row holding address at the top.
     void ShowAt(uint32_t address);
+    // Changes the display and shows the same top address in its new rows.
+    void Relayout(const std::function<void()>& change);
     // Sends the mode and then the fetch of rows (arguments "<line>,<count>[,/prev]").
     void SendFetch(CKWStr fetch);
     CKWStr RowsText(uint32_t first, int64_t count);
@@ -118,8 +120,9 @@ private:
     void SetRunning(bool running);
     // The range of the selected rows, else the one last used for the operation, else the rows on screen.
     std::pair<uint32_t, uint32_t> RangeFor(const char16_t* operation);
-    // Runs work under the progress dialog titled titleName (without a runner, work runs alone).
-    void WithProgress(const char16_t* titleName, const std::function<void()>& work);
+    // Runs work under the progress dialog titled titleName (without a runner, work runs alone); false
+    // when the user cancelled it.
+    bool WithProgress(const char16_t* titleName, const std::function<void()>& work);
     void SearchFrom(uint32_t position, bool backward);
     bool SetIntervalTimer();
 
@@ -132,6 +135,8 @@ private:
     CKWStr m_access;       // the RAM monitor's access colouring: "read", "write", "read_write" or empty
     int32_t m_interval = 3;
     std::optional<uint32_t> m_cursor;
+    uint32_t m_base = 0;     // the RAM monitor's first row while the display changes
+    bool m_relayout = false;
     CMemSearchWin m_search;
     std::map<std::u16string, std::pair<uint32_t, uint32_t>> m_lastRanges; // by operation
 };

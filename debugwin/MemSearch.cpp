@@ -95,10 +95,12 @@ std::optional<uint32_t> CMemSearchWin::Run(uint32_t position, bool backward) {
     const int32_t code = SendAsHost(u"KWSEARCHMEMORY", Arguments(position, backward).c_str(), &answer);
     const std::optional<uint32_t> hit = code >= 0 ? kwmemtext::ParseAddress(answer.View()) : std::nullopt;
     if (!hit) {
-        kwmemmsg::Show(u"ERR_SEARCHSTRING",
-                       answer.IsEmpty() ? CKWStrDic::Instance().Translate(u"ERR_SEARCHSTRING") : answer, kwmemmsg::Kind::Error);
+        m_failure = answer.IsEmpty() ? CKWStrDic::Instance().Translate(u"ERR_SEARCHSTRING") : answer;
         return std::nullopt;
     }
+    m_failure.Clear();
     m_lastHit = hit;
     return hit;
 }
+
+void CMemSearchWin::ShowFailure() const { kwmemmsg::Show(u"ERR_SEARCHSTRING", m_failure, kwmemmsg::Kind::Error); }

@@ -46,9 +46,12 @@ public:
     // search would leave memory.
     std::optional<uint32_t> NextPosition(bool backward) const;
 
-    // Sends the search from position; the hit, remembered for search next. A failure shows the
-    // debugger's text in a box captioned "ERR_SEARCHSTRING".
+    // Sends the search from position; the hit, remembered for search next; none, with the debugger's
+    // text in Failure(), when nothing was found or the search was cancelled.
     std::optional<uint32_t> Run(uint32_t position, bool backward);
+    const CKWStr& Failure() const { return m_failure; }
+    // What the window shows when a search failed: the text in a box captioned "ERR_SEARCHSTRING".
+    void ShowFailure() const;
 
 private:
     KWMemSearchRequest m_request;
@@ -57,5 +60,6 @@ private:
     std::optional<uint32_t> m_start, m_end;
     std::optional<uint32_t> m_lastHit;
     std::vector<CKWStr> m_history;
+    CKWStr m_failure;
     bool m_accepted = false;
 };

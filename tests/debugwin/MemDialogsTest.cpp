@@ -128,6 +128,15 @@ TEST_F(MemDialogs, SearchReadsTheDisplayRadixMasksAllBitsAndGoesOnOneByte) {
     EXPECT_EQ(Script(u"Forward)"), u"true");
     EXPECT_EQ(BoxCaptions(), std::vector<std::u16string>{u"The data was not found."}); // "ERR_SEARCHSTRING"
     EXPECT_EQ(prompt->boxes[0].message.Text(), u"Not found.");
+
+    // Cancelled: the debugger is told, and the search that stops says nothing more.
+    MemDialogRunners().progress = [](CMemProgress& progress, const std::function<void()>& work) {
+        progress.Cancel();
+        work();
+    };
+    EXPECT_EQ(Script(u"Backward)"), u"true");
+    EXPECT_EQ(LastSent(u"KWGETBIOSPROGRESS"), u"/CANCEL");
+    EXPECT_EQ(prompt->boxes.size(), 1u);
 }
 
 TEST_F(MemDialogs, SearchRefusesNoDataAndAWrongRange) {

@@ -19,6 +19,7 @@
 #include "core/KWTokenList.h"
 
 #include <map>
+#include <set>
 
 class MemWindowFixture : public ProjectFixture {
 protected:
@@ -95,6 +96,8 @@ protected:
                 window = token.substr(5);
             else if (token.starts_with(u"/C"))
                 shape.columns = int(kwmemtext::ParseTyped(token.substr(2), 16).value_or(1));
+            else if (token == u"/M")
+                shape.marked = true;
             else if (token == u"DW")
                 shape.bytes = 2, shape.width = 4;
             else if (token == u"DD")
@@ -136,6 +139,17 @@ protected:
                 }
             }
             content += u"  " + text;
+            if (shape.marked) {
+                // The cells marked as changed: "start,length" each, in the text type "Marked".
+                std::u16string marks;
+                for (int cell = 0; cell < shape.columns; ++cell)
+                    if (marked.count(start + uint64_t(cell * shape.bytes)) != 0) {
+                        if (!marks.empty())
+                            marks += u";";
+                        marks += Decimal(uint64_t(9 + cell * (shape.width + 1))) + u"," + Decimal(uint64_t(shape.width));
+                    }
+                db.AddValue(info, u"Marks", marks.c_str());
+            }
             db.AddValue(info, u"Type", u"Mem");
             db.AddValue(info, u"status", u"");
             db.AddValue(info, u"Index", kwmemtext::Hex(start, 8).c_str());
@@ -159,9 +173,11 @@ protected:
         int bytes = 1;
         int width = 2;
         int columns = 16;
+        bool marked = false;
     };
     std::map<std::u16string, Shape> modes;
     std::map<uint64_t, uint8_t> memory;
+    std::set<uint64_t> marked; // cells the RAM monitor marks as changed
     std::shared_ptr<CScriptedPrompt::Script> prompt;
     std::unique_ptr<CListSocket> lists;
 };
