@@ -174,6 +174,32 @@ TEST_F(MemWindow, RangeOperationsSendTheDebuggersDialogs) {
     EXPECT_EQ(LastSent(u"KWMemoryCtrl_ShowR"), u"00000000");
 }
 
+// Every script of both definitions compiles, and every menu item and toolbar button runs.
+TEST_F(MemWindow, EveryScriptOfTheDefinitionsRuns) {
+    for (const char16_t* name : {u"MemWin", u"RammonWin"}) {
+        ASSERT_TRUE(lists->Show(name));
+        CDynamicListControl& window = Window(name);
+        for (const KWListMenuItem& item : window.Menu().Items()) {
+            window.ItemShows(item);
+            window.ItemEnabled(item);
+            window.ItemChecked(item);
+            if (item.id != 0)
+                window.MenuCommand(item.id);
+        }
+        for (std::size_t button = 0; button < window.ToolButtons().size(); ++button) {
+            window.ToolButtonEnabled(button);
+            window.ToolButtonClicked(button);
+        }
+        window.ColumnMouseUp(0, 12);
+        window.ColumnLineEvent(0, 12, CKWStr(u"00000000"), false);
+        window.ScrollBy(5);
+        for (const char16_t* notification : {u"KWNotifyTargetRun", u"KWNotifyTargetStop", u"KWNotifyTargetReset",
+                                             u"KWNotifyLoadObject", u"KWNotifyChangeMem"})
+            Run(notification);
+        EXPECT_TRUE(Sent(u"KWAddCmdLog").empty()) << CKWStr(Sent(u"KWAddCmdLog").front()).ToUtf8();
+    }
+}
+
 // Without dialogs (the console) the dialog messages change nothing and answer false.
 TEST_F(MemWindow, WithoutDialogsNothingIsShown) {
     ASSERT_TRUE(lists->Show(u"MemWin"));
