@@ -3,6 +3,11 @@
 // greying while the target runs and memory cannot be read.
 #include "MemWindowFixture.h"
 
+#include "support/ManualEventLoop.h"
+
+#include "host/TimerCallbacks.h"
+#include "services/KWEventLoop.h"
+
 namespace {
 
 using MemWindow = MemWindowFixture;
@@ -207,6 +212,50 @@ TEST_F(MemWindow, WithoutDialogsNothingIsShown) {
         EXPECT_EQ(Script(message), u"false");
     EXPECT_TRUE(prompt->boxes.empty());
     EXPECT_TRUE(Sent(u"KWMemRead").empty());
+}
+
+// The RAM monitor reads its area on its timer while the target runs, every Interval x 100 ms.
+class RamMonitorTimer : public MemWindowFixture {
+protected:
+    void SetUp() override {
+        clock = InstallManualEventLoop();
+        MemWindowFixture::SetUp();
+        RegisterTimerCallbacks();
+    }
+    void TearDown() override {
+        MemWindowFixture::TearDown();
+        SetKWEventLoop(nullptr);
+    }
+    std::size_t Fetches() const { return Sent(u"KWGETRAMMONWIN_DB").size(); }
+    CManualEventLoop* clock = nullptr;
+};
+
+TEST_F(RamMonitorTimer, ReadsWhileTheTargetRunsAndStopsWithIt) {
+    db.SetValue(db.GetKeyId(u"\\DB_Proj\\Demo\\Target", true), u"TargetType", u"Sim");
+    ASSERT_TRUE(lists->Show(u"RammonWin"));
+    const CListViewControl& window = Window(u"RammonWin");
+    EXPECT_FALSE(window.Timers().Running(1));
+    Run(u"KWNotifyTargetRun");
+    EXPECT_TRUE(window.Timers().Running(1));
+    std::size_t before = Fetches();
+    clock->Advance(300); // Interval 3 when none is set
+    EXPECT_EQ(Fetches(), before + 1);
+    MemDialogRunners().interval = [](int32_t) { return std::optional<int32_t>(5); };
+    ASSERT_EQ(Script(u"SetInterval)", {}, u"RammonWin"), u"true");
+    before = Fetches();
+    clock->Advance(300);
+    EXPECT_EQ(Fetches(), before);
+    clock->Advance(200);
+    EXPECT_EQ(Fetches(), before + 1);
+
+    Run(u"KWNotifyTargetStop");
+    EXPECT_FALSE(window.Timers().Running(1));
+    before = Fetches();
+    clock->Advance(1000);
+    EXPECT_EQ(Fetches(), before);
+    Run(u"KWNotifyTargetRun");
+    Run(u"KWNotifyChangeMode design");
+    EXPECT_FALSE(window.Timers().Running(1));
 }
 
 } // namespace
