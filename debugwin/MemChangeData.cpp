@@ -11,13 +11,7 @@ CMemChangeData::CMemChangeData(const CMemDisplayMode& mode, uint32_t address, st
         m_mode.SetRadix(int32_t(KWMemRadix::Hex));
 }
 
-CKWStr CMemChangeData::AddressText() const {
-    std::u16string text = kwmemtext::Hex(m_address, 8);
-    for (char16_t& c : text)
-        if (c >= u'A' && c <= u'F')
-            c = char16_t(c - u'A' + u'a');
-    return CKWStr(text);
-}
+CKWStr CMemChangeData::AddressText() const { return kwmemtext::LowerAddress(m_address); }
 
 void CMemChangeData::SetRadix(KWMemRadix radix) {
     if (!RadixChoice() || radix == KWMemRadix::Binary)

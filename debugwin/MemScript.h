@@ -96,6 +96,7 @@ private:
     bool MenuEnable(const std::vector<CKWStr>&, CKWStr&);
     bool Nothing(const std::vector<CKWStr>&, CKWStr&);
 
+    static const char16_t* Truth(bool value) { return value ? u"true" : u"false"; }
     // ",/Win=<window>" for a memory window other than MemWin; empty otherwise.
     CKWStr WindowOption() const;
     CKWStr Var(const char16_t* name) const;

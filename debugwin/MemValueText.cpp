@@ -18,6 +18,14 @@ std::u16string Hex(uint64_t value, int digits) {
 
 CKWStr Address(uint64_t address) { return CKWStr(Hex(address, 8)); }
 
+CKWStr LowerAddress(uint32_t address) {
+    std::u16string text = Hex(address, 8);
+    for (char16_t& c : text)
+        if (c >= u'A' && c <= u'F')
+            c = char16_t(c - u'A' + u'a');
+    return CKWStr(text);
+}
+
 std::optional<uint32_t> ParseAddress(std::u16string_view text) {
     const std::optional<int64_t> value = ParseTyped(text, 16);
     if (!value || *value < 0 || *value > int64_t(UINT32_MAX))

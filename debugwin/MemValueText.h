@@ -17,6 +17,8 @@ namespace kwmemtext {
 std::u16string Hex(uint64_t value, int digits = 1);
 // "%08X": how the rows write an address.
 CKWStr Address(uint64_t address);
+// "%08x": how the debugger's dialogs and KWMemRead take an address.
+CKWStr LowerAddress(uint32_t address);
 // An address as a row's Index or a dialog gives it: hexadecimal, "0x" optional; none when it is not
 // one or lies past 32 bits.
 std::optional<uint32_t> ParseAddress(std::u16string_view text);
