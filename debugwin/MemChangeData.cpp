@@ -62,6 +62,10 @@ bool CMemChangeData::MoveTo(int64_t address) {
     return true;
 }
 
-void CMemChangeData::ShowWriteFailure() const { kwmemmsg::Show(u"Exchange_Data", m_failure, kwmemmsg::Kind::Error); }
+void CMemChangeData::ShowWriteFailure() const {
+    kwmemmsg::Show(u"Exchange_Data", m_failure, kwmemmsg::Kind::Error);
+}
 
-void CMemChangeData::ShowReadFailure() const { kwmemmsg::Show(u"Data_change", m_failure, kwmemmsg::Kind::Error); }
+void CMemChangeData::ShowReadFailure() const {
+    kwmemmsg::Show(u"Data_change", m_failure, kwmemmsg::Kind::Error);
+}

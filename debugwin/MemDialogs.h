@@ -19,7 +19,8 @@ struct KWMemDialogRunners {
     // model.Back; it returns when the user closes it.
     std::function<void(CMemChangeData& model)> changeData;
     // The column dialog: the text typed, or nothing when cancelled.
-    std::function<std::optional<CKWStr>(const CKWStr& caption, const CKWStr& label, int32_t proposed)> columns;
+    std::function<std::optional<CKWStr>(const CKWStr& caption, const CKWStr& label, int32_t proposed)>
+        columns;
     // The search dialog, modal: it hands each search the user asks for to search.Accept (which says
     // what is wrong) and answers true once one was accepted, false when cancelled.
     std::function<bool(CMemSearchWin& search, const CMemDisplayMode& mode)> search;

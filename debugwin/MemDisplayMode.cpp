@@ -17,13 +17,14 @@ constexpr KWMemUnitInfo kUnits[] = {
     {u"DD", u"ED", 4, 15, 4, {9, 11, 11, 75}}, // four bytes
     {u"DS", u"ES", 4, 1, 1, {39, 39, 39, 39}}, // short float
     {u"DL", u"EL", 8, 1, 1, {51, 51, 51, 51}}, // long float
-    {u"DA", u"EA", 1, 127, 64, {32, 32, 32, 32}},
-    {u"DI", u"E", 1, 1, 1, {21, 21, 21, 21}},
+    {u"DA", u"EA", 1, 127, 64, {32, 32, 32, 32}}, {u"DI", u"E", 1, 1, 1, {21, 21, 21, 21}},
 };
 
-constexpr const char16_t* kUnitNames[] = {u"Half_byte",  u"1_byte_display", u"2_byte_display", u"4_byte_display",
-                                          u"Short_Float", u"Long_float",     u"ASCII"};
-constexpr const char16_t* kRadixNames[] = {u"Hexadecimal", u"Signed_decimal", u"Unsigned_decimal", u"Octal", u"Binary"};
+constexpr const char16_t* kUnitNames[] = {u"Half_byte",      u"1_byte_display", u"2_byte_display",
+                                          u"4_byte_display", u"Short_Float",    u"Long_float",
+                                          u"ASCII"};
+constexpr const char16_t* kRadixNames[] = {u"Hexadecimal", u"Signed_decimal", u"Unsigned_decimal", u"Octal",
+                                           u"Binary"};
 constexpr const char16_t* kRadixOptions[] = {u"/H", u"/D", u"/U", u"/O", u"/B"};
 
 template <std::size_t N>
@@ -59,7 +60,9 @@ void CMemDisplayMode::SetRadix(int32_t radix) {
     m_radix = radix >= 0 && radix < int32_t(std::size(kRadixNames)) ? KWMemRadix(radix) : KWMemRadix::Hex;
 }
 
-void CMemDisplayMode::SetRadixByName(std::u16string_view name) { SetRadix(IndexOfName(kRadixNames, name, 0)); }
+void CMemDisplayMode::SetRadixByName(std::u16string_view name) {
+    SetRadix(IndexOfName(kRadixNames, name, 0));
+}
 
 const KWMemUnitInfo& CMemDisplayMode::Info() const { return kUnits[std::size_t(m_shape)]; }
 
@@ -124,7 +127,9 @@ CKWStr CMemDisplayMode::ReadSize() const {
 
 // Row text: 8 address characters, then per cell a blank and the cell; then two blanks and the text
 // column, one character a byte. ASCII rows: the address, a blank, one character a byte.
-int32_t CMemDisplayMode::CellStart(int32_t cell) const { return 9 + cell * (CellWidth() + (m_shape == KWMemUnit::Ascii ? 0 : 1)); }
+int32_t CMemDisplayMode::CellStart(int32_t cell) const {
+    return 9 + cell * (CellWidth() + (m_shape == KWMemUnit::Ascii ? 0 : 1));
+}
 
 std::optional<int32_t> CMemDisplayMode::CellAt(int32_t position) const {
     const int32_t columns = Columns();
@@ -149,7 +154,8 @@ bool CMemDisplayMode::BinaryEnabled() const {
 }
 
 bool CMemDisplayMode::ColumnChangeEnabled() const {
-    const bool unitHasColumns = m_unit == KWMemUnit::HalfByte || m_shape == KWMemUnit::Byte || m_shape == KWMemUnit::Word ||
-                                m_shape == KWMemUnit::Dword || m_shape == KWMemUnit::Ascii;
+    const bool unitHasColumns = m_unit == KWMemUnit::HalfByte || m_shape == KWMemUnit::Byte ||
+                                m_shape == KWMemUnit::Word || m_shape == KWMemUnit::Dword ||
+                                m_shape == KWMemUnit::Ascii;
     return unitHasColumns && !IsBinary();
 }

@@ -78,10 +78,10 @@ public:
     int32_t CellStart(int32_t cell) const;
 
     // The answers the pop-up menu asks for.
-    bool RadixEnabled() const { return HasRadix(); }                      // "Cardinal"
-    bool BinaryEnabled() const;                                           // "Binary"
-    bool DataChangeEnabled() const { return !IsBinary(); }               // "DMWhenBinary"
-    bool ColumnChangeEnabled() const;                                     // "ChangeCol"
+    bool RadixEnabled() const { return HasRadix(); }       // "Cardinal"
+    bool BinaryEnabled() const;                            // "Binary"
+    bool DataChangeEnabled() const { return !IsBinary(); } // "DMWhenBinary"
+    bool ColumnChangeEnabled() const;                      // "ChangeCol"
 
 private:
     KWMemUnit m_unit = KWMemUnit::Byte;

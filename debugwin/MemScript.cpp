@@ -22,7 +22,8 @@ constexpr uint64_t kMemoryBytes = uint64_t(1) << 32;
 // The RAM monitor's refresh interval in tenths of a second: "Interval" of \DB_ProjGrpSet\RamWin\Menu.
 int32_t StoredInterval() {
     const CKWDBAccess& db = KWDatabase();
-    const int32_t tenths = ParseWholeNumber(db.GetStr(db.GetKeyId(u"\\DB_ProjGrpSet\\RamWin\\Menu"), u"Interval").c_str(), 10, 3);
+    const int32_t tenths = ParseWholeNumber(
+        db.GetStr(db.GetKeyId(u"\\DB_ProjGrpSet\\RamWin\\Menu"), u"Interval").c_str(), 10, 3);
     return std::clamp(tenths, 1, 20);
 }
 
@@ -34,7 +35,8 @@ bool ReadsWhileRunning() {
     const int32_t target = project != 0 ? db.GetKeyIdByName(project, u"Target") : 0;
     if (target != 0 && EqualsNoCase(db.GetStr(target, u"TargetType").c_str(), u"Sim"))
         return true;
-    return EqualsNoCase(db.GetStr(db.GetKeyId(u"\\DB_Customize\\Debug\\General"), u"OtfMode").c_str(), u"true");
+    return EqualsNoCase(db.GetStr(db.GetKeyId(u"\\DB_Customize\\Debug\\General"), u"OtfMode").c_str(),
+                        u"true");
 }
 
 int64_t Number(const CKWStr& text, int64_t fallback) {
@@ -45,12 +47,14 @@ int64_t Number(const CKWStr& text, int64_t fallback) {
 } // namespace
 
 CMemScript::CMemScript(CListViewControl& window)
-    : m_window(window), m_ramMonitor(EqualsNoCase(window.Name().c_str(), u"RammonWin")), m_interval(StoredInterval()) {}
+    : m_window(window), m_ramMonitor(EqualsNoCase(window.Name().c_str(), u"RammonWin")),
+      m_interval(StoredInterval()) {}
 
 bool CMemScript::Serves(std::u16string_view name) {
     if (NoCaseEqual{}(name, u"MemWin") || NoCaseEqual{}(name, u"RammonWin"))
         return true;
-    return name.size() == 7 && NoCaseEqual{}(name.substr(0, 6), u"MemWin") && name[6] >= u'2' && name[6] <= u'8';
+    return name.size() == 7 && NoCaseEqual{}(name.substr(0, 6), u"MemWin") && name[6] >= u'2' &&
+           name[6] <= u'8';
 }
 
 const std::map<std::u16string, CMemScript::Handler, std::less<>>& CMemScript::Handlers() {
@@ -177,7 +181,8 @@ uint32_t CMemScript::FirstRowAddress() const {
         return m_base; // the lines on screen have the old row size
     // The RAM monitor's rows cover its area: line 0 is the area's first row.
     const KWListLine* top = m_window.VisibleLine(0);
-    const std::optional<uint32_t> address = top != nullptr ? kwmemtext::ParseAddress(top->index.View()) : std::nullopt;
+    const std::optional<uint32_t> address =
+        top != nullptr ? kwmemtext::ParseAddress(top->index.View()) : std::nullopt;
     if (!address)
         return 0;
     const int64_t first = int64_t(*address) - int64_t(m_window.Top()) * m_mode.RowBytes();
@@ -186,7 +191,8 @@ uint32_t CMemScript::FirstRowAddress() const {
 
 uint32_t CMemScript::TopAddress() const {
     const KWListLine* top = m_window.VisibleLine(0);
-    const std::optional<uint32_t> address = top != nullptr ? kwmemtext::ParseAddress(top->index.View()) : std::nullopt;
+    const std::optional<uint32_t> address =
+        top != nullptr ? kwmemtext::ParseAddress(top->index.View()) : std::nullopt;
     return address.value_or(FirstRowAddress());
 }
 
@@ -197,8 +203,10 @@ int64_t CMemScript::LineOf(uint32_t address) const {
 
 int64_t CMemScript::LastTopLine(int64_t visible) const {
     // The memory window's rows cover 4 GiB; the RAM monitor's its area, as many as the debugger says.
-    const int64_t rows = m_ramMonitor ? int64_t(m_window.LineCount())
-                                      : int64_t((kMemoryBytes + uint64_t(m_mode.RowBytes()) - 1) / uint64_t(m_mode.RowBytes()));
+    const int64_t rows =
+        m_ramMonitor
+            ? int64_t(m_window.LineCount())
+            : int64_t((kMemoryBytes + uint64_t(m_mode.RowBytes()) - 1) / uint64_t(m_mode.RowBytes()));
     return std::max<int64_t>(rows - visible, 0);
 }
 
@@ -254,7 +262,8 @@ bool CMemScript::DataComp(const std::vector<CKWStr>&, CKWStr& result) {
         const std::size_t start = std::size_t(m_mode.CellStart(cell));
         if (start >= b.size())
             break;
-        const std::u16string_view was = start < a.size() ? a.substr(start, std::size_t(width)) : std::u16string_view();
+        const std::u16string_view was =
+            start < a.size() ? a.substr(start, std::size_t(width)) : std::u16string_view();
         if (was == b.substr(start, std::size_t(width)))
             continue;
         if (!result.IsEmpty())
@@ -331,7 +340,8 @@ bool CMemScript::LoadOption(const std::vector<CKWStr>& arguments, CKWStr&) {
 bool CMemScript::MsgLoadObj(const std::vector<CKWStr>&, CKWStr&) {
     const CKWDBAccess& db = KWDatabase();
     const int32_t project = db.ProjectTop(u"GetCurrentDBDftTop", 0);
-    const int32_t info = project != 0 ? db.GetKeyIdByName(db.GetKeyIdByName(project, u"DebugSetting"), u"LoadInfo") : 0;
+    const int32_t info =
+        project != 0 ? db.GetKeyIdByName(db.GetKeyIdByName(project, u"DebugSetting"), u"LoadInfo") : 0;
     const CKWStr start = info != 0 ? db.GetStr(info, u"start") : CKWStr();
     if (start.IsEmpty())
         return true;
@@ -505,7 +515,9 @@ bool CMemScript::Rammon(const std::vector<CKWStr>& arguments, CKWStr& result) {
 
 bool CMemScript::RammonIs(const std::vector<CKWStr>& arguments, CKWStr& result) {
     const CKWStr item = arguments.empty() ? CKWStr() : arguments[0];
-    result = Truth(EqualsNoCase(item.c_str(), u"Modify") ? m_marked : !m_access.IsEmpty() && EqualsNoCase(item.c_str(), m_access.c_str()));
+    result = Truth(EqualsNoCase(item.c_str(), u"Modify")
+                       ? m_marked
+                       : !m_access.IsEmpty() && EqualsNoCase(item.c_str(), m_access.c_str()));
     return true;
 }
 

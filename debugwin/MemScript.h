@@ -136,7 +136,7 @@ private:
     CKWStr m_access;       // the RAM monitor's access colouring: "read", "write", "read_write" or empty
     int32_t m_interval = 3;
     std::optional<uint32_t> m_cursor;
-    uint32_t m_base = 0;     // the RAM monitor's first row while the display changes
+    uint32_t m_base = 0; // the RAM monitor's first row while the display changes
     bool m_relayout = false;
     CMemSearchWin m_search;
     std::map<std::u16string, std::pair<uint32_t, uint32_t>> m_lastRanges; // by operation

@@ -23,7 +23,8 @@ std::optional<std::pair<uint32_t, uint32_t>> RowsOf(const CKWStr& rows) {
     if (text.size() < 8)
         return std::nullopt;
     const std::size_t lastBreak = text.rfind(u"\r\n");
-    const std::u16string_view last = lastBreak == std::u16string_view::npos ? text : text.substr(lastBreak + 2);
+    const std::u16string_view last =
+        lastBreak == std::u16string_view::npos ? text : text.substr(lastBreak + 2);
     const auto first = kwmemtext::ParseAddress(text.substr(0, 8));
     const auto final = kwmemtext::ParseAddress(last.substr(0, std::min<std::size_t>(8, last.size())));
     if (!first || !final)
@@ -63,7 +64,8 @@ std::pair<uint32_t, uint32_t> CMemScript::RangeFor(const char16_t* operation) {
         range = last->second;
     else {
         const uint64_t top = TopAddress();
-        range = {uint32_t(top), uint32_t(std::min<uint64_t>(top + rowBytes * uint64_t(m_window.VisibleLines()) - 1, UINT32_MAX))};
+        range = {uint32_t(top), uint32_t(std::min<uint64_t>(
+                                    top + rowBytes * uint64_t(m_window.VisibleLines()) - 1, UINT32_MAX))};
     }
     m_lastRanges[operation] = range;
     return range;

@@ -103,4 +103,6 @@ std::optional<uint32_t> CMemSearchWin::Run(uint32_t position, bool backward) {
     return hit;
 }
 
-void CMemSearchWin::ShowFailure() const { kwmemmsg::Show(u"ERR_SEARCHSTRING", m_failure, kwmemmsg::Kind::Error); }
+void CMemSearchWin::ShowFailure() const {
+    kwmemmsg::Show(u"ERR_SEARCHSTRING", m_failure, kwmemmsg::Kind::Error);
+}

@@ -15,7 +15,9 @@ namespace {
 
 constexpr int kMemoryWindows = 8;
 
-std::u16string MemoryWindowName(int n) { return n == 1 ? std::u16string(u"MemWin") : u"MemWin" + std::u16string(1, char16_t(u'0' + n)); }
+std::u16string MemoryWindowName(int n) {
+    return n == 1 ? std::u16string(u"MemWin") : u"MemWin" + std::u16string(1, char16_t(u'0' + n));
+}
 
 // The definition of the memory window named, copied from MemWin's when there is none yet.
 bool HaveDefinition(const std::u16string& name) {
@@ -62,6 +64,7 @@ constexpr KWCommandTable kTable{kForms, nullptr, 0, true}; // a window that cann
 
 } // namespace
 
-int32_t KWShowMemWinCommand(int32_t, const char16_t* arguments, CKWStr& result, int32_t projectId, int32_t requester) {
+int32_t KWShowMemWinCommand(int32_t, const char16_t* arguments, CKWStr& result, int32_t projectId,
+                            int32_t requester) {
     return KWDispatch(kTable, arguments, result, projectId, requester);
 }

@@ -8,7 +8,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-CIntervalDlg::CIntervalDlg(int interval, QWidget* parent) : QDialog(parent), m_slider(new QSlider(Qt::Horizontal, this)) {
+CIntervalDlg::CIntervalDlg(int interval, QWidget* parent)
+    : QDialog(parent), m_slider(new QSlider(Qt::Horizontal, this)) {
     m_slider->setRange(1, 20);
     m_slider->setValue(interval);
     m_slider->setTickPosition(QSlider::TicksBelow);
@@ -28,4 +29,6 @@ CIntervalDlg::CIntervalDlg(int interval, QWidget* parent) : QDialog(parent), m_s
 
 int CIntervalDlg::Interval() const { return m_slider->value(); }
 
-void CIntervalDlg::ShowTitle() { setWindowTitle(TranslatedText(u"Interval_setting") + QStringLiteral(" - %1 ms").arg(Interval() * 100)); }
+void CIntervalDlg::ShowTitle() {
+    setWindowTitle(TranslatedText(u"Interval_setting") + QStringLiteral(" - %1 ms").arg(Interval() * 100));
+}

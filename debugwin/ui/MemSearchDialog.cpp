@@ -15,8 +15,9 @@
 #include <QVBoxLayout>
 
 CMemSearchDialog::CMemSearchDialog(CMemSearchWin& search, const CMemDisplayMode& mode, QWidget* parent)
-    : QDialog(parent), m_search(search), m_mode(mode), m_data(new QComboBox(this)), m_size(new QComboBox(this)),
-      m_mask(new QLineEdit(this)), m_start(new QLineEdit(this)), m_end(new QLineEdit(this)), m_backward(new QCheckBox(this)) {
+    : QDialog(parent), m_search(search), m_mode(mode), m_data(new QComboBox(this)),
+      m_size(new QComboBox(this)), m_mask(new QLineEdit(this)), m_start(new QLineEdit(this)),
+      m_end(new QLineEdit(this)), m_backward(new QCheckBox(this)) {
     setWindowTitle(TranslatedText(u"Memory_Find"));
     const KWMemSearchRequest& last = search.Request();
     m_data->setEditable(true);

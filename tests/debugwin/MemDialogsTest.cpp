@@ -54,7 +54,8 @@ TEST_F(MemDialogs, DataChangeIsNotOfferedWhereItCannotWork) {
     Script(u"ChangeCardinal, Binary)");
     EXPECT_EQ(Script(u"DMWhenBinary)"), u"false");
     EXPECT_EQ(Script(u"ChangeCol)"), u"false");
-    EXPECT_EQ(Script(u"DoubleClick)", {{u"$strPos", CKWStr(u"9")}, {u"$index", CKWStr(u"00000000")}}), u"false");
+    EXPECT_EQ(Script(u"DoubleClick)", {{u"$strPos", CKWStr(u"9")}, {u"$index", CKWStr(u"00000000")}}),
+              u"false");
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(LastSent(u"KWSETMEMWINMODE"), u"DB,/B,/C1");
 }
@@ -64,7 +65,8 @@ TEST_F(MemDialogs, ColumnCountsOutOfRangeAreAskedAgain) {
     Script(u"ChangeDispMode, \"4_byte_display\")");
     std::vector<CKWStr> answers = {CKWStr(u"0"), CKWStr(u"16"), CKWStr(u""), CKWStr(u"8")};
     std::vector<std::u16string> asked;
-    MemDialogRunners().columns = [&](const CKWStr& caption, const CKWStr& label, int32_t proposed) -> std::optional<CKWStr> {
+    MemDialogRunners().columns = [&](const CKWStr& caption, const CKWStr& label,
+                                     int32_t proposed) -> std::optional<CKWStr> {
         asked.push_back(caption.Text() + u"|" + label.Text() + u"|" + CKWStr(proposed).Text());
         CKWStr answer = answers.front();
         answers.erase(answers.begin());
@@ -81,7 +83,9 @@ TEST_F(MemDialogs, ColumnCountsOutOfRangeAreAskedAgain) {
     EXPECT_EQ(LastSent(u"KWSETMEMWINMODE"), u"DB,/H,/C10");
     Script(u"ChangeDispMode, \"4_byte_display\")");
     EXPECT_EQ(LastSent(u"KWSETMEMWINMODE"), u"DD,/H,/C8");
-    MemDialogRunners().columns = [](const CKWStr&, const CKWStr&, int32_t) { return std::optional<CKWStr>(); };
+    MemDialogRunners().columns = [](const CKWStr&, const CKWStr&, int32_t) {
+        return std::optional<CKWStr>();
+    };
     EXPECT_EQ(Script(u"ChangeColumn)"), u"false"); // cancelled
 }
 
@@ -89,7 +93,9 @@ TEST_F(MemDialogs, SearchReadsTheDisplayRadixMasksAllBitsAndGoesOnOneByte) {
     ASSERT_TRUE(lists->Show(u"MemWin"));
     Script(u"LeftUp)", {{u"$strPos", CKWStr(u"9")}, {u"$index", CKWStr(u"00000100")}});
     KWMemSearchRequest request;
-    MemDialogRunners().search = [&](CMemSearchWin& search, const CMemDisplayMode& mode) { return search.Accept(request, mode); };
+    MemDialogRunners().search = [&](CMemSearchWin& search, const CMemDisplayMode& mode) {
+        return search.Accept(request, mode);
+    };
     int polls = 0;
     MemDialogRunners().progress = [&](CMemProgress& progress, const std::function<void()>& work) {
         EXPECT_EQ(progress.Title().Text(), u"Searching");
@@ -105,9 +111,15 @@ TEST_F(MemDialogs, SearchReadsTheDisplayRadixMasksAllBitsAndGoesOnOneByte) {
         std::u16string sent;
     };
     const Case cases[] = {
-        {u"Hexadecimal", {CKWStr(u"1234"), 2, {}, {}, CKWStr(u"20000100"), false}, u"0x00000100,0xFFFF,0x1234,2,/FORWARD,/Limit=0x20000100"},
-        {u"Hexadecimal", {CKWStr(u"AB"), 1, CKWStr(u"0F"), CKWStr(u"2000"), {}, true}, u"0x00002000,0x0F,0xAB,1,/BACKWARD"},
-        {u"Signed_decimal", {CKWStr(u"-2"), 4, {}, {}, {}, false}, u"0x20000010,0xFFFFFFFF,0xFFFFFFFE,4,/FORWARD"}, // from the cursor, on the hit
+        {u"Hexadecimal",
+         {CKWStr(u"1234"), 2, {}, {}, CKWStr(u"20000100"), false},
+         u"0x00000100,0xFFFF,0x1234,2,/FORWARD,/Limit=0x20000100"},
+        {u"Hexadecimal",
+         {CKWStr(u"AB"), 1, CKWStr(u"0F"), CKWStr(u"2000"), {}, true},
+         u"0x00002000,0x0F,0xAB,1,/BACKWARD"},
+        {u"Signed_decimal",
+         {CKWStr(u"-2"), 4, {}, {}, {}, false},
+         u"0x20000010,0xFFFFFFFF,0xFFFFFFFE,4,/FORWARD"}, // from the cursor, on the hit
         {u"Signed_decimal", {CKWStr(u"AB"), 1, {}, {}, {}, false}, u"0x20000010,0xFF,\"AB\",1,/FORWARD"},
     };
     for (const Case& c : cases) {
@@ -143,13 +155,16 @@ TEST_F(MemDialogs, SearchRefusesNoDataAndAWrongRange) {
     ASSERT_TRUE(lists->Show(u"MemWin"));
     const std::pair<KWMemSearchRequest, std::u16string> cases[] = {
         {{CKWStr(u"  "), 1, {}, {}, {}, false}, u"Enter the data to search for."},
-        {{CKWStr(u"12"), 1, {}, CKWStr(u"3000"), CKWStr(u"2000"), false}, u"The search range is not correct."},
+        {{CKWStr(u"12"), 1, {}, CKWStr(u"3000"), CKWStr(u"2000"), false},
+         u"The search range is not correct."},
         {{CKWStr(u"12"), 1, {}, CKWStr(u"100000000"), {}, false}, u"The search range is not correct."},
         {{CKWStr(u"12"), 1, {}, {}, CKWStr(u"zz"), false}, u"The search range is not correct."},
     };
     for (const auto& [request, message] : cases) {
         prompt->boxes.clear();
-        MemDialogRunners().search = [&](CMemSearchWin& search, const CMemDisplayMode& mode) { return search.Accept(request, mode); };
+        MemDialogRunners().search = [&](CMemSearchWin& search, const CMemDisplayMode& mode) {
+            return search.Accept(request, mode);
+        };
         EXPECT_EQ(Script(u"FindDlg)"), u"false");
         ASSERT_EQ(BoxCaptions(), std::vector<std::u16string>{u"Find in Memory"});
         EXPECT_EQ(prompt->boxes[0].message.Text(), message);

@@ -49,8 +49,11 @@ TEST(MemDisplayMode, ColumnsAreRememberedPerUnitWithinTheirLimits) {
     EXPECT_EQ(mode.Columns(), 8);
     EXPECT_EQ(Mode(mode), u"DD,/H,/C8");
 
-    const std::pair<const char16_t*, int> limits[] = {
-        {u"1_byte_display", 32}, {u"2_byte_display", 30}, {u"4_byte_display", 15}, {u"ASCII", 127}, {u"Short_Float", 1}};
+    const std::pair<const char16_t*, int> limits[] = {{u"1_byte_display", 32},
+                                                      {u"2_byte_display", 30},
+                                                      {u"4_byte_display", 15},
+                                                      {u"ASCII", 127},
+                                                      {u"Short_Float", 1}};
     for (const auto& [unit, most] : limits) {
         mode.SetUnitByName(unit);
         const int before = mode.Columns();
@@ -96,10 +99,22 @@ TEST(MemDisplayMode, PositionsInARowFindTheirCell) {
         std::optional<int> cell;
     };
     const Case cases[] = {
-        {bytes, 8, std::nullopt}, {bytes, 9, 0},  {bytes, 11, 0},           {bytes, 12, 1},
-        {bytes, 55, 15},          {bytes, 57, std::nullopt}, {bytes, 58, 0}, {bytes, 73, 15},
-        {bytes, 74, std::nullopt}, {words, 19, 1}, {words, 49, std::nullopt}, {words, 51, 0},
-        {words, 58, 2},           {ascii, 9, 0},  {ascii, 72, 63},          {ascii, 73, std::nullopt},
+        {bytes, 8, std::nullopt},
+        {bytes, 9, 0},
+        {bytes, 11, 0},
+        {bytes, 12, 1},
+        {bytes, 55, 15},
+        {bytes, 57, std::nullopt},
+        {bytes, 58, 0},
+        {bytes, 73, 15},
+        {bytes, 74, std::nullopt},
+        {words, 19, 1},
+        {words, 49, std::nullopt},
+        {words, 51, 0},
+        {words, 58, 2},
+        {ascii, 9, 0},
+        {ascii, 72, 63},
+        {ascii, 73, std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.mode.CellAt(c.position), c.cell) << "position " << c.position;

@@ -7,13 +7,13 @@
 #include "support/ProjectFixture.h"
 #include "support/ScriptedPrompt.h"
 
+#include "core/KWModuleFolder.h"
 #include "debugwin/MemDialogs.h"
 #include "debugwin/MemScript.h"
 #include "debugwin/MemValueText.h"
 #include "frameworks/DynamicListControl.h"
 #include "frameworks/KWGuiDefinitions.h"
 #include "frameworks/ListSocket.h"
-#include "core/KWModuleFolder.h"
 #include "services/KWScriptEngine.h"
 
 #include "core/KWTokenList.h"
@@ -24,12 +24,30 @@
 class MemWindowFixture : public ProjectFixture {
 protected:
     std::vector<const char16_t*> RecordedCommands() const override {
-        return {u"KWSETMEMWINMODE",    u"KWGETMEMWIN_DB",     u"KWRAMMON",           u"KWSETRAMMONWINMODE",
-                u"KWGETRAMMONWIN_DB",  u"KWMemRead",          u"EB",                 u"EW",
-                u"ED",                 u"ES",                 u"EL",                 u"EA",
-                u"KWSEARCHMEMORY",     u"KWGETBIOSPROGRESS",  u"KWSymAddrSelect_Show", u"KWCalc",
-                u"KWMemoryCtrl_ShowF", u"KWMemoryCtrl_ShowM", u"KWMemoryCtrl_ShowW", u"KWMemoryCtrl_ShowR",
-                u"KWGETBIOSSTATUS",    u"KWMainMenu",         u"KWAddCmdLog",        u"KWSettingDlg_Show"};
+        return {u"KWSETMEMWINMODE",
+                u"KWGETMEMWIN_DB",
+                u"KWRAMMON",
+                u"KWSETRAMMONWINMODE",
+                u"KWGETRAMMONWIN_DB",
+                u"KWMemRead",
+                u"EB",
+                u"EW",
+                u"ED",
+                u"ES",
+                u"EL",
+                u"EA",
+                u"KWSEARCHMEMORY",
+                u"KWGETBIOSPROGRESS",
+                u"KWSymAddrSelect_Show",
+                u"KWCalc",
+                u"KWMemoryCtrl_ShowF",
+                u"KWMemoryCtrl_ShowM",
+                u"KWMemoryCtrl_ShowW",
+                u"KWMemoryCtrl_ShowR",
+                u"KWGETBIOSSTATUS",
+                u"KWMainMenu",
+                u"KWAddCmdLog",
+                u"KWSettingDlg_Show"};
     }
     void SetUp() override {
         ProjectFixture::SetUp();
@@ -38,12 +56,18 @@ protected:
         prompt = scripted->script;
         SetKWPrompt(std::move(scripted));
         recorder->Answer(u"KWGETBIOSSTATUS", 0, u"STOP");
-        recorder->OnRequest(u"KWSETMEMWINMODE", [this](const char16_t* arguments, CKWStr&) { return SetMode(arguments); });
-        recorder->OnRequest(u"KWSETRAMMONWINMODE", [this](const char16_t* arguments, CKWStr&) { return SetMode(arguments); });
-        recorder->OnRequest(u"KWGETMEMWIN_DB", [this](const char16_t* arguments, CKWStr&) { return Rows(arguments); });
-        recorder->OnRequest(u"KWGETRAMMONWIN_DB", [this](const char16_t* arguments, CKWStr&) { return Rows(arguments, u"RammonWin"); });
+        recorder->OnRequest(u"KWSETMEMWINMODE",
+                            [this](const char16_t* arguments, CKWStr&) { return SetMode(arguments); });
+        recorder->OnRequest(u"KWSETRAMMONWINMODE",
+                            [this](const char16_t* arguments, CKWStr&) { return SetMode(arguments); });
+        recorder->OnRequest(u"KWGETMEMWIN_DB",
+                            [this](const char16_t* arguments, CKWStr&) { return Rows(arguments); });
+        recorder->OnRequest(u"KWGETRAMMONWIN_DB", [this](const char16_t* arguments, CKWStr&) {
+            return Rows(arguments, u"RammonWin");
+        });
         CKWStr why;
-        ASSERT_TRUE(kwguidef::LoadFile(CKWStr::FromUtf8(ProgramFolder() + "/../conf/DebugWindows.xml"), why)) << why.ToUtf8();
+        ASSERT_TRUE(kwguidef::LoadFile(CKWStr::FromUtf8(ProgramFolder() + "/../conf/DebugWindows.xml"), why))
+            << why.ToUtf8();
         lists = std::make_unique<CListSocket>();
         lists->Attach();
         OfferMemScript(*lists);
@@ -65,7 +89,9 @@ protected:
     // Runs $MemScript(<call>) in the window's scope with the variables given; its answer.
     std::u16string Script(const char16_t* call, const std::map<std::u16string, CKWStr>& variables = {},
                           const char16_t* window = u"MemWin") {
-        return Window(window).RunScript(CKWStr(u"$MemScript(") += std::u16string_view(call) , u"test", variables).Text();
+        return Window(window)
+            .RunScript(CKWStr(u"$MemScript(") += std::u16string_view(call), u"test", variables)
+            .Text();
     }
     std::vector<std::u16string> Sent(const char16_t* command) const {
         std::vector<std::u16string> lines;
@@ -146,7 +172,8 @@ protected:
                     if (marked.count(start + uint64_t(cell * shape.bytes)) != 0) {
                         if (!marks.empty())
                             marks += u";";
-                        marks += Decimal(uint64_t(9 + cell * (shape.width + 1))) + u"," + Decimal(uint64_t(shape.width));
+                        marks += Decimal(uint64_t(9 + cell * (shape.width + 1))) + u"," +
+                                 Decimal(uint64_t(shape.width));
                     }
                 db.AddValue(info, u"Marks", marks.c_str());
             }

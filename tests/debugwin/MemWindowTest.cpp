@@ -23,8 +23,12 @@ TEST_F(MemWindow, EachFetchTellsTheModeFirstAndNamesItsWindow) {
     ASSERT_GE(order.size(), 6u);
     EXPECT_EQ(order[0], u"Recorder:KWSETMEMWINMODE");
     EXPECT_EQ(order[1], u"Recorder:KWGETMEMWIN_DB");
-    EXPECT_EQ(Sent(u"KWSETMEMWINMODE"), (std::vector<std::u16string>{u"DB,/H,/C10", u"DB,/H,/C10,/Win=MemWin2", u"DW,/H,/C8,/Win=MemWin2"}));
-    EXPECT_EQ(Sent(u"KWGETMEMWIN_DB"), (std::vector<std::u16string>{u"00000000,20", u"00000000,20,/Win=MemWin2", u"00000000,20,/Win=MemWin2"}));
+    EXPECT_EQ(
+        Sent(u"KWSETMEMWINMODE"),
+        (std::vector<std::u16string>{u"DB,/H,/C10", u"DB,/H,/C10,/Win=MemWin2", u"DW,/H,/C8,/Win=MemWin2"}));
+    EXPECT_EQ(Sent(u"KWGETMEMWIN_DB"),
+              (std::vector<std::u16string>{u"00000000,20", u"00000000,20,/Win=MemWin2",
+                                           u"00000000,20,/Win=MemWin2"}));
     // Each window keeps its own display.
     EXPECT_EQ(Script(u"UnitIs, \"1_byte_display\")"), u"true");
     EXPECT_EQ(Window(u"MemWin2").VisibleLine(1)->content.Text().substr(0, 18), u"00000010 1110 1312");
@@ -38,9 +42,10 @@ TEST_F(MemWindow, TheRamMonitorCachesAroundItsMode) {
     for (const auto& record : recorder->records)
         if (record.command.find(u"RAMMON") != std::u16string::npos)
             sent.push_back(record.command + u" " + record.arguments);
-    EXPECT_EQ(sent, (std::vector<std::u16string>{u"KWRAMMON /CACHEON", u"KWSETRAMMONWINMODE DB,/H,/C10", u"KWRAMMON /CACHEOFF",
-                                                 u"KWGETRAMMONWIN_DB 00000000,20", u"KWRAMMON /CACHEON",
-                                                 u"KWSETRAMMONWINMODE DB,/H,/C10,/M", u"KWRAMMON /CACHEOFF", u"KWGETRAMMONWIN_DB 00000000,20"}));
+    EXPECT_EQ(sent, (std::vector<std::u16string>{u"KWRAMMON /CACHEON", u"KWSETRAMMONWINMODE DB,/H,/C10",
+                                                 u"KWRAMMON /CACHEOFF", u"KWGETRAMMONWIN_DB 00000000,20",
+                                                 u"KWRAMMON /CACHEON", u"KWSETRAMMONWINMODE DB,/H,/C10,/M",
+                                                 u"KWRAMMON /CACHEOFF", u"KWGETRAMMONWIN_DB 00000000,20"}));
     EXPECT_EQ(Script(u"RammonIs, Modify)", {}, u"RammonWin"), u"true");
 }
 
@@ -78,33 +83,45 @@ TEST_F(MemWindow, ScrollingFindsAnyRowOf4GiBByItsAddress) {
         {u"-4000000000", u"true", u"00000000,20"},
     };
     for (const Case& c : cases) {
-        Script(u"Scroll)", {{u"$scrollPos", CKWStr(c.position)}, {u"$offset", CKWStr(c.offset)}, {u"$visibleLines", CKWStr(u"20")}});
+        Script(u"Scroll)", {{u"$scrollPos", CKWStr(c.position)},
+                            {u"$offset", CKWStr(c.offset)},
+                            {u"$visibleLines", CKWStr(u"20")}});
         EXPECT_EQ(LastSent(u"KWGETMEMWIN_DB"), c.fetch) << CKWStr(c.position).ToUtf8();
     }
-    Script(u"Scroll)", {{u"$scrollPos", CKWStr(u"4294967295")}, {u"$offset", CKWStr(u"false")}, {u"$visibleLines", CKWStr(u"20")}});
-    EXPECT_EQ(int64_t(Window().Top()), int64_t(4294967276)); // needs the 64-bit line numbers of the list framework
+    Script(u"Scroll)", {{u"$scrollPos", CKWStr(u"4294967295")},
+                        {u"$offset", CKWStr(u"false")},
+                        {u"$visibleLines", CKWStr(u"20")}});
+    EXPECT_EQ(int64_t(Window().Top()),
+              int64_t(4294967276)); // needs the 64-bit line numbers of the list framework
     EXPECT_EQ(Window().VisibleLine(19)->index.Text(), u"FFFFFFFF");
 }
 
 // A comparing refetch asks which cells changed: their places in the row's text.
 TEST_F(MemWindow, ChangedCellsAreTheirRangesInTheRow) {
-    const std::u16string before = u"00000010 10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F  ................";
+    const std::u16string before =
+        u"00000010 10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F  ................";
     std::u16string after = before;
     after.replace(12, 2, u"AA");
     after.replace(54, 2, u"00");
-    EXPECT_EQ(Script(u"DataComp)", {{u"$BackUpStr", CKWStr(before)}, {u"$Content", CKWStr(after)}, {u"$CompIndex", CKWStr(u"00000010")}}),
+    EXPECT_EQ(Script(u"DataComp)", {{u"$BackUpStr", CKWStr(before)},
+                                    {u"$Content", CKWStr(after)},
+                                    {u"$CompIndex", CKWStr(u"00000010")}}),
               u"12,2;54,2");
     EXPECT_EQ(Script(u"DataComp)", {{u"$BackUpStr", CKWStr(before)}, {u"$Content", CKWStr(before)}}), u"");
     Script(u"ChangeDispMode, \"4_byte_display\")");
     const std::u16string words = u"00000010  13121110  17161514  1B1A1918  1F1E1D1C  ................";
     std::u16string changed = words;
     changed.replace(30, 9, u" 1B1A0000");
-    EXPECT_EQ(Script(u"DataComp)", {{u"$BackUpStr", CKWStr(words)}, {u"$Content", CKWStr(changed)}}), u"29,9");
+    EXPECT_EQ(Script(u"DataComp)", {{u"$BackUpStr", CKWStr(words)}, {u"$Content", CKWStr(changed)}}),
+              u"29,9");
 }
 
 TEST_F(MemWindow, ReleasingTheButtonPutsTheCellCursorOnTheCell) {
     ASSERT_TRUE(lists->Show(u"MemWin"));
-    EXPECT_EQ(Script(u"LeftUp)", {{u"$strPos", CKWStr(u"16")}, {u"$index", CKWStr(u"00000010")}, {u"$row", CKWStr(u"1")}}), u"true");
+    EXPECT_EQ(
+        Script(u"LeftUp)",
+               {{u"$strPos", CKWStr(u"16")}, {u"$index", CKWStr(u"00000010")}, {u"$row", CKWStr(u"1")}}),
+        u"true");
     ASSERT_TRUE(Window().CellCursor().has_value());
     EXPECT_EQ(Window().CellCursor()->line, 1);
     EXPECT_EQ(Window().CellCursor()->start, 15);
@@ -121,7 +138,8 @@ TEST_F(MemWindow, MemoryThatCannotBeReadWhileRunningIsGreyedUntilTheStop) {
         const char16_t* otfMode;
         bool greyed;
     };
-    const Case cases[] = {{u"", u"", true}, {u"Board", u"false", true}, {u"Sim", u"", false}, {u"", u"TRUE", false}};
+    const Case cases[] = {
+        {u"", u"", true}, {u"Board", u"false", true}, {u"Sim", u"", false}, {u"", u"TRUE", false}};
     ASSERT_TRUE(lists->Show(u"MemWin"));
     for (const Case& c : cases) {
         db.SetValue(db.GetKeyId(u"\\DB_Proj\\Demo\\Target", true), u"TargetType", c.targetType);
@@ -198,8 +216,9 @@ TEST_F(MemWindow, EveryScriptOfTheDefinitionsRuns) {
         window.ColumnMouseUp(0, 12);
         window.ColumnLineEvent(0, 12, CKWStr(u"00000000"), false);
         window.ScrollBy(5);
-        for (const char16_t* notification : {u"KWNotifyTargetRun", u"KWNotifyTargetStop", u"KWNotifyTargetReset",
-                                             u"KWNotifyLoadObject", u"KWNotifyChangeMem"})
+        for (const char16_t* notification :
+             {u"KWNotifyTargetRun", u"KWNotifyTargetStop", u"KWNotifyTargetReset", u"KWNotifyLoadObject",
+              u"KWNotifyChangeMem"})
             Run(notification);
         EXPECT_TRUE(Sent(u"KWAddCmdLog").empty()) << CKWStr(Sent(u"KWAddCmdLog").front()).ToUtf8();
     }

@@ -111,7 +111,8 @@ TEST_F(MemWindowView, DialogsHandWhatWasTypedToTheirModels) {
     ASSERT_NE(findButton, nullptr);
     findButton->click();
     ASSERT_TRUE(search.HasSearch());
-    EXPECT_EQ(search.Arguments(0x100, search.Request().backward).Text(), u"0x00000100,0xFFFFFFFF,0xFFFFFFFE,4,/BACKWARD");
+    EXPECT_EQ(search.Arguments(0x100, search.Request().backward).Text(),
+              u"0x00000100,0xFFFFFFFF,0xFFFFFFFE,4,/BACKWARD");
     EXPECT_EQ(find.result(), int(QDialog::Accepted));
 }
 
