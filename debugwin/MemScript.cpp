@@ -373,7 +373,7 @@ bool CMemScript::ToolBarJumpAddr(const std::vector<CKWStr>& arguments, CKWStr& r
     result = Truth(address.has_value());
     if (!address) {
         if (code < 0 && !answer.IsEmpty())
-            SendAsHost(u"KWStatusBar", (CKWStr(u"/SetText,") += answer.View()).c_str());
+            SendAsHost(u"KWStatusBar", (CKWStr(u"/Error,") += answer.View()).c_str()); // why the expression failed
         return true;
     }
     m_cursor = address;
