@@ -115,6 +115,8 @@ public:
     // while the target runs), one page of lines; hidden, the timers stop.
     void Shown(bool shown);
     const CKWListWindowTimers& Timers() const { return *m_timers; }
+    // The window's own script object starts and stops them (the RAM monitor while the target runs).
+    CKWListWindowTimers& Timers() { return *m_timers; }
     // One page of lines again at the top.
     virtual void Refresh() {}
     // The same after the data changed under the lines (a stop, a reset, a written register): each line

@@ -4,6 +4,7 @@
 
 #include "HostCommands.h"
 
+#include "debugwin/DebugWinCommands.h"
 #include "mainwnd/MainWindowCommands.h"
 #include "project/ProjectCommands.h"
 #include "services/ServiceCommands.h"
@@ -222,6 +223,13 @@ const std::vector<KWHostCommand>& HostCommands() {
         {u"KWGuid", 1, &KWGuidCommand, 0, u"KWGuid [/Gen] => <GUID>"},
         {u"KWXRun", 1, &KWXRunCommand, 0, u"KWXRun end\nKWXRun exit[,<exit code>]\nKWXRun puts,<string>"},
         {u"KWStrDiff", 1, &KWNotBuiltCommand, 0, u"KWStrDiff"},
+    };
+    return commands;
+}
+
+const std::vector<KWHostCommand>& HostDebugWindowCommands() {
+    static const std::vector<KWHostCommand> commands = {
+        {u"KWShowMemWin", 1, &KWShowMemWinCommand, 0, u"KWShowMemWin /New => <window>"},
     };
     return commands;
 }

@@ -20,4 +20,7 @@ struct KWHostNotification {
 };
 
 const std::vector<KWHostCommand>& HostCommands();
+// The commands of the debugger's windows, which the host registers beside its fixed table (group
+// "KWDebugWin").
+const std::vector<KWHostCommand>& HostDebugWindowCommands();
 const std::vector<KWHostNotification>& HostNotifications();

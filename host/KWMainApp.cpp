@@ -2,6 +2,7 @@
 
 #include "cmdwin/CommandProcessor.h"
 #include "cmdwin/MacroControl.h"
+#include "debugwin/MemScript.h"
 #include "frameworks/ListSocket.h"
 #include "project/ProjectWizardSocket.h"
 #include "frameworks/StaticListControl.h"
@@ -70,6 +71,7 @@ void CKWMainApp::CreateListWindows() {
     m_listWindows->SetShowView([this](CListViewControl& window, bool shown) { m_frontEnd.ShowListWindow(window, shown); });
     m_listWindows->Attach();
     OfferRegScript(*m_listWindows);
+    OfferMemScript(*m_listWindows);
     m_listWindows->CreateWindows();
     if (auto* buildOutput = dynamic_cast<CStaticListControl*>(m_listWindows->Window(u"BuildWin")))
         OfferBuildOutputActions(*buildOutput);

@@ -45,6 +45,8 @@ void CMainSock::Attach() {
         else
             RegisterCommand(this, command.name, command.usage, command.number, command.kind, u"KWMain");
     }
+    for (const KWHostCommand& command : HostDebugWindowCommands())
+        RegisterCommand(this, command.name, command.usage, command.handler, command.kind, u"KWDebugWin");
     for (const KWHostNotification& notification : HostNotifications())
         OfferNotification(this, notification.name, notification.usage, 0, u"KWMain");
 }

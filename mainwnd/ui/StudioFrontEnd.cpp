@@ -17,6 +17,7 @@
 #include "frameworks/ListViewControl.h"
 #include "cmdwin/CommandProcessor.h"
 #include "cmdwin/ui/CommandEdit.h"
+#include "debugwin/ui/MemDialogViews.h"
 #include "frameworks/StaticListControl.h"
 #include "frameworks/ui/DBTreeView.h"
 #include "frameworks/ui/ViewList.h"
@@ -78,6 +79,10 @@ void CStudioFrontEnd::CreateMainFrame(bool outOfSight) {
             const auto accepted = [](QDialog&, int result) { return result == QDialog::Accepted; };
             return ExecGuarded(new CKWChangeFlagsDlg(model, frame), accepted).value_or(false);
         });
+    if (!m_console)
+        InstallMemDialogViews(m_frame.get(), [](QDialog* dialog) {
+            return ExecGuarded(dialog, [](QDialog&, int result) { return result; }).value_or(int(QDialog::Rejected));
+        });
     // A group opened before the frame shows (the default group) brings its layouts too; its place
     // waits for the frame to show.
     if (!m_console && !outOfSight) {
@@ -109,6 +114,7 @@ void CStudioFrontEnd::DestroyMainFrame() {
     CKWMainTitle::Instance().SetDisplay(nullptr);
     SetKWCustomDialogOpener(nullptr);
     SetChangeFlagsRunner(nullptr);
+    RemoveMemDialogViews();
     CKWPerspectives::Instance().SetFrame(nullptr);
     CKWPerspectives::Instance().SetPlaceWindow(nullptr);
     m_layoutFrame.reset();

@@ -327,8 +327,8 @@ TEST_F(MenuModel, HiddenItemsAreLeftOutButKeepTheirNames) {
     EXPECT_EQ(Run(u"KWMainMenu /getsubmenulist,Help").text, u"HelpNew,HelpContents,HelpAbout");
 }
 
-// The installed menu offers no item whose feature is not built: the memory and RTOS windows and the
-// help pages are left out, About is there.
+// The installed menu offers no item whose feature is not built: the RTOS window and the help pages are
+// left out; About, the memory windows and the RAM monitor are there.
 TEST_F(MenuModel, InstalledMenuLeavesOutWhatIsNotBuilt) {
     CKWStr installed = InstallFolder();
     installed += u"conf/KWMenu.ini";
@@ -346,9 +346,10 @@ TEST_F(MenuModel, InstalledMenuLeavesOutWhatIsNotBuilt) {
                 shown.push_back(NameOfNode(entry.node));
         }
     }
-    for (const char16_t* left : {u"ViewWinMemCre", u"ViewWinOSDebug", u"HelpContents"})
+    for (const char16_t* left : {u"ViewWinOSDebug", u"HelpContents"})
         EXPECT_EQ(std::count(shown.begin(), shown.end(), left), 0) << Utf16ToUtf8(left);
-    EXPECT_EQ(std::count(shown.begin(), shown.end(), u"HelpAbout"), 1);
+    for (const char16_t* there : {u"HelpAbout", u"ViewWinMemCre", u"ViewRamMonitor"})
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), there), 1) << Utf16ToUtf8(there);
 }
 
 TEST_F(MenuModel, MenuFileThatDoesNotLoadLeavesNoMenuAndSaysWhere) {

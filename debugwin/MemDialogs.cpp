@@ -1,0 +1,6 @@
+#include "MemDialogs.h"
+
+KWMemDialogRunners& MemDialogRunners() {
+    static KWMemDialogRunners runners;
+    return runners;
+}
