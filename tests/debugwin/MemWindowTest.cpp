@@ -213,8 +213,8 @@ TEST_F(MemWindow, EveryScriptOfTheDefinitionsRuns) {
             window.ToolButtonEnabled(button);
             window.ToolButtonClicked(button);
         }
-        window.ColumnMouseUp(0, 12);
-        window.ColumnLineEvent(0, 12, CKWStr(u"00000000"), false);
+        window.ColumnMouseUp(0, 12, 0);
+        window.ColumnLineEvent(0, 12, 0, false);
         window.ScrollBy(5);
         for (const char16_t* notification :
              {u"KWNotifyTargetRun", u"KWNotifyTargetStop", u"KWNotifyTargetReset", u"KWNotifyLoadObject",
