@@ -164,3 +164,44 @@ const kwbench::Compare compareWord("ComponentReadWord", "MiReadWord");
 const kwbench::Compare compare64K("ComponentRead64K", "MiRead64K");
 
 } // namespace
+
+// The register window's refresh: KWGETREGWIN_DB through the bus (all registers read, the window's lines
+// written into its LineInfo, no columns) beside "-data-list-register-values x" asked on the MI pipe of
+// its own. The pair is interleaved: every iteration runs one of each, only its own side timed, so that
+// both meet the machine in the same state.
+namespace {
+
+// One refresh through the component; false when it failed.
+bool RefreshThroughTheComponent(Host& h) {
+    CKWStr result;
+    return SendForResult(h.host.get(), u"KWGETREGWIN_DB", u"", &result) == 0;
+}
+
+bool ValuesOverMi(Host& h) { return h.pipe->Ask("-data-list-register-values x"); }
+
+void Interleaved(benchmark::State& state, bool (*timed)(Host&), bool (*other)(Host&)) {
+    Host& h = TheHost();
+    if (!h.connected || !h.pipe->ok) {
+        state.SkipWithError("the component or the MI pipe did not connect");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool untimed = other(h);
+        state.ResumeTiming();
+        if (!timed(h) || !untimed) {
+            state.SkipWithError("a refresh failed");
+            break;
+        }
+    }
+}
+
+void RegisterRefresh(benchmark::State& state) { Interleaved(state, &RefreshThroughTheComponent, &ValuesOverMi); }
+void MiRegisterValues(benchmark::State& state) { Interleaved(state, &ValuesOverMi, &RefreshThroughTheComponent); }
+
+BENCHMARK(RegisterRefresh)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MiRegisterValues)->Unit(benchmark::kMicrosecond);
+
+const kwbench::Compare compareRegisters("RegisterRefresh", "MiRegisterValues");
+
+} // namespace

@@ -1,9 +1,11 @@
 // The memory, register and source-line commands. Addresses and values are expressions by KWCALC's
 // rules (a bare "20000010" is hexadecimal); sizes, counts and bits are whole numbers. Answers are
 // upper-case hexadecimal; a refusal answers -10 with the translated reason and never part of an answer.
-// Every write tells the memory's viewers with KWNotifyChangeMem "<address>,<bytes>".
+// Every write tells the memory's viewers with KWNotifyChangeMem "<address>,<bytes>", and every register
+// write the registers' viewers with KWNotifyChangeReg "<name>".
 #include "components/target/expressions/KWCalc.h"
 #include "components/target/session/TargetAccess.h"
+#include "components/target/forms/FormArguments.h"
 #include "components/target/forms/TargetForms.h"
 #include "components/target/memory/TargetMemory.h"
 #include "components/target/TargetProgram.h"
@@ -24,27 +26,6 @@
 using namespace kwtarget;
 
 namespace {
-
-// The comma-separated arguments, trimmed; quotes protect commas and are taken away.
-std::vector<std::u16string> Arguments(const char16_t* text) {
-    const CKWTokenList tokens(text, 0, u',');
-    std::vector<std::u16string> words;
-    for (int i = 0; i < tokens.Count(); ++i)
-        words.emplace_back(TrimBlanks(tokens.GetToken(i)));
-    if (words.size() == 1 && words.front().empty())
-        words.clear();
-    return words;
-}
-
-int32_t Refuse(CKWStr& result, std::u16string_view why) {
-    result = why;
-    return kKWRefused;
-}
-
-int32_t Answer(CKWStr& result, std::u16string_view text) {
-    result = text;
-    return kKWDone;
-}
 
 // The argument at i, or nothing with the reason in result when it is missing.
 const std::u16string* Argument(const std::vector<std::u16string>& words, std::size_t i, CKWStr& result) {
@@ -224,7 +205,13 @@ int32_t RegisterList(CKWStr& result) {
     return list.empty() ? Refuse(result, error) : Answer(result, list);
 }
 
-int32_t Flags(const std::vector<std::u16string>& words, CKWStr& result) {
+// A register written: its viewers read it again ("KWNotifyChangeReg <name>", GDB's name).
+int32_t Written(CTargetSock& target, std::u16string_view name) {
+    Post(&target, u"KWNotifyChangeReg", std::u16string(name).c_str());
+    return kKWDone;
+}
+
+int32_t Flags(CTargetSock& target, const std::vector<std::u16string>& words, CKWStr& result) {
     std::u16string error;
     const std::optional<uint32_t> xpsr = ReadRegister("xpsr", error);
     if (!xpsr)
@@ -234,11 +221,11 @@ int32_t Flags(const std::vector<std::u16string>& words, CKWStr& result) {
     const std::optional<uint32_t> changed = WithFlags(*xpsr, words[1]);
     if (!changed)
         return Refuse(result, CalcMessage(u"Mem_Unknown_Flag", words[1]));
-    return WriteRegister("xpsr", *changed, error) ? kKWDone : Refuse(result, error);
+    return WriteRegister("xpsr", *changed, error) ? Written(target, u"xpsr") : Refuse(result, error);
 }
 
 // "<name>[,<value>]" (GDB's names, any case), "/REGLIST", "/SUPPORTFLAGS", "PSWFLAGS[,<letters>]".
-int32_t CpuRegister(CTargetSock&, const char16_t* arguments, CKWStr& result, int32_t) {
+int32_t CpuRegister(CTargetSock& target, const char16_t* arguments, CKWStr& result, int32_t) {
     const std::vector<std::u16string> words = Arguments(arguments);
     const std::u16string* name = Argument(words, 0, result);
     if (name == nullptr)
@@ -251,7 +238,7 @@ int32_t CpuRegister(CTargetSock&, const char16_t* arguments, CKWStr& result, int
     if (form.starts_with(u"/"))
         return kKWUnknown;
     if (form == u"pswflags")
-        return Flags(words, result);
+        return Flags(target, words, result);
     const std::string register_ = CKWStr(*name).ToUtf8();
     std::u16string error;
     if (words.size() < 2) {
@@ -263,7 +250,7 @@ int32_t CpuRegister(CTargetSock&, const char16_t* arguments, CKWStr& result, int
     const std::optional<uint64_t> value = ValueOf(words[1], 4, result);
     if (!value)
         return kKWRefused;
-    return WriteRegister(register_, uint32_t(*value), error) ? kKWDone : Refuse(result, error);
+    return WriteRegister(register_, uint32_t(*value), error) ? Written(target, form) : Refuse(result, error);
 }
 
 int32_t ProgramCounter(CTargetSock&, const char16_t*, CKWStr& result, int32_t) {
