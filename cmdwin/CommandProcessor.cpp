@@ -196,6 +196,13 @@ KWCmdLine CCommandProcessor::Parse(const CKWStr& text, KWLineSource source) {
         }
     line.name = CKWStr(name);
     line.arguments = CKWStr(TrimBlanks(raw.substr(nameEnd)));
+    const std::u16string_view assigned = AssignedName(raw);
+    // A register or flag of the target before the statements: "Q = 1" sets the flag, it does not quit.
+    if (!assigned.empty() && m_registers.Names(assigned)) {
+        line.id = kCmdRegisterAssign;
+        line.record = true;
+        return line;
+    }
     if (const KWCmdEntry* entry = m_table.Find(name)) {
         line.id = entry->id;
         line.statement = entry->statement;
@@ -204,8 +211,8 @@ KWCmdLine CCommandProcessor::Parse(const CKWStr& text, KWLineSource source) {
     }
     // Misses are always recorded.
     line.record = true;
-    if (const std::u16string_view assigned = AssignedName(raw); !assigned.empty())
-        line.id = m_registers.Names(assigned) ? kCmdRegisterAssign : kCmdAssign;
+    if (!assigned.empty())
+        line.id = kCmdAssign;
     else if (kwmacro::KindOf(raw) == kwmacro::LineKind::Definition)
         line.id = kCmdDefine;
     else if (m_macros.Exists(name))

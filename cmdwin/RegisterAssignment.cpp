@@ -65,13 +65,14 @@ int32_t CRegisterAssignment::AssignFlag(char16_t letter, std::u16string_view val
         result = flags;
         return code;
     }
-    // "N-C--": the letters of the flags set; the one assigned joins or leaves them.
+    // "N-C--": the flags set keep their letters, in the target's order, and the one assigned joins or
+    // leaves them.
     std::u16string set;
-    for (const char16_t shown : flags.View())
-        if (shown != u'-' && shown != u' ' && FoldAsciiCase(shown) != letter)
-            set += FoldAsciiCase(shown);
-    if (value == u"1")
-        set += letter;
+    for (const char16_t flag : m_flags) {
+        const bool isSet = std::any_of(flags.View().begin(), flags.View().end(), [&](char16_t shown) { return FoldAsciiCase(shown) == flag; });
+        if (flag == letter ? value == u"1" : isSet)
+            set += flag;
+    }
     CKWStr arguments(u"PSWFLAGS,");
     arguments += set;
     return m_send(u"KWCPUREG", arguments.c_str(), &result);

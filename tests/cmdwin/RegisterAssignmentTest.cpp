@@ -74,9 +74,10 @@ TEST_F(RegisterAssignment, RegistersAndFlagsOfTheConnectedTargetAreWrittenOtherN
         {u"R1 = 7", 0, {u"R1,7"}},
         {u"sp=20000100", 0, {u"sp,20000100"}},
         {u"pc = main + 4", 0, {u"pc,main + 4"}},
-        {u"z = 1", 0, {u"PSWFLAGS", u"PSWFLAGS,NCZ"}},
+        {u"z = 1", 0, {u"PSWFLAGS", u"PSWFLAGS,NZC"}},
         {u"n = 0", 0, {u"PSWFLAGS", u"PSWFLAGS,C"}},
         {u"C = 1", 0, {u"PSWFLAGS", u"PSWFLAGS,NC"}},
+        {u"q = 1", 0, {u"PSWFLAGS", u"PSWFLAGS,NCQ"}}, // the flag, not the statement Q
         {u"x = 7", 0, {}},     // a variable
         {u"t = 1", 0, {}},     // no flag of this target
         {u"r12 = 1", 0, {}},   // no register of this target
@@ -111,7 +112,7 @@ TEST_F(RegisterAssignment, TheNamesAreAskedWhileConnectedOnceAPhase) {
     ASSERT_EQ(Type(u"r1 = 7"), 0);
     ASSERT_EQ(Type(u"N = 1"), 0);
     EXPECT_EQ(Sent(u"KWGETBIOSSTATUS"), Lines{u"/DebugMode"});
-    EXPECT_EQ(Sent(u"KWCPUREG"), (Lines{u"/REGLIST", u"/SUPPORTFLAGS", u"r1,7", u"PSWFLAGS", u"PSWFLAGS,N"}));
+    EXPECT_EQ(Sent(u"KWCPUREG"), (Lines{u"/REGLIST", u"/SUPPORTFLAGS", u"r1,7", u"PSWFLAGS", u"PSWFLAGS,NC"}));
 
     mode = u"DESIGN";
     SendAsHost(u"KWNotifyChangeMode", u"design");

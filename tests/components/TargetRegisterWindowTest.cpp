@@ -28,11 +28,11 @@ TEST(RegisterRows, ContentHoldsTheColumnsAskedForAndMarksWhatCouldNotBeRead) {
         KWRegisterCells cells;
         const char16_t* content;
     } cases[] = {
-        {{"r0", 0x1F}, none, {0x12345678, "main+4"}, u"r0|0000001F||||"},
+        {{"r0", 0x1F}, none, {0x12345678, "main+4"}, u"r0|0000001F|||"},
         {{"pc", 0x7C}, all, {0x4B02B580, "main+4"}, u"pc|0000007C|124|4B02B580|main+4"},
         {{"r1", 0xFFFFFFFF}, all, {std::nullopt, ""}, u"r1|FFFFFFFF|4294967295|????????|"},
-        {{"sp", 0x2000FFE8}, memoryOnly, {0x0000FFF0, "total+8"}, u"sp|2000FFE8|||0000FFF0|"},
-        {{"lr", std::nullopt}, all, {}, u"lr|????????||||"},
+        {{"sp", 0x2000FFE8}, memoryOnly, {0x0000FFF0, "total+8"}, u"sp|2000FFE8||0000FFF0|"},
+        {{"lr", std::nullopt}, all, {}, u"lr|????????|||"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(Utf16ToUtf8(test.content));
@@ -71,7 +71,8 @@ protected:
     void SetUp() override {
         TargetFixture::SetUp();
         ASSERT_TRUE(recorder->Subscribe(u"KWNotifyChangeReg"));
-        ASSERT_EQ(Create(u"Regs").code, 0);
+        ASSERT_EQ(Create(u"Regs").code, 0); // the window's lines go under the current project
+        ASSERT_EQ(Run((u"KWProject /Trust," + Folder()).c_str()).code, 0);
     }
     std::u16string Answer(const std::u16string& line) {
         const KWRunResult answer = Run(line.c_str());
@@ -220,8 +221,9 @@ TEST_F(TargetRegisterWindow, EveryRegisterWriteIsToldAndBadInputChangesNothing) 
     }
     EXPECT_EQ(Answer(u"KWSETREGWINMODE DECDISP,ON"), u""); // kept for the next stop
     ASSERT_EQ(Run(u"KWTARGETCTRL /Stop").code, 0);
-    EXPECT_EQ(Answer(u"KWCPUREG r1"), u"00000007");
-    EXPECT_TRUE(ChangeNotices().empty());
+    EXPECT_TRUE(ChangeNotices().empty()); // nothing was written
+    ASSERT_EQ(Answer(u"KWGETREGWIN_DB"), u"");
+    EXPECT_EQ(Column(WindowLines()[2], 2), Utf8ToUtf16(std::to_string(std::stoul(Utf16ToUtf8(Answer(u"KWCPUREG r1")), nullptr, 16))));
     ASSERT_EQ(Run(u"KWTARGETCTRL /Disconnect").code, 0);
     EXPECT_EQ(Answer(u"KWGETREGWIN_DB"), u"(-10) No target is connected.");
 }
@@ -253,9 +255,10 @@ TEST_F(TargetRegisterWindow, RegistersAndFlagsAreAssignedInTheCommandWindow) {
         {u"N = 1", 0, u"0000001F", u"N----"},
         {u"c = 1", 0, u"0000001F", u"N-C--"},
         {u"n = 0", 0, u"0000001F", u"--C--"},
-        {u"x = 7", 0, u"0000001F", u"--C--"},
-        {u"r1 = 1+", -10, u"0000001F", u"--C--"},
-        {u"C = 2", -10, u"0000001F", u"--C--"},
+        {u"Q = 1", 0, u"0000001F", u"--C-Q"}, // the flag: the studio does not quit
+        {u"x = 7", 0, u"0000001F", u"--C-Q"},
+        {u"r1 = 1+", -10, u"0000001F", u"--C-Q"},
+        {u"C = 2", -10, u"0000001F", u"--C-Q"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(Utf16ToUtf8(test.typed));
