@@ -7,6 +7,7 @@
 #include "components/target/session/TargetBoard.h"
 #include "components/target/session/TargetGdbSocket.h"
 #include "components/target/session/TargetProcess.h"
+#include "services/KWProcessGroup.h"
 #include "support/BenchHost.h"
 #include "support/BenchMain.h"
 
@@ -102,6 +103,7 @@ struct Host : kwbench::BenchHost {
         gcc.waitForFinished(60000);
         Run(u"KWAddDLLComponent KWTarget.so");
         Run(u"KWProject /Create,Bench,/Path=" + Folder() + u",/Series=KM32");
+        Run(u"KWProject /Trust," + Folder()); // a project's folder is debugged once trusted
         connected = Run(u"KWTARGETCTRL /Connect,\"" + Utf8ToUtf16(elf) + u"\"").IsEmpty() || Run(u"KWGETBIOSSTATUS /DebugMode").View() == u"DEBUG";
         pipe = std::make_unique<CMiPipe>(QString::fromStdString(elf));
     }
