@@ -193,6 +193,32 @@ void ComponentSearch4M(benchmark::State& state) {
         if (SendCommandLine(h.host.get(), u"KWSEARCHMEMORY 0x20000000,0xFFFFFFFF,0x9E3779B9,4,/FORWARD,/Limit=0x203FFFFF", &answer) !=
             kKWRefused) {
             state.SkipWithError("the search did not search the whole range");
+// The register window's refresh: KWGETREGWIN_DB through the bus (all registers read, the window's lines
+// written into its LineInfo, no columns) beside "-data-list-register-values x" asked on the MI pipe of
+// its own. The pair is interleaved: every iteration runs one of each, only its own side timed, so that
+// both meet the machine in the same state.
+namespace {
+
+// One refresh through the component; false when it failed.
+bool RefreshThroughTheComponent(Host& h) {
+    CKWStr result;
+    return SendForResult(h.host.get(), u"KWGETREGWIN_DB", u"", &result) == 0;
+}
+
+bool ValuesOverMi(Host& h) { return h.pipe->Ask("-data-list-register-values x"); }
+
+void Interleaved(benchmark::State& state, bool (*timed)(Host&), bool (*other)(Host&)) {
+    Host& h = TheHost();
+    if (!h.connected || !h.pipe->ok) {
+        state.SkipWithError("the component or the MI pipe did not connect");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool untimed = other(h);
+        state.ResumeTiming();
+        if (!timed(h) || !untimed) {
+            state.SkipWithError("a refresh failed");
             break;
         }
     }
@@ -209,5 +235,12 @@ BENCHMARK(GdbFind4M)->Name("GdbFind/again")->Unit(benchmark::kMillisecond);
 
 const kwbench::Compare compareSearch("MemorySearch", "GdbFind");
 const kwbench::Compare compareSearchAgain("MemorySearch/again", "GdbFind/again");
+void RegisterRefresh(benchmark::State& state) { Interleaved(state, &RefreshThroughTheComponent, &ValuesOverMi); }
+void MiRegisterValues(benchmark::State& state) { Interleaved(state, &ValuesOverMi, &RefreshThroughTheComponent); }
+
+BENCHMARK(RegisterRefresh)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MiRegisterValues)->Unit(benchmark::kMicrosecond);
+
+const kwbench::Compare compareRegisters("RegisterRefresh", "MiRegisterValues");
 
 } // namespace

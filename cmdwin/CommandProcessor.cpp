@@ -37,15 +37,13 @@ bool IsDumpKeyword(const CKWStr& name) {
 
 bool IsNameUnit(char16_t c) { return c == u'_' || (c >= u'0' && c <= u'9') || (FoldAsciiCase(c) >= u'A' && FoldAsciiCase(c) <= u'Z'); }
 
-// "name = value": an assignment rather than a command.
-bool IsAssignment(std::u16string_view line) {
+// The name of "name = value", an assignment rather than a command; empty for other lines.
+std::u16string_view AssignedName(std::u16string_view line) {
     std::size_t end = 0;
     while (end < line.size() && IsNameUnit(line[end]))
         ++end;
-    if (end == 0)
-        return false;
     const std::u16string_view rest = TrimBlanks(line.substr(end));
-    return rest.starts_with(u'=') && !rest.starts_with(u"==");
+    return end > 0 && rest.starts_with(u'=') && !rest.starts_with(u"==") ? line.substr(0, end) : std::u16string_view();
 }
 
 // A switch of the history settings: on unless the value is "True".
@@ -81,6 +79,9 @@ CCommandProcessor::CCommandProcessor(CStaticListControl* pane)
       m_variables({[] { return KWDatabase().GetStr(KWDatabase().Root(KWRoot::Proj), u"CurProj"); },
                    [] { return KWDatabase().GetStr(KWDatabase().Root(KWRoot::Proj), u"CurProjDir"); },
                    [this] { return m_currentDir; }}),
+      m_registers([this](const char16_t* command, const char16_t* arguments, CKWStr* result) {
+          return SendCommand(command, arguments, result);
+      }),
       m_runner(*this) {
     g_processor = this;
     m_socket->Attach();
@@ -176,7 +177,7 @@ bool CCommandProcessor::ExpandLine(const CKWStr& text, CKWStr& expanded, CKWStr&
     return true;
 }
 
-KWCmdLine CCommandProcessor::Parse(const CKWStr& text, KWLineSource source) const {
+KWCmdLine CCommandProcessor::Parse(const CKWStr& text, KWLineSource source) {
     KWCmdLine line;
     line.source = source;
     line.raw = CKWStr(TrimBlanks(text.View()));
@@ -195,6 +196,13 @@ KWCmdLine CCommandProcessor::Parse(const CKWStr& text, KWLineSource source) cons
         }
     line.name = CKWStr(name);
     line.arguments = CKWStr(TrimBlanks(raw.substr(nameEnd)));
+    const std::u16string_view assigned = AssignedName(raw);
+    // A register or flag of the target before the statements: "Q = 1" sets the flag, it does not quit.
+    if (!assigned.empty() && m_registers.Names(assigned)) {
+        line.id = kCmdRegisterAssign;
+        line.record = true;
+        return line;
+    }
     if (const KWCmdEntry* entry = m_table.Find(name)) {
         line.id = entry->id;
         line.statement = entry->statement;
@@ -203,7 +211,7 @@ KWCmdLine CCommandProcessor::Parse(const CKWStr& text, KWLineSource source) cons
     }
     // Misses are always recorded.
     line.record = true;
-    if (IsAssignment(raw))
+    if (!assigned.empty())
         line.id = kCmdAssign;
     else if (kwmacro::KindOf(raw) == kwmacro::LineKind::Definition)
         line.id = kCmdDefine;
@@ -341,6 +349,7 @@ int32_t CCommandProcessor::Dispatch(KWCmdLine& line) {
     case kCmdMListOut: return MListOut(line);
     case kCmdBreak: return Break(line);
     case kCmdAssign: return Assign(line);
+    case kCmdRegisterAssign: return AssignRegister(line);
     case kCmdSetS:
     case kCmdSetF: return SetVariable(line);
     case kCmdRunFile: return RunFile(line);
@@ -472,6 +481,7 @@ void CCommandProcessor::ProjectClosing() {
 
 void CCommandProcessor::ModeChanged() {
     ReadSettings();
+    m_registers.Forget();
     m_dumpListing = false;
 }
 

@@ -13,6 +13,7 @@
 #include "MacroRunner.h"
 #include "MacroVariables.h"
 #include "NamedMacros.h"
+#include "RegisterAssignment.h"
 
 #include "core/KWStr.h"
 
@@ -179,7 +180,8 @@ public:
     int32_t MenuScript(std::u16string_view message, std::u16string_view item, CKWStr& result);
 
 private:
-    KWCmdLine Parse(const CKWStr& line, KWLineSource source) const;
+    // Not const: a "name = value" line may ask the debugger whether name is a register.
+    KWCmdLine Parse(const CKWStr& line, KWLineSource source);
     // The line with the variables' values in place; a SYSTEM line takes them as shell words
     // (MacroVariables.h). False, with message, when a value cannot go into it.
     bool ExpandLine(const CKWStr& text, CKWStr& expanded, CKWStr& message) const;
@@ -215,6 +217,7 @@ private:
     int32_t MList(KWCmdLine& line);
     int32_t MListOut(KWCmdLine& line);
     int32_t Assign(KWCmdLine& line);
+    int32_t AssignRegister(KWCmdLine& line);
     int32_t SetVariable(KWCmdLine& line);
     int32_t RunFile(KWCmdLine& line);
     int32_t Redirect(KWCmdLine& line);
@@ -248,6 +251,7 @@ private:
     int m_depth = 0; // lines running inside each other (a line that sends a statement back)
     CMacroVariables m_variables;
     CNamedMacros m_macros;
+    CRegisterAssignment m_registers;
     kwmacro::CMacroRunner m_runner;
     std::unique_ptr<kwmacro::CMacroSystem> m_system;
     CMacroRedirect m_redirect;

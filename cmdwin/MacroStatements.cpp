@@ -233,6 +233,14 @@ int32_t CCommandProcessor::Assign(KWCmdLine& line) {
     return StoreCalc(name, expression, line.result);
 }
 
+// "<register> = <value>" and "<flag> = 0 | 1" of the connected target.
+int32_t CCommandProcessor::AssignRegister(KWCmdLine& line) {
+    const auto [name, value] = SplitAt(line.raw.View(), u'=');
+    if (value.empty())
+        return kCmdMissingArgument;
+    return m_registers.Assign(name, value, line.result);
+}
+
 int32_t CCommandProcessor::SetVariable(KWCmdLine& line) {
     const auto [name, value] = SplitAt(line.arguments.View(), u',');
     if (line.id == kCmdSetF)

@@ -13,9 +13,9 @@ namespace {
 constexpr int32_t kFirstCommand = 0x7C00;
 
 // Every command of the tables, numbered in this order.
-const std::array<std::span<const KWTargetCommand>, 4>& Tables() {
-    static const std::array<std::span<const KWTargetCommand>, 4> tables = {RunControlCommands(), ExpressionCommands(),
-                                                                           MemoryCommands(), MemoryOperationCommands()};
+const auto& Tables() {
+    static const std::array tables{RunControlCommands(), ExpressionCommands(), MemoryCommands(), MemoryOperationCommands(),
+                                   RegisterWindowCommands()};
     return tables;
 }
 
@@ -35,7 +35,8 @@ constexpr int32_t kCloseAllThread = 0x7CF0;
 constexpr const char16_t* kNotifications[] = {
     u"KWNotifyPreChangeMode",  u"KWNotifyChangeMode",    u"KWNotifyPreLoadObject",  u"KWNotifyLoadObject",
     u"KWNotifyPostLoadObject", u"KWNotifyPreTargetRun",  u"KWNotifyTargetRun",      u"KWNotifyTargetStop",
-    u"KWNotifyPostTargetStop", u"KWNotifyPreTargetReset", u"KWNotifyTargetReset",  u"KWNotifyChangeMem"};
+    u"KWNotifyPostTargetStop", u"KWNotifyPreTargetReset", u"KWNotifyTargetReset",  u"KWNotifyChangeMem",
+    u"KWNotifyChangeReg"};
 
 } // namespace
 

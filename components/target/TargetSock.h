@@ -5,6 +5,7 @@
 
 #include "components/target/TargetControl.h"
 #include "components/target/TargetOutputFeed.h"
+#include "components/target/memory/RegisterRows.h"
 
 #include "core/KWSock.h"
 
@@ -23,8 +24,11 @@ public:
     CTargetControl& Control() { return *m_control; }
     // The board's serial output and input.
     CTargetOutputFeed& OutputFeed() { return *m_output; }
+    // The register window's columns (KWSETREGWINMODE).
+    kwtarget::KWRegisterColumns& RegisterColumns() { return m_registerColumns; }
 
 private:
     std::unique_ptr<CTargetControl> m_control;
     std::unique_ptr<CTargetOutputFeed> m_output;
+    kwtarget::KWRegisterColumns m_registerColumns;
 };

@@ -1,10 +1,11 @@
 // The memory, register and source-line commands. Addresses and values are expressions by KWCALC's
 // rules (a bare "20000010" is hexadecimal); sizes, counts and bits are whole numbers. Answers are
 // upper-case hexadecimal; a refusal answers -10 with the translated reason and never part of an answer.
-// Every write tells the memory's viewers with KWNotifyChangeMem "<address>,<bytes>".
+// Every write tells the memory's viewers with KWNotifyChangeMem "<address>,<bytes>", and every register
+// write the registers' viewers with KWNotifyChangeReg "<name>".
 #include "components/target/expressions/KWCalc.h"
 #include "components/target/session/TargetAccess.h"
-#include "components/target/forms/MemoryFormKit.h"
+#include "components/target/forms/FormKit.h"
 #include "components/target/forms/TargetForms.h"
 #include "components/target/memory/MemoryArguments.h"
 #include "components/target/memory/TargetMemory.h"
@@ -195,7 +196,13 @@ int32_t RegisterList(CKWStr& result) {
     return list.empty() ? Refuse(result, error) : Answer(result, list);
 }
 
-int32_t Flags(const std::vector<std::u16string>& words, CKWStr& result) {
+// A register written: its viewers read it again ("KWNotifyChangeReg <name>", GDB's name).
+int32_t Written(CTargetSock& target, std::u16string_view name) {
+    Post(&target, u"KWNotifyChangeReg", std::u16string(name).c_str());
+    return kKWDone;
+}
+
+int32_t Flags(CTargetSock& target, const std::vector<std::u16string>& words, CKWStr& result) {
     std::u16string error;
     const std::optional<uint32_t> xpsr = ReadRegister("xpsr", error);
     if (!xpsr)
@@ -205,11 +212,11 @@ int32_t Flags(const std::vector<std::u16string>& words, CKWStr& result) {
     const std::optional<uint32_t> changed = WithFlags(*xpsr, words[1]);
     if (!changed)
         return Refuse(result, CalcMessage(u"Mem_Unknown_Flag", words[1]));
-    return WriteRegister("xpsr", *changed, error) ? kKWDone : Refuse(result, error);
+    return WriteRegister("xpsr", *changed, error) ? Written(target, u"xpsr") : Refuse(result, error);
 }
 
 // "<name>[,<value>]" (GDB's names, any case), "/REGLIST", "/SUPPORTFLAGS", "PSWFLAGS[,<letters>]".
-int32_t CpuRegister(CTargetSock&, const char16_t* arguments, CKWStr& result, int32_t) {
+int32_t CpuRegister(CTargetSock& target, const char16_t* arguments, CKWStr& result, int32_t) {
     const std::vector<std::u16string> words = Arguments(arguments);
     const std::u16string* name = Argument(words, 0, result);
     if (name == nullptr)
@@ -222,7 +229,7 @@ int32_t CpuRegister(CTargetSock&, const char16_t* arguments, CKWStr& result, int
     if (form.starts_with(u"/"))
         return kKWUnknown;
     if (form == u"pswflags")
-        return Flags(words, result);
+        return Flags(target, words, result);
     const std::string register_ = CKWStr(*name).ToUtf8();
     std::u16string error;
     if (words.size() < 2) {
@@ -234,7 +241,7 @@ int32_t CpuRegister(CTargetSock&, const char16_t* arguments, CKWStr& result, int
     const std::optional<uint64_t> value = ValueOf(words[1], 4, result);
     if (!value)
         return kKWRefused;
-    return WriteRegister(register_, uint32_t(*value), error) ? kKWDone : Refuse(result, error);
+    return WriteRegister(register_, uint32_t(*value), error) ? Written(target, form) : Refuse(result, error);
 }
 
 int32_t ProgramCounter(CTargetSock&, const char16_t*, CKWStr& result, int32_t) {

@@ -2,7 +2,7 @@
 // and cancel), fill, move, save and load (KWMemoryCtrl), and their dialogs (KWMemoryCtrl_ShowF, _ShowM,
 // _ShowW, _ShowR, KWSymAddrSelect_Show). All need a stopped target; a refusal answers -10 with the
 // translated reason and changes nothing; every write is told with KWNotifyChangeMem.
-#include "components/target/forms/MemoryFormKit.h"
+#include "components/target/forms/FormKit.h"
 #include "components/target/forms/TargetForms.h"
 #include "components/target/memory/MemoryArguments.h"
 #include "components/target/memory/MemoryDialogModel.h"

@@ -1,6 +1,7 @@
 // The target component's commands, in tables that CTargetSock registers and dispatches: run control and
 // status (RunControlForms.cpp), expressions (ExpressionForms.cpp), memory, registers and source lines
-// (MemoryForms.cpp), and the operations on ranges of memory with their dialogs (MemoryOperationForms.cpp). A form answers like a host command: 0 or a value, -1 for an unknown
+// (MemoryForms.cpp), the operations on ranges of memory with their dialogs (MemoryOperationForms.cpp)
+// and the register window (RegisterWindowForms.cpp). A form answers like a host command: 0 or a value, -1 for an unknown
 // form, -10 with a translated message in result.
 #pragma once
 
@@ -24,3 +25,4 @@ std::span<const KWTargetCommand> RunControlCommands();
 std::span<const KWTargetCommand> ExpressionCommands();
 std::span<const KWTargetCommand> MemoryCommands();
 std::span<const KWTargetCommand> MemoryOperationCommands();
+std::span<const KWTargetCommand> RegisterWindowCommands();

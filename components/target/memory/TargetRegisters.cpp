@@ -29,17 +29,29 @@ int NumberOf(std::string_view name, std::u16string& error) {
     return -1;
 }
 
+// A value of "-data-list-register-values x" ("0x1f"); nothing for what GDB could not read
+// ("<unavailable>") or a value wider than a register.
+std::optional<uint32_t> ValueOf(std::string_view text) {
+    if (text.substr(0, 2) == "0x")
+        text.remove_prefix(2);
+    uint64_t value = 0;
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (text.empty() || failure != std::errc() || end != text.data() + text.size() || value > UINT32_MAX)
+        return std::nullopt;
+    return uint32_t(value);
+}
+
 } // namespace
 
 std::vector<std::string> RegisterNames(std::u16string& error) {
     // GDB's numbering holds for the life of its process.
     static int namesOfGdb = 0;
     static std::vector<std::string> names;
-    if (auto why = Unavailable()) {
-        error = *why;
+    CTargetSession& session = CTargetSession::Instance();
+    if (!session.Connected()) {
+        error = *Unavailable();
         return {};
     }
-    CTargetSession& session = CTargetSession::Instance();
     if (namesOfGdb == session.GdbPid() && !names.empty())
         return names;
     const KWMiResult answer = session.Command("-data-list-register-names");
@@ -56,24 +68,56 @@ std::vector<std::string> RegisterNames(std::u16string& error) {
 }
 
 std::optional<uint32_t> ReadRegister(std::string_view name, std::u16string& error) {
+    if (auto why = Unavailable()) {
+        error = *why;
+        return std::nullopt;
+    }
     const int number = NumberOf(name, error);
     if (number < 0)
         return std::nullopt;
     const KWMiResult answer = CTargetSession::Instance().Command("-data-list-register-values x " + std::to_string(number));
     const kwmi::Value* values = answer.done ? answer.results.Find("register-values") : nullptr;
-    std::string_view text = values != nullptr && !values->items.empty() ? values->items.front().Text("value") : std::string_view();
-    if (text.substr(0, 2) == "0x")
-        text.remove_prefix(2);
-    uint64_t value = 0;
-    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-    if (text.empty() || failure != std::errc() || end != text.data() + text.size() || value > UINT32_MAX) {
+    const std::optional<uint32_t> value =
+        values != nullptr && !values->items.empty() ? ValueOf(values->items.front().Text("value")) : std::nullopt;
+    if (!value)
         error = CalcMessage(u"Mem_Register_Unreadable", Utf8ToUtf16(std::string(name) + ": " + answer.message));
+    return value;
+}
+
+std::optional<std::vector<KWRegisterValue>> ReadRegisters(std::u16string& error) {
+    if (auto why = Unavailable()) {
+        error = *why;
         return std::nullopt;
     }
-    return uint32_t(value);
+    const std::vector<std::string> names = RegisterNames(error);
+    if (names.empty())
+        return std::nullopt;
+    const KWMiResult answer = CTargetSession::Instance().Command("-data-list-register-values x");
+    const kwmi::Value* values = answer.done ? answer.results.Find("register-values") : nullptr;
+    if (values == nullptr) {
+        error = CalcMessage(u"Mem_Register_Unreadable", Utf8ToUtf16(answer.message));
+        return std::nullopt;
+    }
+    // GDB answers in its numbering; the registers are listed in that order, by name.
+    std::vector<std::optional<uint32_t>> byNumber(names.size());
+    for (const kwmi::Value& item : values->items) {
+        uint64_t number = 0;
+        const std::string_view text = item.Text("number");
+        if (std::from_chars(text.data(), text.data() + text.size(), number).ec == std::errc() && number < byNumber.size())
+            byNumber[number] = ValueOf(item.Text("value"));
+    }
+    std::vector<KWRegisterValue> registers;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (!names[i].empty())
+            registers.push_back({names[i], byNumber[i]});
+    return registers;
 }
 
 bool WriteRegister(std::string_view name, uint32_t value, std::u16string& error) {
+    if (auto why = Unavailable()) {
+        error = *why;
+        return false;
+    }
     const int number = NumberOf(name, error);
     if (number < 0)
         return false;

@@ -246,14 +246,13 @@ void CTargetSession::Ended(const std::string& why) {
         onLost(why);
 }
 
-KWMiResult CTargetSession::Command(std::string_view mi, int timeoutMs) {
-    const std::shared_ptr<Processes> processes = m_processes;
-    if (!processes || !processes->GdbAlive())
-        return {false, "not connected", {}, true};
-    const uint64_t token = ++processes->nextToken;
-    m_console.clear();
-    processes->gdb->Write(std::to_string(token) + std::string(mi));
-    const int limit = timeoutMs > 0 ? timeoutMs : m_board.answerLimitMs;
+uint64_t CTargetSession::Send(Processes& processes, std::string_view mi) {
+    const uint64_t token = ++processes.nextToken;
+    processes.gdb->Write(std::to_string(token) + std::string(mi));
+    return token;
+}
+
+KWMiResult CTargetSession::AnswerTo(const std::shared_ptr<Processes>& processes, uint64_t token, std::string_view mi, int limit) {
     const KWWaitEnd end = PumpUntil([&] { return processes->results.contains(token) || !processes->GdbAlive(); }, limit);
     if (const auto it = processes->results.find(token); it != processes->results.end()) {
         KWMiResult answer = std::move(it->second);
@@ -268,6 +267,40 @@ KWMiResult CTargetSession::Command(std::string_view mi, int timeoutMs) {
     const std::string why = "GDB did not answer \"" + std::string(mi) + "\" within " + std::to_string(limit) + " ms";
     Ended(why);
     return {false, why, {}, true};
+}
+
+KWMiResult CTargetSession::Command(std::string_view mi, int timeoutMs) {
+    const std::shared_ptr<Processes> processes = m_processes;
+    if (!processes || !processes->GdbAlive())
+        return {false, "not connected", {}, true};
+    m_console.clear();
+    const uint64_t token = Send(*processes, mi);
+    return AnswerTo(processes, token, mi, timeoutMs > 0 ? timeoutMs : m_board.answerLimitMs);
+}
+
+std::vector<KWMiResult> CTargetSession::Commands(const std::vector<std::string>& mi, int timeoutMs) {
+    std::vector<KWMiResult> answers;
+    const std::shared_ptr<Processes> processes = m_processes;
+    if (!processes || !processes->GdbAlive()) {
+        answers.assign(mi.size(), KWMiResult{false, "not connected", {}, true});
+        return answers;
+    }
+    m_console.clear();
+    std::vector<uint64_t> tokens;
+    for (const std::string& command : mi)
+        tokens.push_back(Send(*processes, command));
+    const int limit = timeoutMs > 0 ? timeoutMs : m_board.answerLimitMs;
+    for (std::size_t i = 0; i < mi.size(); ++i) {
+        // Once one goes unanswered (Esc, the limit, GDB gone) the rest are not waited for either.
+        if (!answers.empty() && answers.back().unanswered) {
+            if (processes->results.erase(tokens[i]) == 0)
+                processes->abandoned.insert(tokens[i]);
+            answers.push_back(answers.back());
+            continue;
+        }
+        answers.push_back(AnswerTo(processes, tokens[i], mi[i], limit));
+    }
+    return answers;
 }
 
 bool CTargetSession::WriteSerial(std::string_view bytes) {

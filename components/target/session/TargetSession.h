@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CEmulatorControl;
 
@@ -69,6 +70,9 @@ public:
     // Sends one MI command (no token, no line end) and waits for its result record. timeoutMs 0: the
     // board's limit.
     KWMiResult Command(std::string_view mi, int timeoutMs = 0);
+    // Sends every command before waiting for any answer, so that GDB works through them in one go; the
+    // answers in the commands' order. Each waits for its own answer as Command does.
+    std::vector<KWMiResult> Commands(const std::vector<std::string>& mi, int timeoutMs = 0);
     // Waits until the target stops (or timeoutMs passes, Esc, the session ends: false); the stop is
     // told to onStopped. Stopped already: at once.
     bool WaitForStop(int timeoutMs);
@@ -100,6 +104,10 @@ private:
     CTargetSession();
     struct Processes;
     void Read(Processes& processes, const std::string& line);
+    // Writes one command with the next token; the token.
+    uint64_t Send(Processes& processes, std::string_view mi);
+    // The answer of the command sent with token (its wait within limit ms).
+    KWMiResult AnswerTo(const std::shared_ptr<Processes>& processes, uint64_t token, std::string_view mi, int limit);
     void Ended(const std::string& why);
     std::string Start(const std::string& elf);
     void EndProcesses();

@@ -1,4 +1,4 @@
-// What the memory forms share: their arguments, numbers by KWCALC's rules, refusals and answers, and a
+// What the target's forms share: their arguments, numbers by KWCALC's rules, refusals and answers, and a
 // write that tells the memory's viewers (KWNotifyChangeMem "0x<address>,<bytes>").
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "components/target/forms/MemoryFormKit.h"
+#include "components/target/forms/FormKit.h"
 
 #include "components/target/expressions/KWCalc.h"
 #include "components/target/session/TargetAccess.h"
