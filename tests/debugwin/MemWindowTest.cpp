@@ -59,7 +59,7 @@ TEST_F(MemWindow, NewShowsTheFirstMemoryWindowNotShownUpToEight) {
     const KWRunResult full = Run(u"KWShowMemWin /New");
     EXPECT_EQ(full.code, -10);
     EXPECT_FALSE(full.text.empty());
-    EXPECT_EQ(LastSent(u"KWMainMenu"), u"/addlast,ViewWinMemCre,MemWin8,MemWin8,KWGui /showview,\"MemWin8\"");
+    EXPECT_EQ(LastSent(u"KWMainMenu"), u"/addlast,ViewWinMemCre,MemWin8,MemWin8,\"KWGui /ShowView,MemWin8\"");
     // A hidden one is shown again first.
     ASSERT_TRUE(lists->Show(u"MemWin3", false));
     EXPECT_EQ(Run(u"KWShowMemWin /New").text, u"MemWin3");
