@@ -12,10 +12,10 @@ namespace {
 // in the order of the tables.
 constexpr int32_t kFirstCommand = 0x7C00;
 
-// Every command of the three tables, numbered in this order.
-const std::array<std::span<const KWTargetCommand>, 3>& Tables() {
-    static const std::array<std::span<const KWTargetCommand>, 3> tables = {RunControlCommands(), ExpressionCommands(),
-                                                                           MemoryCommands()};
+// Every command of the tables, numbered in this order.
+const std::array<std::span<const KWTargetCommand>, 4>& Tables() {
+    static const std::array<std::span<const KWTargetCommand>, 4> tables = {RunControlCommands(), ExpressionCommands(),
+                                                                           MemoryCommands(), MemoryWindowCommands()};
     return tables;
 }
 

@@ -1,6 +1,7 @@
-// The target component's commands, in three tables that CTargetSock registers and dispatches: run
+// The target component's commands, in tables that CTargetSock registers and dispatches: run
 // control and status (RunControlForms.cpp), expressions (ExpressionForms.cpp), memory, registers and
-// source lines (MemoryForms.cpp). A form answers like a host command: 0 or a value, -1 for an unknown
+// source lines (MemoryForms.cpp), the memory windows' rows and the command window's dumps
+// (MemoryWindowForms.cpp). A form answers like a host command: 0 or a value, -1 for an unknown
 // form, -10 with a translated message in result.
 #pragma once
 
@@ -23,3 +24,4 @@ struct KWTargetCommand {
 std::span<const KWTargetCommand> RunControlCommands();
 std::span<const KWTargetCommand> ExpressionCommands();
 std::span<const KWTargetCommand> MemoryCommands();
+std::span<const KWTargetCommand> MemoryWindowCommands();

@@ -1,6 +1,7 @@
 #include "components/target/session/TargetSession.h"
 #include "components/target/session/TargetBoard.h"
 #include "components/target/session/TargetGdbSocket.h"
+#include "components/target/session/TargetMiLog.h"
 #include "components/target/session/TargetProcess.h"
 #include "components/target/session/TargetWait.h"
 
@@ -21,6 +22,11 @@ struct CTargetSession::Processes {
     std::set<uint64_t> abandoned; // answers nobody waits for any more (Esc, the time limit)
 
     bool GdbAlive() const { return gdb != nullptr && gdb->Running(); }
+    // Every line GDB is sent goes this way, and to the MI log.
+    void ToGdb(const std::string& line) const {
+        LogMiCommand(line);
+        gdb->Write(line);
+    }
     bool AnyAlive() const { return GdbAlive() || (qemu != nullptr && qemu->Running()); }
     void Signal(int signal) const {
         for (const auto* process : {gdb.get(), qemu.get()})
@@ -202,7 +208,7 @@ void CTargetSession::EndProcesses() {
         return;
     m_ending = true;
     if (processes->GdbAlive())
-        processes->gdb->Write("-gdb-exit");
+        processes->ToGdb("-gdb-exit");
     processes->Signal(SIGTERM);
     if (PumpUntil([&] { return !processes->AnyAlive(); }, kGraceMs, false) != KWWaitEnd::Done) {
         processes->Signal(SIGKILL);
@@ -228,7 +234,7 @@ KWMiResult CTargetSession::Command(std::string_view mi, int timeoutMs) {
         return {false, "not connected", {}, true};
     const uint64_t token = ++processes->nextToken;
     m_console.clear();
-    processes->gdb->Write(std::to_string(token) + std::string(mi));
+    processes->ToGdb(std::to_string(token) + std::string(mi));
     const int limit = timeoutMs > 0 ? timeoutMs : m_board.answerLimitMs;
     const KWWaitEnd end = PumpUntil([&] { return processes->results.contains(token) || !processes->GdbAlive(); }, limit);
     if (const auto it = processes->results.find(token); it != processes->results.end()) {
