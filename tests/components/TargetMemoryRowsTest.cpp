@@ -158,10 +158,10 @@ TEST(TargetMemoryRows, ChangedCellsAreMarkedWhereTheyAreDrawn) {
     EXPECT_EQ(ChangedRanges(ModeOf({u"DW", u"/H", u"/C2"}), 0x20000000, 4, now, Readable(0x20000000, {1, 2, 0, 0})),
               u"14,4;22,2");
     EXPECT_EQ(ChangedRanges(ModeOf({u"DA", u"/H", u"/C4"}), 0x20000000, 4, now, Readable(0x20000000, {0, 2, 3, 4})), u"9,1");
-    // Readable now and not before is a change too.
-    KWMemorySpan before = Readable(0x20000000, {1, 2, 3, 4});
+    // What either could not read tells nothing: a reference taken while nothing could be read marks nothing.
+    KWMemorySpan before = Readable(0x20000000, {9, 9, 3, 4});
     before.readable[0] = false;
-    EXPECT_EQ(ChangedRanges(mode, 0x20000000, 4, now, before), u"9,2;22,1");
+    EXPECT_EQ(ChangedRanges(mode, 0x20000000, 4, now, before), u"12,2;23,1");
 }
 
 TEST(TargetMemoryRows, UnreadableMemoryIsFoundByHalvingNeverByteByByte) {

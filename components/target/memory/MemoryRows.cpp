@@ -105,12 +105,13 @@ char16_t TextCharacter(const KWMemorySpan& span, std::size_t i) {
     return byte >= 0x20 && byte <= 0x7E ? char16_t(byte) : u'.';
 }
 
-bool SameByte(const KWMemorySpan& a, const KWMemorySpan& b, uint64_t address) {
+// Whether the byte at address differs in the two spans: only bytes read in both can tell.
+bool Differs(const KWMemorySpan& a, const KWMemorySpan& b, uint64_t address) {
     const auto in = [address](const KWMemorySpan& span) { return address >= span.address && address - span.address < span.bytes.size(); };
     if (!in(a) || !in(b))
-        return in(a) == in(b);
+        return false;
     const std::size_t i = std::size_t(address - a.address), j = std::size_t(address - b.address);
-    return a.readable[i] == b.readable[j] && (!a.readable[i] || a.bytes[i] == b.bytes[j]);
+    return a.readable[i] && b.readable[j] && a.bytes[i] != b.bytes[j];
 }
 
 void AppendRange(std::u16string& ranges, std::size_t start, std::size_t length) {
@@ -252,7 +253,7 @@ std::u16string ChangedRanges(const KWDumpMode& mode, uint32_t rowStart, uint32_t
         bool changed = false;
         for (int i = 0; i < unitBytes; ++i) {
             const uint32_t byte = uint32_t(cell * unitBytes + i);
-            if (byte < length && !SameByte(span, reference, uint64_t(rowStart) + byte)) {
+            if (byte < length && Differs(span, reference, uint64_t(rowStart) + byte)) {
                 changed = true;
                 if (!ascii) {
                     const std::size_t at = mode.TextStart() + byte;

@@ -82,7 +82,8 @@ struct KWMemorySpan {
 // blanks, so that the text column lines up).
 std::u16string RowContent(const KWDumpMode& mode, uint32_t rowStart, uint32_t length, const KWMemorySpan& span);
 // The ranges "start,length;..." of the row's cells (and their characters in the text column) whose
-// bytes differ from reference's, or that could be read in one and not the other; empty when none.
+// bytes differ from reference's; empty when none. A byte that either could not read is no change: a
+// reference taken where nothing could be read marks nothing.
 std::u16string ChangedRanges(const KWDumpMode& mode, uint32_t rowStart, uint32_t length, const KWMemorySpan& span,
                              const KWMemorySpan& reference);
 
