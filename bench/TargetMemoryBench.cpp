@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <ctime>
 #include <fstream>
 #include <string>
 
