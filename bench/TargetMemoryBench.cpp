@@ -7,6 +7,7 @@
 #include "components/target/session/TargetBoard.h"
 #include "components/target/session/TargetGdbSocket.h"
 #include "components/target/session/TargetProcess.h"
+#include "services/KWProcessGroup.h"
 #include "support/BenchHost.h"
 #include "support/BenchMain.h"
 
