@@ -104,6 +104,7 @@ struct Host : kwbench::BenchHost {
         gcc.waitForFinished(60000);
         Run(u"KWAddDLLComponent KWTarget.so");
         Run(u"KWProject /Create,Bench,/Path=" + Folder() + u",/Series=KM32");
+        Run(u"KWProject /Trust," + Folder()); // the benchmark's own folder: nothing is debugged from a folder not trusted
         connected = Run(u"KWTARGETCTRL /Connect,\"" + Utf8ToUtf16(elf) + u"\"").IsEmpty() || Run(u"KWGETBIOSSTATUS /DebugMode").View() == u"DEBUG";
         pipe = std::make_unique<CMiPipe>(QString::fromStdString(elf));
     }
