@@ -6,6 +6,7 @@
 #include "components/target/memory/MemorySpan.h"
 #include "components/target/memory/ProgramLoadAddress.h"
 #include "components/target/memory/RamMonitor.h"
+#include "components/target/session/TargetBoard.h"
 
 #include <utility> // before the recording window, which uses std::exchange
 
@@ -200,6 +201,8 @@ TEST(TargetMemoryRows, TheRamMonitorsAreaAndWhereAProgramStarts) {
         EXPECT_EQ(area.start, 0x20000000u);
         EXPECT_EQ(area.bytes, 0x400u);
     }
+    // The area's line names no board, wherever it stands.
+    EXPECT_EQ(BoardFromText("RamMonitor:0x20000000,0x400\nKM32:mps2-an385\n", u"KM99").machine, "mps2-an385");
 
     // A 32-bit ELF's loadable segments with bytes; the lowest physical address.
     std::string image(52 + 3 * 32, '\0');
