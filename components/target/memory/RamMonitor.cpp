@@ -103,10 +103,4 @@ const KWMemorySpan& CRamMonitor::Reference() {
     return *m_reference;
 }
 
-void CRamMonitor::Reset() {
-    m_cache.reset();
-    m_reference.reset();
-    m_cacheOn = m_cacheAsked = false;
-}
-
 } // namespace kwtarget

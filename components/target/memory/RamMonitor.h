@@ -33,8 +33,6 @@ public:
     void TakeReference();
     // The reference, taken now when there is none.
     const KWMemorySpan& Reference();
-    // Forgets the cache and the reference (a new session's memory is not the old one's).
-    void Reset();
 
 private:
     std::optional<KWRowArea> m_area;
