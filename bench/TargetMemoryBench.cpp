@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -208,6 +209,41 @@ bool RefreshThroughTheComponent(Host& h) {
 bool ValuesOverMi(Host& h) { return h.pipe->Ask("-data-list-register-values x"); }
 
 void Interleaved(benchmark::State& state, bool (*timed)(Host&), bool (*other)(Host&)) {
+// A page of the memory window: 32 rows of 16 bytes through the bus (KWSETMEMWINMODE and
+// KWGETMEMWIN_DB, from the request to the rows in the window's LineInfo) beside the same 512 bytes read
+// with "-data-read-memory-bytes" on the MI pipe of our own. The two are interleaved in every iteration,
+// their order alternating, and each side is timed on its own: wall time, and this process's CPU time
+// (GDB and qemu are other processes, the same on both sides). MemoryPage reports the component's wall
+// time as its time and MemoryPageMi the pipe's; both carry all four figures as counters.
+namespace {
+
+double Seconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+struct Timed {
+    double wall = 0, cpu = 0;
+    template <typename Work>
+    bool Add(Work&& work) {
+        const double wall0 = Seconds(CLOCK_MONOTONIC), cpu0 = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+        const bool ok = work();
+        cpu += Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
+        wall += Seconds(CLOCK_MONOTONIC) - wall0;
+        return ok;
+    }
+};
+
+bool ComponentPage(Host& h) {
+    h.Run(u"KWSETMEMWINMODE DB,/H,/C10");
+    h.Run(u"KWGETMEMWIN_DB 20000000,32");
+    const int32_t view = h.db.ProjectTop(u"GetCurrentDBViewTop", 0);
+    const int32_t info = h.db.GetKeyIdByName(h.db.GetKeyIdByName(view != 0 ? view : h.db.Root(KWRoot::View), u"MemWin"), u"LineInfo");
+    return h.db.GetStr(info, u"Count").View() == u"32";
+}
+
+void InterleavedPage(benchmark::State& state, bool componentTimed) {
     Host& h = TheHost();
     if (!h.connected || !h.pipe->ok) {
         state.SkipWithError("the component or the MI pipe did not connect");
@@ -242,5 +278,39 @@ BENCHMARK(RegisterRefresh)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MiRegisterValues)->Unit(benchmark::kMicrosecond);
 
 const kwbench::Compare compareRegisters("RegisterRefresh", "MiRegisterValues");
+    Timed component, mi;
+    bool componentFirst = true;
+    for (auto _ : state) {
+        const double before = componentTimed ? component.wall : mi.wall;
+        bool ok = true;
+        for (int side = 0; side < 2; ++side) {
+            if ((side == 0) == componentFirst)
+                ok = component.Add([&] { return ComponentPage(h); }) && ok;
+            else
+                ok = mi.Add([&] { return h.pipe->Ask("-data-read-memory-bytes 0x20000000 512"); }) && ok;
+        }
+        componentFirst = !componentFirst;
+        if (!ok) {
+            state.SkipWithError("a read failed");
+            break;
+        }
+        state.SetIterationTime((componentTimed ? component.wall : mi.wall) - before);
+    }
+    const double n = double(state.iterations());
+    if (n == 0)
+        return;
+    state.counters["bus_wall_us"] = component.wall / n * 1e6;
+    state.counters["bus_cpu_us"] = component.cpu / n * 1e6;
+    state.counters["mi_wall_us"] = mi.wall / n * 1e6;
+    state.counters["mi_cpu_us"] = mi.cpu / n * 1e6;
+}
+
+void MemoryPage(benchmark::State& state) { InterleavedPage(state, true); }
+void MemoryPageMi(benchmark::State& state) { InterleavedPage(state, false); }
+
+BENCHMARK(MemoryPage)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(MemoryPageMi)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+const kwbench::Compare comparePage("MemoryPage/manual_time", "MemoryPageMi/manual_time");
 
 } // namespace

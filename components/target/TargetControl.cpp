@@ -247,7 +247,7 @@ int32_t CTargetControl::Connect(const std::string& elf, int32_t projectId, CKWSt
                            : Refused(u"Target_Connect_Failed", why, result);
     }
     if (code == kKWDone && !closed())
-        code = TellLoaded(program, result);
+        code = TellLoaded(program, projectId, result);
     if (code == kKWDone && !closed()) {
         ShowState();
         Send(m_sock, u"KWWinPerspective", u"/ChangePhase,Debug");
@@ -286,7 +286,9 @@ int32_t CTargetControl::LoadProgram(CTargetSession::Load what, const std::string
     return Session().Connected() ? kKWDone : Refused(u"Target_Not_Connected", {}, result);
 }
 
-int32_t CTargetControl::TellLoaded(const std::string& elf, CKWStr& result) {
+int32_t CTargetControl::TellLoaded(const std::string& elf, int32_t projectId, CKWStr& result) {
+    // Read by the memory windows when they hear of the load, to show the program's start.
+    WriteLoadInfo(projectId, ++m_loads, elf);
     Notify(u"KWNotifyLoadObject", Utf8ToUtf16(elf));
     Notify(u"KWNotifyPostLoadObject", Utf8ToUtf16(elf));
     return Session().Connected() ? kKWDone : Refused(u"Target_Not_Connected", {}, result);
@@ -443,7 +445,7 @@ int32_t CTargetControl::Load(CTargetSession::Load what, const std::string& elf, 
         if (const int32_t code = LoadProgram(what, program, projectId, result); code != kKWDone)
             return code;
     }
-    return TellLoaded(program, result);
+    return TellLoaded(program, projectId, result);
 }
 
 int32_t CTargetControl::Wait(int timeoutMs, CKWStr& result) {

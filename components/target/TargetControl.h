@@ -97,7 +97,7 @@ private:
     // PreLoadObject, the load, the reset and the search path: held by the caller.
     int32_t LoadProgram(CTargetSession::Load what, const std::string& elf, int32_t projectId, CKWStr& result);
     // LoadObject and PostLoadObject, told with nothing held: their handlers may run the target.
-    int32_t TellLoaded(const std::string& elf, CKWStr& result);
+    int32_t TellLoaded(const std::string& elf, int32_t projectId, CKWStr& result);
 
     CKWSock* m_sock;
     // The telling posted for the next turn of the loop is addressed to this object: when the control
@@ -113,4 +113,5 @@ private:
     bool m_assemblySteps = false;
     bool m_inDebug = false;      // "DEBUG" was told and the Design half is owed
     int m_holding = 0;           // forms waiting on GDB, one inside another
+    int m_loads = 0;             // programs loaded since the component came
 };

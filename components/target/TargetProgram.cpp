@@ -1,10 +1,13 @@
 #include "components/target/TargetProgram.h"
+#include "components/target/memory/ProgramLoadAddress.h"
 
 #include "core/KWBusClient.h"
+#include "core/KWUnicode.h"
 #include "core/KWText.h"
 #include "services/KWDBAccess.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -67,4 +70,17 @@ std::vector<std::string> ProjectSearchFolders(CKWSock* sender, int32_t projectId
         rest.remove_prefix(std::min(end + 1, rest.size()));
     }
     return folders;
+}
+
+void WriteLoadInfo(int32_t projectId, int index, const std::string& elf) {
+    const CKWDBAccess& db = KWDatabase();
+    const int32_t top = db.ProjectTop(u"GetCurrentDBDftTop", projectId);
+    if (top == 0)
+        return;
+    const int32_t info = db.GetKeyIdByName(db.GetKeyIdByName(top, u"DebugSetting", true), u"LoadInfo", true);
+    db.SetInt(info, u"index", index);
+    char start[12] = "";
+    if (const std::optional<uint32_t> lowest = LowestLoadAddress(elf))
+        std::snprintf(start, sizeof start, "%08X", *lowest);
+    db.SetValue(info, u"start", Utf8ToUtf16(start).c_str());
 }

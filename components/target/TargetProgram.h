@@ -19,5 +19,9 @@ std::string ProjectProgram(int32_t projectId);
 bool ProjectRunsToMain(int32_t projectId);
 // The project's "ProjSeries" ("KM32"); empty without a project.
 CKWStr ProjectSeries(int32_t projectId);
+// Tells the project's windows where a load put the program: \DB_Dft\<project>\DebugSetting\LoadInfo
+// values "index" (the load's number, from 1) and "start" (the program's lowest loaded address, "%08X";
+// empty when the file does not tell).
+void WriteLoadInfo(int32_t projectId, int index, const std::string& elf);
 // The project's search path ("KWSearchPath /GetList"), folder by folder; empty without a project.
 std::vector<std::string> ProjectSearchFolders(CKWSock* sender, int32_t projectId);

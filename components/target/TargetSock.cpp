@@ -15,7 +15,7 @@ constexpr int32_t kFirstCommand = 0x7C00;
 // Every command of the tables, numbered in this order.
 const auto& Tables() {
     static const std::array tables{RunControlCommands(), ExpressionCommands(), MemoryCommands(), MemoryOperationCommands(),
-                                   RegisterWindowCommands()};
+                                   RegisterWindowCommands(), MemoryWindowCommands()};
     return tables;
 }
 

@@ -1,7 +1,8 @@
 // The target component's commands, in tables that CTargetSock registers and dispatches: run control and
 // status (RunControlForms.cpp), expressions (ExpressionForms.cpp), memory, registers and source lines
-// (MemoryForms.cpp), the operations on ranges of memory with their dialogs (MemoryOperationForms.cpp)
-// and the register window (RegisterWindowForms.cpp). A form answers like a host command: 0 or a value, -1 for an unknown
+// (MemoryForms.cpp), the operations on ranges of memory with their dialogs (MemoryOperationForms.cpp),
+// the register window (RegisterWindowForms.cpp), and the memory windows' rows and the command window's
+// dumps (MemoryWindowForms.cpp). A form answers like a host command: 0 or a value, -1 for an unknown
 // form, -10 with a translated message in result.
 #pragma once
 
@@ -26,3 +27,4 @@ std::span<const KWTargetCommand> ExpressionCommands();
 std::span<const KWTargetCommand> MemoryCommands();
 std::span<const KWTargetCommand> MemoryOperationCommands();
 std::span<const KWTargetCommand> RegisterWindowCommands();
+std::span<const KWTargetCommand> MemoryWindowCommands();

@@ -2,6 +2,7 @@
 #include "components/target/session/EmulatorControl.h"
 #include "components/target/session/TargetBoard.h"
 #include "components/target/session/TargetGdbSocket.h"
+#include "components/target/session/TargetMiLog.h"
 #include "components/target/session/TargetProcess.h"
 #include "components/target/session/TargetWait.h"
 
@@ -25,6 +26,11 @@ struct CTargetSession::Processes {
     std::set<uint64_t> abandoned; // answers nobody waits for any more (Esc, the time limit)
 
     bool GdbAlive() const { return gdb != nullptr && gdb->Running(); }
+    // Every line GDB is sent goes this way, and to the MI log.
+    void ToGdb(const std::string& line) const {
+        LogMiCommand(line);
+        gdb->Write(line);
+    }
     bool AnyAlive() const { return GdbAlive() || (qemu != nullptr && qemu->Running()); }
     void Signal(int signal) const {
         for (const auto* process : {gdb.get(), qemu.get()})
@@ -226,7 +232,7 @@ void CTargetSession::EndProcesses() {
         return;
     m_ending = true;
     if (processes->GdbAlive())
-        processes->gdb->Write("-gdb-exit");
+        processes->ToGdb("-gdb-exit");
     processes->Signal(SIGTERM);
     if (PumpUntil([&] { return !processes->AnyAlive(); }, kGraceMs, false) != KWWaitEnd::Done) {
         processes->Signal(SIGKILL);
@@ -248,7 +254,7 @@ void CTargetSession::Ended(const std::string& why) {
 
 uint64_t CTargetSession::Send(Processes& processes, std::string_view mi) {
     const uint64_t token = ++processes.nextToken;
-    processes.gdb->Write(std::to_string(token) + std::string(mi));
+    processes.ToGdb(std::to_string(token) + std::string(mi));
     return token;
 }
 
