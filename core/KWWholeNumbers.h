@@ -1,8 +1,10 @@
 // Texts that must be numbers whole, wider than ParseWholeNumber's 32 bits (KWText.h): the 64-bit line
-// numbers of list windows, addresses, counts and hexadecimal fields. Strict: no blanks, no sign where
-// none is allowed, no digit of another radix, no more digits than the field holds.
+// numbers of list windows, addresses, counts and hexadecimal fields, and the numbers in what GDB, QEMU
+// and settings files write (UTF-8). Strict: no blanks, no sign where none is allowed, no digit of
+// another radix, no more digits than the field holds.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -43,4 +45,26 @@ inline std::optional<int64_t> WholeInt64(std::u16string_view text) {
     if (!value || *value > uint64_t(INT64_MAX))
         return std::nullopt;
     return negative ? -int64_t(*value) : int64_t(*value);
+}
+
+// UTF-8 texts: the whole of text as hexadecimal digits within 64 bits, "0x" or "0X" before them allowed.
+inline std::optional<uint64_t> WholeHexOf(std::string_view text) {
+    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        text.remove_prefix(2);
+    uint64_t value = 0;
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (text.empty() || failure != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// UTF-8 texts: the whole of text within 64 bits, hexadecimal after "0x" or "0X", else decimal.
+inline std::optional<uint64_t> WholeNumberOf(std::string_view text) {
+    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        return WholeHexOf(text);
+    uint64_t value = 0;
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
+    if (text.empty() || failure != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
 }

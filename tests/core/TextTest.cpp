@@ -128,6 +128,23 @@ TEST(TextNumbers, WholeReadersTakeTheWholeFieldOrNothing) {
         SCOPED_TRACE(testing::Message() << "line case " << (&c - lines));
         EXPECT_EQ(WholeInt64(c.text), c.value);
     }
+
+    // What GDB, QEMU and the settings write: "0x" says hexadecimal, else decimal (WholeHexOf: always hex).
+    const struct {
+        const char* text;
+        std::optional<uint64_t> number, hex;
+    } written[] = {
+        {"0x20000000", 0x20000000, 0x20000000}, {"16", 16, 0x16},
+        {"0XfF", 0xFF, 0xFF},                   {"ff", std::nullopt, 0xFF},
+        {"0x", std::nullopt, std::nullopt},     {"", std::nullopt, std::nullopt},
+        {" 1", std::nullopt, std::nullopt},     {"-1", std::nullopt, std::nullopt},
+        {"18446744073709551615", UINT64_MAX, std::nullopt}, {"0x10000000000000000", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : written) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(WholeNumberOf(c.text), c.number);
+        EXPECT_EQ(WholeHexOf(c.text), c.hex);
+    }
 }
 
 TEST(TextNumbers, ParseIntLiteralTakesSuffixesAndFallsBackOnAnythingElse) {

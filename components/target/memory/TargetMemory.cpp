@@ -4,6 +4,7 @@
 #include "components/target/session/TargetSession.h"
 
 #include "core/KWText.h"
+#include "core/KWWholeNumbers.h"
 
 #include <bit>
 #include <charconv>
@@ -15,18 +16,6 @@ namespace kwtarget {
 namespace {
 
 constexpr uint64_t kAddressSpace = uint64_t(1) << 32;
-
-std::optional<uint64_t> NumberOf(std::string_view text) {
-    int base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        text.remove_prefix(2), base = 16;
-    uint64_t value = 0;
-    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (failure != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
 
 std::string HexText(const KWBytes& bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -57,8 +46,8 @@ std::optional<KWBytes> ContentsCovering(const kwmi::Value& results, uint64_t add
     KWBytes bytes(count);
     std::vector<bool> seen(count, false);
     for (const kwmi::Value& block : blocks->items) {
-        const auto begin = NumberOf(block.Text("begin"));
-        const auto offset = NumberOf(block.Text("offset"));
+        const auto begin = WholeNumberOf(block.Text("begin"));
+        const auto offset = WholeNumberOf(block.Text("offset"));
         const std::string_view contents = block.Text("contents");
         if (!begin || !offset || contents.size() % 2 != 0)
             return std::nullopt;
