@@ -3,6 +3,8 @@
 #include "ChangeFlagsModel.h"
 
 #include "core/KWText.h"
+#include "core/KWWholeNumbers.h"
+#include "frameworks/KWLineInfoLines.h"
 #include "frameworks/ListSocket.h"
 #include "frameworks/ListViewControl.h"
 #include "libs/script/ScriptCoreFunctions.h"
@@ -37,33 +39,15 @@ bool TargetRuns() {
     return code > 0 || (code >= 0 && Is(state.View(), u"RUN"));
 }
 
-// The values named name of key, in order.
-std::vector<CKWStr> ValuesNamed(int32_t key, const char16_t* name) {
-    std::vector<CKWStr> values;
-    for (int32_t i = 0, count = Db().GetValueCount(key); i < count; ++i)
-        if (EqualsNoCase(Db().GetValueNameByIndex(key, i).c_str(), name))
-            values.push_back(Db().GetStrByIndex(key, i));
-    return values;
-}
-
 // A register's value as the debugger reads it: hexadecimal digits (an "0x" before them allowed) up to
 // the text's end or a blank; nothing when the text is anything else.
 std::optional<uint32_t> WholeHex(std::u16string_view text) {
     text = TrimBlanks(text);
-    text = text.substr(0, std::min(text.size(), std::size_t(std::find_if(text.begin(), text.end(), IsBlank) -
-                                                            text.begin())));
-    if (text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X'))
-        text.remove_prefix(2);
-    if (text.empty() || text.size() > 16)
+    text = text.substr(0, std::size_t(std::find_if(text.begin(), text.end(), IsBlank) - text.begin()));
+    const std::optional<uint64_t> value = WholeDigits(WithoutHexPrefix(text), 16, 16);
+    if (!value)
         return std::nullopt;
-    uint64_t value = 0;
-    for (const char16_t c : text) {
-        const int digit = DigitValue(c);
-        if (digit < 0 || digit > 15)
-            return std::nullopt;
-        value = value * 16 + uint64_t(digit);
-    }
-    return uint32_t(value); // the registers are 32 bits wide: modulo 2^32
+    return uint32_t(*value); // the registers are 32 bits wide: modulo 2^32
 }
 
 // The last blank-separated word of a text.
@@ -155,15 +139,12 @@ bool CRegScript::FetchAll() {
     const int32_t count = ParseWholeNumber(Db().GetStr(info, u"Count").c_str(), 10, -1);
     if (count < 0)
         return false;
-    const auto types = ValuesNamed(info, u"Type"), statuses = ValuesNamed(info, u"status"),
-               contents = ValuesNamed(info, u"Content"), indexes = ValuesNamed(info, u"Index"),
-               subIndexes = ValuesNamed(info, u"SubIndex");
-    const auto at = [](const std::vector<CKWStr>& values, std::size_t i) {
-        return i < values.size() ? values[i] : CKWStr();
-    };
+    std::vector<KWLineInfoLine> lines = ReadLineInfoLines(info);
+    lines.resize(std::min(lines.size(), std::size_t(count)));
     m_lines.clear();
-    for (std::size_t i = 0; i < std::min(std::size_t(count), contents.size()); ++i)
-        m_lines.push_back({at(types, i), at(statuses, i), contents[i], at(indexes, i), at(subIndexes, i)});
+    for (KWLineInfoLine& line : lines)
+        m_lines.push_back({std::move(line.type), std::move(line.status), std::move(line.content), std::move(line.index),
+                           std::move(line.subIndex)});
     return true;
 }
 

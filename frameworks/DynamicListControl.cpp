@@ -1,8 +1,10 @@
 #include "DynamicListControl.h"
 
+#include "KWLineInfoLines.h"
 #include "KWLineNumbers.h"
 
 #include "core/KWText.h"
+#include "core/KWWholeNumbers.h"
 #include "services/KWDBAccess.h"
 #include "services/KWHostSock.h"
 #include "services/KWStrDic.h"
@@ -14,22 +16,13 @@ namespace {
 
 const CKWDBAccess& Db() { return KWDatabase(); }
 
-// The n-th value named name of key (0 = the first); empty when there are fewer.
-std::vector<CKWStr> ValuesNamed(int32_t key, const char16_t* name) {
-    std::vector<CKWStr> values;
-    for (int32_t i = 0, count = Db().GetValueCount(key); i < count; ++i)
-        if (EqualsNoCase(Db().GetValueNameByIndex(key, i).c_str(), name))
-            values.push_back(Db().GetStrByIndex(key, i));
-    return values;
-}
-
 // $SetTopLine(index [, position]): the view shows one page from the line index names, as line position
 // (by default the index read as a number).
 int32_t SetTopLineService(void* object, const KWScriptCall* call, CKWStr* result) {
     if (call->argc < 1)
         return 0;
     const CKWStr index(call->argv[0]);
-    const int64_t position = ParseLineNumber(call->argc > 1 ? call->argv[1] : call->argv[0], 0);
+    const int64_t position = WholeInt64(call->argc > 1 ? CKWStr(call->argv[1]).View() : index.View()).value_or(0);
     static_cast<CDynamicListControl*>(object)->SetTopLine(index, position);
     *result = index;
     return 1;
@@ -47,7 +40,7 @@ void Complain(const CKWStr& window, const char16_t* what) {
 
 CDynamicListControl::CDynamicListControl(const CKWStr& windowName, int32_t definition)
     : CListViewControl(windowName, definition) {
-    m_count = std::max<int64_t>(ParseLineNumber(Property(u"LineCount").c_str(), 0), 0);
+    m_count = std::max<int64_t>(WholeInt64(Property(u"LineCount").View()).value_or(0), 0);
     Scope().SetCallBack(u"$SetTopLine", &SetTopLineService, this);
 }
 
@@ -86,21 +79,19 @@ CDynamicListControl::Fetched CDynamicListControl::Fetch(const CKWStr& line, cons
         Complain(Name(), u"the Count of LineInfo is no number; no line was taken.");
     else if (countText.IsEmpty() && Db().HasValue(info, u"Content"))
         Complain(Name(), u"LineInfo holds lines but no Count; no line was taken.");
-    if (const int64_t total = ParseLineNumber(Db().GetStr(info, u"Total").c_str(), -1); total >= 0)
+    if (const int64_t total = WholeInt64(Db().GetStr(info, u"Total").View()).value_or(-1); total >= 0)
         fetched.total = total;
     if (delivered <= 0)
         return fetched;
-    const auto types = ValuesNamed(info, u"Type"), statuses = ValuesNamed(info, u"status"),
-               contents = ValuesNamed(info, u"Content"), indexes = ValuesNamed(info, u"Index"),
-               subIndexes = ValuesNamed(info, u"SubIndex"), marks = ValuesNamed(info, u"Marks");
-    const auto at = [](const std::vector<CKWStr>& values, std::size_t i) { return i < values.size() ? values[i] : CKWStr(); };
+    std::vector<KWLineInfoLine> lines = ReadLineInfoLines(info);
     // A script that names fewer lines than its count delivers the lines it named.
-    const std::size_t lines = std::min<std::size_t>(std::size_t(delivered), contents.size());
-    if (lines < std::size_t(delivered))
+    if (lines.size() < std::size_t(delivered))
         Complain(Name(), u"LineInfo holds fewer lines than its Count; the lines it holds were taken.");
-    for (std::size_t i = 0; i < lines; ++i) {
-        KWListLine record{at(contents, i), at(types, i), at(statuses, i), at(indexes, i), at(subIndexes, i)};
-        record.marks = ParseTextRanges(at(marks, i).View());
+    lines.resize(std::min(lines.size(), std::size_t(delivered)));
+    for (KWLineInfoLine& line : lines) {
+        KWListLine record{std::move(line.content), std::move(line.type), std::move(line.status), std::move(line.index),
+                          std::move(line.subIndex)};
+        record.marks = ParseTextRanges(line.marks.View());
         KeepChangeMarks(record);
         // A window with check boxes marks its checked lines "check".
         record.checked = EqualsNoCase(record.status.c_str(), u"check");

@@ -1,5 +1,6 @@
 #include "components/target/TargetProgram.h"
 #include "components/target/memory/ProgramLoadAddress.h"
+#include "components/target/memory/TargetMemory.h"
 
 #include "core/KWBusClient.h"
 #include "core/KWUnicode.h"
@@ -7,7 +8,6 @@
 #include "services/KWDBAccess.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -79,8 +79,6 @@ void WriteLoadInfo(int32_t projectId, int index, const std::string& elf) {
         return;
     const int32_t info = db.GetKeyIdByName(db.GetKeyIdByName(top, u"DebugSetting", true), u"LoadInfo", true);
     db.SetInt(info, u"index", index);
-    char start[12] = "";
-    if (const std::optional<uint32_t> lowest = LowestLoadAddress(elf))
-        std::snprintf(start, sizeof start, "%08X", *lowest);
-    db.SetValue(info, u"start", Utf8ToUtf16(start).c_str());
+    const std::optional<uint32_t> lowest = LowestLoadAddress(elf);
+    db.SetValue(info, u"start", lowest ? kwtarget::HexWord(*lowest).c_str() : u"");
 }

@@ -4,7 +4,6 @@
 #include "components/target/memory/MemoryArguments.h"
 #include "components/target/memory/MemoryRanges.h"
 #include "components/target/memory/MemorySearch.h"
-#include "components/target/memory/MemoryTextRows.h"
 
 #include "support/HostFixture.h"
 
@@ -234,33 +233,42 @@ TEST_F(IntelHex, ReadsSegmentsAndStartRecordsAndRefusesMalformedFilesByLine) {
     }
 }
 
-TEST(MemoryTextRows, RowsAsTheWindowShowsThem) {
-    const KWBytes bytes{0x41, 0x42, 0xFF, 0x7F, 0x00, 0x80, 0x0A, 0x31};
+// A range saved as text: its rows exactly as a memory window over the range shows them (MemoryRows.h),
+// from the range's start, the last row cut short with its cells blank so that the text column lines up.
+TEST(MemoryRanges, TextRowsAreTheWindowsRows) {
+    const KWBytes bytes{0x41, 0x42, 0xFF, 0x7F, 0x00, 0x80, 0x0A, 0x31, 0x30, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37};
+    const std::string text = "  AB.....101234567\n";
     const struct {
         const char16_t* dump;
         const char16_t* radix;
-        const char* rows;
+        std::string rows;
     } cases[] = {
-        {u"DB", u"/H", "20000010 41 42 FF 7F 00 80 0A 31  AB.....1\n"},
-        {u"db", u"/d", "20000010   65   66   -1  127    0 -128   10   49  AB.....1\n"},
-        {u"DW", u"/U", "20000010  16961  32767  32768  12554  AB.....1\n"},
-        {u"DD", u"/H", "20000010  7FFF4241  310A8000  AB.....1\n"},
-        {u"DD", u"/O", "20000010 17777641101 06102500000  AB.....1\n"},
-        {u"DA", u"/H", "20000010 AB.....1\n"},
+        {u"DB", u"/H", "20000010 41 42 FF 7F 00 80 0A 31 30 31 32 33 34 35 36 37" + text},
+        {u"db", u"/d", "20000010   65   66   -1  127    0 -128   10   49   48   49   50   51   52   53   54   55" + text},
+        {u"DW", u"/U", "20000010  16961  32767  32768  12554  12592  13106  13620  14134" + text},
+        {u"DD", u"/H", "20000010  7FFF4241  310A8000  33323130  37363534" + text},
+        {u"DD", u"/O", "20000010 17777641101 06102500000 06314430460 06715432464" + text},
+        {u"DA", u"/H", "20000010 AB.....101234567\n"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(Utf16ToUtf8(test.dump) + Utf16ToUtf8(test.radix));
-        const auto format = kwtarget::TextRowFormatOf(test.dump, test.radix);
-        ASSERT_TRUE(format);
-        EXPECT_EQ(kwtarget::TextRows(*format, 0x20000010, bytes), test.rows);
+        std::u16string error;
+        const auto format = kwtarget::SaveFormatOf(test.dump, test.radix, error);
+        ASSERT_TRUE(format) << Utf16ToUtf8(error);
+        EXPECT_EQ(kwtarget::SavedContent(*format, 0x20000010, bytes), test.rows);
     }
-    const auto binary = kwtarget::TextRowFormatOf(u"DB", u"/B");
-    EXPECT_EQ(kwtarget::TextRows(*binary, 0xFF, {0x05, 0x80}),
+    std::u16string error;
+    const auto binary = kwtarget::SaveFormatOf(u"DB", u"/B", error);
+    EXPECT_EQ(kwtarget::SavedContent(*binary, 0xFF, {0x05, 0x80}),
               "000000FF              00000101  .\n00000100              10000000  .\n"); // one cell a row
-    const auto floats = kwtarget::TextRowFormatOf(u"DS", u"");
-    EXPECT_EQ(kwtarget::TextRows(*floats, 0, kwtarget::BytesOf(0x3FC00000, 4)), "00000000" + std::string(37, ' ') + "1.5  ...?\n");
-    EXPECT_FALSE(kwtarget::TextRowFormatOf(u"DI", u"/H"));
-    EXPECT_FALSE(kwtarget::TextRowFormatOf(u"DB", u"/X"));
+    const auto floats = kwtarget::SaveFormatOf(u"DS", u"", error);
+    EXPECT_EQ(kwtarget::SavedContent(*floats, 0, kwtarget::BytesOf(0x3FC00000, 4)), "00000000" + std::string(37, ' ') + "1.5  ...?\n");
+    // Five bytes of two-byte cells: the fifth byte is no whole cell, so it shows in the text column only.
+    const auto halves = kwtarget::SaveFormatOf(u"DW", u"/H", error);
+    EXPECT_EQ(kwtarget::SavedContent(*halves, 0x1000, {0x41, 0x42, 0x43, 0x44, 0x45}),
+              "00001000 4241 4443" + std::string(6 * 5, ' ') + "  ABCDE\n");
+    EXPECT_FALSE(kwtarget::SaveFormatOf(u"DI", u"/H", error));
+    EXPECT_FALSE(kwtarget::SaveFormatOf(u"DB", u"/X", error));
 }
 
 TEST(MemoryRanges, FillRepeatsTheValueLittleEndianAndCutsTheLast) {

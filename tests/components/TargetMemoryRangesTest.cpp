@@ -70,7 +70,7 @@ TEST_F(TargetMemoryRanges, FillMoveBothWaysAndSaveAndLoadRoundTrips) {
     EXPECT_EQ(Answer(u"KWMemoryCtrl /Save,20100100,20100107,\"" + hex + u"\",/hex"), u"");
     EXPECT_EQ(Content(hex), ":020000042010CA\n:080100000001020304050607DB\n:00000001FF\n");
     EXPECT_EQ(Answer(u"KWMemoryCtrl /Save,20100100,20100107,\"" + text + u"\",DW,/H"), u"");
-    EXPECT_EQ(Content(text), "20100100 0100 0302 0504 0706  ........\n");
+    EXPECT_EQ(Content(text), "20100100 0100 0302 0504 0706" + std::string(4 * 5, ' ') + "  ........\n"); // the window's row
 
     EXPECT_EQ(Answer(u"KWMemoryCtrl /Fill,20100100,20100107,0"), u"");
     EXPECT_EQ(Answer(u"KWMemoryCtrl /Load,0,\"" + hex + u"\""), u""); // the file's addresses

@@ -1,8 +1,10 @@
 #include "core/KWText.h"
+#include "core/KWWholeNumbers.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -86,6 +88,62 @@ TEST(TextNumbers, ParseNumberRejectsWholeTextOnAnyInvalidCharacter) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         EXPECT_EQ(ParseNumber(c.text), c.value);
+    }
+}
+
+// Fields that are numbers whole: a digit of another radix, a blank, a sign or one digit too many
+// refuses the whole text, and the 64-bit line numbers reach their limits exactly.
+TEST(TextNumbers, WholeReadersTakeTheWholeFieldOrNothing) {
+    const struct {
+        const char16_t* text;
+        unsigned base;
+        std::size_t maxDigits;
+        std::optional<uint64_t> value;
+    } digits[] = {
+        {u"FFFFFFFF", 16, 8, 0xFFFFFFFF}, {u"1ffffffff", 16, 8, std::nullopt}, {u"aB", 16, 2, 0xAB},
+        {u"", 16, 8, std::nullopt},       {u"1G", 16, 8, std::nullopt},        {u" 1", 16, 8, std::nullopt},
+        {u"4096", 10, 4, 4096},           {u"1A", 10, 4, std::nullopt},        {u"-1", 10, 4, std::nullopt},
+        {u"FFFFFFFFFFFFFFFF", 16, 16, UINT64_MAX},
+    };
+    for (const auto& c : digits) {
+        SCOPED_TRACE(testing::Message() << "digits case " << (&c - digits));
+        EXPECT_EQ(WholeDigits(c.text, c.base, c.maxDigits), c.value);
+    }
+    EXPECT_EQ(WithoutHexPrefix(u"0X1f"), u"1f");
+    EXPECT_EQ(WithoutHexPrefix(u"0x"), u"");
+    EXPECT_EQ(WithoutHexPrefix(u"10"), u"10");
+
+    const struct {
+        const char16_t* text;
+        std::optional<int64_t> value;
+    } lines[] = {
+        {u"4294967296", int64_t(1) << 32},         {u"-1", -1},
+        {u"9223372036854775807", INT64_MAX},       {u"9223372036854775808", std::nullopt},
+        {u"-9223372036854775807", -INT64_MAX},     {u"000000000000000000000042", 42},
+        {u"", std::nullopt},                       {u"-", std::nullopt},
+        {u"+5", std::nullopt},                     {u"5 ", std::nullopt},
+        {u"0x10", std::nullopt},
+    };
+    for (const auto& c : lines) {
+        SCOPED_TRACE(testing::Message() << "line case " << (&c - lines));
+        EXPECT_EQ(WholeInt64(c.text), c.value);
+    }
+
+    // What GDB, QEMU and the settings write: "0x" says hexadecimal, else decimal (WholeHexOf: always hex).
+    const struct {
+        const char* text;
+        std::optional<uint64_t> number, hex;
+    } written[] = {
+        {"0x20000000", 0x20000000, 0x20000000}, {"16", 16, 0x16},
+        {"0XfF", 0xFF, 0xFF},                   {"ff", std::nullopt, 0xFF},
+        {"0x", std::nullopt, std::nullopt},     {"", std::nullopt, std::nullopt},
+        {" 1", std::nullopt, std::nullopt},     {"-1", std::nullopt, std::nullopt},
+        {"18446744073709551615", UINT64_MAX, std::nullopt}, {"0x10000000000000000", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : written) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(WholeNumberOf(c.text), c.number);
+        EXPECT_EQ(WholeHexOf(c.text), c.hex);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/KWBusClient.h"
 #include "core/KWReturnCodes.h"
 #include "core/KWText.h"
+#include "core/KWWholeNumbers.h"
 #include "core/KWTokenList.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@ using namespace kwtarget;
 
 namespace kwforms {
 
-// The comma-separated arguments, trimmed; quotes protect commas and are taken away.
 std::vector<std::u16string> Arguments(const char16_t* text) {
     const CKWTokenList tokens(text, 0, u',');
     std::vector<std::u16string> words;
@@ -46,19 +46,8 @@ const std::u16string* Argument(const std::vector<std::u16string>& words, std::si
 
 // A whole number written in decimal, or in hexadecimal after "0x".
 std::optional<uint64_t> WholeNumber(std::u16string_view text) {
-    int base = 10;
-    if (text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X'))
-        text.remove_prefix(2), base = 16;
-    if (text.empty() || text.size() > 10)
-        return std::nullopt;
-    uint64_t value = 0;
-    for (const char16_t c : text) {
-        const int digit = DigitValue(c);
-        if (digit >= base)
-            return std::nullopt;
-        value = value * uint64_t(base) + uint64_t(digit);
-    }
-    return value;
+    const std::u16string_view digits = WithoutHexPrefix(text);
+    return digits.size() != text.size() ? WholeDigits(digits, 16, 10) : WholeDigits(text, 10, 10);
 }
 
 // Whether value fits width bytes: as an unsigned number, or as a negative number of its own type

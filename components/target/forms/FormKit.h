@@ -16,7 +16,10 @@ class CTargetSock;
 
 namespace kwforms {
 
-// The comma-separated arguments, trimmed; quotes protect commas and are taken away.
+// The comma-separated arguments by the command line's rules (CKWTokenList): quotes and brackets
+// protect commas ("buf[1,2]", "','"), quotes are taken away and every word is trimmed. For expressions
+// and options; a text or file name whose quoted blanks count, or that must be told from a number,
+// goes through SplitArguments (memory/MemoryArguments.h).
 std::vector<std::u16string> Arguments(const char16_t* text);
 int32_t Refuse(CKWStr& result, std::u16string_view why);
 int32_t Answer(CKWStr& result, std::u16string_view text);

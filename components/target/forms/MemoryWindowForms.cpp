@@ -3,6 +3,7 @@
 // form); the RAM monitor does the same over its area, with a cache of one read and the marks of changed
 // cells. The dumps answer the same rows as text, one a line. A refusal answers -10 with the translated
 // reason and changes nothing.
+#include "components/target/forms/FormKit.h"
 #include "components/target/forms/TargetForms.h"
 
 #include "components/target/expressions/KWCalc.h"
@@ -14,7 +15,7 @@
 
 #include "core/KWReturnCodes.h"
 #include "core/KWText.h"
-#include "core/KWTokenList.h"
+#include "core/KWWholeNumbers.h"
 #include "services/KWDBAccess.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <vector>
 
 using namespace kwtarget;
+using namespace kwforms;
 
 namespace {
 
@@ -34,17 +36,10 @@ struct KWRowRequest {
     std::u16string window;
 };
 
-int32_t Refuse(CKWStr& result, std::u16string_view why) {
-    result = why;
-    return kKWRefused;
-}
-
-// The comma-separated arguments, trimmed; "/Win=<window>" taken out as the window (fallback without one).
+// The arguments (FormKit's), "/Win=<window>" taken out as the window (fallback without one).
 KWRowRequest Request(const char16_t* text, const char16_t* fallback) {
-    const CKWTokenList tokens(text, 0, u',');
     KWRowRequest request{{}, fallback};
-    for (int i = 0; i < tokens.Count(); ++i) {
-        std::u16string word(TrimBlanks(tokens.GetToken(i)));
+    for (std::u16string& word : Arguments(text)) {
         if (word.size() > 5 && SameTextNoCase(std::u16string_view(word).substr(0, 5), u"/Win="))
             request.window = word.substr(5);
         else
@@ -56,32 +51,12 @@ KWRowRequest Request(const char16_t* text, const char16_t* fallback) {
 }
 
 // An address as rows are indexed: hexadecimal, "0x" allowed, below 2^32.
-std::optional<uint64_t> RowAddress(std::u16string_view text) {
-    if (text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X'))
-        text.remove_prefix(2);
-    if (text.empty() || text.size() > 8)
-        return std::nullopt;
-    uint64_t value = 0;
-    for (const char16_t c : text) {
-        const int digit = DigitValue(c);
-        if (digit >= 16)
-            return std::nullopt;
-        value = value * 16 + uint64_t(digit);
-    }
-    return value;
-}
+std::optional<uint64_t> RowAddress(std::u16string_view text) { return WholeDigits(WithoutHexPrefix(text), 16, 8); }
 
 // A count of rows, 1 to 4096, in decimal.
 std::optional<uint64_t> RowCountOf(std::u16string_view text) {
-    if (text.empty() || text.size() > 4)
-        return std::nullopt;
-    uint64_t value = 0;
-    for (const char16_t c : text) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + uint64_t(c - u'0');
-    }
-    return value >= 1 && value <= kMaxRows ? std::optional(value) : std::nullopt;
+    const std::optional<uint64_t> value = WholeDigits(text, 10, 4);
+    return value && *value >= 1 && *value <= kMaxRows ? value : std::nullopt;
 }
 
 KWMemorySpan SpanOf(const std::vector<KWDumpRow>& rows, bool ramMonitor) {
@@ -103,12 +78,10 @@ int32_t EmptiedLineInfo(std::u16string_view window) {
 void WriteRows(int32_t info, const KWDumpMode& mode, const std::vector<KWDumpRow>& rows, const KWMemorySpan& span, uint64_t total,
                const KWMemorySpan* reference) {
     const CKWDBAccess& db = KWDatabase();
-    char index[12];
     for (const KWDumpRow& row : rows) {
-        std::snprintf(index, sizeof index, "%08X", row.start);
         db.AddValue(info, u"Type", u"Mem");
         db.AddValue(info, u"status", u"");
-        db.AddValue(info, u"Index", Utf8ToUtf16(index).c_str());
+        db.AddValue(info, u"Index", HexWord(row.start).c_str());
         db.AddValue(info, u"SubIndex", u"");
         db.AddValue(info, u"Content", RowContent(mode, row.start, row.length, span).c_str());
         // One a row, empty when none: the n-th belongs to the n-th row.

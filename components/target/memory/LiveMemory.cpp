@@ -4,21 +4,14 @@
 #include "components/target/session/TargetAccess.h"
 #include "components/target/session/TargetSession.h"
 
-#include <charconv>
+#include "core/KWWholeNumbers.h"
+
 
 namespace kwtarget {
 
 namespace {
 
 constexpr uint64_t kAddressSpace = uint64_t(1) << 32;
-
-std::optional<uint64_t> HexNumber(std::string_view text) {
-    uint64_t value = 0;
-    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-    if (text.empty() || failure != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
 
 // The widest value (8, 4, 2 or 1 bytes) that both the address and the count are multiples of: the
 // monitor dumps wide values several times faster than bytes.
@@ -45,7 +38,7 @@ std::optional<KWBytes> DumpedBytes(std::string_view dump, uint64_t address, uint
         if (line.empty())
             continue;
         const std::size_t colon = line.find(':');
-        if (colon == std::string_view::npos || HexNumber(line.substr(0, colon)) != address + bytes.size())
+        if (colon == std::string_view::npos || WholeHexOf(line.substr(0, colon)) != address + bytes.size())
             return std::nullopt;
         line.remove_prefix(colon + 1);
         // Values, blank-separated; anything else ("Cannot access memory") ends the dump unreadable.
@@ -57,7 +50,7 @@ std::optional<KWBytes> DumpedBytes(std::string_view dump, uint64_t address, uint
             const std::string_view value = line.substr(0, line.find(' '));
             line.remove_prefix(value.size());
             const std::optional<uint64_t> number =
-                value.size() == std::size_t(2 + 2 * width) && value.starts_with("0x") ? HexNumber(value.substr(2)) : std::nullopt;
+                value.size() == std::size_t(2 + 2 * width) && value.starts_with("0x") ? WholeHexOf(value) : std::nullopt;
             if (!number || bytes.size() + std::size_t(width) > count)
                 return std::nullopt;
             const KWBytes valueBytes = BytesOf(*number, width);

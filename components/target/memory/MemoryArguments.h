@@ -1,6 +1,7 @@
 // The arguments of the memory operations: comma-separated words, blanks around them dropped; a word in
 // double quotes keeps its commas and blanks ("" inside it is one quote), and says that it was quoted,
-// which tells a searched text from a number.
+// which tells a searched text from a number. Brackets protect nothing here: expressions go through
+// FormKit's Arguments (forms/FormKit.h), which follow the command line's rules.
 #pragma once
 
 #include <string>

@@ -2,13 +2,14 @@
 
 #include "components/target/expressions/CalcMessage.h"
 #include "components/target/memory/MemoryArguments.h"
+#include "components/target/memory/TargetMemory.h"
 
 #include "core/KWBusClient.h"
 #include "core/KWReturnCodes.h"
 #include "core/KWText.h"
+#include "core/KWWholeNumbers.h"
 #include "core/KWUnicode.h"
 
-#include <cstdio>
 
 namespace kwtarget {
 
@@ -151,22 +152,12 @@ bool CMemoryDialogModel::Accept(CKWSock* sender, std::u16string& answer) const {
         return true;
     // KWCALC answers hexadecimal as wide as the expression's type.
     const std::u16string_view value = result.View();
-    uint64_t address = 0;
-    for (const char16_t c : value) {
-        const int digit = DigitValue(c);
-        if (digit >= 16 || address > 0xFFFFFFFFu) {
-            address = UINT64_MAX;
-            break;
-        }
-        address = address * 16 + uint64_t(digit);
-    }
-    if (value.empty() || address > 0xFFFFFFFFu) {
+    const std::optional<uint64_t> address = WholeDigits(value, 16, 16);
+    if (!address || *address > 0xFFFFFFFFu) {
         answer = CalcMessage(u"Mem_Too_Wide", value);
         return false;
     }
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", unsigned(address));
-    answer = Utf8ToUtf16(text);
+    answer = u"0x" + HexWord(uint32_t(*address));
     return true;
 }
 

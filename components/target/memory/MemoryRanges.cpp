@@ -16,6 +16,18 @@ constexpr uint64_t kAddressSpace = uint64_t(1) << 32;
 
 std::u16string PathText(const std::string& path) { return Utf8ToUtf16(path); }
 
+// The rows of a window whose area is the range: they start at the range's start.
+std::string TextRows(const KWDumpMode& mode, uint64_t address, const KWBytes& bytes) {
+    const KWRowArea area{address, bytes.size()};
+    const KWMemorySpan span{address, bytes, std::vector<bool>(bytes.size(), true)};
+    std::string text;
+    for (const KWDumpRow& row : RowsAround(mode, area, address, RowCount(mode, area), false)) {
+        text += Utf16ToUtf8(RowContent(mode, row.start, row.length, span));
+        text += '\n';
+    }
+    return text;
+}
+
 } // namespace
 
 std::optional<uint64_t> RangeLength(uint64_t start, uint64_t end, std::u16string& error) {
@@ -44,7 +56,11 @@ std::optional<KWSaveFormat> SaveFormatOf(std::u16string_view first, std::u16stri
         return KWSaveFormat{KWSaveFormat::Kind::Binary, {}};
     if (kind == u"/hex" && second.empty())
         return KWSaveFormat{KWSaveFormat::Kind::IntelHex, {}};
-    if (const std::optional<KWTextRowFormat> rows = TextRowFormatOf(first, second))
+    std::vector<std::u16string> words{std::u16string(first)};
+    if (!second.empty())
+        words.emplace_back(second);
+    std::u16string unused;
+    if (const std::optional<KWDumpMode> rows = ParseDumpMode(words, unused))
         return KWSaveFormat{KWSaveFormat::Kind::Text, *rows};
     error = CalcMessage(u"MemOps_Bad_Format", std::u16string(first) + (second.empty() ? u"" : u",") + std::u16string(second));
     return std::nullopt;

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "components/target/memory/MemoryPieces.h"
-#include "components/target/memory/MemoryTextRows.h"
+#include "components/target/memory/MemoryRows.h"
+#include "components/target/memory/TargetMemory.h"
 
 #include <cstdint>
 #include <optional>
@@ -25,10 +26,13 @@ KWBytes FillBytes(uint64_t value, int width, uint64_t count);
 
 struct KWSaveFormat {
     enum class Kind { Binary, IntelHex, Text } kind = Kind::Binary;
-    KWTextRowFormat rows; // Text
+    KWDumpMode rows; // Text
 };
-// From "/BIN", "/HEX" or "<dump>,<radix>"; nothing with the translated reason.
+// From "/BIN", "/HEX" or "<dump>,<radix>" as a memory window's mode takes them; nothing with the
+// translated reason.
 std::optional<KWSaveFormat> SaveFormatOf(std::u16string_view first, std::u16string_view second, std::u16string& error);
+// The content of the file: the bytes, Intel HEX records, or the rows exactly as a memory window over
+// the range shows them (MemoryRows.h), one a line.
 std::string SavedContent(const KWSaveFormat& format, uint64_t address, const KWBytes& bytes);
 // Writes content as the file at path, atomically; false with the translated reason, nothing written,
 // when its folder is missing or the writing failed.

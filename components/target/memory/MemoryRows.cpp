@@ -4,6 +4,7 @@
 #include "components/target/session/TargetAccess.h"
 
 #include "core/KWText.h"
+#include "core/KWWholeNumbers.h"
 
 #include <algorithm>
 
@@ -48,16 +49,8 @@ std::optional<KWDumpUnit> UnitNamed(std::u16string_view dump) {
 
 // A number of columns in hexadecimal, as the mode writes it after "/C".
 std::optional<int> HexColumns(std::u16string_view digits) {
-    if (digits.empty() || digits.size() > 4)
-        return std::nullopt;
-    int value = 0;
-    for (const char16_t c : digits) {
-        const int digit = DigitValue(c);
-        if (digit >= 16)
-            return std::nullopt;
-        value = value * 16 + digit;
-    }
-    return value;
+    const std::optional<uint64_t> value = WholeDigits(digits, 16, 4);
+    return value ? std::optional<int>(int(*value)) : std::nullopt;
 }
 
 void AppendDigits(std::u16string& text, uint64_t value, int base, int minimumDigits) {
@@ -215,7 +208,7 @@ std::u16string RowContent(const KWDumpMode& mode, uint32_t rowStart, uint32_t le
     const int width = mode.CellWidth();
     std::u16string content;
     content.reserve(mode.unit == KWDumpUnit::Ascii ? 9 + length : mode.TextStart() + 1 + length);
-    AppendDigits(content, rowStart, 16, 8);
+    content += HexWord(rowStart);
     content += u' ';
     if (mode.unit == KWDumpUnit::Ascii) {
         for (uint32_t i = 0; i < length; ++i)
@@ -226,7 +219,7 @@ std::u16string RowContent(const KWDumpMode& mode, uint32_t rowStart, uint32_t le
         if (cell != 0)
             content += u' ';
         const std::size_t offset = first + std::size_t(cell * unitBytes);
-        if (uint32_t(cell * unitBytes) >= length) {
+        if (uint32_t((cell + 1) * unitBytes) > length) { // past the row's end, or no whole cell
             content.append(std::size_t(width), u' ');
             continue;
         }

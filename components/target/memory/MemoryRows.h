@@ -78,8 +78,8 @@ struct KWMemorySpan {
 };
 
 // The content of the row starting at rowStart with the bytes [rowStart, rowStart + length) of span
-// (length: the row bytes, less for the area's last row; cells of a short row past its end are
-// blanks, so that the text column lines up).
+// (length: the row bytes, less for the area's last row; cells of a short row past its end, and a
+// cell cut by it, are blanks, so that the text column lines up).
 std::u16string RowContent(const KWDumpMode& mode, uint32_t rowStart, uint32_t length, const KWMemorySpan& span);
 // The ranges "start,length;..." of the row's cells (and their characters in the text column) whose
 // bytes differ from reference's; empty when none. A byte that either could not read is no change: a

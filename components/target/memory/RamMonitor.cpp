@@ -5,10 +5,10 @@
 #include "core/KWFile.h"
 #include "core/KWStr.h"
 #include "core/KWText.h"
+#include "core/KWWholeNumbers.h"
 #include "services/KWInstallFolder.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace kwtarget {
 
@@ -23,14 +23,7 @@ std::optional<uint64_t> NumberIn(std::string_view text) {
         text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
         text.remove_suffix(1);
-    int base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        text.remove_prefix(2), base = 16;
-    uint64_t value = 0;
-    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (text.empty() || failure != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
+    return WholeNumberOf(text);
 }
 
 } // namespace

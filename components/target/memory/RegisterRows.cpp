@@ -6,7 +6,6 @@
 
 #include "core/KWUnicode.h"
 
-#include <cstdio>
 
 namespace kwtarget {
 
@@ -14,16 +13,10 @@ namespace {
 
 constexpr std::u16string_view kUnreadableWord = u"????????";
 
-std::u16string Hex8(uint32_t value) {
-    char text[12];
-    std::snprintf(text, sizeof text, "%08X", value);
-    return Utf8ToUtf16(text);
-}
-
 // The requests that fill the columns of one register, in the order their answers are taken.
 void AskColumns(uint32_t value, const KWRegisterColumns& columns, std::vector<std::string>& requests) {
     if (columns.memory)
-        requests.push_back("-data-read-memory-bytes " + HexAddress(value) + " 4");
+        requests.push_back(ReadMemoryRequest(value, 4));
     if (columns.symbol)
         requests.push_back("-data-evaluate-expression " + kwmi::Quote("(void*)" + HexAddress(value)));
 }
@@ -51,13 +44,13 @@ KWRegisterCells TakeColumns(uint32_t value, const KWRegisterColumns& columns, co
 std::u16string RegisterContent(const KWRegisterValue& value, const KWRegisterColumns& columns, const KWRegisterCells& cells) {
     std::u16string content = Utf8ToUtf16(value.name);
     content += kRegisterColumnDelimiter;
-    content += value.value ? Hex8(*value.value) : std::u16string(kUnreadableWord);
+    content += value.value ? HexWord(*value.value) : std::u16string(kUnreadableWord);
     content += kRegisterColumnDelimiter;
     if (columns.decimal && value.value)
         content += Utf8ToUtf16(std::to_string(*value.value));
     content += kRegisterColumnDelimiter;
     if (columns.memory && value.value)
-        content += cells.memory ? Hex8(*cells.memory) : std::u16string(kUnreadableWord);
+        content += cells.memory ? HexWord(*cells.memory) : std::u16string(kUnreadableWord);
     content += kRegisterColumnDelimiter;
     if (columns.symbol && value.value)
         content += Utf8ToUtf16(cells.symbol);

@@ -4,6 +4,7 @@
 #include "components/target/session/TargetSession.h"
 
 #include "core/KWText.h"
+#include "core/KWWholeNumbers.h"
 
 #include <bit>
 #include <charconv>
@@ -15,18 +16,6 @@ namespace kwtarget {
 namespace {
 
 constexpr uint64_t kAddressSpace = uint64_t(1) << 32;
-
-std::optional<uint64_t> NumberOf(std::string_view text) {
-    int base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        text.remove_prefix(2), base = 16;
-    uint64_t value = 0;
-    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (failure != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
 
 std::string HexText(const KWBytes& bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -42,6 +31,10 @@ std::string HexText(const KWBytes& bytes) {
 
 } // namespace
 
+std::string ReadMemoryRequest(uint64_t address, uint64_t count) {
+    return "-data-read-memory-bytes " + HexAddress(address) + " " + std::to_string(count);
+}
+
 std::u16string UnreadableRange(uint64_t address, uint64_t count) {
     return CalcMessage(u"Mem_Unreadable", Utf8ToUtf16(HexAddress(address) + "-" + HexAddress(address + count - 1)));
 }
@@ -53,8 +46,8 @@ std::optional<KWBytes> ContentsCovering(const kwmi::Value& results, uint64_t add
     KWBytes bytes(count);
     std::vector<bool> seen(count, false);
     for (const kwmi::Value& block : blocks->items) {
-        const auto begin = NumberOf(block.Text("begin"));
-        const auto offset = NumberOf(block.Text("offset"));
+        const auto begin = WholeNumberOf(block.Text("begin"));
+        const auto offset = WholeNumberOf(block.Text("offset"));
         const std::string_view contents = block.Text("contents");
         if (!begin || !offset || contents.size() % 2 != 0)
             return std::nullopt;
@@ -86,8 +79,7 @@ std::optional<KWBytes> ReadMemory(uint64_t address, uint64_t count, std::u16stri
         error = count > kMaxReadBytes ? CalcMessage(u"Mem_Too_Long") : UnreadableRange(address, count);
         return std::nullopt;
     }
-    const KWMiResult answer = CTargetSession::Instance().Command("-data-read-memory-bytes " + HexAddress(address) + " " +
-                                                                 std::to_string(count));
+    const KWMiResult answer = CTargetSession::Instance().Command(ReadMemoryRequest(address, count));
     std::optional<KWBytes> bytes = answer.done ? ContentsCovering(answer.results, address, count) : std::nullopt;
     if (!bytes)
         error = UnreadableRange(address, count);
@@ -118,8 +110,18 @@ KWBytes BytesOf(uint64_t value, int width) {
     return bytes;
 }
 
+namespace {
+constexpr char16_t kUpperDigits[] = u"0123456789ABCDEF";
+} // namespace
+
+std::u16string HexWord(uint32_t value) {
+    std::u16string text(8, u'0');
+    for (int i = 7; i >= 0; --i, value >>= 4)
+        text[std::size_t(i)] = kUpperDigits[value & 15];
+    return text;
+}
+
 std::u16string HexValues(const KWBytes& bytes, int width) {
-    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
     std::u16string text;
     text.reserve(bytes.size() / std::size_t(width) * std::size_t(2 * width + 1));
     for (std::size_t offset = 0; offset + std::size_t(width) <= bytes.size(); offset += std::size_t(width)) {
@@ -127,7 +129,7 @@ std::u16string HexValues(const KWBytes& bytes, int width) {
             text += u' ';
         const uint64_t value = ValueAt(bytes, offset, width);
         for (int shift = 8 * width - 4; shift >= 0; shift -= 4)
-            text += kDigits[(value >> shift) & 15];
+            text += kUpperDigits[(value >> shift) & 15];
     }
     return text;
 }

@@ -18,6 +18,8 @@ using KWBytes = std::vector<uint8_t>;
 // The largest range one request reads.
 inline constexpr uint64_t kMaxReadBytes = 16u << 20;
 
+// The MI command that reads [address, address + count).
+std::string ReadMemoryRequest(uint64_t address, uint64_t count);
 // The bytes of [address, address + count) in "-data-read-memory-bytes"'s results; nothing unless its
 // blocks cover the whole range.
 std::optional<KWBytes> ContentsCovering(const kwmi::Value& results, uint64_t address, uint64_t count);
@@ -35,6 +37,8 @@ bool WriteMemory(uint64_t address, const KWBytes& bytes, std::u16string& error);
 uint64_t ValueAt(const KWBytes& bytes, std::size_t offset, int width);
 // value as width little-endian bytes.
 KWBytes BytesOf(uint64_t value, int width);
+// value as eight upper-case hexadecimal digits ("%08X"): addresses and words as rows and registers show them.
+std::u16string HexWord(uint32_t value);
 // The values of width bytes in bytes, upper-case hexadecimal as wide as their type, blank between them.
 std::u16string HexValues(const KWBytes& bytes, int width);
 // A float (4 bytes) or double (8 bytes) as decimal text that reads back to the same value.

@@ -4,6 +4,7 @@
 #include "components/target/session/TargetSession.h"
 
 #include "core/KWText.h"
+#include "core/KWWholeNumbers.h"
 
 #include <charconv>
 
@@ -32,13 +33,10 @@ int NumberOf(std::string_view name, std::u16string& error) {
 // A value of "-data-list-register-values x" ("0x1f"); nothing for what GDB could not read
 // ("<unavailable>") or a value wider than a register.
 std::optional<uint32_t> ValueOf(std::string_view text) {
-    if (text.substr(0, 2) == "0x")
-        text.remove_prefix(2);
-    uint64_t value = 0;
-    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-    if (text.empty() || failure != std::errc() || end != text.data() + text.size() || value > UINT32_MAX)
+    const std::optional<uint64_t> value = WholeHexOf(text);
+    if (!value || *value > UINT32_MAX)
         return std::nullopt;
-    return uint32_t(value);
+    return uint32_t(*value);
 }
 
 } // namespace
