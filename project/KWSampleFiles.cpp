@@ -64,7 +64,11 @@ bool Fits(std::u16string_view wanted, std::u16string_view field) { return wanted
 
 CKWStr InstalledFolder() { return WithSlash(InstallFolder()) + u"Doc/Sample/"; }
 
-CKWStr UserFolder() { return WithSlash(KWDatabase().GetAppStr(u"MyAppDataDir")) + u"Doc/Sample/"; }
+// Empty without a per-user data folder: a relative name would land in whatever folder is current.
+CKWStr UserFolder() {
+    const CKWStr data = KWDatabase().GetAppStr(u"MyAppDataDir");
+    return data.IsEmpty() ? CKWStr() : WithSlash(data) + u"Doc/Sample/";
+}
 
 bool InDirectoryOrder(std::u16string_view a, std::u16string_view b) { return UpperCase(a) < UpperCase(b); }
 
@@ -86,6 +90,8 @@ std::vector<std::u16string_view> NameFields(std::u16string_view name, std::size_
 }
 
 std::vector<CKWStr> Refresh(std::u16string_view relative, const std::function<bool(std::u16string_view name)>& wanted) {
+    if (UserFolder().IsEmpty())
+        return {};
     const CKWStr installed = InstalledFolder() + relative;
     const CKWStr own = UserFolder() + relative;
     std::error_code error;
@@ -129,6 +135,8 @@ bool Matches(std::u16string_view fileName, const KWSampleFilter& filter) {
 std::vector<CKWStr> List(const KWSampleFilter& filter) {
     RefreshOnce();
     std::vector<CKWStr> files;
+    if (UserFolder().IsEmpty())
+        return files;
     for (const CKWStr& name : FileNames(UserFolder()))
         if (Matches(name.View(), filter))
             files.push_back(UserFolder() + name.View());

@@ -12,7 +12,7 @@
 
 namespace kwsample {
 
-// "<install>/Doc/Sample/" and "<MyAppDataDir>/Doc/Sample/".
+// "<install>/Doc/Sample/" and "<MyAppDataDir>/Doc/Sample/" (empty when there is no MyAppDataDir).
 CKWStr InstalledFolder();
 CKWStr UserFolder();
 

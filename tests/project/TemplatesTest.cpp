@@ -184,6 +184,22 @@ TEST_F(Templates, SampleSetsAreBroughtUpToDateWithoutLeavingTheSampleFolder) {
     }
 }
 
+// Without a per-user data folder there is no per-user copy: nothing is written into the current folder.
+TEST_F(Templates, WithoutAUserDataFolderNothingIsCopiedAnywhere) {
+    Write(Sample("KM32/Blinky/main.c"), "installed");
+    SetApp(u"MyAppDataDir", u"");
+    kwsample::ForgetRefresh();
+    const fs::path current = home / "current";
+    fs::create_directories(current);
+    const fs::path before = fs::current_path();
+    fs::current_path(current);
+    EXPECT_EQ(Run(u"KWSampleFile /GetSampleSrcFiles,KM32,Blinky").text, u"");
+    EXPECT_TRUE(kwsample::List({}).empty());
+    EXPECT_TRUE(Run(u"KWSampleFile /Dir").text.empty());
+    fs::current_path(before);
+    EXPECT_TRUE(fs::is_empty(current)) << "samples copied into the current folder";
+}
+
 // Copies of samples that include one another build together: each include of a sample copied with it
 // names that sample's copy, whatever number each copy took; other lines and other files stay.
 TEST_F(Templates, SampleCopiesIncludeOneAnothersCopies) {
