@@ -69,7 +69,7 @@ std::optional<KWBytes> FileBytes(const std::string& path) {
 
 // The range read whole through a file GDB writes with "dump": GDB reads the memory in large pieces and
 // writes the bytes as they are, where "-data-read-memory-bytes" writes them out as hexadecimal text for
-// us to read back, which takes several times as long. All or nothing: an unreadable byte anywhere makes
+// us to parse back, which costs both sides more. All or nothing: an unreadable byte anywhere makes
 // GDB give up, and the range is then read the other way for what can be read of it.
 struct KWDumped {
     std::optional<KWBytes> bytes; // nothing: GDB could not read all of it, or there is no file
