@@ -96,6 +96,30 @@ std::u16string WhyUnanswered(const KWMiResult& answer) {
     return answer.message == "cancelled" ? CalcMessage(u"MemOps_Cancelled") : Utf8ToUtf16(answer.message);
 }
 
+// GDB, narrowing a read down to the readable part before unreadable memory, may answer one byte more
+// than it read, the last one whatever its buffer held. The bytes at the end of a piece that stops
+// short of the range are asked for again one by one and dropped while unreadable; a piece that does not
+// come right within a few bytes is dropped whole. False with why when the reads could not be made.
+bool TrimUnreadableEnd(KWMemoryPiece& piece, std::u16string& error) {
+    constexpr int kMostDropped = 8;
+    for (int dropped = 0; !piece.bytes.empty(); ++dropped) {
+        if (dropped == kMostDropped) {
+            piece.bytes.clear();
+            return true;
+        }
+        const uint64_t last = piece.address + piece.bytes.size() - 1;
+        const KWMiResult answer = CTargetSession::Instance().Command("-data-read-memory-bytes " + HexAddress(last) + " 1");
+        if (answer.unanswered) {
+            error = WhyUnanswered(answer);
+            return false;
+        }
+        if (answer.done)
+            return true;
+        piece.bytes.pop_back();
+    }
+    return true;
+}
+
 } // namespace
 
 std::vector<KWMemoryPiece> PiecesWithin(const kwmi::Value& results, uint64_t address, uint64_t count) {
@@ -138,7 +162,12 @@ std::optional<std::vector<KWMemoryPiece>> ReadReadablePieces(uint64_t address, u
     }
     if (!answer.done)
         return std::vector<KWMemoryPiece>{}; // GDB read nothing of it
-    return PiecesWithin(answer.results, address, count);
+    std::vector<KWMemoryPiece> pieces = PiecesWithin(answer.results, address, count);
+    for (KWMemoryPiece& piece : pieces)
+        if (piece.address + piece.bytes.size() < address + count && !TrimUnreadableEnd(piece, error))
+            return std::nullopt;
+    std::erase_if(pieces, [](const KWMemoryPiece& piece) { return piece.bytes.empty(); });
+    return pieces;
 }
 
 } // namespace kwtarget
