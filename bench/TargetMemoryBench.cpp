@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -250,6 +251,7 @@ struct Pair {
     bool (*referenceSide)(Host&);
     benchmark::TimeUnit unit;
     bool (*ready)(Host&, std::string& why) = nullptr; // checked once before the pair runs
+    double minSeconds = 0;                              // of the timed side; 0: the library's default
 };
 
 const Pair kPairs[] = {
@@ -257,7 +259,8 @@ const Pair kPairs[] = {
     {"ComponentRead64K", &ComponentRead64K, "MiRead64K", &MiRead64K, benchmark::kMicrosecond},
     {"MemoryPage", &MemoryPage, "MemoryPageMi", &MemoryPageMi, benchmark::kMicrosecond, &MemoryPageReady},
     {"RegisterRefresh", &RegisterRefresh, "MiRegisterValues", &MiRegisterValues, benchmark::kMicrosecond},
-    {"MemorySearch", &MemorySearch, "GdbFind", &GdbFind, benchmark::kMillisecond, &SearchReady},
+    // Long requests: enough of them that one slow turn does not decide the figure.
+    {"MemorySearch", &MemorySearch, "GdbFind", &GdbFind, benchmark::kMillisecond, &SearchReady, 3.0},
 };
 
 struct Clocks {
@@ -328,12 +331,19 @@ void RunInterleaved(benchmark::State& state, const Pair& pair, bool componentTim
 const std::vector<kwbench::Compare> kComparisons = [] {
     std::vector<kwbench::Compare> comparisons;
     for (const Pair& pair : kPairs) {
-        for (const bool componentTimed : {true, false})
-            benchmark::RegisterBenchmark(componentTimed ? pair.component : pair.reference,
-                                         [&pair, componentTimed](benchmark::State& state) { RunInterleaved(state, pair, componentTimed); })
-                ->UseManualTime()
-                ->Unit(pair.unit);
-        comparisons.emplace_back(std::string(pair.component) + "/manual_time", std::string(pair.reference) + "/manual_time");
+        for (const bool componentTimed : {true, false}) {
+            benchmark::internal::Benchmark* benchmark =
+                benchmark::RegisterBenchmark(componentTimed ? pair.component : pair.reference,
+                                             [&pair, componentTimed](benchmark::State& state) { RunInterleaved(state, pair, componentTimed); });
+            benchmark->UseManualTime()->Unit(pair.unit);
+            if (pair.minSeconds > 0)
+                benchmark->MinTime(pair.minSeconds);
+        }
+        // The names the library gives the runs.
+        char options[48] = "/manual_time";
+        if (pair.minSeconds > 0)
+            std::snprintf(options, sizeof options, "/min_time:%.3f/manual_time", pair.minSeconds);
+        comparisons.emplace_back(pair.component + std::string(options), pair.reference + std::string(options));
     }
     return comparisons;
 }();
