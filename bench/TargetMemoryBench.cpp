@@ -161,8 +161,8 @@ struct Host : kwbench::BenchHost {
     std::unique_ptr<CMiPipe> pipe;
 
 private:
-    // The user's folders of the XDG base directories, all below home; the private runtime folder stays
-    // where it is.
+    // The user's folders of the XDG base directories, all below home. XDG_RUNTIME_DIR is left as it
+    // is; where it is not set, the private runtime folder falls below the data folder, here as well.
     static void UseHomeBelow(const std::string& home) {
         const std::pair<const char*, const char*> folders[] = {{"HOME", ""},
                                                                {"XDG_CONFIG_HOME", "/config"},
