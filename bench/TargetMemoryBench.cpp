@@ -1,30 +1,43 @@
-// Memory reads of an emulated board through the target component (a word with "KWMemRead 20000000,4",
-// 64 KiB with "KWMEMREAD 0x20000000,1,65536", from the request on the bus to its answer text) beside
-// the same reads asked directly of gdb-multiarch with "-data-read-memory-bytes" on an MI pipe of its
-// own, to a second qemu of the same board, in the same run: the difference is the component's overhead
-// (the bus, the expressions, checking the blocks and writing the values as text). Both GDBs reach their
-// qemu the same way, through a socket in the user's private folder.
+// The target's requests through the component beside the same work asked directly of gdb-multiarch on
+// an MI pipe of its own, to a second qemu of the same board, in the same run: the difference is the
+// component's overhead (the bus, the expressions, checking the blocks, the text and the window's rows).
+// Both GDBs reach their qemu the same way, through a socket in the user's private folder.
+//
+// Every pair runs interleaved: each iteration does one request of each side, their order alternating,
+// and times both on their own, wall time and this process's CPU time (GDB and qemu are other processes,
+// alike on both sides). A pair is registered twice, "<component>" timed on the component's side and
+// "<reference>" on the pipe's, so that the ratio table reads one against the other; both lines carry
+// all four figures and their ratios as counters.
 #include "components/target/session/TargetBoard.h"
 #include "components/target/session/TargetGdbSocket.h"
 #include "components/target/session/TargetProcess.h"
-#include "services/KWProcessGroup.h"
 #include "core/KWReturnCodes.h"
+#include "host/AppFolders.h"
+#include "services/KWProcessGroup.h"
 #include "support/BenchHost.h"
 #include "support/BenchMain.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QDir>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QProcess>
 #include <QThread>
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
+// A counter the program keeps changing while it runs; stopped after the download it holds its initial
+// value at the start of RAM, where the searches find it.
 constexpr const char* kProgram = R"(volatile unsigned int counter = 0x11223344;
 int main(void) { for (;;) counter++; }
 void Reset_Handler(void) { main(); }
@@ -38,6 +51,9 @@ SECTIONS { .isr_vector : { KEEP(*(.isr_vector)) } > FLASH
            .data : { *(.data*) } > RAM
            .bss : { *(.bss*) *(COMMON) } > RAM }
 )";
+
+constexpr const char16_t* kSearchMiss = u"KWSEARCHMEMORY 0x20000000,0xFFFFFFFF,0x9E3779B9,4,/FORWARD,/Limit=0x203FFFFF";
+constexpr const char16_t* kSearchHit = u"KWSEARCHMEMORY 0x20000000,0xFFFFFFFF,0x11223344,4,/FORWARD,/Limit=0x203FFFFF";
 
 // qemu and gdb-multiarch of our own, talked to over GDB's MI pipe line by line.
 class CMiPipe {
@@ -57,43 +73,54 @@ public:
         ok = ok && Ask("-target-select remote " + m_socket.Path(), "^connected") && Ask("-target-download");
     }
     ~CMiPipe() {
-        if (m_gdb.state() != QProcess::NotRunning) {
-            m_gdb.write("-gdb-exit\n");
-            if (!m_gdb.waitForFinished(2000))
-                m_gdb.kill();
-            m_gdb.waitForFinished(2000);
-        }
-        if (m_qemu.state() != QProcess::NotRunning) {
-            m_qemu.terminate();
-            if (!m_qemu.waitForFinished(2000))
-                m_qemu.kill();
-            m_qemu.waitForFinished(2000);
-        }
+        End(m_gdb, [this] { m_gdb.write("-gdb-exit\n"); });
+        End(m_qemu, [this] { m_qemu.terminate(); });
     }
-    // Sends one command and reads up to its result record; whether it is the one expected.
+    CMiPipe(const CMiPipe&) = delete;
+    CMiPipe& operator=(const CMiPipe&) = delete;
+
+    // Sends one command and reads up to its result record; whether it is the one expected. The stream
+    // records before it are kept in output.
     bool Ask(const std::string& command, const char* expected = "^done") {
+        output.clear();
         m_gdb.write((command + "\n").c_str());
         for (;;) {
             while (!m_gdb.canReadLine())
                 if (!m_gdb.waitForReadyRead(10000))
                     return false;
-            last = m_gdb.readLine().toStdString();
-            if (last.starts_with('^'))
-                return last.starts_with(expected);
+            const std::string line = m_gdb.readLine().toStdString();
+            if (line.starts_with('^'))
+                return line.starts_with(expected);
+            output += line;
         }
     }
 
     bool ok = false;
-    std::string last;
+    std::string output;
 
 private:
+    // Asks the program to end, then kills it when it does not in time; waits for it either way.
+    static void End(QProcess& process, const std::function<void()>& ask) {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        ask();
+        if (!process.waitForFinished(2000))
+            process.kill();
+        process.waitForFinished(2000);
+    }
+
     CGdbSocketFile m_socket; // goes after both programs
     QProcess m_qemu;
     QProcess m_gdb;
 };
 
+// The studio's host with the target component connected to the board, and the MI pipe beside it. Its
+// home, application data and configuration lie in its own temporary folder, so that the run writes
+// nothing into the folder it starts from or the user's own.
 struct Host : kwbench::BenchHost {
     Host() : BenchHost((QDir::tempPath() + QStringLiteral("/kwbench-target-XXXXXX")).toStdString()) {
+        UseHomeBelow(folder + "/home");
+        WriteApplicationFolders();
         std::ofstream(folder + "/bench.c") << kProgram;
         std::ofstream(folder + "/bench.ld") << kLinkerScript;
         elf = folder + "/bench.elf";
@@ -107,7 +134,8 @@ struct Host : kwbench::BenchHost {
         Run(u"KWProject /Create,Bench,/Path=" + Folder() + u",/Series=KM32");
         // Nothing of a project folder runs until the user trusts it; trusted for the run only.
         Run(u"KWProject /Trust," + Folder());
-        connected = Run(u"KWTARGETCTRL /Connect,\"" + Utf8ToUtf16(elf) + u"\"").IsEmpty() || Run(u"KWGETBIOSSTATUS /DebugMode").View() == u"DEBUG";
+        connected = Run(u"KWTARGETCTRL /Connect,\"" + Utf8ToUtf16(elf) + u"\"").IsEmpty() ||
+                    Run(u"KWGETBIOSSTATUS /DebugMode").View() == u"DEBUG";
         pipe = std::make_unique<CMiPipe>(QString::fromStdString(elf));
     }
     ~Host() {
@@ -118,9 +146,35 @@ struct Host : kwbench::BenchHost {
         QCoreApplication::processEvents();
     }
 
+    // The return code of a command line; its result text in result.
+    int32_t Send(const char16_t* line, CKWStr& result) { return SendCommandLine(host.get(), line, &result); }
+
+    // The "Count" of a window's LineInfo in the current project's view.
+    CKWStr LineCount(const char16_t* window) {
+        const int32_t view = db.ProjectTop(u"GetCurrentDBViewTop", 0);
+        const int32_t info = db.GetKeyIdByName(db.GetKeyIdByName(view != 0 ? view : db.Root(KWRoot::View), window), u"LineInfo");
+        return db.GetStr(info, u"Count");
+    }
+
     std::string elf;
     bool connected = false;
     std::unique_ptr<CMiPipe> pipe;
+
+private:
+    // The user's folders of the XDG base directories, all below home. XDG_RUNTIME_DIR is left as it
+    // is; where it is not set, the private runtime folder falls below the data folder, here as well.
+    static void UseHomeBelow(const std::string& home) {
+        const std::pair<const char*, const char*> folders[] = {{"HOME", ""},
+                                                               {"XDG_CONFIG_HOME", "/config"},
+                                                               {"XDG_DATA_HOME", "/data"},
+                                                               {"XDG_CACHE_HOME", "/cache"},
+                                                               {"XDG_STATE_HOME", "/state"}};
+        for (const auto& [variable, below] : folders) {
+            std::filesystem::create_directories(home + below);
+            setenv(variable, (home + below).c_str(), 1);
+        }
+        std::filesystem::create_directories(home + "/Documents");
+    }
 };
 
 Host& TheHost() {
@@ -128,189 +182,170 @@ Host& TheHost() {
     return host;
 }
 
-void ThroughTheComponent(benchmark::State& state, const char16_t* line, std::size_t answerLength) {
-    Host& h = TheHost();
-    if (!h.connected) {
-        state.SkipWithError("the component did not connect");
-        return;
+// ---- The sides of the pairs: one request each; false when it did not answer as it should.
+
+// A read answered with a text of the length expected: a word is eight hexadecimal digits; bytes two
+// each, one blank between.
+bool ComponentRead(Host& h, const char16_t* line, std::size_t answerLength) {
+    CKWStr answer;
+    return h.Send(line, answer) == kKWDone && answer.Length() == answerLength;
+}
+bool ComponentReadWord(Host& h) { return ComponentRead(h, u"KWMemRead 20000000,4", 8); }
+bool ComponentRead64K(Host& h) { return ComponentRead(h, u"KWMEMREAD 0x20000000,1,65536", 65536 * 3 - 1); }
+bool MiReadWord(Host& h) { return h.pipe->Ask("-data-read-memory-bytes 0x20000000 4"); }
+bool MiRead64K(Host& h) { return h.pipe->Ask("-data-read-memory-bytes 0x20000000 65536"); }
+
+// A page of the memory window: 32 rows of 16 bytes (DB, hexadecimal, 16 columns) into its LineInfo.
+bool MemoryPage(Host& h) {
+    CKWStr result;
+    return h.Send(u"KWGETMEMWIN_DB 20000000,32", result) == kKWDone;
+}
+bool MemoryPageMi(Host& h) { return h.pipe->Ask("-data-read-memory-bytes 0x20000000 512"); }
+bool MemoryPageReady(Host& h, std::string& why) {
+    CKWStr result;
+    if (h.Send(u"KWSETMEMWINMODE DB,/H,/C10", result) != kKWDone || !MemoryPage(h) || h.LineCount(u"MemWin").View() != u"32") {
+        why = "the memory window's page has not 32 rows";
+        return false;
     }
-    for (auto _ : state) {
-        const CKWStr answer = h.Run(line);
-        if (answer.Length() != answerLength) {
-            state.SkipWithError("the read failed");
-            break;
-        }
-    }
+    return true;
 }
 
-void DirectlyOverMi(benchmark::State& state, const char* command) {
-    Host& h = TheHost();
-    if (!h.pipe->ok) {
-        state.SkipWithError("gdb-multiarch and qemu did not connect");
-        return;
-    }
-    for (auto _ : state)
-        if (!h.pipe->Ask(command)) {
-            state.SkipWithError("the read failed");
-            break;
-        }
-}
-
-void ComponentReadWord(benchmark::State& state) { ThroughTheComponent(state, u"KWMemRead 20000000,4", 8); }
-void MiReadWord(benchmark::State& state) { DirectlyOverMi(state, "-data-read-memory-bytes 0x20000000 4"); }
-void ComponentRead64K(benchmark::State& state) { ThroughTheComponent(state, u"KWMEMREAD 0x20000000,1,65536", 65536 * 3 - 1); }
-void MiRead64K(benchmark::State& state) { DirectlyOverMi(state, "-data-read-memory-bytes 0x20000000 65536"); }
-
-BENCHMARK(ComponentReadWord)->Unit(benchmark::kMicrosecond);
-BENCHMARK(MiReadWord)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ComponentRead64K)->Unit(benchmark::kMicrosecond);
-BENCHMARK(MiRead64K)->Unit(benchmark::kMicrosecond);
-
-const kwbench::Compare compareWord("ComponentReadWord", "MiReadWord");
-const kwbench::Compare compare64K("ComponentRead64K", "MiRead64K");
-
-} // namespace
-
-// A search through 4 MiB of the board's RAM for a value it does not hold: KWSEARCHMEMORY through the
-// component (64 KiB blocks of "-data-read-memory-bytes", compared here) beside GDB's own "find" over the
-// same range on the MI pipe. The pair runs twice, one after the other, so that neither has the board to
-// itself first. CPU is this process's: for the component its comparing and reading of GDB's answers,
-// for "find" only the wait.
-namespace {
-
-void ComponentSearch4M(benchmark::State& state) {
-    Host& h = TheHost();
-    if (!h.connected) {
-        state.SkipWithError("the component did not connect");
-        return;
-    }
-    // The same search finds what the board holds: the program's counter.
-    if (h.Run(u"KWSEARCHMEMORY 0x20000000,0xFFFFFFFF,0x11223344,4,/FORWARD,/Limit=0x203FFFFF").View() != u"0x20000000") {
-        state.SkipWithError("the search does not find the counter");
-        return;
-    }
-    for (auto _ : state) {
-        CKWStr answer;
-        if (SendCommandLine(h.host.get(), u"KWSEARCHMEMORY 0x20000000,0xFFFFFFFF,0x9E3779B9,4,/FORWARD,/Limit=0x203FFFFF", &answer) !=
-            kKWRefused) {
-            state.SkipWithError("the search did not search the whole range");
-// The register window's refresh: KWGETREGWIN_DB through the bus (all registers read, the window's lines
-// written into its LineInfo, no columns) beside "-data-list-register-values x" asked on the MI pipe of
-// its own. The pair is interleaved: every iteration runs one of each, only its own side timed, so that
-// both meet the machine in the same state.
-namespace {
-
-// One refresh through the component; false when it failed.
-bool RefreshThroughTheComponent(Host& h) {
+// The register window's refresh: every register read, its lines written into its LineInfo.
+bool RegisterRefresh(Host& h) {
     CKWStr result;
     return SendForResult(h.host.get(), u"KWGETREGWIN_DB", u"", &result) == 0;
 }
+bool MiRegisterValues(Host& h) { return h.pipe->Ask("-data-list-register-values x"); }
 
-bool ValuesOverMi(Host& h) { return h.pipe->Ask("-data-list-register-values x"); }
-
-void Interleaved(benchmark::State& state, bool (*timed)(Host&), bool (*other)(Host&)) {
-// A page of the memory window: 32 rows of 16 bytes through the bus (KWSETMEMWINMODE and
-// KWGETMEMWIN_DB, from the request to the rows in the window's LineInfo) beside the same 512 bytes read
-// with "-data-read-memory-bytes" on the MI pipe of our own. The two are interleaved in every iteration,
-// their order alternating, and each side is timed on its own: wall time, and this process's CPU time
-// (GDB and qemu are other processes, the same on both sides). MemoryPage reports the component's wall
-// time as its time and MemoryPageMi the pipe's; both carry all four figures as counters.
-namespace {
-
-double Seconds(clockid_t clock) {
-    timespec now{};
-    clock_gettime(clock, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+// 4 MiB of RAM searched for a value it does not hold: the whole range is searched.
+CKWStr& SearchMissAnswer() {
+    static CKWStr answer;
+    return answer;
+}
+bool MemorySearch(Host& h) {
+    CKWStr answer;
+    return h.Send(kSearchMiss, answer) == kKWRefused && answer == SearchMissAnswer();
+}
+bool GdbFind(Host& h) { return h.pipe->Ask("-interpreter-exec console \"find /w 0x20000000, +0x400000, 0x9e3779b9\""); }
+// Both find the value the board holds, where it is, and miss the other one.
+bool SearchReady(Host& h, std::string& why) {
+    CKWStr answer;
+    const bool componentFinds = h.Send(kSearchHit, answer) == kKWDone && answer.View() == u"0x20000000" &&
+                                h.Send(kSearchMiss, SearchMissAnswer()) == kKWRefused;
+    const bool gdbFinds = h.pipe->Ask("-interpreter-exec console \"find /w 0x20000000, +0x400000, 0x11223344\"") &&
+                          h.pipe->output.find("0x20000000") != std::string::npos && GdbFind(h) &&
+                          h.pipe->output.find("not found") != std::string::npos;
+    if (!componentFinds || !gdbFinds) {
+        why = componentFinds ? "GDB's find does not find the counter" : "the search does not find the counter";
+        return false;
+    }
+    return true;
 }
 
-struct Timed {
-    double wall = 0, cpu = 0;
-    template <typename Work>
-    bool Add(Work&& work) {
-        const double wall0 = Seconds(CLOCK_MONOTONIC), cpu0 = Seconds(CLOCK_PROCESS_CPUTIME_ID);
-        const bool ok = work();
-        cpu += Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
-        wall += Seconds(CLOCK_MONOTONIC) - wall0;
-        return ok;
-    }
+// ---- The interleaving runner.
+
+struct Pair {
+    const char* component;
+    bool (*componentSide)(Host&);
+    const char* reference;
+    bool (*referenceSide)(Host&);
+    benchmark::TimeUnit unit;
+    bool (*ready)(Host&, std::string& why) = nullptr; // checked once before the pair runs
+    double minSeconds = 0;                              // of the timed side; 0: the library's default
 };
 
-bool ComponentPage(Host& h) {
-    h.Run(u"KWSETMEMWINMODE DB,/H,/C10");
-    h.Run(u"KWGETMEMWIN_DB 20000000,32");
-    const int32_t view = h.db.ProjectTop(u"GetCurrentDBViewTop", 0);
-    const int32_t info = h.db.GetKeyIdByName(h.db.GetKeyIdByName(view != 0 ? view : h.db.Root(KWRoot::View), u"MemWin"), u"LineInfo");
-    return h.db.GetStr(info, u"Count").View() == u"32";
-}
+const Pair kPairs[] = {
+    {"ComponentReadWord", &ComponentReadWord, "MiReadWord", &MiReadWord, benchmark::kMicrosecond},
+    {"ComponentRead64K", &ComponentRead64K, "MiRead64K", &MiRead64K, benchmark::kMicrosecond},
+    {"MemoryPage", &MemoryPage, "MemoryPageMi", &MemoryPageMi, benchmark::kMicrosecond, &MemoryPageReady},
+    {"RegisterRefresh", &RegisterRefresh, "MiRegisterValues", &MiRegisterValues, benchmark::kMicrosecond},
+    // Long requests: enough of them that one slow turn does not decide the figure.
+    {"MemorySearch", &MemorySearch, "GdbFind", &GdbFind, benchmark::kMillisecond, &SearchReady, 3.0},
+};
 
-void InterleavedPage(benchmark::State& state, bool componentTimed) {
+struct Clocks {
+    double wall = 0, cpu = 0; // seconds
+
+    static Clocks Now() {
+        timespec wall{}, cpu{};
+        clock_gettime(CLOCK_MONOTONIC, &wall);
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        return {Seconds(wall), Seconds(cpu)};
+    }
+
+private:
+    static double Seconds(const timespec& t) { return double(t.tv_sec) + double(t.tv_nsec) * 1e-9; }
+};
+
+// Runs both sides of the pair in every iteration, their order alternating; the benchmark's own time
+// (manual wall, and CPU with the other side paused) is the timed side's.
+void RunInterleaved(benchmark::State& state, const Pair& pair, bool componentTimed) {
     Host& h = TheHost();
+    std::string why;
     if (!h.connected || !h.pipe->ok) {
-        state.SkipWithError("the component or the MI pipe did not connect");
+        state.SkipWithError(!h.connected ? "the component did not connect" : "gdb-multiarch and qemu did not connect");
         return;
     }
-    for (auto _ : state) {
-        state.PauseTiming();
-        const bool untimed = other(h);
-        state.ResumeTiming();
-        if (!timed(h) || !untimed) {
-            state.SkipWithError("a refresh failed");
-            break;
-        }
+    if (pair.ready != nullptr && !pair.ready(h, why)) {
+        state.SkipWithError(why.c_str());
+        return;
     }
-}
-
-void GdbFind4M(benchmark::State& state) {
-    DirectlyOverMi(state, "-interpreter-exec console \"find /w 0x20000000, +0x400000, 0x9e3779b9\"");
-}
-
-BENCHMARK(ComponentSearch4M)->Name("MemorySearch")->Unit(benchmark::kMillisecond);
-BENCHMARK(GdbFind4M)->Name("GdbFind")->Unit(benchmark::kMillisecond);
-BENCHMARK(ComponentSearch4M)->Name("MemorySearch/again")->Unit(benchmark::kMillisecond);
-BENCHMARK(GdbFind4M)->Name("GdbFind/again")->Unit(benchmark::kMillisecond);
-
-const kwbench::Compare compareSearch("MemorySearch", "GdbFind");
-const kwbench::Compare compareSearchAgain("MemorySearch/again", "GdbFind/again");
-void RegisterRefresh(benchmark::State& state) { Interleaved(state, &RefreshThroughTheComponent, &ValuesOverMi); }
-void MiRegisterValues(benchmark::State& state) { Interleaved(state, &ValuesOverMi, &RefreshThroughTheComponent); }
-
-BENCHMARK(RegisterRefresh)->Unit(benchmark::kMicrosecond);
-BENCHMARK(MiRegisterValues)->Unit(benchmark::kMicrosecond);
-
-const kwbench::Compare compareRegisters("RegisterRefresh", "MiRegisterValues");
-    Timed component, mi;
+    Clocks sums[2]; // the component's, the pipe's
     bool componentFirst = true;
+    const char* failed = nullptr;
     for (auto _ : state) {
-        const double before = componentTimed ? component.wall : mi.wall;
-        bool ok = true;
-        for (int side = 0; side < 2; ++side) {
-            if ((side == 0) == componentFirst)
-                ok = component.Add([&] { return ComponentPage(h); }) && ok;
-            else
-                ok = mi.Add([&] { return h.pipe->Ask("-data-read-memory-bytes 0x20000000 512"); }) && ok;
+        for (int turn = 0; turn < 2 && failed == nullptr; ++turn) {
+            const bool component = (turn == 0) == componentFirst;
+            const bool timed = component == componentTimed;
+            if (!timed)
+                state.PauseTiming();
+            const Clocks before = Clocks::Now();
+            const bool ok = component ? pair.componentSide(h) : pair.referenceSide(h);
+            const Clocks after = Clocks::Now();
+            if (!timed)
+                state.ResumeTiming();
+            Clocks& sum = sums[component ? 0 : 1];
+            sum.wall += after.wall - before.wall;
+            sum.cpu += after.cpu - before.cpu;
+            if (timed)
+                state.SetIterationTime(after.wall - before.wall);
+            if (!ok)
+                failed = component ? pair.component : pair.reference;
+        }
+        if (failed != nullptr) {
+            state.SkipWithError((std::string(failed) + " failed").c_str());
+            break;
         }
         componentFirst = !componentFirst;
-        if (!ok) {
-            state.SkipWithError("a read failed");
-            break;
-        }
-        state.SetIterationTime((componentTimed ? component.wall : mi.wall) - before);
     }
-    const double n = double(state.iterations());
-    if (n == 0)
-        return;
-    state.counters["bus_wall_us"] = component.wall / n * 1e6;
-    state.counters["bus_cpu_us"] = component.cpu / n * 1e6;
-    state.counters["mi_wall_us"] = mi.wall / n * 1e6;
-    state.counters["mi_cpu_us"] = mi.cpu / n * 1e6;
+    const auto average = [](double seconds) { return benchmark::Counter(seconds, benchmark::Counter::kAvgIterations); };
+    state.counters["bus_wall"] = average(sums[0].wall);
+    state.counters["bus_cpu"] = average(sums[0].cpu);
+    state.counters["mi_wall"] = average(sums[1].wall);
+    state.counters["mi_cpu"] = average(sums[1].cpu);
+    state.counters["wall_x"] = sums[1].wall > 0 ? sums[0].wall / sums[1].wall : 0;
+    state.counters["cpu_x"] = sums[1].cpu > 0 ? sums[0].cpu / sums[1].cpu : 0;
 }
 
-void MemoryPage(benchmark::State& state) { InterleavedPage(state, true); }
-void MemoryPageMi(benchmark::State& state) { InterleavedPage(state, false); }
-
-BENCHMARK(MemoryPage)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(MemoryPageMi)->UseManualTime()->Unit(benchmark::kMicrosecond);
-
-const kwbench::Compare comparePage("MemoryPage/manual_time", "MemoryPageMi/manual_time");
+// Registers each pair's two benchmarks and their line in the ratio table.
+const std::vector<kwbench::Compare> kComparisons = [] {
+    std::vector<kwbench::Compare> comparisons;
+    for (const Pair& pair : kPairs) {
+        for (const bool componentTimed : {true, false}) {
+            benchmark::internal::Benchmark* benchmark =
+                benchmark::RegisterBenchmark(componentTimed ? pair.component : pair.reference,
+                                             [&pair, componentTimed](benchmark::State& state) { RunInterleaved(state, pair, componentTimed); });
+            benchmark->UseManualTime()->Unit(pair.unit);
+            if (pair.minSeconds > 0)
+                benchmark->MinTime(pair.minSeconds);
+        }
+        // The names the library gives the runs.
+        char options[48] = "/manual_time";
+        if (pair.minSeconds > 0)
+            std::snprintf(options, sizeof options, "/min_time:%.3f/manual_time", pair.minSeconds);
+        comparisons.emplace_back(pair.component + std::string(options), pair.reference + std::string(options));
+    }
+    return comparisons;
+}();
 
 } // namespace

@@ -95,8 +95,10 @@ TEST_F(TargetMemoryRanges, SearchesByValueMaskTextLimitAndDirection) {
         {u"KWSEARCHMEMORY 0x2011FFFF,0xFF,0x65,1,/BACKWARD,/Limit=0x20100000", u"0x20100305"}, // the last "e"
         {u"KWSEARCHMEMORY 0x20100303,0xFF,0x65,1,/BACKWARD,/Limit=0x20100000", u"0x20100302"},
         {u"KWSEARCHMEMORY 0x20100303,0xFF,0x65,1,/BACKWARD,/Limit=0x20100303", u"(-10) The data was not found in the range searched."},
-        // Unreadable blocks are passed over.
+        // Unreadable blocks are passed over; of a block readable in part, the readable part is searched
+        // (the system's registers end at 0xE0100000; mask 0 matches whatever is there).
         {u"KWSEARCHMEMORY 0xEFFF0000,0xFFFFFFFF,0x9E3779B9,4,/FORWARD,/Limit=0xF001FFFF", u"(-10) The data was not found in the range searched."},
+        {u"KWSEARCHMEMORY 0xE0107FFF,0,0x0,4,/BACKWARD,/Limit=0xE00F8000", u"0xe00ffffc"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(Utf16ToUtf8(test.line));

@@ -23,7 +23,8 @@ std::vector<KWMemoryPiece> PiecesWithin(const kwmi::Value& results, uint64_t add
 
 // Reads what can be read of the range from the stopped target: the pieces (none when nothing is
 // readable), or nothing with the translated reason when the read could not be made at all (not
-// stopped, Esc, the session lost).
+// stopped, Esc, the session lost). A range readable whole comes through a file in the user's private
+// folder, removed at once; only one GDB cannot read whole is read as text, piece by piece.
 std::optional<std::vector<KWMemoryPiece>> ReadReadablePieces(uint64_t address, uint64_t count, std::u16string& error);
 
 } // namespace kwtarget
