@@ -221,7 +221,7 @@ TEST_F(RegWin, AChangedRegisterIsMarkedInEveryColumnThatChangedWhole) {
     };
     const Case cases[] = {
         {u"r1|0000002A|42||", u"r1|0000002B|43||", u"3,8;12,2"},
-        {u"r2|20000010|536870928|0000002A|", u"r2|20000010|536870928|0000002B|", u"23,8"},
+        {u"r2|20000010|536870928|0000002A|", u"r2|20000010|536870928|0000002B|", u"22,8"},
         {u"pc|000001C4|452||main+4", u"pc|000001C8|456||main+8", u"3,8;12,3;17,6"},
         {u"r3|00000009|9||", u"r3|0000000A|10||", u"3,8;12,2"}, // the decimal grows a digit
         {u"FLAGS|N-C--|||", u"FLAGS|-ZC--|||", u"6,5"},
