@@ -149,10 +149,10 @@ void CRegScript::GetLine(std::u16string_view line, std::u16string_view count, st
 }
 
 bool CRegScript::FetchAll() {
-    const int32_t info = m_window.LineInfoKey();
-    Db().EmptyKey(info);
+    Db().EmptyKey(m_window.LineInfoKey());
     if (SendAsHost(u"KWGETREGWIN_DB", u"") < 0)
         return false; // the lines stay as they were
+    const int32_t info = m_window.LineInfoKey(); // the debugger may have made the key anew
     const int32_t count = ParseWholeNumber(Db().GetStr(info, u"Count").c_str(), 10, -1);
     if (count < 0)
         return false;

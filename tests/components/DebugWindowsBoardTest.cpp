@@ -4,6 +4,7 @@
 #include "StudioWindowFixture.h"
 #include "TargetFixture.h"
 
+#include "mainwnd/ui/MultiMainFrame.h"
 #include "frameworks/DynamicListControl.h"
 #include "frameworks/ListSocket.h"
 #include "services/KWHostSock.h"
@@ -11,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -69,11 +71,9 @@ protected:
         std::ofstream(log, std::ios::trunc);
         return lines;
     }
-    static std::size_t Count(const std::vector<std::string>& lines, const std::string& command) {
-        std::size_t n = 0;
-        for (const std::string& line : lines)
-            n += line.starts_with(command + " ") || line == command;
-        return n;
+    // The lines that start with start.
+    static std::size_t Count(const std::vector<std::string>& lines, const std::string& start) {
+        return std::size_t(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(start); }));
     }
     // The byte counts of the memory reads logged ("-data-read-memory-bytes <address> <count>").
     static std::vector<uint64_t> ReadSizes(const std::vector<std::string>& lines) {
@@ -92,50 +92,61 @@ TEST_F(DebugWindowsOnTheBoard, DraggingAndPagingReadOnlyTheRowsOnScreen) {
     ASSERT_EQ(SendLineAsHost(u"KWGui /ShowView,MemWin"), 0);
     CDynamicListControl* memory = Window(u"MemWin");
     ASSERT_NE(memory, nullptr);
-    ASSERT_TRUE(Within(5000, [&] { return memory->IsShown() && memory->LineCount() > 0; }));
+    ASSERT_TRUE(Within(5000, [&] { return memory->IsShown() && memory->LineCount() > 0; }))
+        << memory->IsShown() << " " << memory->LineCount() << " " << memory->Fetches() << " " << memory->VisibleLines();
     const int64_t total = memory->LineCount();
     EXPECT_EQ(total, int64_t(1) << 28); // 16 bytes a row over 4 GiB
     const int64_t visible = memory->VisibleLines();
     ASSERT_GT(visible, 0);
     const uint64_t page = uint64_t(visible) * 16;
+    Settle(300); // the reads of showing it are not counted
     Logged();
+    // What one move read: the rows on screen only, each read at most the page (a range over a region
+    // the target cannot read whole is read again in its pieces).
+    const auto readsThePageOnly = [&](const char* move) {
+        const std::vector<std::string> lines = Logged();
+        const uint64_t top = uint64_t(memory->Top()) * 16;
+        std::string all;
+        for (const std::string& line : lines)
+            all += line + "\n";
+        EXPECT_GE(ReadSizes(lines).size(), 1u) << move;
+        for (const std::string& line : lines) {
+            if (!line.starts_with("-data-read-memory-bytes "))
+                continue;
+            const std::size_t blank = line.find(' ', 24);
+            const uint64_t address = std::stoull(line.substr(24, blank - 24), nullptr, 0);
+            const uint64_t bytes = std::stoull(line.substr(blank + 1));
+            EXPECT_GE(address, top) << move << "\n" << all;
+            EXPECT_LE(address + bytes, top + page) << move << "\n" << all;
+        }
+    };
 
     // The thumb dragged over the range, the last page included.
     const int64_t last = total - visible;
-    const std::vector<int64_t> positions{last / 2, last / 7, 3 * (last / 5), 1, last, 0x2000000, last - 1};
-    for (const int64_t position : positions) {
+    for (const int64_t position : {last / 2, last / 7, 3 * (last / 5), int64_t(1), last, int64_t(0x2000000), last - 1}) {
+        SCOPED_TRACE(position);
         memory->ScrollTo(position, 5);
         EXPECT_EQ(memory->Top(), position);
         char index[12];
         std::snprintf(index, sizeof index, "%08llX", static_cast<unsigned long long>(position) * 16);
         ASSERT_NE(memory->VisibleLine(0), nullptr);
         EXPECT_EQ(memory->VisibleLine(0)->index.ToUtf8(), index);
+        readsThePageOnly("drag");
     }
-    std::vector<std::string> lines = Logged();
-    std::vector<uint64_t> reads = ReadSizes(lines);
-    EXPECT_LE(reads.size(), positions.size()) << "one read a position at most";
-    for (const uint64_t bytes : reads)
-        EXPECT_LE(bytes, page);
 
     // Paging down and up from the start of RAM.
     memory->ScrollTo(0x2000000, 5);
     Logged();
-    for (int i = 0; i < 4; ++i)
-        memory->ScrollBy(visible);
-    for (int i = 0; i < 2; ++i)
-        memory->ScrollBy(-visible);
+    for (const int64_t by : {visible, visible, visible, -visible}) {
+        memory->ScrollBy(by);
+        readsThePageOnly("page");
+    }
     EXPECT_EQ(memory->Top(), 0x2000000 + 2 * visible);
-    lines = Logged();
-    reads = ReadSizes(lines);
-    EXPECT_GE(reads.size(), 1u);
-    EXPECT_LE(reads.size(), 6u);
-    for (const uint64_t bytes : reads)
-        EXPECT_LE(bytes, page);
 }
 
 TEST_F(DebugWindowsOnTheBoard, AStepReadsEachShownWindowOnce) {
     ConnectAtMain();
-    for (const char16_t* line : {u"KWGui /ShowView,MemWin", u"KWGui /ShowView,MemWin2", u"KWGui /ShowView,RegWin"})
+    for (const char16_t* line : {u"KWShowMemWin /New", u"KWShowMemWin /New", u"KWGui /ShowView,RegWin"})
         ASSERT_EQ(SendLineAsHost(line), 0) << CKWStr(line).ToUtf8();
     CDynamicListControl* first = Window(u"MemWin");
     CDynamicListControl* second = Window(u"MemWin2");
@@ -146,13 +157,18 @@ TEST_F(DebugWindowsOnTheBoard, AStepReadsEachShownWindowOnce) {
     EXPECT_EQ(first->RunScript(CKWStr(u"$MemScript(ToolBarJumpAddr, \"&counter\")"), u"test").Text(), u"true");
     Settle(200);
 
-    for (int step = 0; step < 2; ++step) {
-        SCOPED_TRACE(step);
+    // One step over main's first line (the next, the endless loop, is no line to step over).
+    {
         const int32_t before[] = {first->Fetches(), second->Fetches(), registers->Fetches()};
         Logged();
         CKWStr reason;
         SendLineAsHost(u"KWTARGETCTRL /StepOver", &reason);
-        ASSERT_EQ(reason.Text(), u"Step break");
+        ASSERT_EQ(reason.Text(), u"Step break") << [&] {
+            std::string all;
+            for (const std::string& line : Logged())
+                all += line + "\n";
+            return all;
+        }();
         ASSERT_TRUE(Within(5000, [&] {
             return first->Fetches() > before[0] && second->Fetches() > before[1] && registers->Fetches() > before[2];
         }));
@@ -161,8 +177,9 @@ TEST_F(DebugWindowsOnTheBoard, AStepReadsEachShownWindowOnce) {
         std::string all;
         for (const std::string& line : lines)
             all += line + "\n";
-        EXPECT_EQ(Count(lines, "-data-read-memory-bytes"), 2u) << all;
-        EXPECT_EQ(Count(lines, "-data-list-register-values"), 1u) << all;
+        EXPECT_EQ(Count(lines, "-data-read-memory-bytes "), 2u) << all;
+        // The register window reads all registers; the program counter alone is the editor's.
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "-data-list-register-values x"), 1) << all;
         EXPECT_EQ(first->Fetches(), before[0] + 1);
         EXPECT_EQ(second->Fetches(), before[1] + 1);
         EXPECT_EQ(registers->Fetches(), before[2] + 1);

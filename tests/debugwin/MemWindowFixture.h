@@ -145,8 +145,9 @@ protected:
         int64_t first = int64_t(address / rowBytes);
         if (back)
             first = std::max<int64_t>(first - count + 1, 0);
+        // As the debugger does: the key made anew, under a new id.
+        db.DeleteKey(lists->Window(window)->LineInfoKey());
         const int32_t info = lists->Window(window)->LineInfoKey();
-        db.EmptyKey(info);
         int32_t delivered = 0;
         for (int64_t row = first; row < first + count && uint64_t(row) < total; ++row, ++delivered) {
             const uint64_t start = uint64_t(row) * rowBytes;
