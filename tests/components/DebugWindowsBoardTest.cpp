@@ -1,16 +1,22 @@
 // The memory and register windows of the studio over the target on the board, counted in the MI log
 // (KW_TARGET_MI_LOG): dragging over the 4 GiB and paging read only the rows on screen, a page at most
-// a read; a step with two memory windows and the register window shown reads each window once.
+// a read; a step with two memory windows and the register window shown reads each window once, in the
+// studio's window and in a console studio of its own.
 #include "StudioWindowFixture.h"
 #include "TargetFixture.h"
 
 #include "mainwnd/ui/MultiMainFrame.h"
+#include "core/KWModuleFolder.h"
 #include "frameworks/DynamicListControl.h"
 #include "frameworks/ListSocket.h"
 #include "services/KWHostSock.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <signal.h>
 
 #include <algorithm>
 #include <fstream>
@@ -185,6 +191,75 @@ TEST_F(DebugWindowsOnTheBoard, AStepReadsEachShownWindowOnce) {
         EXPECT_EQ(registers->Fetches(), before[2] + 1);
         EXPECT_FALSE(registers->Greyed());
     }
+}
+
+// The console studio reads the windows shown by command again at a stop, as the window does.
+TEST(DebugWindowsInTheConsole, AStepReadsEachShownWindowOnce) {
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const std::string elf = targettest::BuildTiny(work.path().toStdString() + "/tiny");
+    ASSERT_FALSE(elf.empty());
+    QTemporaryDir runtime; // the studio's own sockets, apart from other studios under test
+    ASSERT_TRUE(QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const std::string log = work.path().toStdString() + "/mi.log";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    environment.insert("HOME", work.path());
+    environment.insert("KW_TARGET_MI_LOG", QString::fromStdString(log));
+    QProcess studio;
+    studio.setProcessEnvironment(environment);
+    studio.start(QString::fromStdString(ProgramFolder() + "/kwstudio"), {"--console"});
+    ASSERT_TRUE(studio.waitForStarted());
+    struct Ender { // the studio ends with the test, by its id when it does not exit
+        QProcess& studio;
+        ~Ender() {
+            if (studio.state() == QProcess::NotRunning)
+                return;
+            studio.write("KWTARGETCTRL /Disconnect\nKWExit\n");
+            if (!studio.waitForFinished(10000)) {
+                ::kill(pid_t(studio.processId()), SIGKILL);
+                studio.waitForFinished(5000);
+            }
+        }
+    } ender{studio};
+    std::string output;
+    // Sends lines and reads the output until it holds expected (past what was read before).
+    const auto send = [&](const std::string& lines, const std::string& expected) {
+        const std::size_t from = output.size();
+        studio.write(lines.c_str());
+        const QDeadlineTimer deadline(30000);
+        while (output.find(expected, from) == std::string::npos && !deadline.hasExpired() && studio.state() == QProcess::Running) {
+            studio.waitForReadyRead(100);
+            output += studio.readAllStandardOutput().toStdString();
+        }
+        return output.find(expected, from) != std::string::npos;
+    };
+    const auto settle = [&] {
+        for (int i = 0; i < 5; ++i) {
+            studio.waitForReadyRead(100);
+            output += studio.readAllStandardOutput().toStdString();
+        }
+    };
+    ASSERT_TRUE(send("KWTARGETCTRL /Connect,\"" + elf + "\"\nKWTARGETCTRL /Go,main\nKWTARGETCTRL /Wait,10000\n", "Temporary break"))
+        << output << studio.readAllStandardError().toStdString();
+    ASSERT_TRUE(send("KWShowMemWin /New\nKWShowMemWin /New\n", "MemWin2")) << output;
+    ASSERT_TRUE(send("KWGui /ShowView,RegWin\nKWTARGETCTRL /Status\n", "Stopped,")) << output;
+    settle();
+    std::ofstream(log, std::ios::trunc);
+
+    ASSERT_TRUE(send("KWTARGETCTRL /StepOver\n", "Step break")) << output;
+    settle();
+    std::vector<std::string> lines;
+    std::string all;
+    std::ifstream file(log);
+    for (std::string line; std::getline(file, line);) {
+        line = line.substr(std::min(line.size(), line.find_first_not_of("0123456789")));
+        lines.push_back(line);
+        all += line + "\n";
+    }
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("-data-read-memory-bytes "); }), 2)
+        << all;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "-data-list-register-values x"), 1) << all;
 }
 
 } // namespace
