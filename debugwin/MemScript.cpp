@@ -345,9 +345,9 @@ bool CMemScript::MsgLoadObj(const std::vector<CKWStr>&, CKWStr&) {
     const CKWStr start = info != 0 ? db.GetStr(info, u"start") : CKWStr();
     if (start.IsEmpty())
         return true;
-    const uintptr_t address = ::ParseAddress(start.c_str()); // "0x" hexadecimal or decimal
-    if (address <= UINT32_MAX)
-        ShowAt(uint32_t(address));
+    // Written as the rows write addresses: "%08X", hexadecimal without "0x".
+    if (const std::optional<uint32_t> address = kwmemtext::ParseAddress(start.View()))
+        ShowAt(*address);
     return true;
 }
 
@@ -496,7 +496,7 @@ bool CMemScript::Rammon(const std::vector<CKWStr>& arguments, CKWStr& result) {
     }
     const char16_t* option = EqualsNoCase(item.c_str(), u"read")         ? u"/READ"
                              : EqualsNoCase(item.c_str(), u"write")      ? u"/WRITE"
-                             : EqualsNoCase(item.c_str(), u"read_write") ? u"/READ_WRITE"
+                             : EqualsNoCase(item.c_str(), u"read_write") ? u"/READWRITE"
                                                                          : nullptr;
     if (option == nullptr)
         return false;

@@ -176,16 +176,16 @@ bool CMemScript::Backward(const std::vector<CKWStr>&, CKWStr& result) {
 CKWStr CMemScript::RowsText(uint32_t first, int64_t count) {
     static constexpr int64_t kBlock = 4096; // the most rows one fetch gives
     const CKWDBAccess& db = KWDatabase();
-    const int32_t info = m_window.LineInfoKey();
     CKWStr text;
     uint64_t address = first;
     while (count > 0 && address <= UINT32_MAX) {
         const int64_t wanted = std::min(count, kBlock);
-        db.EmptyKey(info);
+        db.EmptyKey(m_window.LineInfoKey());
         CKWStr fetch = kwmemtext::Address(address);
         fetch += u",";
         fetch.AppendInt(int32_t(wanted));
         SendFetch(fetch);
+        const int32_t info = m_window.LineInfoKey(); // the debugger may have made the key anew
         int64_t delivered = 0;
         for (int32_t i = 0, values = db.GetValueCount(info); i < values; ++i) {
             if (!EqualsNoCase(db.GetValueNameByIndex(info, i).c_str(), u"Content"))
@@ -200,7 +200,7 @@ CKWStr CMemScript::RowsText(uint32_t first, int64_t count) {
         count -= delivered;
         address += uint64_t(delivered) * uint64_t(m_mode.RowBytes());
     }
-    db.EmptyKey(info);
+    db.EmptyKey(m_window.LineInfoKey());
     return text;
 }
 

@@ -4,7 +4,6 @@
 #include "MemValueText.h"
 
 #include "core/KWText.h"
-#include "services/KWCommandKit.h"
 #include "services/KWHostSock.h"
 #include "services/KWStrDic.h"
 
@@ -54,7 +53,7 @@ bool CMemSearchWin::Accept(const KWMemSearchRequest& request, const CMemDisplayM
     if (const std::optional<int64_t> value = kwmemtext::ParseTyped(data, base))
         m_value = CKWStr(u"0x" + kwmemtext::Hex(uint64_t(*value) & allBits));
     else
-        m_value = KWQuotedArgument(request.data.View());
+        m_value = kwmemtext::QuotedText(request.data.View());
     std::erase_if(m_history, [&](const CKWStr& old) { return old.View() == request.data.View(); });
     m_history.insert(m_history.begin(), request.data);
     if (m_history.size() > kHistory)

@@ -1,7 +1,6 @@
 #include "MemValueText.h"
 
 #include "core/KWText.h"
-#include "services/KWCommandKit.h"
 
 namespace kwmemtext {
 
@@ -101,15 +100,26 @@ CKWStr ShownValue(std::u16string_view hexAnswer, const CMemDisplayMode& mode) {
     return CKWStr(Hex(value, 1));
 }
 
+CKWStr QuotedText(std::u16string_view text) {
+    CKWStr quoted(u"\"");
+    for (const char16_t c : text) {
+        quoted += std::u16string_view(&c, 1);
+        if (c == u'"')
+            quoted += u"\"";
+    }
+    quoted += u"\"";
+    return quoted;
+}
+
 CKWStr ChangeArgument(std::u16string_view typed, const CMemDisplayMode& mode) {
     const std::u16string_view text = TrimBlanks(typed);
     if (mode.IsFloat())
         return CKWStr(text);
     if (!mode.HasRadix())
-        return KWQuotedArgument(typed);
+        return QuotedText(typed);
     const std::optional<int64_t> value = ParseTyped(text, mode.Base());
     if (!value)
-        return KWQuotedArgument(text);
+        return QuotedText(text);
     if (*value >= 0)
         return CKWStr(u"0x" + Hex(uint64_t(*value)));
     // A negative number is written as the cell's two's complement when the cell can hold it; one

@@ -31,6 +31,10 @@ std::optional<int64_t> ParseTyped(std::u16string_view text, int base);
 // units show the answer as it is.
 CKWStr ShownValue(std::u16string_view hexAnswer, const CMemDisplayMode& mode);
 
+// text as the debugger's memory commands take a text argument (EA, KWSEARCHMEMORY): in quotes, each
+// quote inside doubled.
+CKWStr QuotedText(std::u16string_view text);
+
 // The value argument of the change command for what was typed: a number that parses whole in the
 // window's radix as "0x..." (a negative one as the cell's two's complement when it fits the cell);
 // floats as typed; other text, and every ASCII text, quoted.

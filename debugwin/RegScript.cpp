@@ -103,6 +103,7 @@ bool CRegScript::Message(std::u16string_view message, std::span<const std::u16st
         {u"SetLine", [](CRegScript& s, const Call&) { s.SetAccessible(!TargetRuns()); }},
         {u"LoadOption", [](CRegScript& s, const Call& c) { s.LoadOption(c[0]); }},
         {u"ChangeColor", [](CRegScript& s, const Call& c) { c.Truth(s.m_comparing); }},
+        {u"DataComp", [](CRegScript& s, const Call& c) { c.answer = s.ChangedColumns(); }},
         {u"MenuEnable", [](CRegScript& s, const Call& c) { c.Truth(s.MenuEnable(c[0])); }},
         // A delivery shorter than asked marks the first and the last line for the framework (Deliver).
         {u"CheckTopLast", [](CRegScript&, const Call& c) { c.Truth(true); }},
@@ -132,10 +133,10 @@ void CRegScript::GetLine(std::u16string_view line, std::u16string_view count, st
 }
 
 bool CRegScript::FetchAll() {
-    const int32_t info = m_window.LineInfoKey();
-    Db().EmptyKey(info);
+    Db().EmptyKey(m_window.LineInfoKey());
     if (SendAsHost(u"KWGETREGWIN_DB", u"") < 0)
         return false; // the lines stay as they were
+    const int32_t info = m_window.LineInfoKey(); // the debugger may have made the key anew
     const int32_t count = ParseWholeNumber(Db().GetStr(info, u"Count").c_str(), 10, -1);
     if (count < 0)
         return false;
@@ -340,6 +341,36 @@ void CRegScript::RefetchComparing() {
     m_comparing = true;
     m_window.RefreshComparing();
     m_comparing = false;
+}
+
+// The columns of a line that differ from the line before, each whole ("start,length;..."): a changed
+// value reads as one, not as the digits that happen to differ.
+CKWStr CRegScript::ChangedColumns() const {
+    const CKWStr delimiter = m_window.Property(u"Delimiter");
+    const CKWStr before = m_window.Scope().GetVar(u"$BackUpStr"), now = m_window.Scope().GetVar(u"$Content");
+    const auto columns = [&](std::u16string_view text) {
+        std::vector<std::pair<std::size_t, std::u16string_view>> found; // start and text of each column
+        for (std::size_t start = 0;;) {
+            const std::size_t end = delimiter.IsEmpty() ? std::u16string_view::npos : text.find(delimiter.View(), start);
+            found.emplace_back(start, text.substr(start, end == std::u16string_view::npos ? end : end - start));
+            if (end == std::u16string_view::npos)
+                return found;
+            start = end + delimiter.Length();
+        }
+    };
+    const auto was = columns(before.View()), is = columns(now.View());
+    CKWStr ranges;
+    for (std::size_t i = 0; i < is.size(); ++i) {
+        const auto& [start, text] = is[i];
+        if (text.empty() || (i < was.size() && was[i].second == text))
+            continue;
+        if (!ranges.IsEmpty())
+            ranges += u";";
+        ranges.AppendInt(int32_t(start));
+        ranges += u",";
+        ranges.AppendInt(int32_t(text.size()));
+    }
+    return ranges;
 }
 
 bool CRegScript::MenuEnable(std::u16string_view item) const {

@@ -48,6 +48,8 @@ private:
     void SetAccessible(bool accessible);
     void RefetchComparing();
     bool MenuEnable(std::u16string_view item) const;
+    // DataComp: the ranges of the columns of $Content that differ from $BackUpStr.
+    CKWStr ChangedColumns() const;
 
     // The line a change acts on: the one named, else the selected one, else the first.
     const KWListLine* Target(std::u16string_view name) const;

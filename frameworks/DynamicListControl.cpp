@@ -55,7 +55,6 @@ CDynamicListControl::Fetched CDynamicListControl::Fetch(const CKWStr& line, cons
                                                         int32_t count, bool forward) {
     // Made anew: a key's values go one by one, each from the front, which costs the square of a page.
     Db().DeleteKey(LineInfoKey());
-    const int32_t info = LineInfoKey();
     ++m_fetches;
     CKWStr wanted;
     wanted.AppendInt(count);
@@ -72,6 +71,8 @@ CDynamicListControl::Fetched CDynamicListControl::Fetch(const CKWStr& line, cons
             window.m_getLineDepth = -1;
         }
     } done{*this};
+    // Looked up after the script: a component may have made the key anew, under a new id.
+    const int32_t info = LineInfoKey();
     Fetched fetched;
     const CKWStr countText = Db().GetStr(info, u"Count");
     const int32_t delivered = ParseWholeNumber(countText.c_str(), 10, -1);

@@ -92,6 +92,13 @@ CMessageBoxDialog::CMessageBoxDialog(const KWMessageBoxRequest& request, QWidget
         m_buttons.push_back(button);
     }
     layout->addLayout(row);
+    // A box that asks for a text starts in its first field, the text selected: typing replaces it.
+    for (QLineEdit* edit : m_edits)
+        if (edit != nullptr) {
+            edit->setFocus();
+            edit->selectAll();
+            break;
+        }
     if (request.x && request.y)
         move(*request.x, *request.y);
 }

@@ -217,6 +217,8 @@ TEST_F(MemDialogs, TheRamMonitorsIntervalAndAccessColouring) {
     ASSERT_EQ(prompt->boxes.size(), 1u);
     EXPECT_EQ(prompt->boxes[0].message.Text(), u"not available on this target");
     EXPECT_EQ(Script(u"RammonIs, read)", {}, u"RammonWin"), u"false");
+    EXPECT_EQ(Script(u"Rammon, read_write)", {}, u"RammonWin"), u"false");
+    EXPECT_EQ(LastSent(u"KWRAMMON"), u"/READWRITE"); // the debugger's keyword
     recorder->Answer(u"KWRAMMON", 0, u"");
     Script(u"ClearChange)", {}, u"RammonWin");
     const std::vector<std::u16string> sent = Sent(u"KWRAMMON");

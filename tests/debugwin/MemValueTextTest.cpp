@@ -36,6 +36,7 @@ TEST(MemValueText, TypedValuesBecomeTheChangeArgument) {
         {u"Short_Float", u"Hexadecimal", u" 1.5e3", u"1.5e3"},
         {u"Long_float", u"Hexadecimal", u"-0.25", u"-0.25"},
         {u"ASCII", u"Hexadecimal", u"Hi, there", u"\"Hi, there\""},
+        {u"ASCII", u"Hexadecimal", u"say \"hi\"", u"\"say \"\"hi\"\"\""}, // as the debugger splits it
     };
     for (const Case& c : cases)
         EXPECT_EQ(kwmemtext::ChangeArgument(c.typed, ModeOf(c.unit, c.radix)).Text(), c.expected)

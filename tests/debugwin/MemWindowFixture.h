@@ -59,7 +59,7 @@ protected:
         recorder->OnRequest(u"KWSETMEMWINMODE",
                             [this](const char16_t* arguments, CKWStr&) { return SetMode(arguments); });
         recorder->OnRequest(u"KWSETRAMMONWINMODE",
-                            [this](const char16_t* arguments, CKWStr&) { return SetMode(arguments); });
+                            [this](const char16_t* arguments, CKWStr&) { return SetMode(arguments, u"RammonWin"); });
         recorder->OnRequest(u"KWGETMEMWIN_DB",
                             [this](const char16_t* arguments, CKWStr&) { return Rows(arguments); });
         recorder->OnRequest(u"KWGETRAMMONWIN_DB", [this](const char16_t* arguments, CKWStr&) {
@@ -112,9 +112,8 @@ protected:
     }
 
     // The debugger's side: the mode per window, and rows as it writes them.
-    int32_t SetMode(const char16_t* arguments) {
+    int32_t SetMode(const char16_t* arguments, std::u16string window = u"MemWin") {
         const CKWTokenList tokens(arguments, u',', true, true, false);
-        std::u16string window = u"MemWin";
         Shape shape;
         for (int i = 0; i < tokens.Count(); ++i) {
             const std::u16string_view token = tokens.GetToken(i);
@@ -146,8 +145,9 @@ protected:
         int64_t first = int64_t(address / rowBytes);
         if (back)
             first = std::max<int64_t>(first - count + 1, 0);
+        // As the debugger does: the key made anew, under a new id.
+        db.DeleteKey(lists->Window(window)->LineInfoKey());
         const int32_t info = lists->Window(window)->LineInfoKey();
-        db.EmptyKey(info);
         int32_t delivered = 0;
         for (int64_t row = first; row < first + count && uint64_t(row) < total; ++row, ++delivered) {
             const uint64_t start = uint64_t(row) * rowBytes;

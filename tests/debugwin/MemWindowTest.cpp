@@ -170,9 +170,10 @@ TEST_F(MemWindow, AddressesFromTheToolbarTheJumpDialogAndTheLoadedProgram) {
     recorder->Answer(u"KWSymAddrSelect_Show", -10, u"");
     EXPECT_EQ(Script(u"Jump)"), u"false");
 
-    db.SetValue(db.GetKeyId(u"\\DB_Dft\\Demo\\DebugSetting\\LoadInfo", true), u"start", u"0x00000400");
+    // The debugger writes the lowest loaded address as the rows do: "%08X", hexadecimal without "0x".
+    db.SetValue(db.GetKeyId(u"\\DB_Dft\\Demo\\DebugSetting\\LoadInfo", true), u"start", u"08000400");
     Script(u"MsgLoadObj)");
-    EXPECT_EQ(LastSent(u"KWGETMEMWIN_DB"), u"00000400,20");
+    EXPECT_EQ(LastSent(u"KWGETMEMWIN_DB"), u"08000400,20");
 }
 
 TEST_F(MemWindow, RangeOperationsSendTheDebuggersDialogs) {

@@ -76,6 +76,10 @@ TEST_F(MemWindowView, RamMonitorMarksChangedCells) {
     view->Reload();
     QApplication::processEvents();
     EXPECT_EQ(LastSent(u"KWSETRAMMONWINMODE"), u"DB,/H,/C10,/M");
+    // The cells at 0x22 and 0x35 are marked: the third cell of the third row, the sixth of the fourth.
+    ASSERT_NE(Window(u"RammonWin").VisibleLine(3), nullptr);
+    EXPECT_EQ(Window(u"RammonWin").VisibleLine(2)->marks, (std::vector<KWTextRange>{{15, 2}}));
+    EXPECT_EQ(Window(u"RammonWin").VisibleLine(3)->marks, (std::vector<KWTextRange>{{24, 2}}));
     EXPECT_TRUE(view->grab().save(ScreenshotPath(QStringLiteral("ram-monitor.png"))));
 }
 

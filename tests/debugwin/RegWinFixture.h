@@ -77,6 +77,7 @@ protected:
             onFetch();
         if (running)
             return -10;
+        db.DeleteKey(window->LineInfoKey()); // as the debugger does: the key made anew, under a new id
         const int32_t info = window->LineInfoKey();
         const auto line = [&](const char16_t* type, const std::u16string& index,
                               const std::u16string& content) {

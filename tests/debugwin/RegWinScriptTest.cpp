@@ -211,6 +211,39 @@ TEST_F(RegWin, RunningGreysAndReadsNothingAndAStopReadsAgainComparing) {
     EXPECT_EQ(Fetches(), hidden);
 }
 
+// A changed register is drawn red in every column that changed, each column whole: "0000002A" to
+// "0000002B" marks all eight digits, not the last one.
+TEST_F(RegWin, AChangedRegisterIsMarkedInEveryColumnThatChangedWhole) {
+    struct Case {
+        const char16_t* before;
+        const char16_t* now;
+        const char16_t* ranges;
+    };
+    const Case cases[] = {
+        {u"r1|0000002A|42||", u"r1|0000002B|43||", u"3,8;12,2"},
+        {u"r2|20000010|536870928|0000002A|", u"r2|20000010|536870928|0000002B|", u"22,8"},
+        {u"pc|000001C4|452||main+4", u"pc|000001C8|456||main+8", u"3,8;12,3;17,6"},
+        {u"r3|00000009|9||", u"r3|0000000A|10||", u"3,8;12,2"}, // the decimal grows a digit
+        {u"FLAGS|N-C--|||", u"FLAGS|-ZC--|||", u"6,5"},
+        {u"r0|00000000|0||", u"r0|00000000|0||", u""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(window->RunScript(CKWStr(u"$RegScript(DataComp)"), u"test",
+                                    {{u"$CompIndex", CKWStr(u"r")}, {u"$BackUpStr", CKWStr(c.before)},
+                                     {u"$Content", CKWStr(c.now)}})
+                      .Text(),
+                  c.ranges)
+            << CKWStr(c.now).ToUtf8();
+
+    // A stop after a step: the window asks the script and draws the ranges it answers.
+    ASSERT_TRUE(sock->Show(u"RegWin"));
+    registers[1].second = 0x2B;
+    Notify(u"KWNotifyTargetStop");
+    ASSERT_NE(window->Line(1), nullptr);
+    EXPECT_EQ(window->Line(1)->changed, (std::vector<KWTextRange>{{3, 8}, {12, 2}}));
+    EXPECT_TRUE(window->Line(0)->changed.empty());
+}
+
 TEST_F(RegWin, AWindowShownWhileTheTargetRunsStartsGrey) {
     running = true;
     ASSERT_TRUE(sock->Show(u"RegWin"));

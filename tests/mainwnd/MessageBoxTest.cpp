@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -42,11 +43,14 @@ TEST(MessageBox, BuiltBoxHoldsItsButtonsSideBySideAndAnswersEnterAndEsc) {
     }
     EXPECT_EQ(dialog.Buttons()[0]->text(), QStringLiteral("&Yes"));
 
+    // What the user types goes over the first field's text.
+    ASSERT_NE(dialog.focusWidget(), nullptr);
+    QTest::keyClicks(dialog.focusWidget(), QStringLiteral("7"));
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(&dialog, &enter);
     EXPECT_EQ(dialog.Answer().button, 0); // "Yes" answers Enter
     ASSERT_EQ(dialog.Answer().values.size(), 2u);
-    EXPECT_EQ(dialog.Answer().values[0].Text(), u"a note");
+    EXPECT_EQ(dialog.Answer().values[0].Text(), u"7");
     EXPECT_EQ(dialog.Answer().values[1].Text(), u"ON");
 
     dialog.show();
