@@ -13,14 +13,8 @@ std::optional<CalcValue> ParseCalcAnswer(std::u16string_view answer) {
         return std::nullopt;
     uint64_t bits = 0;
     for (const char16_t c : answer) {
-        int digit = -1;
-        if (c >= u'0' && c <= u'9')
-            digit = c - u'0';
-        else if (c >= u'A' && c <= u'F')
-            digit = c - u'A' + 10;
-        else if (c >= u'a' && c <= u'f')
-            digit = c - u'a' + 10;
-        if (digit < 0)
+        const int digit = DigitValue(c);
+        if (digit >= 16)
             return std::nullopt;
         bits = bits << 4 | uint64_t(digit);
     }

@@ -45,14 +45,8 @@ std::optional<int64_t> ParseTyped(std::u16string_view text, int base) {
         return std::nullopt;
     uint64_t value = 0;
     for (const char16_t c : text) {
-        int digit = -1;
-        if (c >= u'0' && c <= u'9')
-            digit = c - u'0';
-        else if (c >= u'a' && c <= u'f')
-            digit = c - u'a' + 10;
-        else if (c >= u'A' && c <= u'F')
-            digit = c - u'A' + 10;
-        if (digit < 0 || digit >= base)
+        const int digit = DigitValue(c);
+        if (digit >= base)
             return std::nullopt;
         if (value > (UINT64_MAX - uint64_t(digit)) / uint64_t(base))
             return std::nullopt; // wider than 64 bits
