@@ -191,6 +191,8 @@ TEST_F(TargetMemoryRanges, BadInputIsRefusedChangesNothingAndTheSessionGoesOn) {
     const std::u16string malformed = File("bad.hex"), good = File("good.bin"), missing = File("no such folder/out.bin");
     ASSERT_TRUE(ReplaceFile(Utf16ToUtf8(malformed), ":0400000001020304F2\n:0400040005060708DD\n:00000001FF\n"));
     ASSERT_TRUE(ReplaceFile(Utf16ToUtf8(good), "abcd"));
+    std::filesystem::create_directories(Utf16ToUtf8(File("a folder")));
+    const std::u16string unwritable = u"The file could not be written; it is as it was: " + File("a folder") + u": not a regular file";
     QCoreApplication::processEvents(); // the setting's own notice told before anyone listens
     ASSERT_TRUE(recorder->Subscribe(u"KWNotifyChangeMem"));
     const struct {
@@ -209,6 +211,13 @@ TEST_F(TargetMemoryRanges, BadInputIsRefusedChangesNothingAndTheSessionGoesOn) {
         {u"ES 20100000,1e40", -10, u"Not a decimal number of the type: 1e40"},
         {u"EL 20100000,0x10", -10, u"Not a decimal number of the type: 0x10"},
         {u"EA 20100000", -10, u"An argument is missing."},
+        {u"EA 20100000,\"x\"y", -10, u"Nothing may follow the closing quote of a text:"},
+        {u"KWSEARCHMEMORY 0x20100000,0xFF,\"ab\"c,1,/FORWARD", -10, u"Nothing may follow the closing quote of a text:"},
+        {u"ES 20100000,nan", -10, u"Not a decimal number of the type: nan"},
+        {u"ES 20100000,inf", -10, u"Not a decimal number of the type: inf"},
+        {u"EL 20100000,-infinity", -10, u"Not a decimal number of the type: -infinity"},
+        {u"KWMemoryCtrl /Save,20100000,2010000F,\"" + File("a folder") + u"\",/BIN", -10, unwritable.c_str()},
+        {u"KWMemoryCtrl /Load,FFFFFFFE,\"" + good + u"\"", -10, u"The range runs past 0xFFFFFFFF; it starts at 0xfffffffe"},
         {u"KWMemoryCtrl /Fill,2010000F,20100000,1", -10, u"The range's end lies before its start"},
         {u"KWMemoryCtrl /Fill,20000000,21000000,1", -10, u"One memory operation takes at most 16 MiB."},
         {u"KWMemoryCtrl /Fill,20100000,2010000F,1,3", -10, u"The size must be"},

@@ -178,7 +178,7 @@ TEST_F(TargetMemoryForms, BadInputIsRefusedWithItsReasonAndTheSessionGoesOn) {
         {u"KWCPUREG PSWFLAGS,T", -10, u"Unknown flag letters"},
         {u"KWMEMREAD 0xF0000000,1,1", -10, u"Memory cannot be read: 0xf0000000-0xf0000000"},
         {u"KWMEMREAD 0xEFFFFFFC,4,2", -10, u"Memory cannot be read: 0xeffffffc-0xf0000003"}, // runs into it
-        {u"KWMEMREAD 0xFFFFFFFC,1,8", -10, u"Memory cannot be read"},                          // past the end
+        {u"KWMEMREAD 0xFFFFFFFC,1,8", -10, u"The range runs past 0xFFFFFFFF; it starts at 0xfffffffc"},
         {u"KWMEMREAD bytes,3,1", -10, u"The size must be"},
         {u"KWMEMREAD bytes,1,0", -10, u"The count must be"},
         {u"KWMEMREAD bytes", -10, u"An argument is missing"},

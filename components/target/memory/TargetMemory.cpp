@@ -39,7 +39,11 @@ std::string ReadMemoryRequest(uint64_t address, uint64_t count) {
     return "-data-read-memory-bytes " + HexAddress(address) + " " + std::to_string(AskedBytes(address, count));
 }
 
+std::u16string PastTheEnd(uint64_t address) { return CalcMessage(u"MemFix_Past_End", Utf8ToUtf16(HexAddress(address))); }
+
 std::u16string UnreadableRange(uint64_t address, uint64_t count) {
+    if (address >= kAddressSpace || count > kAddressSpace - address)
+        return PastTheEnd(address);
     return CalcMessage(u"Mem_Unreadable", Utf8ToUtf16(HexAddress(address) + "-" + HexAddress(address + count - 1)));
 }
 

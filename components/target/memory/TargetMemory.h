@@ -43,7 +43,9 @@ std::string ReadMemoryRequest(uint64_t address, uint64_t count);
 // is not taken as read.
 std::optional<KWBytes> ContentsCovering(const kwmi::Value& results, uint64_t address, uint64_t count);
 
-// The refusal of a range that cannot be read whole: "<text> 0x<first>-0x<last>".
+// The refusal of a range that runs past 0xFFFFFFFF: "<text> 0x<start>".
+std::u16string PastTheEnd(uint64_t address);
+// The refusal of a range that cannot be read whole: "<text> 0x<first>-0x<last>", or PastTheEnd's.
 std::u16string UnreadableRange(uint64_t address, uint64_t count);
 
 // Reads the range from the stopped target, piece by piece; nothing with a translated reason in error.
