@@ -4,6 +4,7 @@
 // answered at the time limit without mixing up answers, and nothing read or written while stopped or
 // running where GDB's turn it is.
 #include "components/target/memory/LiveMemory.h"
+#include "components/target/memory/MemorySpan.h"
 #include "components/target/session/TargetBoard.h"
 #include "components/target/session/TargetSession.h"
 
@@ -108,6 +109,9 @@ TEST_F(TargetLiveMemory, TheRunningCounterIsSeenChanging) {
     ASSERT_TRUE(second) << Utf16ToUtf8(error);
     EXPECT_NE(kwtarget::ValueAt(*first, 0, 4), kwtarget::ValueAt(*second, 0, 4));
     EXPECT_EQ(Session().State(), KWTargetState::Running); // read without stopping the board
+    // Rows over more than one live read come in several.
+    const kwtarget::KWMemorySpan rows = kwtarget::ReadSpan(0x20000000, 0x18000);
+    EXPECT_EQ(std::count(rows.readable.begin(), rows.readable.end(), true), 0x18000);
 
     Stop();
     EXPECT_EQ(Live(counter, 4), std::nullopt);
@@ -141,7 +145,7 @@ TEST_F(TargetLiveMemory, LiveBytesAreGdbsBytesAndBadRangesAreRefused) {
     } refused[] = {
         {0xF0000000, 4, u"Memory cannot be read: 0xf0000000-0xf0000003"},
         {0xE00FFFF8, 16, u"Memory cannot be read: 0xe00ffff8-0xe0100007"}, // runs into nothing
-        {0xFFFFFFFC, 8, u"Memory cannot be read"},                              // past the address space
+        {0xFFFFFFFC, 8, u"The range runs past 0xFFFFFFFF; it starts at 0xfffffffc"},
         {0, kwtarget::kMaxRunningReadBytes + 1, u"At most 64 KiB"},
         {0, 0, u"Memory cannot be read"},
     };

@@ -148,6 +148,13 @@ TEST_F(MemorySearch, RequestsAreReadOrRefusedWithTheirReason) {
     EXPECT_FALSE(request->forward);
     EXPECT_EQ(request->pattern, (KWBytes{0x34, 0x12}));
     EXPECT_EQ(request->mask, (KWBytes{0xFF, 0xFF})); // cut to the size
+    // A word after "0x" is a value, leading zeros and all; a quoted one is text.
+    const auto zeros = kwtarget::ParseSearchRequest(u"0x10,0xFF,0x0000000041,1,/FORWARD", error);
+    ASSERT_TRUE(zeros) << Utf16ToUtf8(error);
+    EXPECT_EQ(zeros->pattern, KWBytes{0x41});
+    const auto text = kwtarget::ParseSearchRequest(u"0x10,0xFF,\"0x41\",1,/FORWARD", error);
+    ASSERT_TRUE(text) << Utf16ToUtf8(error);
+    EXPECT_EQ(text->pattern, (KWBytes{'0', 'x', '4', '1'}));
 
     const struct {
         const char16_t* arguments;
@@ -155,6 +162,8 @@ TEST_F(MemorySearch, RequestsAreReadOrRefusedWithTheirReason) {
     } refused[] = {
         {u"0x10,0xFF,0x12,3,/FORWARD", "The size of the value searched for must be 1, 2 or 4: 3"},
         {u"0x10,0xFF,0x100,1,/FORWARD", "The value is too wide for its place: 0x100"},
+        {u"0x10,0xFF,0x100000000,4,/FORWARD", "The value is too wide for its place: 0x100000000"},
+        {u"0x10,0xFF,0x00000000100,1,/FORWARD", "The value is too wide for its place: 0x00000000100"},
         {u"0x10,0xFF,\"\",1,/FORWARD", "Nothing to search for was given."},
         {u"0x10,0xFF,0x12,1", "An argument is missing."},
         {u"0x10,0xFF,0x12,1,/UP", "The direction must be /FORWARD or /BACKWARD: /UP"},

@@ -5,7 +5,11 @@
 
 #include "TargetFixture.h"
 
+#include "services/KWMessagePump.h"
+
 #include <QTimer>
+
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +83,56 @@ TEST_F(TargetMemoryRanges, FillMoveBothWaysAndSaveAndLoadRoundTrips) {
     EXPECT_EQ(Answer(u"KWMEMREAD 201001FF,1,10"), u"00 00 01 02 03 04 05 06 07 00");
 }
 
+// A write of a megabyte goes in pieces that GDB and the board take within the answer limit; Esc part way
+// answers how far it got and tells the part written.
+TEST_F(TargetMemoryRanges, LargeWritesGoInPiecesAndEscStopsThemPartWay) {
+    ASSERT_TRUE(recorder->Subscribe(u"KWNotifyChangeMem"));
+    const std::string log = folder + "/mi.log";
+    struct LogGuard {
+        explicit LogGuard(const std::string& file) { ::setenv("KW_TARGET_MI_LOG", file.c_str(), 1); }
+        ~LogGuard() { ::unsetenv("KW_TARGET_MI_LOG"); }
+    } guard(log);
+    ConnectAtMain();
+    std::ofstream(log, std::ios::trunc);
+    EXPECT_EQ(Answer(u"KWMemoryCtrl /Fill,20100000,201FFFFF,5A"), u"");
+    EXPECT_EQ(Answer(u"KWMEMREAD 201FFFFE,1,3"), u"5A 5A 00");
+    EXPECT_EQ(MemoryNotices(1), Lines{u"0x20100000,1048576"});
+    // The writes sent so far, and the longest.
+    const auto writes = [&log] {
+        std::pair<std::size_t, std::size_t> found{0, 0};
+        std::ifstream file(log);
+        for (std::string line; std::getline(file, line);)
+            if (line.find("-data-write-memory-bytes") != std::string::npos) {
+                ++found.first;
+                found.second = std::max(found.second, line.size());
+            }
+        return found;
+    };
+    EXPECT_EQ(writes().first, 16u);
+    EXPECT_LT(writes().second, 2u * 65536u + 100u);
+
+    recorder->records.clear();
+    std::ofstream(log, std::ios::trunc);
+    QTimer esc; // Esc once the fourth piece is on its way
+    QObject::connect(&esc, &QTimer::timeout, [&] {
+        if (writes().first >= 4) {
+            CKWMessagePump::Instance().EscPressed();
+            esc.stop();
+        }
+    });
+    esc.start(5);
+    const std::u16string stopped = Answer(u"KWMemoryCtrl /Fill,20100000,201FFFFF,A5");
+    EXPECT_TRUE(stopped.starts_with(u"(-10) The write stopped part way; written so far: 0x20100000-0x201")) << Utf16ToUtf8(stopped);
+    EXPECT_TRUE(stopped.ends_with(u"The memory operation was cancelled.")) << Utf16ToUtf8(stopped);
+    const Lines told = MemoryNotices(1);
+    ASSERT_EQ(told.size(), 1u);
+    const uint64_t changed = std::stoull(Utf16ToUtf8(told[0].substr(told[0].find(u',') + 1)));
+    EXPECT_EQ(changed % 65536, 0u);
+    EXPECT_LT(changed, 1048576u);
+    EXPECT_EQ(Answer(u"KWMEMREAD 20100000,1,1"), u"A5");
+    EXPECT_EQ(Answer(u"KWMEMREAD bytes,1,4"), u"11 22 33 44"); // the session usable
+}
+
 TEST_F(TargetMemoryRanges, SearchesByValueMaskTextLimitAndDirection) {
     ConnectAtMain();
     ASSERT_EQ(Answer(u"E 2010FFFE,11,22,33,44"), u""); // across the first 64 KiB block's end
@@ -99,6 +153,11 @@ TEST_F(TargetMemoryRanges, SearchesByValueMaskTextLimitAndDirection) {
         // (the system's registers end at 0xE0100000; mask 0 matches whatever is there).
         {u"KWSEARCHMEMORY 0xEFFF0000,0xFFFFFFFF,0x9E3779B9,4,/FORWARD,/Limit=0xF001FFFF", u"(-10) The data was not found in the range searched."},
         {u"KWSEARCHMEMORY 0xE0107FFF,0,0x0,4,/BACKWARD,/Limit=0xE00F8000", u"0xe00ffffc"},
+        // Unmapped up to 0x40000000, where the peripherals begin, in the same block.
+        {u"KWSEARCHMEMORY 0x3FFFFF00,0xFF,0x00,1,/FORWARD", u"0x40000000"},
+        // A read running one byte into unreadable memory gets no byte made up for it.
+        {u"KWMEMREAD E00FFFFD,1,4", u"(-10) Memory cannot be read: 0xe00ffffd-0xe0100000"},
+        {u"KWMEMREAD E00FFFFC,1,4", u"00 00 00 00"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(Utf16ToUtf8(test.line));
@@ -132,6 +191,8 @@ TEST_F(TargetMemoryRanges, BadInputIsRefusedChangesNothingAndTheSessionGoesOn) {
     const std::u16string malformed = File("bad.hex"), good = File("good.bin"), missing = File("no such folder/out.bin");
     ASSERT_TRUE(ReplaceFile(Utf16ToUtf8(malformed), ":0400000001020304F2\n:0400040005060708DD\n:00000001FF\n"));
     ASSERT_TRUE(ReplaceFile(Utf16ToUtf8(good), "abcd"));
+    std::filesystem::create_directories(Utf16ToUtf8(File("a folder")));
+    const std::u16string unwritable = u"The file could not be written; it is as it was: " + File("a folder") + u": not a regular file";
     QCoreApplication::processEvents(); // the setting's own notice told before anyone listens
     ASSERT_TRUE(recorder->Subscribe(u"KWNotifyChangeMem"));
     const struct {
@@ -150,6 +211,13 @@ TEST_F(TargetMemoryRanges, BadInputIsRefusedChangesNothingAndTheSessionGoesOn) {
         {u"ES 20100000,1e40", -10, u"Not a decimal number of the type: 1e40"},
         {u"EL 20100000,0x10", -10, u"Not a decimal number of the type: 0x10"},
         {u"EA 20100000", -10, u"An argument is missing."},
+        {u"EA 20100000,\"x\"y", -10, u"Nothing may follow the closing quote of a text:"},
+        {u"KWSEARCHMEMORY 0x20100000,0xFF,\"ab\"c,1,/FORWARD", -10, u"Nothing may follow the closing quote of a text:"},
+        {u"ES 20100000,nan", -10, u"Not a decimal number of the type: nan"},
+        {u"ES 20100000,inf", -10, u"Not a decimal number of the type: inf"},
+        {u"EL 20100000,-infinity", -10, u"Not a decimal number of the type: -infinity"},
+        {u"KWMemoryCtrl /Save,20100000,2010000F,\"" + File("a folder") + u"\",/BIN", -10, unwritable.c_str()},
+        {u"KWMemoryCtrl /Load,FFFFFFFE,\"" + good + u"\"", -10, u"The range runs past 0xFFFFFFFF; it starts at 0xfffffffe"},
         {u"KWMemoryCtrl /Fill,2010000F,20100000,1", -10, u"The range's end lies before its start"},
         {u"KWMemoryCtrl /Fill,20000000,21000000,1", -10, u"One memory operation takes at most 16 MiB."},
         {u"KWMemoryCtrl /Fill,20100000,2010000F,1,3", -10, u"The size must be"},

@@ -416,6 +416,11 @@ TEST_F(TargetMemoryRowsForms, BadInputIsRefusedWithItsReasonAndChangesNothing) {
         {u"KWGETMEMWIN_DB 100000000,4", u"The address must be"},
         {u"KWGETMEMWIN_DB 20001000", u"An argument is missing"},
         {u"KWGETMEMWIN_DB 20001000,4,/next", u"Unknown option: /next"},
+        // Only the memory windows' own keys: never another window's, nor a path of keys.
+        {u"KWGETMEMWIN_DB 20001000,1,/Win=RegWin", u"Unknown option: /Win=RegWin"},
+        {u"KWGETMEMWIN_DB 20001000,1,/Win=a\\b\\c", u"Unknown option: /Win=a\\b\\c"},
+        {u"KWGETMEMWIN_DB 20001000,1,/Win=MemWin9", u"Unknown option: /Win=MemWin9"},
+        {u"KWSETMEMWINMODE DB,/H,/C10,/Win=MemWin1", u"Unknown option: /Win=MemWin1"},
         {u"KWRAMMON /READ", u"Read and write marks are not available on this target."},
         {u"KWRAMMON /WRITE", u"Read and write marks are not available on this target."},
         {u"KWRAMMON /READWRITE", u"Read and write marks are not available on this target."},
@@ -424,21 +429,31 @@ TEST_F(TargetMemoryRowsForms, BadInputIsRefusedWithItsReasonAndChangesNothing) {
         {u"DB 20001000,0", u"The number of rows must be"},
         {u"DB 1+", u""},
     };
+    const Lines shown{u"20001000 4241 80FF  AB.."};
+    ASSERT_EQ(Fetch(u"KWGETMEMWIN_DB 20001000,1").contents, shown);
     for (const auto& test : cases) {
         SCOPED_TRACE(Utf16ToUtf8(test.line));
-        const KWRunResult answer = Run(test.line);
-        EXPECT_EQ(answer.code, -10) << Utf16ToUtf8(answer.text);
-        EXPECT_FALSE(answer.text.empty());
-        EXPECT_TRUE(answer.text.starts_with(test.reason)) << Utf16ToUtf8(answer.text);
+        const KWFetched answer = Fetch(test.line);
+        EXPECT_EQ(answer.code, -10) << Utf16ToUtf8(answer.count);
+        EXPECT_FALSE(answer.count.empty());
+        EXPECT_TRUE(answer.count.starts_with(test.reason)) << Utf16ToUtf8(answer.count);
+        EXPECT_EQ(answer.contents, shown); // what the window shows stays
     }
+    const int32_t project = db.ProjectTop(u"GetCurrentDBViewTop", 0);
+    const int32_t top = project != 0 ? project : db.Root(KWRoot::View);
+    EXPECT_EQ(db.GetKeyIdByName(top, u"RegWin"), 0);
     EXPECT_EQ(Run(u"KWRAMMON /NOSUCH").code, -1);
-    EXPECT_EQ(Fetch(u"KWGETMEMWIN_DB 20001000,1").contents, Lines{u"20001000 4241 80FF  AB.."}); // the mode as it was
+    EXPECT_EQ(Fetch(u"KWGETMEMWIN_DB 20001000,1").contents, shown); // the mode as it was
+    // The other memory windows by their names, in any case, each with its own mode.
+    ASSERT_EQ(Run(u"KWSETMEMWINMODE DB,/H,/C2,/Win=memwin2").code, 0);
+    EXPECT_EQ(Fetch(u"KWGETMEMWIN_DB 20001000,1,/Win=MEMWIN2", u"MemWin2").contents, Lines{u"20001000 41 42  AB"});
+    EXPECT_EQ(Fetch(u"KWGETMEMWIN_DB 20001000,1,/Win=MemWin").contents, shown);
 
     ASSERT_EQ(Run(u"KWTARGETCTRL /Disconnect").code, 0);
     const KWFetched none = Fetch(u"KWGETMEMWIN_DB 20001000,1");
     EXPECT_EQ(none.code, -10);
     EXPECT_EQ(none.count, u"No target is connected.");
-    EXPECT_TRUE(none.contents.empty());
+    EXPECT_EQ(none.contents, shown);
 }
 
 // The RAM monitor shows its area only; with ,/M each row carries the ranges of the cells changed since
@@ -474,12 +489,12 @@ TEST_F(TargetMemoryRowsForms, TheRamMonitorMarksWhatChangedSinceItsReference) {
     EXPECT_EQ(Fetch(u"KWGETRAMMONWIN_DB 20000100,4", u"RammonWin").indexes, (Lines{u"20000100", u"20000110", u"20000120", u"20000130"}));
     const Lines reads = MiSent("-data-read-memory-bytes");
     ASSERT_EQ(reads.size(), 1u);
-    EXPECT_TRUE(reads[0].ends_with(u"-data-read-memory-bytes 0x20000000 1024")) << Utf16ToUtf8(reads[0]);
+    EXPECT_TRUE(reads[0].ends_with(u"-data-read-memory-bytes 0x20000000 1025")) << Utf16ToUtf8(reads[0]);
     // The next fetch reads its rows only.
     Fetch(u"KWGETRAMMONWIN_DB 20000100,4", u"RammonWin");
     const Lines later = MiSent("-data-read-memory-bytes");
     ASSERT_EQ(later.size(), 1u);
-    EXPECT_TRUE(later[0].ends_with(u"-data-read-memory-bytes 0x20000100 64")) << Utf16ToUtf8(later[0]);
+    EXPECT_TRUE(later[0].ends_with(u"-data-read-memory-bytes 0x20000100 65")) << Utf16ToUtf8(later[0]);
 
     // Running, the rows still come (from the running board, or "?" when it cannot tell).
     ASSERT_EQ(Run(u"KWTARGETCTRL /Go").code, 0);

@@ -2,6 +2,7 @@
 // range asked, values read back in upper-case hexadecimal as wide as their unit, and the condition
 // flags of xPSR read and written by their letters; then the commands on a running board.
 #include "components/target/protocol/MiRecord.h"
+#include "components/target/memory/MemoryPieces.h"
 #include "components/target/memory/TargetMemory.h"
 #include "components/target/memory/TargetRegisters.h"
 
@@ -19,22 +20,31 @@ kwmi::Value ResultsOf(const std::string& line) {
     return record ? record->results : kwmi::Value{};
 }
 
+// A read of 4 bytes at 0x20000000 asks for the byte after them too: GDB, narrowing a read that runs
+// into unreadable memory, answers one byte more than it could read, so only a block reaching past the
+// range shows that its last byte was read.
 TEST(TargetMemory, OnlyBlocksCoveringTheWholeRangeMakeAnAnswer) {
+    EXPECT_EQ(kwtarget::ReadMemoryRequest(0x20000000, 4), "-data-read-memory-bytes 0x20000000 5");
+    EXPECT_EQ(kwtarget::ReadMemoryRequest(0xFFFFFFFC, 4), "-data-read-memory-bytes 0xfffffffc 4"); // nothing after it
     const struct {
-        const char* line; // GDB's answer to a read of 4 bytes at 0x20000000
+        const char* line; // GDB's answer to the read of 4 bytes at 0x20000000
         std::optional<KWBytes> bytes;
     } cases[] = {
-        {R"(^done,memory=[{begin="0x20000000",offset="0x00000000",end="0x20000004",contents="0102a0ff"}])", KWBytes{1, 2, 0xA0, 0xFF}},
-        {R"(^done,memory=[{begin="0x20000002",offset="0x00000000",end="0x20000004",contents="0304"},)"
+        {R"(^done,memory=[{begin="0x20000000",offset="0x00000000",end="0x20000005",contents="0102a0ff77"}])", KWBytes{1, 2, 0xA0, 0xFF}},
+        // Only the byte after the range unreadable: GDB's made-up byte is not ours.
+        {R"(^done,memory=[{begin="0x20000000",offset="0x00000000",end="0x20000005",contents="010203044e"}])", KWBytes{1, 2, 3, 4}},
+        // Blocks in any order; "begin" is where a block starts, "offset" how far that is from the address asked.
+        {R"(^done,memory=[{begin="0x20000002",offset="0x00000002",end="0x20000005",contents="030405"},)"
          R"({begin="0x20000000",offset="0x00000000",end="0x20000002",contents="0102"}])",
          KWBytes{1, 2, 3, 4}},
-        // What GDB could read of a range running into unreadable memory.
+        // The last byte unreadable: the block ends one past what GDB could read, with a byte it made up.
+        {R"(^done,memory=[{begin="0x20000000",offset="0x00000000",end="0x20000004",contents="0102034e"}])", std::nullopt},
         {R"(^done,memory=[{begin="0x20000000",offset="0x00000000",end="0x20000002",contents="0102"}])", std::nullopt},
         // A range past the address space's end, wrapped round to 0.
         {R"(^done,memory=[{begin="0x00000000",offset="0x00000004",end="0x00000004",contents="00004020"}])", std::nullopt},
         {R"(^done,memory=[{begin="0x20000000",offset="0x00000000",end="0x20000006",contents="010203040506"}])", std::nullopt},
-        {R"(^done,memory=[{begin="0x20000000",offset="0x00000000",end="0x20000004",contents="01020g04"}])", std::nullopt},
-        {R"(^done,memory=[{begin="0x20000000",offset="0x00000000",end="0x20000004",contents="0102030"}])", std::nullopt},
+        {R"(^done,memory=[{begin="0x20000000",offset="0x00000000",end="0x20000005",contents="01020g0405"}])", std::nullopt},
+        {R"(^done,memory=[{begin="0x20000000",offset="0x00000000",end="0x20000005",contents="010203040"}])", std::nullopt},
         {R"(^done,memory=[])", std::nullopt},
         {R"(^done)", std::nullopt},
     };
@@ -42,6 +52,12 @@ TEST(TargetMemory, OnlyBlocksCoveringTheWholeRangeMakeAnAnswer) {
         SCOPED_TRACE(test.line);
         EXPECT_EQ(kwtarget::ContentsCovering(ResultsOf(test.line), 0x20000000, 4), test.bytes);
     }
+    // The search takes what could be read where GDB says it lies: past an unreadable start too.
+    const std::vector<kwtarget::KWMemoryPiece> pieces = kwtarget::PiecesWithin(
+        ResultsOf(R"(^done,memory=[{begin="0x40000000",offset="0x00000100",end="0x40000002",contents="0a0b"}])"), 0x3FFFFF00, 0x200);
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0].address, 0x40000000u);
+    EXPECT_EQ(pieces[0].bytes, (KWBytes{0x0A, 0x0B}));
 }
 
 TEST(TargetMemory, ValuesAreLittleEndianUpperCaseHexAsWideAsTheirUnit) {
@@ -162,7 +178,7 @@ TEST_F(TargetMemoryForms, BadInputIsRefusedWithItsReasonAndTheSessionGoesOn) {
         {u"KWCPUREG PSWFLAGS,T", -10, u"Unknown flag letters"},
         {u"KWMEMREAD 0xF0000000,1,1", -10, u"Memory cannot be read: 0xf0000000-0xf0000000"},
         {u"KWMEMREAD 0xEFFFFFFC,4,2", -10, u"Memory cannot be read: 0xeffffffc-0xf0000003"}, // runs into it
-        {u"KWMEMREAD 0xFFFFFFFC,1,8", -10, u"Memory cannot be read"},                          // past the end
+        {u"KWMEMREAD 0xFFFFFFFC,1,8", -10, u"The range runs past 0xFFFFFFFF; it starts at 0xfffffffc"},
         {u"KWMEMREAD bytes,3,1", -10, u"The size must be"},
         {u"KWMEMREAD bytes,1,0", -10, u"The count must be"},
         {u"KWMEMREAD bytes", -10, u"An argument is missing"},

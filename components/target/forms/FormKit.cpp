@@ -100,10 +100,10 @@ void NotifyChange(CTargetSock& target, uint64_t address, std::size_t bytes) {
 
 int32_t Write(CTargetSock& target, uint64_t address, const KWBytes& bytes, CKWStr& result) {
     std::u16string error;
-    if (!WriteMemory(address, bytes, error))
-        return Refuse(result, error);
-    NotifyChange(target, address, bytes.size());
-    return kKWDone;
+    const uint64_t changed = WriteMemory(address, bytes, error);
+    if (changed != 0)
+        NotifyChange(target, address, changed);
+    return changed == bytes.size() ? kKWDone : Refuse(result, error);
 }
 
 } // namespace kwforms

@@ -35,7 +35,8 @@ std::optional<uint64_t> AddressOf(const std::vector<std::u16string>& words, CKWS
 // A byte count of 1, 2 or 4.
 std::optional<int> WidthOf(const std::u16string* text, CKWStr& result);
 void NotifyChange(CTargetSock& target, uint64_t address, std::size_t bytes);
-// Writes bytes at address on the stopped target and tells it; -10 with the reason.
+// Writes bytes at address on the stopped target and tells what changed, all of it or the part written
+// before the write stopped; -10 with the reason.
 int32_t Write(CTargetSock& target, uint64_t address, const kwtarget::KWBytes& bytes, CKWStr& result);
 
 } // namespace kwforms

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <charconv>
 #include <type_traits>
 #include <string>
@@ -102,7 +103,8 @@ int32_t WriteFloating(CTargetSock& target, const char16_t* arguments, CKWStr& re
         decimal.erase(0, 1); // from_chars takes no plus sign
     Floating value{};
     const auto [end, failure] = std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
-    if (failure != std::errc() || end != decimal.data() + decimal.size())
+    // Numbers only: not "nan" nor "inf", which the conversion would take.
+    if (failure != std::errc() || end != decimal.data() + decimal.size() || !std::isfinite(value))
         return Refuse(result, CalcMessage(u"MemOps_Bad_Decimal", *text));
     using Bits = std::conditional_t<sizeof(Floating) == 4, uint32_t, uint64_t>;
     return Write(target, *address, BytesOf(std::bit_cast<Bits>(value), int(sizeof(Floating))), result);
@@ -124,6 +126,8 @@ int32_t WriteText(CTargetSock& target, const char16_t* arguments, CKWStr& result
     // An unquoted text is taken as typed, commas and all.
     std::u16string text;
     if (words.size() == 2 && words[1].quoted) {
+        if (words[1].trailing)
+            return Refuse(result, CalcMessage(u"MemFix_After_Quote", arguments));
         text = words[1].text;
     } else {
         const std::u16string_view all(arguments);

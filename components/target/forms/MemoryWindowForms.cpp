@@ -50,6 +50,20 @@ KWRowRequest Request(const char16_t* text, const char16_t* fallback) {
     return request;
 }
 
+// The memory window named by a "/Win=" word, as the windows are named: "MemWin" or "MemWin2" to
+// "MemWin8", in any case; nothing for any other name, which would reach another window's keys.
+std::optional<std::u16string> MemoryWindowNamed(std::u16string_view name) {
+    const std::u16string_view base = kMemoryWindow;
+    if (name.size() < base.size() || !SameTextNoCase(name.substr(0, base.size()), base))
+        return std::nullopt;
+    const std::u16string_view number = name.substr(base.size());
+    if (number.empty())
+        return std::u16string(base);
+    if (number.size() == 1 && number[0] >= u'2' && number[0] <= u'8')
+        return std::u16string(base) + number[0];
+    return std::nullopt;
+}
+
 // An address as rows are indexed: hexadecimal, "0x" allowed, below 2^32.
 std::optional<uint64_t> RowAddress(std::u16string_view text) { return WholeDigits(WithoutHexPrefix(text), 16, 8); }
 
@@ -93,8 +107,7 @@ void WriteRows(int32_t info, const KWDumpMode& mode, const std::vector<KWDumpRow
 }
 
 // "<mode>[,/Win=<window>]"
-int32_t SetMode(const char16_t* arguments, CKWStr& result, const char16_t* fallbackWindow) {
-    const KWRowRequest request = Request(arguments, fallbackWindow);
+int32_t SetMode(const KWRowRequest& request, CKWStr& result) {
     std::u16string error;
     const std::optional<KWDumpMode> mode = ParseDumpMode(request.words, error);
     if (!mode)
@@ -103,10 +116,9 @@ int32_t SetMode(const char16_t* arguments, CKWStr& result, const char16_t* fallb
     return kKWDone;
 }
 
-// "<line>,<count>[,/prev][,/Win=<window>]": the rows to the window's LineInfo.
-int32_t GetRows(const char16_t* arguments, CKWStr& result, const char16_t* fallbackWindow, bool ramMonitor) {
-    const KWRowRequest request = Request(arguments, fallbackWindow);
-    const int32_t info = EmptiedLineInfo(request.window);
+// "<line>,<count>[,/prev][,/Win=<window>]": the rows to the window's LineInfo, emptied first; a
+// refused request leaves what the window shows as it was.
+int32_t GetRows(const KWRowRequest& request, CKWStr& result, bool ramMonitor) {
     if (request.words.size() < 2)
         return Refuse(result, CalcMessage(u"Mem_Missing_Argument"));
     const std::optional<uint64_t> line = RowAddress(request.words[0]);
@@ -126,26 +138,47 @@ int32_t GetRows(const char16_t* arguments, CKWStr& result, const char16_t* fallb
     const std::vector<KWDumpRow> rows = RowsAround(mode, area, *line, *count, !direction.empty());
     const KWMemorySpan span = SpanOf(rows, ramMonitor);
     const KWMemorySpan* reference = ramMonitor && mode.marks ? &CRamMonitor::Instance().Reference() : nullptr;
-    WriteRows(info, mode, rows, span, RowCount(mode, area), reference);
+    WriteRows(EmptiedLineInfo(request.window), mode, rows, span, RowCount(mode, area), reference);
     return kKWDone;
 }
 
+// The request of a memory window form, its window checked; nothing with the reason in result.
+std::optional<KWRowRequest> MemoryWindowRequest(const char16_t* arguments, CKWStr& result) {
+    KWRowRequest request = Request(arguments, kMemoryWindow);
+    const std::optional<std::u16string> window = MemoryWindowNamed(request.window);
+    if (!window) {
+        Refuse(result, CalcMessage(u"MemRows_Bad_Option", u"/Win=" + request.window));
+        return std::nullopt;
+    }
+    request.window = *window;
+    return request;
+}
+
+// The request of a RAM monitor form: one RAM monitor, so a window named in the line is not another one.
+std::optional<KWRowRequest> RamMonitorRequest(const char16_t* arguments, CKWStr& result) {
+    KWRowRequest request = Request(arguments, kRamMonitorWindow);
+    if (request.window != kRamMonitorWindow) {
+        Refuse(result, CalcMessage(u"MemRows_Bad_Option", u"/Win=" + request.window));
+        return std::nullopt;
+    }
+    return request;
+}
+
 int32_t SetMemoryWindowMode(CTargetSock&, const char16_t* arguments, CKWStr& result, int32_t) {
-    return SetMode(arguments, result, kMemoryWindow);
+    const std::optional<KWRowRequest> request = MemoryWindowRequest(arguments, result);
+    return request ? SetMode(*request, result) : kKWRefused;
 }
 int32_t SetRamMonitorMode(CTargetSock&, const char16_t* arguments, CKWStr& result, int32_t) {
-    // One RAM monitor: a window named in the line is not another one.
-    const KWRowRequest request = Request(arguments, kRamMonitorWindow);
-    return request.window == kRamMonitorWindow ? SetMode(arguments, result, kRamMonitorWindow)
-                                               : Refuse(result, CalcMessage(u"MemRows_Bad_Option", u"/Win=" + request.window));
+    const std::optional<KWRowRequest> request = RamMonitorRequest(arguments, result);
+    return request ? SetMode(*request, result) : kKWRefused;
 }
 int32_t GetMemoryWindowRows(CTargetSock&, const char16_t* arguments, CKWStr& result, int32_t) {
-    return GetRows(arguments, result, kMemoryWindow, false);
+    const std::optional<KWRowRequest> request = MemoryWindowRequest(arguments, result);
+    return request ? GetRows(*request, result, false) : kKWRefused;
 }
 int32_t GetRamMonitorRows(CTargetSock&, const char16_t* arguments, CKWStr& result, int32_t) {
-    const KWRowRequest request = Request(arguments, kRamMonitorWindow);
-    return request.window == kRamMonitorWindow ? GetRows(arguments, result, kRamMonitorWindow, true)
-                                               : Refuse(result, CalcMessage(u"MemRows_Bad_Option", u"/Win=" + request.window));
+    const std::optional<KWRowRequest> request = RamMonitorRequest(arguments, result);
+    return request ? GetRows(*request, result, true) : kKWRefused;
 }
 
 // "/CACHEON", "/CACHEOFF", "/CLRFLG", "/MODIFY"; the board tells no accesses: "/READ", "/WRITE",

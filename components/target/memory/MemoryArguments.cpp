@@ -25,9 +25,9 @@ std::vector<KWArgument> SplitArguments(std::u16string_view text) {
                     break;
                 }
             }
-            // Anything between the closing quote and the next comma is part of no word: dropped.
-            while (i < text.size() && text[i] != u',')
-                ++i;
+            // Anything between the closing quote and the next comma is part of no word: the word says so.
+            for (; i < text.size() && text[i] != u','; ++i)
+                word.trailing = word.trailing || !isBlank(text[i]);
         } else {
             const std::size_t end = std::min(text.find(u',', i), text.size());
             word.text = TrimBlanks(text.substr(i, end - i));

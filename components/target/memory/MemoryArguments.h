@@ -13,6 +13,7 @@ namespace kwtarget {
 struct KWArgument {
     std::u16string text;
     bool quoted = false;
+    bool trailing = false; // quoted, with more than blanks between its closing quote and the next comma
 };
 
 std::vector<KWArgument> SplitArguments(std::u16string_view text);

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,30 +17,6 @@
 namespace kwtarget {
 
 namespace {
-
-std::optional<uint64_t> HexNumberOf(std::string_view text) {
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        text.remove_prefix(2);
-    uint64_t value = 0;
-    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-    if (text.empty() || failure != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
-std::optional<KWBytes> BytesOfHex(std::string_view contents) {
-    if (contents.size() % 2 != 0)
-        return std::nullopt;
-    KWBytes bytes(contents.size() / 2);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const int high = DigitValue(char16_t(contents[2 * i]));
-        const int low = DigitValue(char16_t(contents[2 * i + 1]));
-        if (high >= 16 || low >= 16)
-            return std::nullopt;
-        bytes[i] = uint8_t(high * 16 + low);
-    }
-    return bytes;
-}
 
 // The file GDB dumps a range into for us: in the user's private folder, named for this process; empty
 // when there is none, or its name would need quoting on GDB's command line.
@@ -124,19 +99,15 @@ bool TrimUnreadableEnd(KWMemoryPiece& piece, std::u16string& error) {
 
 std::vector<KWMemoryPiece> PiecesWithin(const kwmi::Value& results, uint64_t address, uint64_t count) {
     std::vector<KWMemoryPiece> pieces;
-    const kwmi::Value* blocks = results.Find("memory");
-    if (blocks == nullptr)
+    // A malformed block makes the answer unusable as a whole: nothing read.
+    std::optional<std::vector<KWMemoryPiece>> blocks = BlocksOf(results);
+    if (!blocks)
         return pieces;
-    for (const kwmi::Value& block : blocks->items) {
-        const auto begin = HexNumberOf(block.Text("begin"));
-        const auto offset = HexNumberOf(block.Text("offset"));
-        std::optional<KWBytes> bytes = BytesOfHex(block.Text("contents"));
-        if (!begin || !offset || !bytes || bytes->empty())
+    for (KWMemoryPiece& block : *blocks) {
+        const uint64_t start = block.address;
+        if (block.bytes.empty() || start < address || start - address > count || block.bytes.size() > count - (start - address))
             continue;
-        const uint64_t start = *begin + *offset;
-        if (start < address || start - address > count || bytes->size() > count - (start - address))
-            continue;
-        pieces.push_back({start, std::move(*bytes)});
+        pieces.push_back(std::move(block));
     }
     std::sort(pieces.begin(), pieces.end(), [](const KWMemoryPiece& a, const KWMemoryPiece& b) { return a.address < b.address; });
     return pieces;

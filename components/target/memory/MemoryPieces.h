@@ -12,13 +12,9 @@
 
 namespace kwtarget {
 
-struct KWMemoryPiece {
-    uint64_t address = 0;
-    KWBytes bytes;
-};
-
 // The blocks of a "-data-read-memory-bytes" answer that lie inside [address, address + count), in
-// address order; blocks outside it (GDB wrapping round the address space) and malformed ones are left out.
+// address order; blocks outside it (GDB wrapping round the address space) are left out, and a malformed
+// answer gives none.
 std::vector<KWMemoryPiece> PiecesWithin(const kwmi::Value& results, uint64_t address, uint64_t count);
 
 // Reads what can be read of the range from the stopped target: the pieces (none when nothing is

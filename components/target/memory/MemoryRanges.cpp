@@ -4,6 +4,7 @@
 #include "components/target/session/TargetAccess.h"
 
 #include "core/KWFile.h"
+#include "core/KWFileReplacement.h"
 #include "core/KWText.h"
 
 #include <filesystem>
@@ -31,7 +32,11 @@ std::string TextRows(const KWDumpMode& mode, uint64_t address, const KWBytes& by
 } // namespace
 
 std::optional<uint64_t> RangeLength(uint64_t start, uint64_t end, std::u16string& error) {
-    if (end < start || end >= kAddressSpace) {
+    if (end >= kAddressSpace) {
+        error = PastTheEnd(start);
+        return std::nullopt;
+    }
+    if (end < start) {
         error = CalcMessage(u"MemOps_Bad_Range", Utf8ToUtf16(HexAddress(start) + "-" + HexAddress(end)));
         return std::nullopt;
     }
@@ -83,8 +88,8 @@ bool SaveRangeFile(const std::string& path, std::string_view content, std::u16st
         error = CalcMessage(u"MemOps_No_Folder", PathText(folder.string()));
         return false;
     }
-    if (!ReplaceFile(path, content)) {
-        error = CalcMessage(u"MemOps_Save_Failed", PathText(path));
+    if (KWWriteFailure failure; !ReplaceWholeFile(path, content, failure)) {
+        error = CalcMessage(u"MemOps_Save_Failed", PathText(path) + u": " + Utf8ToUtf16(failure.Text()));
         return false;
     }
     return true;
@@ -116,7 +121,7 @@ std::optional<std::vector<KWMemoryPiece>> LoadedPieces(const std::string& path, 
         return std::nullopt;
     }
     if (start >= kAddressSpace || content.size() > kAddressSpace - start) {
-        error = CalcMessage(u"MemOps_Bad_Range", Utf8ToUtf16(HexAddress(start) + "-" + HexAddress(start + content.size() - 1)));
+        error = PastTheEnd(start);
         return std::nullopt;
     }
     return std::vector<KWMemoryPiece>{{start, KWBytes(content.begin(), content.end())}};

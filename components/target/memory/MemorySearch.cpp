@@ -53,8 +53,18 @@ std::optional<uint64_t> HexWord(std::u16string_view text) {
     return value;
 }
 
+// Whether text is "0x" and hexadecimal digits: a value, however many digits it has, never a text.
 bool IsHexNumber(std::u16string_view text) {
-    return text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X') && HexWord(text).has_value();
+    return text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X') &&
+           std::all_of(text.begin() + 2, text.end(), [](char16_t c) { return DigitValue(c) < 16; });
+}
+
+// The value of a hexadecimal number (IsHexNumber), leading zeros aside; nothing past eight digits.
+std::optional<uint64_t> HexNumberValue(std::u16string_view text) {
+    text.remove_prefix(2);
+    while (text.size() > 1 && text.front() == u'0')
+        text.remove_prefix(1);
+    return HexWord(text);
 }
 
 std::nullopt_t Refused(std::u16string& error, std::u16string_view name, std::u16string_view detail = {}) {
@@ -165,13 +175,15 @@ std::optional<KWSearchRequest> ParseSearchRequest(std::u16string_view arguments,
         return Refused(error, u"MemOps_Bad_Search_Size", sizeText);
     const int size = sizeText[0] - u'0';
     const KWArgument& data = words[2];
+    if (data.trailing)
+        return Refused(error, u"MemFix_After_Quote", data.text);
     if (!data.quoted && IsHexNumber(data.text)) {
-        const uint64_t value = *HexWord(data.text);
+        const std::optional<uint64_t> value = HexNumberValue(data.text);
         const uint64_t sizeMask = size == 4 ? 0xFFFFFFFFu : (uint64_t(1) << (8 * size)) - 1;
-        if (value > sizeMask)
+        if (!value || *value > sizeMask)
             return Refused(error, u"Mem_Too_Wide", data.text);
         request.mask = BytesOf(*mask & sizeMask, size);
-        request.pattern = BytesOf(value & *mask, size);
+        request.pattern = BytesOf(*value & *mask, size);
     } else {
         const std::string text = Utf16ToUtf8(data.text);
         if (text.empty())

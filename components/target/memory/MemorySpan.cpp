@@ -48,10 +48,15 @@ KWMemorySpan ReadSpan(uint64_t address, uint64_t count) {
     KWMemorySpan span{address, std::vector<uint8_t>(count), std::vector<bool>(count, false)};
     if (state != KWTargetState::Running)
         return span;
-    // The running board is asked once: what it refuses while running it refuses for any part.
-    if (std::optional<std::vector<uint8_t>> bytes = ReadRunningMemory(address, count, error); bytes && bytes->size() == count) {
-        span.bytes = std::move(*bytes);
-        span.readable.assign(count, true);
+    // The running board is asked a piece at a time, as much as one of its reads takes; what it refuses
+    // while running it refuses for any part of a piece.
+    for (uint64_t done = 0; done < count;) {
+        const uint64_t piece = std::min(count - done, kMaxRunningReadBytes);
+        if (std::optional<std::vector<uint8_t>> bytes = ReadRunningMemory(address + done, piece, error); bytes && bytes->size() == piece) {
+            std::copy(bytes->begin(), bytes->end(), span.bytes.begin() + std::ptrdiff_t(done));
+            std::fill_n(span.readable.begin() + std::ptrdiff_t(done), piece, true);
+        }
+        done += piece;
     }
     return span;
 }

@@ -1,8 +1,8 @@
 // Memory read for the dump rows: as much of a range as can be read, the rest marked unreadable.
 // Stopped, one "-data-read-memory-bytes" reads the range when all of it is readable; GDB refuses a
 // range that runs into unreadable memory, so then the readable parts are found by halving the range
-// at 1 KiB boundaries, never byte by byte. Running, the range is asked of the running board in one read
-// (LiveMemory.h), whole or not at all.
+// at 1 KiB boundaries, never byte by byte. Running, the range is asked of the running board in reads
+// of at most kMaxRunningReadBytes (LiveMemory.h), each whole or not at all.
 #pragma once
 
 #include "components/target/memory/MemoryRows.h"

@@ -6,6 +6,7 @@
 #include "core/KWText.h"
 #include "core/KWWholeNumbers.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -31,36 +32,64 @@ std::string HexText(const KWBytes& bytes) {
 
 } // namespace
 
+// How many bytes ReadMemoryRequest asks for: the range and the byte after it, below the address space's end.
+uint64_t AskedBytes(uint64_t address, uint64_t count) { return address + count < kAddressSpace ? count + 1 : count; }
+
 std::string ReadMemoryRequest(uint64_t address, uint64_t count) {
-    return "-data-read-memory-bytes " + HexAddress(address) + " " + std::to_string(count);
+    return "-data-read-memory-bytes " + HexAddress(address) + " " + std::to_string(AskedBytes(address, count));
 }
 
+std::u16string PastTheEnd(uint64_t address) { return CalcMessage(u"MemFix_Past_End", Utf8ToUtf16(HexAddress(address))); }
+
 std::u16string UnreadableRange(uint64_t address, uint64_t count) {
+    if (address >= kAddressSpace || count > kAddressSpace - address)
+        return PastTheEnd(address);
     return CalcMessage(u"Mem_Unreadable", Utf8ToUtf16(HexAddress(address) + "-" + HexAddress(address + count - 1)));
 }
 
-std::optional<KWBytes> ContentsCovering(const kwmi::Value& results, uint64_t address, uint64_t count) {
+std::optional<std::vector<KWMemoryPiece>> BlocksOf(const kwmi::Value& results) {
     const kwmi::Value* blocks = results.Find("memory");
     if (blocks == nullptr)
         return std::nullopt;
-    KWBytes bytes(count);
-    std::vector<bool> seen(count, false);
+    std::vector<KWMemoryPiece> pieces;
     for (const kwmi::Value& block : blocks->items) {
         const auto begin = WholeNumberOf(block.Text("begin"));
-        const auto offset = WholeNumberOf(block.Text("offset"));
         const std::string_view contents = block.Text("contents");
-        if (!begin || !offset || contents.size() % 2 != 0)
+        if (!begin || contents.size() % 2 != 0)
             return std::nullopt;
-        const uint64_t start = *begin + *offset;
-        const uint64_t length = contents.size() / 2;
-        if (start < address || start - address > count || length > count - (start - address))
-            return std::nullopt; // outside the range asked: GDB wrapped round the address space
-        for (uint64_t i = 0; i < length; ++i) {
+        KWBytes bytes(contents.size() / 2);
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
             const int high = DigitValue(char16_t(contents[2 * i]));
             const int low = DigitValue(char16_t(contents[2 * i + 1]));
             if (high >= 16 || low >= 16)
                 return std::nullopt;
-            bytes[start - address + i] = uint8_t(high * 16 + low);
+            bytes[i] = uint8_t(high * 16 + low);
+        }
+        pieces.push_back({*begin, std::move(bytes)});
+    }
+    return pieces;
+}
+
+std::optional<KWBytes> ContentsCovering(const kwmi::Value& results, uint64_t address, uint64_t count) {
+    const std::optional<std::vector<KWMemoryPiece>> blocks = BlocksOf(results);
+    if (!blocks)
+        return std::nullopt;
+    const uint64_t askedEnd = address + AskedBytes(address, count);
+    const auto followed = [&](uint64_t end) {
+        return std::any_of(blocks->begin(), blocks->end(), [end](const KWMemoryPiece& block) { return block.address == end; });
+    };
+    KWBytes bytes(count);
+    std::vector<bool> seen(count, false);
+    for (const KWMemoryPiece& block : *blocks) {
+        const uint64_t start = block.address;
+        uint64_t length = block.bytes.size();
+        if (start < address || start - address > askedEnd - address || length > askedEnd - start)
+            return std::nullopt; // outside the range asked: GDB wrapped round the address space
+        // A block that stops short with nothing read right after it ends where GDB stopped narrowing.
+        if (length > 0 && start + length < askedEnd && !followed(start + length))
+            --length;
+        for (uint64_t i = 0; i < length && start - address + i < count; ++i) {
+            bytes[start - address + i] = block.bytes[i];
             seen[start - address + i] = true;
         }
     }
@@ -69,6 +98,15 @@ std::optional<KWBytes> ContentsCovering(const kwmi::Value& results, uint64_t add
             return std::nullopt;
     return bytes;
 }
+
+namespace {
+
+// Why a command got no answer: Esc, or the session's own reason.
+std::u16string WhyUnanswered(const KWMiResult& answer) {
+    return answer.message == "cancelled" ? CalcMessage(u"MemFix_Cancelled") : Utf8ToUtf16(answer.message);
+}
+
+} // namespace
 
 std::optional<KWBytes> ReadMemory(uint64_t address, uint64_t count, std::u16string& error) {
     if (auto why = Unavailable()) {
@@ -79,21 +117,46 @@ std::optional<KWBytes> ReadMemory(uint64_t address, uint64_t count, std::u16stri
         error = count > kMaxReadBytes ? CalcMessage(u"Mem_Too_Long") : UnreadableRange(address, count);
         return std::nullopt;
     }
-    const KWMiResult answer = CTargetSession::Instance().Command(ReadMemoryRequest(address, count));
-    std::optional<KWBytes> bytes = answer.done ? ContentsCovering(answer.results, address, count) : std::nullopt;
-    if (!bytes)
-        error = UnreadableRange(address, count);
+    KWBytes bytes;
+    bytes.reserve(count);
+    for (uint64_t done = 0; done < count;) {
+        const uint64_t piece = std::min(count - done, kMemoryPieceBytes);
+        const KWMiResult answer = CTargetSession::Instance().Command(ReadMemoryRequest(address + done, piece));
+        if (answer.unanswered) {
+            error = WhyUnanswered(answer);
+            return std::nullopt;
+        }
+        const std::optional<KWBytes> read = answer.done ? ContentsCovering(answer.results, address + done, piece) : std::nullopt;
+        if (!read) {
+            error = UnreadableRange(address, count);
+            return std::nullopt;
+        }
+        bytes.insert(bytes.end(), read->begin(), read->end());
+        done += piece;
+    }
     return bytes;
 }
 
-bool WriteMemory(uint64_t address, const KWBytes& bytes, std::u16string& error) {
+uint64_t WriteMemory(uint64_t address, const KWBytes& bytes, std::u16string& error) {
     if (!ReadMemory(address, bytes.size(), error))
-        return false;
-    const KWMiResult answer = CTargetSession::Instance().Command("-data-write-memory-bytes " + HexAddress(address) + " " +
-                                                                 kwmi::Quote(HexText(bytes)));
-    if (!answer.done)
-        error = CalcMessage(u"Mem_Unwritable", Utf8ToUtf16(HexAddress(address) + ": " + answer.message));
-    return answer.done;
+        return 0;
+    for (uint64_t done = 0; done < bytes.size();) {
+        const uint64_t piece = std::min(bytes.size() - done, kMemoryPieceBytes);
+        const KWBytes part(bytes.begin() + std::ptrdiff_t(done), bytes.begin() + std::ptrdiff_t(done + piece));
+        const KWMiResult answer = CTargetSession::Instance().Command("-data-write-memory-bytes " + HexAddress(address + done) + " " +
+                                                                     kwmi::Quote(HexText(part)));
+        if (!answer.done) {
+            const std::u16string why = answer.unanswered ? WhyUnanswered(answer) : Utf8ToUtf16(HexAddress(address + done) + ": " + answer.message);
+            if (done == 0)
+                error = answer.unanswered ? why : CalcMessage(u"Mem_Unwritable", why);
+            else
+                error = CalcMessage(u"MemFix_Write_Stopped", Utf8ToUtf16(HexAddress(address) + "-" + HexAddress(address + done - 1)) + u"; " + why);
+            // Unanswered, GDB may still write the piece under way.
+            return answer.unanswered ? done + piece : done;
+        }
+        done += piece;
+    }
+    return bytes.size();
 }
 
 uint64_t ValueAt(const KWBytes& bytes, std::size_t offset, int width) {

@@ -57,6 +57,12 @@ constexpr int kLoadAnswerMs = 30000;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
+// A command as a message names it: its start, never the data a write carries, which may run to megabytes.
+std::string CommandStart(std::string_view mi) {
+    constexpr std::size_t kShown = 48;
+    return mi.size() <= kShown ? std::string(mi) : std::string(mi.substr(0, kShown)) + "...";
+}
+
 KWStopEvent StopOf(const kwmi::Value& results) {
     KWStopEvent stop;
     stop.reason = results.Text("reason");
@@ -270,7 +276,7 @@ KWMiResult CTargetSession::AnswerTo(const std::shared_ptr<Processes>& processes,
         return {false, "cancelled", {}, true};
     if (!processes->GdbAlive())
         return {false, m_board.gdb + " ended", {}, true};
-    const std::string why = "GDB did not answer \"" + std::string(mi) + "\" within " + std::to_string(limit) + " ms";
+    const std::string why = "GDB did not answer \"" + CommandStart(mi) + "\" within " + std::to_string(limit) + " ms";
     Ended(why);
     return {false, why, {}, true};
 }
