@@ -123,7 +123,8 @@ TEST_F(DebugWindowsOnTheBoard, DraggingAndPagingReadOnlyTheRowsOnScreen) {
             const uint64_t address = std::stoull(line.substr(24, blank - 24), nullptr, 0);
             const uint64_t bytes = std::stoull(line.substr(blank + 1));
             EXPECT_GE(address, top) << move << "\n" << all;
-            EXPECT_LE(address + bytes, top + page) << move << "\n" << all;
+            // A read asks for one byte past its rows: GDB makes up the byte after a readable end.
+            EXPECT_LE(address + bytes, top + page + 1) << move << "\n" << all;
         }
     };
 
