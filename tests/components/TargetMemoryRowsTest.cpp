@@ -283,10 +283,6 @@ protected:
         std::ofstream(log, std::ios::trunc);
         return lines;
     }
-    std::u16string Answer(const std::u16string& line) {
-        const KWRunResult answer = Run(line.c_str());
-        return answer.code == 0 ? answer.text : u"(" + Utf8ToUtf16(std::to_string(answer.code)) + u") " + answer.text;
-    }
 
     std::string log;
 };
