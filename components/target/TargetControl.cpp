@@ -2,6 +2,7 @@
 #include "components/target/expressions/KWCalc.h"
 #include "components/target/session/TargetBoard.h"
 #include "components/target/TargetProgram.h"
+#include "components/target/memory/RamMonitor.h"
 #include "components/target/memory/TargetSourceLines.h"
 #include "components/target/expressions/UserSymbols.h"
 
@@ -28,6 +29,9 @@ CTargetSession& Session() { return CTargetSession::Instance(); }
 
 CKWStr Translated(const char16_t* name) { return CKWStrDic::Instance().Translate(name); }
 
+// The board ran, was reset, was loaded or is gone: what the RAM monitor cached of its memory is past.
+void ForgetMemoryRead() { kwtarget::CRamMonitor::Instance().ForgetCache(); }
+
 // The Debian package that installs the program, for the message that asks to install it: qemu's
 // system emulators come in packages by architecture family ("qemu-system-arm" has qemu-system-aarch64
 // too); a program we cannot place is named as it is.
@@ -52,6 +56,7 @@ bool Installed(const std::string& program) {
 CTargetControl::CTargetControl(CKWSock* sock) : m_sock(sock), m_postbox(std::make_unique<QObject>()) {
     Session().onRunning = [this] { Queue({Event::Kind::Running, {}, {}, {}}); };
     Session().onStopped = [this](const KWStopEvent& stop) {
+        ForgetMemoryRead();
         m_lastReason = ReasonOf(stop);
         m_interrupting = false;
         if (stop.reason == "breakpoint-hit" && stop.breakpoint == m_temporaryBreak)
@@ -70,6 +75,7 @@ CTargetControl::~CTargetControl() {
 
 void CTargetControl::Detach() {
     m_events.clear();
+    ForgetMemoryRead();
     Session().KillNow();
 }
 
@@ -203,6 +209,7 @@ void CTargetControl::LeaveDebug() {
         Notify(u"KWNotifyPreChangeMode", u"DESIGN");
         Session().Disconnect();
     }
+    ForgetMemoryRead();
     m_events.clear(); // what the ended session still had to tell is past
     ShowState();
     Send(m_sock, u"KWWinPerspective", u"/ChangePhase,Design");
@@ -275,6 +282,9 @@ int32_t CTargetControl::LoadProgram(CTargetSession::Load what, const std::string
     std::string why = Session().LoadProgram(elf, what);
     if (why.empty() && what != CTargetSession::Load::SymbolsOnly)
         why = Session().Reset();
+    // Every connect comes through here: the monitor's marks compare with this program's memory only.
+    ForgetMemoryRead();
+    kwtarget::CRamMonitor::Instance().ForgetReference();
     if (!why.empty())
         return Refused(u"Target_Refused", why, result);
     // The program's sources may lie outside the folders it was built in: GDB looks in the project's
@@ -424,7 +434,9 @@ int32_t CTargetControl::Reset(CKWStr& result) {
         const Holding holding(*this);
         Notify(u"KWNotifyPreTargetReset");
         SettledWithoutEvent();
-        if (const std::string why = Session().Reset(); !why.empty())
+        const std::string why = Session().Reset();
+        ForgetMemoryRead();
+        if (!why.empty())
             return Refused(u"Target_Refused", why, result);
     }
     Notify(u"KWNotifyTargetReset");

@@ -144,6 +144,18 @@ protected:
         recorder->records.clear();
         return lines;
     }
+    using Projects::Answer; // the scripted prompt's answers
+    // Runs the line; its answer text when it succeeded, else "(<code>) <text>".
+    std::u16string Answer(const std::u16string& line) {
+        const KWRunResult answer = Run(line.c_str());
+        return answer.code == 0 ? answer.text : u"(" + Utf8ToUtf16(std::to_string(answer.code)) + u") " + answer.text;
+    }
+    // The memory's change notices so far (the test subscribes to KWNotifyChangeMem), waited for until
+    // there are count of them or 2 s have passed.
+    Lines MemoryNotices(std::size_t count) {
+        Within(2000, [&] { return Sent(u"KWNotifyChangeMem").size() >= count; });
+        return Sent(u"KWNotifyChangeMem");
+    }
     // The texts sent to a recorded command.
     Lines Sent(const std::u16string& command) const {
         Lines lines;

@@ -20,14 +20,6 @@ using targettest::TargetFixture;
 
 class TargetMemoryRanges : public TargetFixture {
 protected:
-    std::u16string Answer(const std::u16string& line) {
-        const KWRunResult answer = Run(line.c_str());
-        return answer.code == 0 ? answer.text : u"(" + Utf8ToUtf16(std::to_string(answer.code)) + u") " + answer.text;
-    }
-    Lines MemoryNotices(std::size_t count) {
-        Within(2000, [&] { return Sent(u"KWNotifyChangeMem").size() >= count; });
-        return Sent(u"KWNotifyChangeMem");
-    }
     std::u16string File(const std::string& name) const { return Utf8ToUtf16(folder + "/" + name); }
     static std::string Content(const std::u16string& path) {
         std::string content;

@@ -283,10 +283,6 @@ protected:
         std::ofstream(log, std::ios::trunc);
         return lines;
     }
-    std::u16string Answer(const std::u16string& line) {
-        const KWRunResult answer = Run(line.c_str());
-        return answer.code == 0 ? answer.text : u"(" + Utf8ToUtf16(std::to_string(answer.code)) + u") " + answer.text;
-    }
 
     std::string log;
 };
@@ -501,6 +497,67 @@ TEST_F(TargetMemoryRowsForms, TheRamMonitorMarksWhatChangedSinceItsReference) {
     EXPECT_EQ(Fetch(u"KWGETRAMMONWIN_DB 20000000,2", u"RammonWin").count, u"2");
     EXPECT_EQ(Fetch(u"KWGETMEMWIN_DB 20000000,2").count, u"2");
     ASSERT_EQ(Run(u"KWTARGETCTRL /Stop").code, 0);
+}
+
+// The cache holds only while the memory cannot have changed: a write, a stop, a reset, a load and the
+// session's end each make the next cached fetch read the whole area again.
+TEST_F(TargetMemoryRowsForms, TheRamMonitorsCacheGoesWhenTheMemoryMayHaveChanged) {
+    ConnectWithPattern();
+    ASSERT_EQ(Run(u"KWSETRAMMONWINMODE DB,/H,/C10").code, 0);
+    ASSERT_EQ(Run(u"EB 20000100,0x11").code, 0);
+    ASSERT_EQ(Run(u"KWRAMMON /CACHEON").code, 0);
+    EXPECT_EQ(Fetch(u"KWGETRAMMONWIN_DB 20000100,1", u"RammonWin").contents.at(0).substr(9, 2), u"11");
+    ASSERT_EQ(Run(u"EB 20000100,0x22").code, 0);
+    EXPECT_EQ(Fetch(u"KWGETRAMMONWIN_DB 20000100,1", u"RammonWin").contents.at(0).substr(9, 2), u"22");
+
+    const struct {
+        const char* what;
+        std::vector<const char16_t*> lines;
+        bool reads;
+    } cases[] = {
+        {"nothing", {}, false},
+        {"a write", {u"EW 20000200,0x1234"}, true},
+        {"a stop", {u"KWTARGETCTRL /StepOver"}, true},
+        {"a reset", {u"KWTARGETCTRL /Reset"}, true},
+        {"a load", {u"KWTARGETCTRL /Load"}, true},
+        {"a new session", {u"KWTARGETCTRL /Disconnect", u"KWTARGETCTRL /Connect"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fetch(u"KWGETRAMMONWIN_DB 20000100,1", u"RammonWin");
+        for (const char16_t* line : c.lines)
+            ASSERT_EQ(line == std::u16string_view(u"KWTARGETCTRL /Connect") ? Connect(elf).code : Run(line).code, 0);
+        MiSent("");
+        ASSERT_EQ(Fetch(u"KWGETRAMMONWIN_DB 20000100,1", u"RammonWin").code, 0);
+        const Lines reads = MiSent("-data-read-memory-bytes");
+        EXPECT_EQ(reads.size(), c.reads ? 1u : 0u);
+        if (!reads.empty())
+            EXPECT_NE(reads[0].find(u"-data-read-memory-bytes 0x20000000 "), std::u16string::npos) << Utf16ToUtf8(reads[0]);
+    }
+    ASSERT_EQ(Run(u"KWRAMMON /CACHEOFF").code, 0);
+}
+
+// Marks compare with this session's memory: a connect or a load forgets the reference, and the next
+// marked fetch takes it anew.
+TEST_F(TargetMemoryRowsForms, TheRamMonitorsReferenceIsForgottenAtConnectAndLoad) {
+    const struct {
+        const char* what;
+        std::vector<const char16_t*> lines;
+    } cases[] = {
+        {"a load", {u"KWTARGETCTRL /Load"}},
+        {"a new session", {u"KWTARGETCTRL /Disconnect", u"KWTARGETCTRL /Connect"}},
+    };
+    ConnectWithPattern();
+    ASSERT_EQ(Run(u"KWSETRAMMONWINMODE DB,/H,/C10,/M").code, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Run(u"EB 20000028,0x66").code, 0);
+        ASSERT_EQ(Run(u"KWRAMMON /CLRFLG").code, 0);
+        for (const char16_t* line : c.lines)
+            ASSERT_EQ(line == std::u16string_view(u"KWTARGETCTRL /Connect") ? Connect(elf).code : Run(line).code, 0);
+        ASSERT_EQ(Run(u"EB 20000028,0x77").code, 0);
+        EXPECT_EQ(Fetch(u"KWGETRAMMONWIN_DB 20000020,1", u"RammonWin").marks, Lines{u""});
+    }
 }
 
 // Each load tells where the program starts, before the windows hear of it.

@@ -106,18 +106,7 @@ namespace {
 using projecttest::Lines;
 using targettest::TargetFixture;
 
-class TargetMemoryForms : public TargetFixture {
-protected:
-    // Runs the line; its answer text when it succeeded, else the code and text.
-    std::u16string Answer(const std::u16string& line) {
-        const KWRunResult answer = Run(line.c_str());
-        return answer.code == 0 ? answer.text : u"(" + Utf8ToUtf16(std::to_string(answer.code)) + u") " + answer.text;
-    }
-    Lines MemoryNotices(std::size_t count) {
-        Within(2000, [&] { return Sent(u"KWNotifyChangeMem").size() >= count; });
-        return Sent(u"KWNotifyChangeMem");
-    }
-};
+class TargetMemoryForms : public TargetFixture {};
 
 TEST_F(TargetMemoryForms, GlobalsAreReadWrittenAndEveryWriteIsTold) {
     ASSERT_TRUE(recorder->Subscribe(u"KWNotifyChangeMem"));

@@ -74,10 +74,6 @@ protected:
         ASSERT_EQ(Create(u"Regs").code, 0); // the window's lines go under the current project
         ASSERT_EQ(Run((u"KWProject /Trust," + Folder()).c_str()).code, 0);
     }
-    std::u16string Answer(const std::u16string& line) {
-        const KWRunResult answer = Run(line.c_str());
-        return answer.code == 0 ? answer.text : u"(" + Utf8ToUtf16(std::to_string(answer.code)) + u") " + answer.text;
-    }
     // The window's lines as "<Type> <Index> <Content>", Count first.
     Lines WindowLines() const {
         const int32_t info = db.GetKeyId(u"\\DB_View\\Regs\\RegWin\\LineInfo");

@@ -1,6 +1,7 @@
 #include "components/target/forms/FormKit.h"
 
 #include "components/target/expressions/KWCalc.h"
+#include "components/target/memory/RamMonitor.h"
 #include "components/target/session/TargetAccess.h"
 #include "components/target/TargetSock.h"
 
@@ -90,7 +91,9 @@ std::optional<int> WidthOf(const std::u16string* text, CKWStr& result) {
     return std::nullopt;
 }
 
+// Every write of the component comes through here: the RAM monitor's cached area is stale.
 void NotifyChange(CTargetSock& target, uint64_t address, std::size_t bytes) {
+    kwtarget::CRamMonitor::Instance().ForgetCache();
     CKWStr notice(u"0x");
     notice += kwcalc::Hex({address, 4});
     notice += u",";

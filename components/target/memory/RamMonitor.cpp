@@ -74,7 +74,7 @@ void CRamMonitor::CacheOff() {
 }
 
 KWMemorySpan CRamMonitor::Read(uint64_t address, uint64_t count) {
-    if (!m_cacheAsked && !m_cache)
+    if (!m_cacheOn && !m_cacheAsked)
         return ReadSpan(address, count);
     if (!m_cache)
         m_cache = ReadSpan(Area().start, Area().bytes);
@@ -88,6 +88,8 @@ KWMemorySpan CRamMonitor::Read(uint64_t address, uint64_t count) {
     return span;
 }
 
+void CRamMonitor::ForgetCache() { m_cache.reset(); }
+
 void CRamMonitor::TakeReference() { m_reference = ReadSpan(Area().start, Area().bytes); }
 
 const KWMemorySpan& CRamMonitor::Reference() {
@@ -95,5 +97,7 @@ const KWMemorySpan& CRamMonitor::Reference() {
         TakeReference();
     return *m_reference;
 }
+
+void CRamMonitor::ForgetReference() { m_reference.reset(); }
 
 } // namespace kwtarget

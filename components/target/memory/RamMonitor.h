@@ -29,10 +29,15 @@ public:
     void CacheOff();
     // The bytes of [address, address + count) within the area, from the cache when asked for.
     KWMemorySpan Read(uint64_t address, uint64_t count);
+    // The memory may have changed (a write, a stop, a reset, a load, the session's end): the cache is
+    // dropped, and a fetch while it is on reads the whole area again.
+    void ForgetCache();
     // /CLRFLG: the area as it is now becomes the reference.
     void TakeReference();
     // The reference, taken now when there is none.
     const KWMemorySpan& Reference();
+    // Another session or program: the next marked fetch takes the reference anew.
+    void ForgetReference();
 
 private:
     std::optional<KWRowArea> m_area;

@@ -27,14 +27,20 @@ constexpr qsizetype kLongestLine = 16 << 20;
 
 CEmulatorControl::CEmulatorControl(std::string path) : m_path(std::move(path)) {}
 
-CEmulatorControl::~CEmulatorControl() { Close(); }
+// The notifier goes with the control, never inside its own signal: nothing the signal runs lets go of
+// the control. It is not left to the loop to delete: the loop may not turn again before the program
+// ends, nor before the component's library, which holds the connected code, is unloaded.
+CEmulatorControl::~CEmulatorControl() {
+    Close();
+    m_notifier.reset();
+}
 
 void CEmulatorControl::Close() {
     m_closed = true;
-    // Deleted later: this may run inside the notifier's own signal.
+    // Only silenced: this may run inside the notifier's own signal.
     if (m_notifier) {
         m_notifier->setEnabled(false);
-        m_notifier.release()->deleteLater();
+        QObject::disconnect(m_notifier.get(), nullptr, nullptr, nullptr);
     }
     if (m_fd >= 0)
         ::close(m_fd);
