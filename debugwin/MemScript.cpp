@@ -217,6 +217,10 @@ void CMemScript::ShowAt(uint32_t address) {
     const uint32_t first = FirstRowAddress();
     const int64_t line = LineOf(address);
     const uint64_t rowStart = uint64_t(first) + uint64_t(line) * uint64_t(m_mode.RowBytes());
+    if (!m_window.IsShown()) {
+        dynamic->PlaceTopLine(kwmemtext::Address(rowStart), line); // read once the window shows
+        return;
+    }
     dynamic->SetTopLine(kwmemtext::Address(rowStart), line);
     PlaceCursor();
     m_window.Redraw();

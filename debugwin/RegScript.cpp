@@ -126,8 +126,10 @@ bool CRegScript::Message(std::u16string_view message, std::span<const std::u16st
 // --- Lines ---
 
 void CRegScript::GetLine(std::u16string_view line, std::u16string_view count, std::u16string_view forward) {
-    // While the target runs the lines are those of the last stop, drawn grey.
-    if (m_accessible || m_lines.empty())
+    // The lines are read once and kept: pages and resizes take them from here, a stop, a reset or a
+    // written register drops them first (RefetchComparing); while the target runs they are those of
+    // the last stop, drawn grey.
+    if (m_lines.empty())
         FetchAll();
     Deliver(line, count, !Is(forward, u"/prev"));
 }
@@ -338,6 +340,8 @@ void CRegScript::SetAccessible(bool accessible) {
 void CRegScript::RefetchComparing() {
     if (!m_window.IsShown())
         return;
+    if (m_accessible)
+        m_lines.clear(); // the registers changed under the lines kept
     m_comparing = true;
     m_window.RefreshComparing();
     m_comparing = false;

@@ -137,7 +137,13 @@ void CDynamicListControl::SetTopLine(const CKWStr& index, int64_t position) {
     // was selected belongs to the old.
     if (!m_scrolling)
         ClearSelection();
+    m_placed.reset();
     ShowPageFrom({CKWStr(index), Property(u"DefaulLineType"), {}}, position);
+}
+
+void CDynamicListControl::PlaceTopLine(const CKWStr& index, int64_t position) {
+    ClearSelection();
+    m_placed.emplace(LineAddress{CKWStr(index), Property(u"DefaulLineType"), {}}, position);
 }
 
 void CDynamicListControl::ShowPageFrom(const LineAddress& from, int64_t position) {
@@ -201,7 +207,10 @@ void CDynamicListControl::Refresh() {
             m_asked = Asked::Refresh;
         return;
     }
-    if (const KWListLine* top = VisibleLine(0)) {
+    if (m_placed) {
+        const auto [address, position] = *std::exchange(m_placed, std::nullopt);
+        ShowPageFrom(address, position);
+    } else if (const KWListLine* top = VisibleLine(0)) {
         // The page the top line belongs to is replaced: its address is copied first.
         const LineAddress address{top->index, top->type, top->subIndex};
         ShowPageFrom(address, Top());

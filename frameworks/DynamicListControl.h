@@ -36,6 +36,9 @@ public:
     void ScrollTo(int64_t position, int32_t kind) override;
     // One page from the line index names, which becomes line position.
     void SetTopLine(const CKWStr& index, int64_t position);
+    // Where the next fetch starts, without fetching now: a hidden window reads nothing until it is
+    // shown, and then its first page is this one.
+    void PlaceTopLine(const CKWStr& index, int64_t position);
     // The page at the top again (the first page when none was fetched).
     void Refresh() override;
     void RefreshComparing() override;
@@ -111,6 +114,7 @@ private:
     enum class Asked { Nothing, Refresh, Compare };
     static std::u16string AddressOf(const KWListLine& line) { return line.index.Text() + u'\n' + line.subIndex.Text(); }
 
+    std::optional<std::pair<LineAddress, int64_t>> m_placed; // the next page's start (PlaceTopLine)
     std::vector<KWListLine> m_cache; // lines m_first .. m_first + size - 1
     std::unordered_map<std::u16string, Selected> m_selection; // by index and sub-index
     bool m_scrolling = false; // the scroll script runs: its $SetTopLine moves over the same data

@@ -174,6 +174,16 @@ TEST_F(MemWindow, AddressesFromTheToolbarTheJumpDialogAndTheLoadedProgram) {
     db.SetValue(db.GetKeyId(u"\\DB_Dft\\Demo\\DebugSetting\\LoadInfo", true), u"start", u"08000400");
     Script(u"MsgLoadObj)");
     EXPECT_EQ(LastSent(u"KWGETMEMWIN_DB"), u"08000400,20");
+
+    // A hidden window reads nothing at a load; shown, its first page is the loaded program's.
+    ASSERT_TRUE(lists->Show(u"MemWin", false));
+    db.SetValue(db.GetKeyId(u"\\DB_Dft\\Demo\\DebugSetting\\LoadInfo", true), u"start", u"00000200");
+    const std::size_t fetches = Sent(u"KWGETMEMWIN_DB").size();
+    Script(u"MsgLoadObj)");
+    EXPECT_EQ(Sent(u"KWGETMEMWIN_DB").size(), fetches);
+    ASSERT_TRUE(lists->Show(u"MemWin"));
+    ASSERT_GT(Sent(u"KWGETMEMWIN_DB").size(), fetches);
+    EXPECT_EQ(Sent(u"KWGETMEMWIN_DB")[fetches].substr(0, 9), u"00000200,");
 }
 
 TEST_F(MemWindow, RangeOperationsSendTheDebuggersDialogs) {

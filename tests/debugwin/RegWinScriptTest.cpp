@@ -196,12 +196,14 @@ TEST_F(RegWin, RunningGreysAndReadsNothingAndAStopReadsAgainComparing) {
     EXPECT_EQ(window->Line(1)->content.Text(), u"r1|0000002B|43||");
     EXPECT_EQ(Script(u"$RegScript(ChangeColor)").Text(), u"false") << "only during the refetch";
 
-    // A written register and a reset read again comparing; a plain refresh does not colour.
+    // A written register and a reset read again comparing; a plain refresh takes the lines kept.
     colouring.clear();
     Notify(u"KWNotifyChangeReg");
     Notify(u"KWNotifyTargetReset");
+    const std::size_t read = Fetches();
     window->Refresh();
-    EXPECT_EQ(colouring, (std::vector<std::u16string>{u"true", u"true", u"false"}));
+    EXPECT_EQ(colouring, (std::vector<std::u16string>{u"true", u"true"}));
+    EXPECT_EQ(Fetches(), read);
 
     // Hidden, a stop costs no read.
     sock->Show(u"RegWin", false);
@@ -263,6 +265,9 @@ TEST_F(RegWin, ShowingSendsTheColumnModesAndPutsTheCursorOnTheFirstLine) {
     EXPECT_TRUE(window->Line(0)->selected);
     EXPECT_EQ(window->LineCount(), 7);
     EXPECT_EQ(window->Line(6)->index.Text(), u"FLAGS");
+    EXPECT_EQ(Sent(u"KWGETREGWIN_DB").size(), 1u) << "showing the window reads the registers once";
+    window->Refresh(); // a page again (a resize) takes the lines kept
+    EXPECT_EQ(Sent(u"KWGETREGWIN_DB").size(), 1u);
 }
 
 TEST_F(RegWin, SetColumnSendsTheModeAndShowsTheColumn) {
