@@ -5,8 +5,8 @@
 
 #include "services/KWHostSock.h"
 
-CMemChangeData::CMemChangeData(const CMemDisplayMode& mode, uint32_t address, std::function<void()> changed)
-    : m_mode(mode), m_address(address), m_changed(std::move(changed)) {
+CMemChangeData::CMemChangeData(const CMemDisplayMode& mode, uint32_t address, Moved moved)
+    : m_mode(mode), m_address(address), m_moved(std::move(moved)) {
     if (m_mode.IsBinary())
         m_mode.SetRadix(int32_t(KWMemRadix::Hex));
 }
@@ -46,19 +46,22 @@ bool CMemChangeData::Confirm(const CKWStr& typed, bool edited) {
             ShowWriteFailure();
             return false; // the dialog stays on the cell
         }
-        if (m_changed)
-            m_changed();
     }
-    return MoveTo(int64_t(m_address) + m_mode.BytesPerCell());
+    return MoveTo(int64_t(m_address) + m_mode.BytesPerCell(), edited);
 }
 
-bool CMemChangeData::Back() { return MoveTo(int64_t(m_address) - m_mode.BytesPerCell()); }
+bool CMemChangeData::Back() { return MoveTo(int64_t(m_address) - m_mode.BytesPerCell(), false); }
 
-bool CMemChangeData::MoveTo(int64_t address) {
-    if (address < 0 || address > int64_t(UINT32_MAX))
+bool CMemChangeData::MoveTo(int64_t address, bool written) {
+    if (address < 0 || address > int64_t(UINT32_MAX)) {
+        if (written && m_moved)
+            m_moved(m_address, true); // the last cell was written: the rows are read again there
         return false;
+    }
     m_address = uint32_t(address);
     Read();
+    if (m_moved)
+        m_moved(m_address, written);
     return true;
 }
 

@@ -13,8 +13,11 @@
 class CMemChangeData {
 public:
     // mode: the window's display (its unit and radix; the dialog may change the radix for itself).
-    // changed: runs after each successful write (the window fetches its rows again).
-    CMemChangeData(const CMemDisplayMode& mode, uint32_t address, std::function<void()> changed = {});
+    // moved: runs each time the dialog goes to another cell, with that cell's address and whether the
+    // cell left was written (the window moves its cell cursor along, and reads its rows again after a
+    // write).
+    using Moved = std::function<void(uint32_t address, bool written)>;
+    CMemChangeData(const CMemDisplayMode& mode, uint32_t address, Moved moved = {});
 
     uint32_t Address() const { return m_address; }
     // "%08x", as the dialog's label shows it.
@@ -42,11 +45,11 @@ public:
 
 private:
     void ShowWriteFailure() const;
-    bool MoveTo(int64_t address);
+    bool MoveTo(int64_t address, bool written);
 
     CMemDisplayMode m_mode;
     uint32_t m_address;
-    std::function<void()> m_changed;
+    Moved m_moved;
     CKWStr m_value;
     CKWStr m_failure;
 };

@@ -43,7 +43,13 @@ bool CMemScript::ChangeData(const std::vector<CKWStr>&, CKWStr& result) {
     const auto& run = MemDialogRunners().changeData;
     if (!run || !m_mode.DataChangeEnabled() || m_greyed)
         return true;
-    CMemChangeData model(m_mode, m_cursor.value_or(TopAddress()), [this] { Refetch(false); });
+    CMemChangeData model(m_mode, m_cursor.value_or(TopAddress()), [this](uint32_t address, bool written) {
+        m_cursor = address; // the cell cursor goes along with the dialog
+        if (written)
+            Refetch(false);
+        else
+            PlaceCursor();
+    });
     if (!model.Read()) {
         model.ShowReadFailure();
         return true;

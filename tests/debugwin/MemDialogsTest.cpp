@@ -22,6 +22,7 @@ TEST_F(MemDialogs, DataChangeWritesMovesOnAndStaysWhenTheWriteFails) {
         EXPECT_TRUE(model.RadixChoice());
         EXPECT_TRUE(model.Confirm(CKWStr(u"-1"), true)); // written, on to the next cell
         shown.push_back(model.AddressText().Text());
+        EXPECT_EQ(Window().CellCursor()->start, 23) << "the cell cursor goes along: 0x14, the third cell";
         EXPECT_TRUE(model.Confirm(CKWStr(u"-2"), false)); // not edited: no write
         recorder->Answer(u"EW", -10, u"The target is running.");
         EXPECT_FALSE(model.Confirm(CKWStr(u"7"), true)); // failed: stays
