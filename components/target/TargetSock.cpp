@@ -15,7 +15,7 @@ constexpr int32_t kFirstCommand = 0x7C00;
 // Every command of the tables, numbered in this order.
 const auto& Tables() {
     static const std::array tables{RunControlCommands(), ExpressionCommands(), MemoryCommands(), MemoryOperationCommands(),
-                                   RegisterWindowCommands(), MemoryWindowCommands()};
+                                   RegisterWindowCommands(), MemoryWindowCommands(), DisasmCommands(), BreakCommands()};
     return tables;
 }
 
@@ -36,7 +36,7 @@ constexpr const char16_t* kNotifications[] = {
     u"KWNotifyPreChangeMode",  u"KWNotifyChangeMode",    u"KWNotifyPreLoadObject",  u"KWNotifyLoadObject",
     u"KWNotifyPostLoadObject", u"KWNotifyPreTargetRun",  u"KWNotifyTargetRun",      u"KWNotifyTargetStop",
     u"KWNotifyPostTargetStop", u"KWNotifyPreTargetReset", u"KWNotifyTargetReset",  u"KWNotifyChangeMem",
-    u"KWNotifyChangeReg"};
+    u"KWNotifyChangeReg",      u"KWNotifyChangeSoftBp",  u"KWNotifyChangeHardBp",   u"KWNotifyChangeEvent"};
 
 } // namespace
 

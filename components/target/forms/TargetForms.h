@@ -1,8 +1,9 @@
 // The target component's commands, in tables that CTargetSock registers and dispatches: run control and
 // status (RunControlForms.cpp), expressions (ExpressionForms.cpp), memory, registers and source lines
 // (MemoryForms.cpp), the operations on ranges of memory with their dialogs (MemoryOperationForms.cpp),
-// the register window (RegisterWindowForms.cpp), and the memory windows' rows and the command window's
-// dumps (MemoryWindowForms.cpp). A form answers like a host command: 0 or a value, -1 for an unknown
+// the register window (RegisterWindowForms.cpp), the memory windows' rows and the command window's
+// dumps (MemoryWindowForms.cpp), the disassembly's rows, strings and search (DisasmForms.cpp), and the
+// breakpoints, events and the line assembler (BreakForms.cpp). A form answers like a host command: 0 or a value, -1 for an unknown
 // form, -10 with a translated message in result.
 #pragma once
 
@@ -28,3 +29,5 @@ std::span<const KWTargetCommand> MemoryCommands();
 std::span<const KWTargetCommand> MemoryOperationCommands();
 std::span<const KWTargetCommand> RegisterWindowCommands();
 std::span<const KWTargetCommand> MemoryWindowCommands();
+std::span<const KWTargetCommand> DisasmCommands();
+std::span<const KWTargetCommand> BreakCommands();

@@ -1,0 +1,2 @@
+// The disassembly's rows as the windows show them.
+#pragma once

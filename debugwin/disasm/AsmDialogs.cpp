@@ -1,0 +1,6 @@
+#include "AsmDialogs.h"
+
+KWAsmDialogRunners& AsmDialogRunners() {
+    static KWAsmDialogRunners runners;
+    return runners;
+}
