@@ -313,8 +313,15 @@ protected:
             Row& row = rows[(*n)++];
             (name == u"Type" ? row.type : name == u"Index" ? row.index : name == u"SubIndex" ? row.sub : row.content) = value;
         }
-        if (answer.code == 0)
+        if (answer.code == 0) {
             EXPECT_EQ(db.GetStr(info, u"Count").Text(), Utf8ToUtf16(std::to_string(rows.size())));
+            // The scale's start: no row of the code lies before it.
+            const std::u16string first = db.GetStr(info, u"First").Text();
+            EXPECT_EQ(first.size(), 8u);
+            for (const Row& row : rows)
+                if (row.type == u"A" && row.index < u"00400000")
+                    EXPECT_LE(first, row.index);
+        }
         return rows;
     }
     int32_t LineInfo(const char16_t* key) {

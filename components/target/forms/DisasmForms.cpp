@@ -72,6 +72,8 @@ void WriteRows(int32_t info, const std::vector<KWDisasmRow>& rows) {
     }
     db.SetInt(info, u"Count", int32_t(rows.size()));
     db.SetValue(info, u"Total", Utf8ToUtf16(std::to_string(Cache().Map().TotalRows())).c_str());
+    // Where the rows' scale starts: the window turns a scroll position into an address with it.
+    db.SetValue(info, u"First", HexWord(Cache().Map().Lowest()).c_str());
 }
 
 // "<line>,<count>[,/prev][,/KEYID]"
