@@ -36,6 +36,8 @@ public:
     int32_t Writes() const { return m_writes; }
 
 private:
+    bool MoveToNext();
+
     Kind m_kind;
     uint32_t m_address;
     CKWStr m_offered;

@@ -15,7 +15,8 @@ class CDisasmSearchWin {
 public:
     struct Request {
         CKWStr text;
-        CKWStr range; // "<start>,<end>" as typed (expressions); empty: the whole program
+        CKWStr range; // "<start>,<end>" as typed (expressions); empty: the whole program (0 to
+                      // 0xFFFFFFFF, of which the debugger searches the code there is)
         bool matchCase = false;
         bool up = false;
     };
@@ -40,7 +41,14 @@ public:
     std::optional<uint32_t> Run(uint32_t from, bool up);
 
 private:
+    // Writes the last choices and the history to \DB_Find\Disasm.
+    void Store() const;
+    // The end of the search ("Search_Finished"), or the debugger's reason when it gives another.
+    void ShowFinished(const CKWStr& reason) const;
+
     Request m_last;
     std::vector<CKWStr> m_history;
+    uint32_t m_start = 0; // the accepted range, evaluated
+    uint32_t m_end = 0;
     bool m_accepted = false;
 };

@@ -17,6 +17,7 @@
 #include "frameworks/ListViewControl.h"
 #include "cmdwin/CommandProcessor.h"
 #include "cmdwin/ui/CommandEdit.h"
+#include "debugwin/ui/AsmDialogViews.h"
 #include "debugwin/ui/MemDialogViews.h"
 #include "frameworks/StaticListControl.h"
 #include "frameworks/ui/DBTreeView.h"
@@ -79,10 +80,13 @@ void CStudioFrontEnd::CreateMainFrame(bool outOfSight) {
             const auto accepted = [](QDialog&, int result) { return result == QDialog::Accepted; };
             return ExecGuarded(new CKWChangeFlagsDlg(model, frame), accepted).value_or(false);
         });
-    if (!m_console)
-        InstallMemDialogViews(m_frame.get(), [](QDialog* dialog) {
+    if (!m_console) {
+        const auto exec = [](QDialog* dialog) {
             return ExecGuarded(dialog, [](QDialog&, int result) { return result; }).value_or(int(QDialog::Rejected));
-        });
+        };
+        InstallMemDialogViews(m_frame.get(), exec);
+        InstallAsmDialogViews(m_frame.get(), exec);
+    }
     // A group opened before the frame shows (the default group) brings its layouts too; its place
     // waits for the frame to show.
     if (!m_console && !outOfSight) {
@@ -115,6 +119,7 @@ void CStudioFrontEnd::DestroyMainFrame() {
     SetKWCustomDialogOpener(nullptr);
     SetChangeFlagsRunner(nullptr);
     RemoveMemDialogViews();
+    RemoveAsmDialogViews();
     CKWPerspectives::Instance().SetFrame(nullptr);
     CKWPerspectives::Instance().SetPlaceWindow(nullptr);
     m_layoutFrame.reset();
