@@ -16,14 +16,19 @@ namespace {
 
 const CKWDBAccess& Db() { return KWDatabase(); }
 
-// $SetTopLine(index [, position]): the view shows one page from the line index names, as line position
-// (by default the index read as a number).
+// $SetTopLine(index [, position [, lineType [, subIndex]]]): the view shows one page from the line index
+// names, as line position (by default the index read as a number). Without a line type the page starts
+// at the line of DefaulLineType; with one (even empty), at that type's line of the sub-index given.
 int32_t SetTopLineService(void* object, const KWScriptCall* call, CKWStr* result) {
     if (call->argc < 1)
         return 0;
     const CKWStr index(call->argv[0]);
     const int64_t position = WholeInt64(call->argc > 1 ? CKWStr(call->argv[1]).View() : index.View()).value_or(0);
-    static_cast<CDynamicListControl*>(object)->SetTopLine(index, position);
+    auto* window = static_cast<CDynamicListControl*>(object);
+    if (call->argc > 2)
+        window->SetTopLine(index, position, CKWStr(call->argv[2]), CKWStr(call->argc > 3 ? call->argv[3] : u""));
+    else
+        window->SetTopLine(index, position);
     *result = index;
     return 1;
 }
@@ -131,6 +136,10 @@ void CDynamicListControl::GoToFirstLine() {
 }
 
 void CDynamicListControl::SetTopLine(const CKWStr& index, int64_t position) {
+    SetTopLine(index, position, Property(u"DefaulLineType"), {});
+}
+
+void CDynamicListControl::SetTopLine(const CKWStr& index, int64_t position, const CKWStr& lineType, const CKWStr& subIndex) {
     if (m_fetching)
         return;
     // Outside the scroll script a script sets the top for other data (a new key, a new address): what
@@ -138,12 +147,16 @@ void CDynamicListControl::SetTopLine(const CKWStr& index, int64_t position) {
     if (!m_scrolling)
         ClearSelection();
     m_placed.reset();
-    ShowPageFrom({CKWStr(index), Property(u"DefaulLineType"), {}}, position);
+    ShowPageFrom({CKWStr(index), CKWStr(lineType), CKWStr(subIndex)}, position);
 }
 
 void CDynamicListControl::PlaceTopLine(const CKWStr& index, int64_t position) {
+    PlaceTopLine(index, position, Property(u"DefaulLineType"), {});
+}
+
+void CDynamicListControl::PlaceTopLine(const CKWStr& index, int64_t position, const CKWStr& lineType, const CKWStr& subIndex) {
     ClearSelection();
-    m_placed.emplace(LineAddress{CKWStr(index), Property(u"DefaulLineType"), {}}, position);
+    m_placed.emplace(LineAddress{CKWStr(index), CKWStr(lineType), CKWStr(subIndex)}, position);
 }
 
 void CDynamicListControl::ShowPageFrom(const LineAddress& from, int64_t position) {

@@ -34,11 +34,14 @@ public:
     void GoToFirstLine() override;
     void ScrollBy(int64_t lines) override;
     void ScrollTo(int64_t position, int32_t kind) override;
-    // One page from the line index names, which becomes line position.
+    // One page from the line index names (its line of DefaulLineType), which becomes line position.
     void SetTopLine(const CKWStr& index, int64_t position);
+    // The same from the line of lineType and subIndex at index (an empty type: the first line there).
+    void SetTopLine(const CKWStr& index, int64_t position, const CKWStr& lineType, const CKWStr& subIndex);
     // Where the next fetch starts, without fetching now: a hidden window reads nothing until it is
     // shown, and then its first page is this one.
     void PlaceTopLine(const CKWStr& index, int64_t position);
+    void PlaceTopLine(const CKWStr& index, int64_t position, const CKWStr& lineType, const CKWStr& subIndex);
     // The page at the top again (the first page when none was fetched).
     void Refresh() override;
     void RefreshComparing() override;

@@ -62,7 +62,8 @@ void CKWListWindowModel::ReadFonts() {
             values = {kwguidef::Value(target, u"fontname"), kwguidef::Value(target, u"fontsize"), kwguidef::Value(target, u"style"),
                       kwguidef::Value(target, u"color"), kwguidef::Value(target, u"background")};
         m_colours[id.Text()] = {ColourOf(values[3]), ColourOf(values[4]), ToQString(values[0]),
-                                std::max(ParseWholeNumber(values[1].c_str(), 10, 0), 0)};
+                                std::max(ParseWholeNumber(values[1].c_str(), 10, 0), 0),
+                                ToQString(values[2]).contains(QStringLiteral("bold"), Qt::CaseInsensitive)};
     }
     // Changed text is red and marked text has a yellow background unless the window says otherwise.
     m_colours.try_emplace(u"Changed", Colours{0xFF0000u, std::nullopt, {}, 0});
@@ -200,14 +201,15 @@ QVariant CKWListWindowModel::data(const QModelIndex& index, int role) const {
     case BackgroundColourRole: return colours != nullptr && colours->background ? QVariant(*colours->background) : QVariant();
     case FontFamilyRole: return colours != nullptr && !colours->fontFamily.isEmpty() ? QVariant(colours->fontFamily) : QVariant();
     case FontSizeRole: return colours != nullptr && colours->fontSize > 0 ? QVariant(colours->fontSize) : QVariant();
+    case FontBoldRole: return colours != nullptr && colours->bold;
     case LineColumnsRole: return m_types.Of(line->type).columns;
     case MarkRunsRole: return MarkRuns(*line, m_control.Top() + index.row(), index.column());
     case GreyedRole: return m_control.Greyed();
     case IconRole: {
         const std::size_t column = std::size_t(DefinitionColumn(index.column()));
         const std::size_t row = std::size_t(index.row());
-        const bool shown = row < m_iconShown.size() && column < m_iconShown[row].size() && m_iconShown[row][column];
-        return shown ? QVariant(m_iconIds[column]) : QVariant();
+        const bool known = row < m_icons.size() && column < m_icons[row].size() && !m_icons[row][column].isEmpty();
+        return known ? QVariant(m_icons[row][column]) : QVariant();
     }
     case Qt::CheckStateRole:
         if (index.column() == 0 && m_control.HasCheckBoxes())
@@ -246,18 +248,31 @@ QVariant CKWListWindowModel::headerData(int section, Qt::Orientation orientation
 }
 
 void CKWListWindowModel::ChooseIcons() {
-    m_iconShown.clear();
+    m_icons.clear();
     if (std::all_of(m_iconIds.begin(), m_iconIds.end(), [](const QString& id) { return id.isEmpty(); }))
         return;
     const auto& columns = m_control.Columns();
     for (int row = 0; row < rowCount(); ++row) {
         const KWListLine* line = m_control.VisibleLine(row);
-        std::vector<bool>& shown = m_iconShown.emplace_back(columns.size(), false);
+        std::vector<QString>& icons = m_icons.emplace_back(columns.size());
+        if (line == nullptr)
+            continue;
+        const int64_t n = m_control.Top() + row;
         for (std::size_t column = 0; column < columns.size(); ++column) {
-            if (m_iconIds[column].isEmpty())
+            const QString& id = m_iconIds[column];
+            if (id.isEmpty())
                 continue;
-            const CKWStr place = CListViewControl::ColumnPlace(int32_t(column), u"IconDispCond");
-            shown[column] = m_control.LineCondition(kwguidef::Value(columns[column], u"IconDispCond"), place.c_str(), *line, m_control.Top() + row);
+            const CKWStr condition = kwguidef::Value(columns[column], u"IconDispCond");
+            const CKWStr conditionPlace = CListViewControl::ColumnPlace(int32_t(column), u"IconDispCond");
+            if (!m_control.LineCondition(condition, conditionPlace.c_str(), *line, n))
+                continue;
+            if (!id.startsWith(u'$')) {
+                icons[column] = id;
+                continue;
+            }
+            // A script names the line's picture itself (a breakpoint, the program counter); empty: none.
+            const CKWStr place = CListViewControl::ColumnPlace(int32_t(column), u"IconID");
+            icons[column] = ToQString(m_control.LineScript(kwguidef::Value(columns[column], u"IconID"), place.c_str(), *line, n)).trimmed();
         }
     }
 }

@@ -25,7 +25,7 @@ public:
     static constexpr int FontFamilyRole = Qt::UserRole + 4;
     static constexpr int FontSizeRole = Qt::UserRole + 5;
     // The IconID of the cell's column when its IconDispCond holds for the line (the view finds the
-    // picture).
+    // picture); an IconID that begins with "$" is a script run for the line, whose result names it.
     static constexpr int IconRole = Qt::UserRole + 6;
     // How many columns the line's type fills (0: all); the view lets its last one span the rest.
     static constexpr int LineColumnsRole = Qt::UserRole + 7;
@@ -36,6 +36,8 @@ public:
     static constexpr int MarkRunsRole = Qt::UserRole + 8;
     // True while the window is greyed: the view draws all text in the disabled text colour.
     static constexpr int GreyedRole = Qt::UserRole + 9;
+    // True when the line's type is drawn bold (its style names "bold").
+    static constexpr int FontBoldRole = Qt::UserRole + 10;
 
     CKWListWindowModel(CListViewControl& control, int32_t definition, QObject* parent = nullptr);
 
@@ -64,6 +66,7 @@ private:
         std::optional<uint32_t> background;
         QString fontFamily;
         int fontSize = 0;
+        bool bold = false;
     };
     // Column c of a line's content, split at the Delimiter.
     QString Column(const KWListLine& line, int column) const;
@@ -77,7 +80,7 @@ private:
     std::vector<int> ShownColumns();
     // The rows of the page at the controller's top.
     int PageRows() const;
-    // Which icons the rows on screen show: each IconDispCond run once per row.
+    // Which icons the rows on screen show: each IconDispCond, and each IconID script, run once per row.
     void ChooseIcons();
 
     struct TextRule {
@@ -96,5 +99,5 @@ private:
     std::vector<TextRule> m_rules;
     std::map<std::u16string, Colours, std::less<>> m_colours; // by target: line type or text type
     std::vector<QString> m_iconIds;                           // per definition column; empty: no icon
-    std::vector<std::vector<bool>> m_iconShown;               // [row on screen][definition column]
+    std::vector<std::vector<QString>> m_icons;                // [row on screen][definition column]: the picture's name
 };

@@ -291,6 +291,8 @@ CKWStr CListViewControl::MouseMoved(int32_t column, const CKWStr& hitText) {
     return m_scope.GetVar(u"$Hint");
 }
 
+void CListViewControl::FocusGained() { RunScript(Property(u"SetFocus"), u"ListViewTable SetFocus"); }
+
 void CListViewControl::SelectionChanged() { RunScript(Property(u"OnChangeSelLine"), u"ListViewTable OnChangeSelLine"); }
 
 void CListViewControl::LineTyped(const CKWStr& text) { RunScript(Property(u"InputLine"), u"ListViewTable InputLine", {{u"$param", text}}); }
@@ -307,16 +309,30 @@ bool CListViewControl::Truth(const CKWStr& script, const char16_t* place, bool e
 bool CListViewControl::LineCondition(const CKWStr& condition, const char16_t* place, const KWListLine& line, int64_t n) {
     if (condition.IsEmpty())
         return true;
-    const std::pair<const char16_t*, CKWStr> lineValues[] = {{u"$index", line.index}, {u"$lineType", line.type}, {u"$status", line.status}, {u"$row", LineNumberText(n)}};
+    bool holds = true;
+    WithLineValues(line, n, [&] { holds = Truth(condition, place, true); });
+    return holds;
+}
+
+CKWStr CListViewControl::LineScript(const CKWStr& script, const char16_t* place, const KWListLine& line, int64_t n) {
+    CKWStr result;
+    if (!script.IsEmpty())
+        WithLineValues(line, n, [&] { result = RunScript(script, place); });
+    return result;
+}
+
+void CListViewControl::WithLineValues(const KWListLine& line, int64_t n, const std::function<void()>& run) {
+    const std::pair<const char16_t*, CKWStr> lineValues[] = {{u"$index", line.index},   {u"$lineType", line.type},
+                                                             {u"$subIndex", line.subIndex}, {u"$status", line.status},
+                                                             {u"$row", LineNumberText(n)}};
     std::vector<CKWStr> own;
     for (const auto& [name, value] : lineValues) {
         own.push_back(m_scope.GetVar(name));
         m_scope.SetVar(name, value.c_str());
     }
-    const bool holds = Truth(condition, place, true);
+    run();
     for (std::size_t i = 0; i < own.size(); ++i)
         m_scope.SetVar(lineValues[i].first, own[i].c_str());
-    return holds;
 }
 
 void CListViewControl::CheckLine(int64_t n, bool checked) {

@@ -175,6 +175,8 @@ public:
     CKWStr MouseMoved(int32_t column, const CKWStr& hitText);
     // The selected line changed: OnChangeSelLine.
     void SelectionChanged();
+    // The window's lines got the keyboard focus: its SetFocus script.
+    void FocusGained();
     // Whether the window has a line to type in under its lines: ListViewTable's InputLine is set.
     bool HasInputLine() const { return !Property(u"InputLine").IsEmpty(); }
     // A line typed there: InputLine runs with $param = the text.
@@ -182,9 +184,11 @@ public:
 
     // Whether a condition script is true: not empty, "0" or "false" (no script: true).
     bool IsTrue(const CKWStr& condition, const char16_t* place) { return Truth(condition, place, true); }
-    // The same for a condition about line n: $index, $lineType, $status and $row are the line's while
-    // it runs, and the window's own values afterwards.
+    // The same for a condition about line n: $index, $lineType, $subIndex, $status and $row are the
+    // line's while it runs, and the window's own values afterwards.
     bool LineCondition(const CKWStr& condition, const char16_t* place, const KWListLine& line, int64_t n);
+    // A script about line n with the same variables: its result text (empty for no script).
+    CKWStr LineScript(const CKWStr& script, const char16_t* place, const KWListLine& line, int64_t n);
     // Where a column's script is, for the command log: "ColumnTable row <column + 1> <event>".
     static CKWStr ColumnPlace(int32_t column, const char16_t* event);
 
@@ -237,6 +241,8 @@ private:
     // $strPos, $index and $row of an event on line row.
     std::map<std::u16string, CKWStr> LineEventVariables(int32_t textPosition, int64_t row) const;
     bool Truth(const CKWStr& script, const char16_t* place, bool empty);
+    // Runs run with the line's $index, $lineType, $subIndex, $status and $row, the window's own after.
+    void WithLineValues(const KWListLine& line, int64_t n, const std::function<void()>& run);
 
     CKWStr m_name;
     int32_t m_definition;

@@ -3,6 +3,7 @@
 #include "cmdwin/CommandProcessor.h"
 #include "cmdwin/MacroControl.h"
 #include "debugwin/MemScript.h"
+#include "debugwin/disasm/AsmScript.h"
 #include "frameworks/ListSocket.h"
 #include "project/ProjectWizardSocket.h"
 #include "frameworks/StaticListControl.h"
@@ -72,6 +73,7 @@ void CKWMainApp::CreateListWindows() {
     m_listWindows->Attach();
     OfferRegScript(*m_listWindows);
     OfferMemScript(*m_listWindows);
+    OfferAsmScript(*m_listWindows);
     m_listWindows->CreateWindows();
     if (auto* buildOutput = dynamic_cast<CStaticListControl*>(m_listWindows->Window(u"BuildWin")))
         OfferBuildOutputActions(*buildOutput);

@@ -87,13 +87,15 @@ public:
         if (role == Qt::FontRole) {
             const QVariant family = QIdentityProxyModel::data(index, CKWListWindowModel::FontFamilyRole);
             const QVariant size = QIdentityProxyModel::data(index, CKWListWindowModel::FontSizeRole);
-            if (!family.isValid() && !size.isValid())
+            const bool bold = QIdentityProxyModel::data(index, CKWListWindowModel::FontBoldRole).toBool();
+            if (!family.isValid() && !size.isValid() && !bold)
                 return {};
             QFont font;
             if (family.isValid())
                 font.setFamily(family.toString());
             if (size.isValid())
                 font.setPointSize(size.toInt());
+            font.setBold(bold);
             return font;
         }
         return QIdentityProxyModel::data(index, role);
@@ -406,6 +408,8 @@ bool CViewList::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::ToolTip: ShowToolTip(*static_cast<QHelpEvent*>(event)); return true;
         default: break;
         }
+    } else if (watched == m_table && event->type() == QEvent::FocusIn) {
+        m_control.FocusGained();
     } else if (watched == m_table && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
         const auto* key = static_cast<QKeyEvent*>(event);
         // The window's own keys come before the frame's shortcuts while it has the focus.
