@@ -162,10 +162,12 @@ std::vector<CAsmScript::Row> CAsmScript::RowsFrom(const Row& from, int64_t count
 
 uint32_t CAsmScript::CodeStart() {
     if (!m_codeStart) {
-        const std::vector<Row> first = RowsFrom({CKWStr(u"00000000"), {}, {}}, 1, false);
-        if (first.empty())
+        // Every fetch tells where the code starts ("First"): one row is asked for into the scratch key.
+        if (RowsFrom({CKWStr(u"00000000"), {}, {}}, 1, false).empty())
             return 0; // asked again next time: the program may not be loaded yet
-        m_codeStart = first.front().Address();
+        m_codeStart = kwmemtext::ParseAddress(Db().GetStr(Db().GetKeyId(kScratchKey), u"First").View());
+        if (!m_codeStart)
+            return 0;
     }
     return *m_codeStart;
 }
@@ -179,8 +181,15 @@ int64_t CAsmScript::Position(uint32_t address) {
     return position;
 }
 
+// While the target runs the debugger answers only the rows it holds already: a page it cannot answer
+// would leave the window empty, so the window keeps the rows it shows.
+bool CAsmScript::PageReadable(const Row& row) {
+    return !m_running || !RowsFrom(row, std::max<int64_t>(m_window.VisibleLines(), 1), false).empty();
+}
+
 void CAsmScript::ShowRow(const Row& row) {
-    if (CDynamicListControl* dynamic = Dynamic())
+    CDynamicListControl* dynamic = Dynamic();
+    if (dynamic != nullptr && PageReadable(row))
         dynamic->SetTopLine(row.index, Position(row.Address()), row.type, row.subIndex);
 }
 
@@ -194,6 +203,8 @@ void CAsmScript::ShowAddress(uint32_t address, bool placeOnly) {
         dynamic->PlaceTopLine(index, position, {}, {}); // read once the window shows
         return;
     }
+    if (!PageReadable({index, {}, {}}))
+        return;
     dynamic->SetTopLine(index, position, {}, {});
     m_window.Redraw();
 }

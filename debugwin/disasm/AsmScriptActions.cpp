@@ -282,7 +282,6 @@ bool CAsmScript::ShowHint(const Arguments& arguments, CKWStr& result) {
 bool CAsmScript::SearchOn(bool up) {
     if (m_running)
         return false;
-    // From the instruction after the selected row (before it upwards), else from the page.
     std::optional<uint32_t> from;
     int32_t selected = -1;
     for (int32_t row = 0; row < m_window.VisibleLines() && selected < 0; ++row)
@@ -294,25 +293,19 @@ bool CAsmScript::SearchOn(bool up) {
             return std::nullopt;
         return kwmemtext::ParseAddress(line->index.View());
     };
+    // The search begins past from: the selected row, else just before the page's first row (after its
+    // last one upwards).
     if (selected >= 0) {
-        for (int32_t row = selected + (up ? -1 : 1); !from && row >= 0 && row < m_window.VisibleLines(); row += up ? -1 : 1)
-            from = instructionAt(row);
-        const uint32_t at = *instructionAt(selected);
-        if (!from && !up) {
-            CKWStr next;
-            const CKWStr request = kwmemtext::Address(at) += u",/Next,/CODE,/NOSYMSEARCH,/NOSYMBOL";
-            if (SendAsHost(u"KWDISASMSTR", request.c_str(), &next) >= 0)
-                from = kwmemtext::ParseAddress(Field(Fields(next), 1).View());
-        }
-        if (!from && up && at >= 2)
-            from = at - 2; // the instruction before starts there or two bytes earlier
-        if (!from)
-            return false;
+        from = instructionAt(selected);
     } else {
         for (int32_t row = up ? m_window.VisibleLines() - 1 : 0; !from && row >= 0 && row < m_window.VisibleLines(); row += up ? -1 : 1)
             from = instructionAt(row);
         if (!from)
             from = CodeStart();
+        if (up && *from < UINT32_MAX)
+            ++*from;
+        else if (!up && *from > 0)
+            --*from;
     }
     const std::optional<uint32_t> hit = m_search.Run(*from, up);
     if (!hit)

@@ -561,6 +561,11 @@ TEST_F(TargetDisasm, SearchFindsTheFirstRowEitherWayAndTellsTheEnd) {
         SCOPED_TRACE(Utf16ToUtf8(test.line));
         EXPECT_EQ(Answer(test.line), test.answer);
     }
+    // Blanks are compared as one, as a user types them; a search that starts one byte past a row goes
+    // on after it (the window's "find next").
+    EXPECT_EQ(Answer(u"KWSEARCHDISASM " + main + u"," + end + u",\"push {r7, lr}\""), main);
+    const std::u16string pastMain = Hex(std::stoull(Utf16ToUtf8(main), nullptr, 16) + 1);
+    EXPECT_NE(Answer(u"KWSEARCHDISASM " + pastMain + u"," + end + u",\"push {r7, lr}\""), main);
     Answer(u"KWSEARCHDISASM " + main + u"," + end + u",\"PUSH\"");
     const int32_t hit = db.GetKeyIdByName(db.Root(KWRoot::View), u"SearchAsm");
     EXPECT_EQ(db.GetStr(hit, u"Address").Text(), main);

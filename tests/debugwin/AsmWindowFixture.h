@@ -204,6 +204,7 @@ protected:
         }
         db.SetInt(key, u"Count", int32_t(end - first));
         db.SetInt(key, u"Total", kInstructions);
+        db.SetValue(key, u"First", kwmemtext::Address(kCodeStart).c_str());
         return 0;
     }
     static std::u16string Number(int64_t value) {

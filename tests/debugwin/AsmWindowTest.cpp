@@ -144,6 +144,19 @@ TEST_F(AsmWindow, TheProgramCounterIsShownAtALoadAndAfterAStop) {
     EXPECT_FALSE(model.data(model.index(RowOf(0x184), 0), CKWListWindowModel::IconRole).isValid());
     EXPECT_TRUE(Sent(u"KWGetPC").empty());
 
+    // Scrolled while running to rows the debugger does not hold: it refuses, and the rows stay.
+    recorder->OnRequest(u"KWGetDisasm_DB", [](const char16_t*, CKWStr& result) {
+        result = u"The target is running.";
+        return -10;
+    });
+    const std::u16string shown = TopRow();
+    const int64_t top = Window().Top();
+    Window().ScrollBy(500);
+    EXPECT_EQ(TopRow(), shown);
+    EXPECT_EQ(Window().Top(), top);
+    ASSERT_NE(Window().VisibleLine(0), nullptr);
+    recorder->OnRequest(u"KWGetDisasm_DB", [this](const char16_t* arguments, CKWStr&) { return Rows(arguments); });
+
     // A stop elsewhere: the window goes there.
     recorder->Answer(u"KWGetPC", 0, u"0x00000240");
     Script(u"TargetStop)");
