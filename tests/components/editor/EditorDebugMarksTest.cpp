@@ -278,7 +278,10 @@ TEST_F(EditorDebug, TheDisassemblyGoesIntoTheEditorsTabsAndBack) {
     // The studio's own definition where it has one; else a small window of that name.
     if (kwguidef::FindWindow(u"DisasmWin") == 0) {
         const KWTestWindowDefinition definition(u"DisasmWin");
-        definition.Table(u"ListViewTable", {{u"Caption", u"Disassembly"}});
+        definition.Table(u"ListViewTable", {{u"Caption", u"Disassembly"}, {u"Delimiter", u"|"}});
+        const int32_t columns = definition.Table(u"ColumnTable");
+        for (const auto& [caption, width] : {std::pair{u"", u"20"}, {u"Address", u"80"}, {u"Code", u"80"}, {u"Instruction", u"300"}})
+            definition.Row(columns, {{u"CaptionID", caption}, {u"Width", width}});
     }
     QMainWindow* frame = frontEnd.Frame();
     frame->resize(1000, 620);
@@ -291,6 +294,9 @@ TEST_F(EditorDebug, TheDisassemblyGoesIntoTheEditorsTabsAndBack) {
     int32_t code = 0;
     Answer(QStringLiteral("KWEditor /ShowDisasmWin,show"), &code);
     ASSERT_EQ(code, 0);
+    // A few rows to look at, where the window keeps lines (the studio's own fetches them).
+    for (const char16_t* row : {u"|000001A0|B580|push    {r7, lr}", u"|000001A2|AF00|add     r7, sp, #0", u"|000001A4|2A20|movs    r0, #42"})
+        SendLineAsHost((u"KWListViewAddLine DisasmWin," + std::u16string(row)).c_str());
     QApplication::processEvents();
     EXPECT_EQ(Answer(QStringLiteral("KWIsDiasmDockingInEditor")), QStringLiteral("true"));
     auto* view = frame->findChild<CViewList*>(QStringLiteral("DisasmWin"));
