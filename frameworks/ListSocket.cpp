@@ -16,7 +16,21 @@ namespace {
 
 // Command numbers are unique across the process, as the bus needs them to be: the list windows' lie
 // from 0x6000 up, the windows' own messages from 0x6100.
-enum Command : int32_t { kAddLine = 0x6000, kAddString, kClearLine, kShowListView, kFontsAdjusted, kFirstMessage = 0x6100 };
+enum Command : int32_t {
+    kAddLine = 0x6000,
+    kAddString,
+    kClearLine,
+    kShowListView,
+    kFontsAdjusted,
+    kDockDisasm,
+    kCancelDockDisasm,
+    kIsDisasmDocked,
+    kFocusDisasm,
+    kDisasmTabSize,
+    kFirstMessage = 0x6100
+};
+
+constexpr char16_t kDisasmWindow[] = u"DisasmWin";
 
 constexpr struct {
     const char16_t* name;
@@ -26,8 +40,16 @@ constexpr struct {
     {u"KWListViewAddLine", kAddLine, u"KWListViewAddLine <window>,<text>"},
     {u"KWListViewAddStr", kAddString, u"KWListViewAddStr <window>,<text>"},
     {u"KWListViewClearLine", kClearLine, u"KWListViewClearLine <window>"},
-    {u"KWShowListView", kShowListView, u"KWShowListView <window>"},
+    {u"KWShowListView", kShowListView, u"KWShowListView <window>\nKWShowListView DisasmWin,<address>"},
+    {u"KWDockDisasmToEditor", kDockDisasm, u"KWDockDisasmToEditor: the disassembly as a tab of the editor"},
+    {u"KWCancelDockDisasmToEditor", kCancelDockDisasm, u"KWCancelDockDisasmToEditor: the disassembly back in its dock"},
+    {u"KWIsDiasmDockingInEditor", kIsDisasmDocked, u"KWIsDiasmDockingInEditor => true | false"},
+    {u"KWFocusDisasmTab", kFocusDisasm, u"KWFocusDisasmTab"},
+    {u"KWChangeDisasmTabSize", kDisasmTabSize, u"KWChangeDisasmTabSize <1..32>"},
 };
+
+// The widest tab the embedded disassembly takes.
+constexpr int32_t kMaxTabSize = 32;
 
 // "<window>[/<flags>],<text>": the window's name and the text after the first comma.
 std::pair<std::u16string_view, std::u16string_view> WindowAndText(std::u16string_view arguments) {
@@ -124,9 +146,65 @@ bool CListSocket::Show(std::u16string_view name, bool shown, CKWStr* why) {
     if (shown && !window->IsTrue(window->Property(u"DisplayConditon"), u"ListViewTable DisplayConditon"))
         return refuse(u"ListWindow_Not_Now");
     window->Shown(shown);
+    if (!shown && kwguidef::SameName(name, kDisasmWindow))
+        m_disasmInEditor = false; // the view leaves the editor's tabs as it hides
     if (m_showView)
         m_showView(*window, shown);
     return true;
+}
+
+bool CListSocket::DockDisasmInEditor(bool inEditor, CKWStr* why) {
+    if (inEditor && !Show(kDisasmWindow, true, why))
+        return false;
+    m_disasmInEditor = inEditor;
+    if (CListViewControl* window = Window(kDisasmWindow); window != nullptr && m_editorPlacement)
+        m_editorPlacement(*window, inEditor ? EditorPlace::InEditor : EditorPlace::InDock);
+    return true;
+}
+
+int32_t CListSocket::DisasmCommand(int32_t number, const char16_t* arguments, CKWStr& result) {
+    switch (number) {
+    case kDockDisasm: return DockDisasmInEditor(true, &result) ? kKWDone : kKWRefused;
+    case kCancelDockDisasm: DockDisasmInEditor(false); return kKWDone;
+    case kIsDisasmDocked: result = m_disasmInEditor ? u"true" : u"false"; return kKWDone;
+    case kFocusDisasm: {
+        CListViewControl* window = Window(kDisasmWindow);
+        if (!m_disasmInEditor || window == nullptr) {
+            result = CKWStrDic::Instance().Translate(u"EditMark_Disasm_Not_In_Editor");
+            return kKWRefused;
+        }
+        if (m_editorPlacement)
+            m_editorPlacement(*window, EditorPlace::Focused);
+        return kKWDone;
+    }
+    case kDisasmTabSize: {
+        const CKWStr text(TrimBlanks(arguments != nullptr ? arguments : u""));
+        const int32_t size = ParseWholeNumber(text.c_str(), 10, 0);
+        if (size < 1 || size > kMaxTabSize) {
+            result = CKWStrDic::Instance().Translate(u"EditMark_Bad_Tab_Size");
+            result += u" ";
+            result += text.View();
+            return kKWRefused;
+        }
+        m_disasmTabSize = size;
+        return kKWDone;
+    }
+    default: return kKWUnknown;
+    }
+}
+
+// Shows the window; "DisasmWin,<address>" then has it show that address (its MessageTable's
+// KWSetDisasmAddress), answering as that does.
+int32_t CListSocket::ShowListView(std::u16string_view name, std::u16string_view rest, CKWStr& result, int32_t projectId) {
+    if (!Show(name, true, &result))
+        return kKWRefused;
+    const bool disasm = kwguidef::SameName(name, kDisasmWindow);
+    if (disasm && m_disasmInEditor && m_editorPlacement)
+        m_editorPlacement(*Window(name), EditorPlace::InEditor); // its tab in front
+    const CKWStr address(TrimBlanks(rest));
+    if (!disasm || address.IsEmpty())
+        return kKWDone;
+    return SendForResult(this, u"KWSetDisasmAddress", address.c_str(), &result, projectId);
 }
 
 int32_t CListSocket::Receive(int32_t number, const char16_t* arguments, CKWStr& result, int32_t projectId, int32_t) {
@@ -137,6 +215,8 @@ int32_t CListSocket::Receive(int32_t number, const char16_t* arguments, CKWStr& 
             window->FontsChanged();
         return kKWDone;
     }
+    if (number >= kDockDisasm && number <= kDisasmTabSize)
+        return DisasmCommand(number, arguments, result);
     const std::u16string_view text = arguments != nullptr ? arguments : u"";
     const auto [name, rest] = WindowAndText(text);
     CListViewControl* window = Window(name);
@@ -152,7 +232,7 @@ int32_t CListSocket::Receive(int32_t number, const char16_t* arguments, CKWStr& 
     case kAddLine: list->AddLine({CKWStr(rest)}); list->Redraw(); return kKWDone;
     case kAddString: list->AddText(CKWStr(rest)); list->Redraw(); return kKWDone;
     case kClearLine: list->Clear(); list->Redraw(); return kKWDone;
-    case kShowListView: return Show(name, true, &result) ? kKWDone : kKWRefused;
+    case kShowListView: return ShowListView(name, rest, result, projectId);
     default: return kKWUnknown;
     }
 }

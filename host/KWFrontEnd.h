@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/KWStr.h"
+#include "frameworks/ListSocket.h"
 #include "project/KWProjectWizard.h"
 #include "project/KWStartChoices.h"
 
@@ -27,6 +28,8 @@ public:
     virtual KWStartAnswer AskStartChoice(const KWStartOffer& offer) = 0;
     // A list window shown or hidden on the screen (nothing without one).
     virtual void ShowListWindow(CListViewControl&, bool) {}
+    // A list window's view moved as the editor asks (nothing without a screen).
+    virtual void PlaceListWindow(CListViewControl&, CListSocket::EditorPlace) {}
     // A tree window shown or hidden on the screen (nothing without one).
     virtual void ShowTreeWindow(CTreeViewControl&, bool) {}
     // The list and tree windows' views go before their controllers do.

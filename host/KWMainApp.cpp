@@ -70,6 +70,7 @@ void CKWMainApp::DestroyHostComponent() {
 void CKWMainApp::CreateListWindows() {
     m_listWindows = std::make_unique<CListSocket>();
     m_listWindows->SetShowView([this](CListViewControl& window, bool shown) { m_frontEnd.ShowListWindow(window, shown); });
+    m_listWindows->SetEditorPlacement([this](CListViewControl& window, CListSocket::EditorPlace place) { m_frontEnd.PlaceListWindow(window, place); });
     m_listWindows->Attach();
     OfferRegScript(*m_listWindows);
     OfferMemScript(*m_listWindows);

@@ -1,6 +1,7 @@
 #include "EditDocument.h"
 
 #include "EditorLexers.h"
+#include "LineMarks.h"
 
 #include <QColor>
 #include <QFile>
@@ -21,11 +22,6 @@ QsciScintilla::EolMode EolModeOf(const std::u16string& text) {
     return end + 1 < text.size() && text[end + 1] == u'\n' ? QsciScintilla::EolWindows : QsciScintilla::EolMac;
 }
 
-// The markers of the stop line: the arrow in the symbol margin, the background on the text.
-constexpr int kStopArrow = 1;
-constexpr int kStopBackground = 2;
-constexpr int kSymbolMargin = 1;
-
 } // namespace
 
 CEditDocument::CEditDocument(const QString& untitledName, const QSet<QString>& userWords, QWidget* parent)
@@ -36,14 +32,7 @@ CEditDocument::CEditDocument(const QString& untitledName, const QSet<QString>& u
     setMarginType(0, QsciScintilla::NumberMargin);
     setMarginWidth(0, QStringLiteral("00000"));
     setMarginMarkerMask(0, 0);
-    setMarginType(kSymbolMargin, QsciScintilla::SymbolMargin);
-    setMarginWidth(kSymbolMargin, 14);
-    setMarginMarkerMask(kSymbolMargin, 1 << kStopArrow);
-    markerDefine(QsciScintilla::RightArrow, kStopArrow);
-    setMarkerForegroundColor(QColor(0x80, 0x60, 0x00), kStopArrow);
-    setMarkerBackgroundColor(QColor(0xff, 0xd0, 0x20), kStopArrow);
-    markerDefine(QsciScintilla::Background, kStopBackground);
-    setMarkerBackgroundColor(QColor(0xff, 0xf1, 0xa8), kStopBackground);
+    DefineLineMarks(*this);
     setAutoIndent(true);
     setTabWidth(4);
     setBraceMatching(QsciScintilla::SloppyBraceMatch);
@@ -127,18 +116,18 @@ void CEditDocument::GoToLine(int line, bool selectLine) {
 void CEditDocument::MarkStopLine(int line) {
     ClearStopLine();
     const int index = std::clamp(line, 1, std::max(1, lines())) - 1;
-    markerAdd(index, kStopArrow);
-    markerAdd(index, kStopBackground);
+    markerAdd(index, MarkerOf(KWLineMark::Stop));
+    markerAdd(index, kStopBackgroundMarker);
     ensureLineVisible(index);
 }
 
 void CEditDocument::ClearStopLine() {
-    markerDeleteAll(kStopArrow);
-    markerDeleteAll(kStopBackground);
+    markerDeleteAll(MarkerOf(KWLineMark::Stop));
+    markerDeleteAll(kStopBackgroundMarker);
 }
 
 int CEditDocument::StopLine() const {
-    const int index = markerFindNext(0, 1u << kStopArrow);
+    const int index = markerFindNext(0, 1u << MarkerOf(KWLineMark::Stop));
     return index < 0 ? 0 : index + 1;
 }
 

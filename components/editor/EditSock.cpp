@@ -13,7 +13,17 @@
 
 namespace {
 
-enum Command : int32_t { kEditor = 0x7A00, kChangeProjectSrc, kTargetStop, kTargetReset, kTargetRun, kChangeMode };
+enum Command : int32_t {
+    kEditor = 0x7A00,
+    kChangeProjectSrc,
+    kTargetStop,
+    kTargetReset,
+    kTargetRun,
+    kChangeMode,
+    kChangeSoftBreak,
+    kChangeHardBreak,
+    kChangeEvent
+};
 
 CEditSocket* g_editor = nullptr;
 
@@ -51,16 +61,26 @@ void CEditSocket::Attach() {
                     u"KWEditor /GetOpenFile[,/All]\nKWEditor /GetModifiedFile\nKWEditor /GetText[,\"<file>\"]\nKWEditor /InsertText,<text>\n"
                     u"KWEditor {/Undo | /Redo | /Cut | /Copy | /Paste | /SelectAll}\nKWEditor /GoToLine[,<line>]\n"
                     u"KWEditor /Find[,<text>]\nKWEditor /Replace[,<text>,<with>[,/All]]\n"
-                    u"KWEditor /SaveRecoveryCopies[,/Folder=<folder>] => <document>\t<copy> per modified document",
+                    u"KWEditor /SaveRecoveryCopies[,/Folder=<folder>] => <document>\t<copy> per modified document\n"
+                    u"KWEditor /ToggleBreak[,\"<file>\",<line>]\nKWEditor /GetMarks[,\"<file>\"] => <line>,<mark> per mark\n"
+                    u"KWEditor /ShowDisasmWin,{show | hide}",
                     kKWCommandNumberBase + uint32_t(kEditor), 1, u"EditKit");
     SubscribeNotification(this, u"KWNotifyChangeProjectSrc", uint32_t(kChangeProjectSrc));
     SubscribeNotification(this, u"KWNotifyPostTargetStop", uint32_t(kTargetStop));
     SubscribeNotification(this, u"KWNotifyTargetReset", uint32_t(kTargetReset));
     SubscribeNotification(this, u"KWNotifyTargetRun", uint32_t(kTargetRun));
     SubscribeNotification(this, u"KWNotifyChangeMode", uint32_t(kChangeMode));
+    SubscribeNotification(this, u"KWNotifyChangeSoftBp", uint32_t(kChangeSoftBreak));
+    SubscribeNotification(this, u"KWNotifyChangeHardBp", uint32_t(kChangeHardBreak));
+    SubscribeNotification(this, u"KWNotifyChangeEvent", uint32_t(kChangeEvent));
     m_documents.SetCloseQuestion([](CEditDocument* document) { return MayCloseDocument(*document); });
     m_documents.SetUserWords([this] { return UserWords(this); });
     m_documents.SetModifiedChanged([this] { Send(this, u"KWMainMenu", u"/Update"); });
+    // As F9 on that line, through the bus like any other request.
+    m_documents.SetMarginClicked([this](CEditDocument* document, int line) {
+        if (!document->IsUntitled())
+            SendCommandLine(this, QStringLiteral("KWEditor /ToggleBreak,\"%1\",%2").arg(document->Path()).arg(line).toStdU16String().c_str());
+    });
     kwfailure::SetDocumentSaver(&CEditSocket::ExceptionSaveAll);
 }
 
@@ -70,18 +90,26 @@ void CEditSocket::Detach() {
     m_documents.SetCloseQuestion(nullptr);
     m_documents.SetUserWords(nullptr);
     m_documents.SetModifiedChanged(nullptr);
+    m_documents.SetMarginClicked(nullptr);
 }
 
 int32_t CEditSocket::Receive(int32_t number, const char16_t* arguments, CKWStr& result, int32_t projectId, int32_t requesterKey) {
     switch (number) {
     case kChangeProjectSrc: FollowSourceChange(arguments, projectId); return kKWDone;
     case kTargetStop:
-    case kTargetReset: m_stopLine.Stopped(projectId); return kKWDone;
+    case kTargetReset:
+        m_stopLine.Stopped(projectId);
+        m_marks.RefreshAll();
+        return kKWDone;
     case kTargetRun: m_stopLine.Clear(); return kKWDone;
     case kChangeMode:
         if (EqualsNoCase(arguments, u"design"))
             m_stopLine.Clear();
+        m_marks.RefreshAll(); // a session began or ended: its breakpoints with it
         return kKWDone;
+    case kChangeSoftBreak:
+    case kChangeHardBreak:
+    case kChangeEvent: m_marks.RefreshAll(); return kKWDone;
     default: break;
     }
     if (number != kEditor)

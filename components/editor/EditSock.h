@@ -16,12 +16,19 @@
 //   /GetText[,"<file>"], /InsertText,<text>
 //   /Undo, /Redo, /Cut, /Copy, /Paste, /SelectAll, /GoToLine[,<line>],
 //   /Find[,<text>], /Replace[,<text>,<with>[,/All]]   without a text, their dialogs
+//   /ToggleBreak[,"<file>",<line>]       clears the line's breakpoints, else sets one of the default
+//                                        kind; without a place, the caret's line (F9)
+//   /GetMarks[,"<file>"]                 "<line>,<mark>" per mark of the margin (PC, BP, BPD, BH, BHD)
+//   /ShowDisasmWin,show|hide             the disassembly as a tab of the document area, or back
 // Bad input answers -10 with a message; a form that needs a document and finds none too.
 // It follows the debugged program (StopLine.h): KWNotifyPostTargetStop and KWNotifyTargetReset mark the
-// stop's line, KWNotifyTargetRun and KWNotifyChangeMode design take the mark away.
+// stop's line, KWNotifyTargetRun and KWNotifyChangeMode design take the mark away. The margins show the
+// files' breakpoints (BreakMarks.h), asked again at every change of them, stop, connect and disconnect;
+// a click in a margin toggles its line's.
 // While it is on the bus, ExceptionSaveAll is the failure handler's document saver.
 #pragma once
 
+#include "BreakMarks.h"
 #include "EditorDocuments.h"
 #include "StopLine.h"
 
@@ -45,6 +52,7 @@ public:
                     int32_t requesterKey) override;
 
     CEditorDocuments& Documents() { return m_documents; }
+    CBreakMarks& Marks() { return m_marks; }
     // When the studio fails: recovery copies of the modified documents (RecoveryCopies.h), never over
     // their files.
     static void ExceptionSaveAll(const char* fallbackFolder, const char* stamp, kwfailure::CopyWritten written, void* context);
@@ -55,5 +63,6 @@ public:
 private:
     CEditorDocuments m_documents;
     CStopLine m_stopLine{this};
+    CBreakMarks m_marks{this, m_documents};
     QPointer<CFindDialog> m_findDialog;
 };

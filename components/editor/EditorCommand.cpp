@@ -1,5 +1,7 @@
 #include "EditorCommand.h"
 
+#include "BreakMarks.h"
+#include "DebugForms.h"
 #include "EditDocument.h"
 #include "EditSock.h"
 #include "DocumentSearch.h"
@@ -54,17 +56,6 @@ QString Rest(const KWCommandCall& call) {
     return Q(WithoutQuotes(text));
 }
 
-// A file name as the forms take it: a relative one lies in the current project's folder.
-QString AbsoluteFile(const QString& file, int32_t projectId) {
-    if (file.isEmpty() || QDir::isAbsolutePath(file))
-        return QDir::cleanPath(file);
-    const CKWDBAccess& db = KWDatabase();
-    QString folder = Q(db.GetStr(db.ProjectTop(u"GetCurrentDBProjTop", projectId), u"ProjDir").View());
-    if (folder.isEmpty())
-        folder = QDir::currentPath();
-    return QDir::cleanPath(QDir(folder).absoluteFilePath(file));
-}
-
 int32_t EncodingOf(const QString& path, int32_t projectId) {
     CKWStr answer;
     const CKWStr arguments = CKWStr(u"/GetNumber,") += KWQuoted(path.toStdU16String()).View();
@@ -111,6 +102,7 @@ CEditDocument* Open(const QString& path, int32_t projectId, bool focus, QString&
         Documents().Close(document);
         return nullptr;
     }
+    Editor()->Marks().Refresh(*document);
     Documents().Activate(document, focus);
     return document;
 }
@@ -120,7 +112,7 @@ CEditDocument* Target(const KWCommandCall& call, int token = 1) {
     const QString file = Word(call, token);
     if (file.isEmpty() || IsOptionWord(file))
         return Documents().Active();
-    return Documents().Find(AbsoluteFile(file, call.projectId));
+    return Documents().Find(AbsoluteFileName(file, call.projectId));
 }
 
 // Writes the document to path. A file someone changed since it was read is overwritten only when the
@@ -145,10 +137,13 @@ bool SaveAs(CEditDocument& document, QString path, int32_t projectId, QString& e
             return false; // cancelled: nothing to say
         path = chosen.front();
     }
-    path = AbsoluteFile(path, projectId);
+    path = AbsoluteFileName(path, projectId);
     if (QFileInfo(path).isFile() && path != document.Path())
         document.SetEncoding(EncodingOf(path, projectId), false);
-    return Save(document, path, error);
+    if (!Save(document, path, error))
+        return false;
+    Editor()->Marks().Refresh(document); // the marks of the file it now is
+    return true;
 }
 
 bool SaveDocument(CEditDocument& document, int32_t projectId, QString& error) {
@@ -211,7 +206,7 @@ int32_t OpenAt(const KWCommandCall& call, bool selectLine) {
     if (badLine)
         return Refuse(call, u"Editor_Bad_Line", Q(call.Token(2)));
     QString error;
-    CEditDocument* document = Open(AbsoluteFile(file, call.projectId), call.projectId, !HasSwitch(call, u"/NoFocus"), error);
+    CEditDocument* document = Open(AbsoluteFileName(file, call.projectId), call.projectId, !HasSwitch(call, u"/NoFocus"), error);
     if (document == nullptr) {
         call.result = K(error);
         return kKWRefused;
@@ -505,10 +500,23 @@ constexpr KWSubCommand kForms[] = {
     {u"/GoToLine", KWWhere::First, &OnActive<&GoToLine>},
     {u"/Find", KWWhere::First, &OnActive<&Find>},
     {u"/Replace", KWWhere::First, &OnActive<&Replace>},
+    {u"/ToggleBreak", KWWhere::First, &ToggleBreakForm},
+    {u"/GetMarks", KWWhere::First, &GetMarksForm},
+    {u"/ShowDisasmWin", KWWhere::First, &ShowDisasmWinForm},
 };
 constexpr KWCommandTable kTable{kForms, nullptr, 0, true};
 
 } // namespace
+
+QString AbsoluteFileName(const QString& file, int32_t projectId) {
+    if (file.isEmpty() || QDir::isAbsolutePath(file))
+        return QDir::cleanPath(file);
+    const CKWDBAccess& db = KWDatabase();
+    QString folder = Q(db.GetStr(db.ProjectTop(u"GetCurrentDBProjTop", projectId), u"ProjDir").View());
+    if (folder.isEmpty())
+        folder = QDir::currentPath();
+    return QDir::cleanPath(QDir(folder).absoluteFilePath(file));
+}
 
 CEditDocument* OpenDocument(const QString& path, int32_t projectId, bool focus, QString& error) {
     return Open(path, projectId, focus, error);
@@ -529,7 +537,7 @@ void FollowSourceChange(const char16_t* arguments, int32_t projectId) {
     const bool encoding = EqualsNoCase(tokens.GetToken(0), u"/ChangeEncode");
     if (!encoding && !EqualsNoCase(tokens.GetToken(0), u"/ChangeLineEnd"))
         return;
-    const QString path = AbsoluteFile(Q(WithoutQuotes(TrimBlanks(tokens.GetToken(1)))), projectId);
+    const QString path = AbsoluteFileName(Q(WithoutQuotes(TrimBlanks(tokens.GetToken(1)))), projectId);
     CEditDocument* document = Documents().Find(path);
     if (document == nullptr)
         return;

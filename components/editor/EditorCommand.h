@@ -20,6 +20,9 @@ void FollowSourceChange(const char16_t* arguments, int32_t projectId);
 // open), No lets it go, Cancel keeps it open. True when it may close.
 bool MayCloseDocument(CEditDocument& document);
 
+// A file name as the forms take it: a relative one lies in the current project's folder.
+QString AbsoluteFileName(const QString& file, int32_t projectId);
+
 // The file's document, opened when it is not (in the encoding KWFileEncode reports) and its tab brought
 // in front, the keyboard's focus in it when focus is set; nullptr, with why in error, when it cannot be.
 CEditDocument* OpenDocument(const QString& path, int32_t projectId, bool focus, QString& error);

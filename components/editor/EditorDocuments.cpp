@@ -1,6 +1,7 @@
 #include "EditorDocuments.h"
 
 #include "EditDocument.h"
+#include "LineMarks.h"
 
 #include "services/KWTranslatedText.h"
 
@@ -56,6 +57,10 @@ CEditDocument* CEditorDocuments::New(bool untitled) {
     QObject::connect(document, &QsciScintilla::modificationChanged, document, [this] {
         if (m_modifiedChanged)
             m_modifiedChanged();
+    });
+    QObject::connect(document, &QsciScintilla::marginClicked, document, [this, document](int margin, int line, Qt::KeyboardModifiers) {
+        if (margin == kSymbolMargin && m_marginClicked)
+            m_marginClicked(document, line + 1);
     });
     QMdiSubWindow* tab = m_area->addSubWindow(document);
     const QPointer<QWidget> typing = KeysBeside(document);

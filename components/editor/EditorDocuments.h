@@ -49,6 +49,8 @@ public:
     void SetUserWords(std::function<QSet<QString>()> words) { m_userWords = std::move(words); }
     // Told when a document becomes modified or saved, so that the menus and buttons that save follow.
     void SetModifiedChanged(std::function<void()> changed) { m_modifiedChanged = std::move(changed); }
+    // Told of a click in a document's symbol margin, with the line (from 1).
+    void SetMarginClicked(std::function<void(CEditDocument*, int line)> clicked) { m_marginClicked = std::move(clicked); }
 
     static CEditDocument* DocumentOf(QMdiSubWindow* tab);
     // The same file's name as Find compares it.
@@ -70,5 +72,6 @@ private:
     std::vector<QPointer<QMdiSubWindow>> m_closing; // closed tabs whose deletion waits for the loop
     std::function<QSet<QString>()> m_userWords;
     std::function<void()> m_modifiedChanged;
+    std::function<void(CEditDocument*, int)> m_marginClicked;
     int m_untitled = 0;
 };

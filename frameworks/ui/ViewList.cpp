@@ -38,6 +38,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSignalBlocker>
 #include <QToolBar>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -262,6 +265,8 @@ CViewList::CViewList(CListViewControl& control, QWidget* parent)
         column->addWidget(m_input);
     }
     setWidget(body);
+    m_body = body;
+    body->installEventFilter(this); // its size decides the lines shown, in the dock or in a tab
     m_table->viewport()->installEventFilter(this);
     m_table->installEventFilter(this);
     ApplyColumnWidths();
@@ -285,6 +290,89 @@ CViewList::~CViewList() {
     disconnect(m_hidden); // the widget hides as it goes; that is no user's doing
     m_control.SetRedraw(nullptr);
     m_control.SetFontsChanged(nullptr);
+    delete m_areaTab; // the body comes back first, and goes with the dock
+}
+
+namespace {
+
+// A tab of a document area holding a view's body. Its close button asks for the body to go back
+// (closed) instead of closing; deleted with its area, it hands the body back first (gone), so that the
+// body lives exactly as long as its view.
+class BodyTab : public QMdiSubWindow {
+public:
+    BodyTab(std::function<void()> closed, std::function<void()> gone) : m_closed(std::move(closed)), m_gone(std::move(gone)) {}
+    ~BodyTab() override { Release(); }
+    // The body leaves the tab, nobody told.
+    void Release() {
+        setWidget(nullptr);
+        if (const std::function<void()> gone = std::exchange(m_gone, nullptr))
+            gone();
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        if (m_closed)
+            m_closed();
+    }
+
+private:
+    std::function<void()> m_closed;
+    std::function<void()> m_gone;
+};
+
+} // namespace
+
+void CViewList::MoveIntoArea(QMdiArea* area, std::function<void()> tabClosed) {
+    if (tabClosed)
+        m_tabClosed = std::move(tabClosed);
+    if (m_areaTab == nullptr && area != nullptr) {
+        // The dock lets the body go (hidden, still its child) and hides, without the window's being
+        // told it was hidden.
+        setWidget(nullptr);
+        const QSignalBlocker quiet(toggleViewAction());
+        hide();
+        auto* tab = new BodyTab([this] {
+            if (m_tabClosed)
+                m_tabClosed();
+        }, [this] { AreaTabGone(); });
+        m_areaTab = tab;
+        tab->setWidget(m_body);
+        tab->setWindowTitle(windowTitle());
+        area->addSubWindow(tab);
+        m_body->show();
+        tab->showMaximized();
+    }
+    if (m_areaTab != nullptr && m_areaTab->mdiArea() != nullptr)
+        m_areaTab->mdiArea()->setActiveSubWindow(m_areaTab);
+    Reload();
+}
+
+void CViewList::AreaTabGone() {
+    m_areaTab = nullptr;
+    setWidget(m_body); // hidden with the dock until shown
+}
+
+void CViewList::BackToDock() {
+    auto* tab = static_cast<BodyTab*>(m_areaTab);
+    if (tab == nullptr)
+        return;
+    tab->Release();
+    if (tab->mdiArea() != nullptr)
+        tab->mdiArea()->removeSubWindow(tab);
+    tab->deleteLater(); // this may run in its own close event
+    m_body->show();
+    show();
+    raise();
+    Reload();
+}
+
+void CViewList::FocusInArea() {
+    if (m_areaTab == nullptr)
+        return;
+    if (m_areaTab->mdiArea() != nullptr)
+        m_areaTab->mdiArea()->setActiveSubWindow(m_areaTab);
+    m_table->setFocus();
 }
 
 void CViewList::Reload() {
@@ -386,6 +474,10 @@ void CViewList::MouseEvent(const QMouseEvent& mouse, bool doubleClick) {
 }
 
 bool CViewList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_body && event->type() == QEvent::Resize) {
+        FitVisibleLines();
+        return false;
+    }
     if (watched == m_table->viewport()) {
         switch (event->type()) {
         case QEvent::MouseButtonPress: MousePressed(*static_cast<QMouseEvent*>(event)); break;

@@ -2,7 +2,7 @@
 // (header unless the window has none), a scroll bar over all its lines that moves the controller's top,
 // the pop-up menu and the toolbar (its menu rows' buttons and the toolBarTable's), and a line to type
 // in under the lines when the window has InputLine. It only shows and forwards: every event goes to
-// the controller.
+// the controller. Its body (all but the dock's frame) may be shown as a tab of a document area instead.
 #pragma once
 
 #include <QDockWidget>
@@ -21,6 +21,8 @@ class QModelIndex;
 class QHelpEvent;
 class QKeyEvent;
 class QLineEdit;
+class QMdiArea;
+class QMdiSubWindow;
 class QMouseEvent;
 class QScrollBar;
 class QTableView;
@@ -43,6 +45,18 @@ public:
     void FillMenu(QMenu& menu);
     // A widget under the lines (the command window's input line), owned by the view.
     void AddFooter(QWidget* footer);
+
+    // The body in a tab of area, in front, instead of in the dock, which hides while the window stays
+    // shown; again, its tab comes in front. Closing the tab calls tabClosed (which is to bring the body
+    // back; an empty one keeps the one given before). The tab is the view's; should its area delete it
+    // first, it hands the body back to the dock as it goes.
+    void MoveIntoArea(QMdiArea* area, std::function<void()> tabClosed);
+    // The body back in the dock, shown; the tab goes.
+    void BackToDock();
+    // The body's tab in front with the keyboard's focus in the lines.
+    void FocusInArea();
+    // The tab holding the body; null while the dock does.
+    QMdiSubWindow* AreaTab() const { return m_areaTab; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -80,6 +94,12 @@ private:
     std::vector<std::pair<QAction*, std::function<bool()>>> m_toolButtons;
     std::vector<std::pair<QKeySequence, int32_t>> m_shortcuts; // the menu items' keys and ids
     QMetaObject::Connection m_hidden;
+    // The tab went (BackToDock, or its area deleted it): the body is the dock's again.
+    void AreaTabGone();
+
+    QWidget* m_body = nullptr;
+    QMdiSubWindow* m_areaTab = nullptr;
+    std::function<void()> m_tabClosed;
     bool m_inDoubleClick = false;
     bool m_reloading = false; // the selection follows the controller, not the other way round
 };

@@ -151,6 +151,12 @@ void CStudioFrontEnd::ShowListWindow(CListViewControl& window, bool shown) {
     if (m_frame == nullptr || m_console)
         return;
     QPointer<CViewList>& dock = m_listViews[&window];
+    if (dock != nullptr && dock->AreaTab() != nullptr) {
+        if (!shown)
+            dock->BackToDock(); // hidden from the editor's tabs, it goes back to its dock
+        else
+            dock->MoveIntoArea(m_frame->DocumentArea(), nullptr);
+    }
     if (dock == nullptr) {
         if (!shown)
             return;
@@ -166,10 +172,32 @@ void CStudioFrontEnd::ShowListWindow(CListViewControl& window, bool shown) {
                 }
         }
     }
+    if (dock->AreaTab() != nullptr)
+        return; // shown in its tab
     dock->setVisible(shown);
     if (shown) {
         dock->raise();
         dock->Reload();
+    }
+}
+
+void CStudioFrontEnd::PlaceListWindow(CListViewControl& window, CListSocket::EditorPlace place) {
+    if (m_frame == nullptr || m_console)
+        return;
+    const auto found = m_listViews.find(&window);
+    if (found == m_listViews.end() || found->second == nullptr)
+        return; // never shown: the socket shows a window before it places it
+    CViewList* view = found->second;
+    switch (place) {
+    case CListSocket::EditorPlace::InEditor:
+        // Closing its tab brings it back to its dock, as the editor's "hide" does.
+        view->MoveIntoArea(m_frame->DocumentArea(), [] {
+            if (CListSocket* sock = CListSocket::Instance())
+                sock->DockDisasmInEditor(false);
+        });
+        break;
+    case CListSocket::EditorPlace::InDock: view->BackToDock(); break;
+    case CListSocket::EditorPlace::Focused: view->FocusInArea(); break;
     }
 }
 

@@ -34,6 +34,8 @@ public:
     KWStartAnswer AskStartChoice(const KWStartOffer& offer) override;
     // The window's dock in the main frame, made when first shown.
     void ShowListWindow(CListViewControl& window, bool shown) override;
+    // Into a tab of the document area beside the editor's documents, or back into its dock.
+    void PlaceListWindow(CListViewControl& window, CListSocket::EditorPlace place) override;
     void DropListWindows() override;
     void ShowCommandWindow(CCommandProcessor& processor) override;
     void ShowTreeWindow(CTreeViewControl& window, bool shown) override;

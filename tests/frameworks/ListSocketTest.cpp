@@ -1,7 +1,7 @@
 // The list windows' component through the bus: a controller per definition, commands and
 // notifications of the MessageTable (one registration for several windows, the first window's answer,
-// a failing script answering -10 with the engine's message), and the commands that fill static
-// windows.
+// a failing script answering -10 with the engine's message), the commands that fill static windows,
+// and those that put the disassembly among the editor's tabs.
 #include "support/HostFixture.h"
 
 #include "TestWindowDefinition.h"
@@ -9,6 +9,9 @@
 #include "mainwnd/KWMenuModel.h"
 #include "services/KWInstallFolder.h"
 #include "services/KWScriptEngine.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -132,6 +135,66 @@ TEST_F(ListSocket, AMemoryWindowsMenuItemShowsIt) {
     ASSERT_TRUE(sock->Show(u"MemWin2", false));
     EXPECT_EQ(menus.NodeNamed(CKWStr(u"MemWin2")), 0);
     menus.Clear();
+}
+
+// The editor's commands for the disassembly: where its view goes is kept by the socket and told to the
+// placement (the screen's part); an address given with KWShowListView reaches the window after it is
+// shown. Each step: the command line, its code and answer, and what the screen was told.
+TEST_F(ListSocket, TheDisassemblyGoesIntoTheEditorAndBack) {
+    sock->CreateWindows();
+    std::vector<std::u16string> told;
+    sock->SetShowView([&](CListViewControl& window, bool show) { told.push_back((show ? u"show " : u"hide ") + window.Name().Text()); });
+    sock->SetEditorPlacement([&](CListViewControl& window, CListSocket::EditorPlace place) {
+        const char16_t* where[] = {u"editor ", u"dock ", u"focus "};
+        told.push_back(where[int(place)] + window.Name().Text());
+    });
+    ASSERT_TRUE(recorder->Serve(u"KWTestAddress"));
+    recorder->OnRequest(u"KWTestAddress", [&](const char16_t* arguments, CKWStr&) {
+        told.push_back(u"address " + std::u16string(arguments));
+        return 0;
+    });
+
+    // Without its definition there is nothing to dock; asking where it is, or cancelling, still answers.
+    const KWRunResult missing = Run(u"KWDockDisasmToEditor");
+    EXPECT_EQ(missing.code, -10);
+    EXPECT_EQ(missing.text, u"There is no list window named DisasmWin");
+    EXPECT_EQ(Run(u"KWCancelDockDisasmToEditor").code, 0);
+    EXPECT_EQ(Run(u"KWIsDiasmDockingInEditor").text, u"false");
+    Window(u"DisasmWin", {{u"KWSetDisasmAddress", u"Send", u"$Command(\"KWTestAddress \" . $param)"}});
+
+    struct Step {
+        const char16_t* line;
+        int32_t code;
+        const char16_t* answer;
+        std::vector<std::u16string> told;
+    };
+    const Step steps[] = {
+        {u"KWIsDiasmDockingInEditor", 0, u"false", {}},
+        {u"KWFocusDisasmTab", -10, u"The disassembly is not shown in the editor.", {}},
+        {u"KWDockDisasmToEditor", 0, u"", {u"show DisasmWin", u"editor DisasmWin"}},
+        {u"KWIsDiasmDockingInEditor", 0, u"true", {}},
+        {u"KWFocusDisasmTab", 0, u"", {u"focus DisasmWin"}},
+        {u"KWShowListView DisasmWin, 0x000001A4", 0, u"", {u"show DisasmWin", u"editor DisasmWin", u"address 0x000001A4"}},
+        {u"KWChangeDisasmTabSize 8", 0, u"", {}},
+        {u"KWChangeDisasmTabSize 0", -10, u"The tab size must be a whole number from 1 to 32, not: 0", {}},
+        {u"KWChangeDisasmTabSize eight", -10, u"The tab size must be a whole number from 1 to 32, not: eight", {}},
+        {u"KWCancelDockDisasmToEditor", 0, u"", {u"dock DisasmWin"}},
+        {u"KWIsDiasmDockingInEditor", 0, u"false", {}},
+        {u"KWShowListView DisasmWin", 0, u"", {u"show DisasmWin"}}, // no address: nothing sent
+        {u"KWDockDisasmToEditor", 0, u"", {u"show DisasmWin", u"editor DisasmWin"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(CKWStr(step.line).ToUtf8());
+        told.clear();
+        const KWRunResult result = Run(step.line);
+        EXPECT_EQ(result.code, step.code);
+        EXPECT_EQ(result.text, step.answer);
+        EXPECT_EQ(told, step.told);
+    }
+    EXPECT_EQ(sock->DisasmTabSize(), 8);
+    // Hidden while among the editor's tabs, it leaves them.
+    ASSERT_TRUE(sock->Show(u"DisasmWin", false));
+    EXPECT_EQ(Run(u"KWIsDiasmDockingInEditor").text, u"false");
 }
 
 } // namespace
