@@ -306,6 +306,7 @@ int32_t CTargetControl::LoadProgram(CTargetSession::Load what, const std::string
     kwtarget::CRamMonitor::Instance().ForgetReference();
     if (!why.empty())
         return Refused(u"Target_Refused", why, result);
+    kwtarget::RefreshBreaks();
     // The program's sources may lie outside the folders it was built in: GDB looks in the project's
     // search path first, as KWDbgSrc /UpdateFilePath keeps it later. A folder GDB cannot take goes to
     // the command log; GDB gone is told by the session on its own.

@@ -257,6 +257,7 @@ TEST_F(TargetBreaks, MarksTellEachStateOfAnAddressAndTheBreakpointsOfAFile) {
         EXPECT_EQ(Answer(u"KWEVCHECK " + add), step.event);
         EXPECT_EQ(Answer(u"KWEVCHECK " + twice), u"NONE,0");
     }
+    EXPECT_EQ(Answer(u"KWBPCHECK add"), Answer(u"KWBPCHECK " + add)); // a name of hexadecimal digits is the program's
 
     // The file's breakpoints, from a source place and from an address alike, on GDB's line of each.
     ASSERT_EQ(Answer(u"BH main.c:11"), u"3");
@@ -275,6 +276,28 @@ TEST_F(TargetBreaks, MarksTellEachStateOfAnAddressAndTheBreakpointsOfAFile) {
     EXPECT_EQ(Answer(u"KWEVCHECK " + add), u"NONE,0");
     EXPECT_EQ(Answer(u"KWBPCHECK /File,\"" + Main() + u"\""), u"");
     EXPECT_EQ(Answer(u"BP main"), u"(-10) No target is connected.");
+}
+
+// A program loaded again, its code moved: a source place's breakpoint is where GDB now puts it, and
+// its mark with it.
+TEST_F(TargetBreaks, ALoadMovesASourcePlacesBreakpointAndItsMark) {
+    ConnectAtMain();
+    ASSERT_EQ(Answer(u"BP main.c:" + Utf8ToUtf16(std::to_string(targettest::kSumLine))), u"1");
+    const std::u16string before = Answer(u"KWCALC add");
+    // The same lines, with two functions ahead of them in the code.
+    const std::string moved = targettest::BuildTiny(folder + "/moved", (std::string("static int pad(int v) { return v + 1; } int padded(void) { return pad(3); } ") +
+                                                                        targettest::kTinySource)
+                                                                           .c_str());
+    ASSERT_FALSE(moved.empty());
+    ASSERT_EQ(Answer(u"KWTARGETCTRL /Load,/File,\"" + Utf8ToUtf16(moved) + u"\""), u"");
+    ASSERT_NE(Answer(u"KWCALC add"), before);
+    ASSERT_EQ(Answer(u"KWTARGETCTRL /Go"), u"");
+    ASSERT_EQ(Answer(u"KWTARGETCTRL /Wait,10000"), u"Software break");
+    const std::u16string pc = Answer(u"KWGetPC");
+    EXPECT_EQ(Answer(u"KWBPCHECK " + pc), u"ENABLED,1,NONE,0,SOFT");
+    EXPECT_EQ(Answer(u"KWGetLin 0x" + pc), Utf8ToUtf16(folder) + u"/moved/main.c," + Utf8ToUtf16(std::to_string(targettest::kSumLine)));
+    EXPECT_EQ(Answer(u"KWBPCHECK /File,\"" + Utf8ToUtf16(folder) + u"/moved/main.c\""),
+              Utf8ToUtf16(std::to_string(targettest::kSumLine)) + u",1,SOFT,ENABLED");
 }
 
 // The debug unit's comparators and the software breakpoint's check, each refusal with its code and

@@ -14,6 +14,7 @@
 #include "core/KWUnicode.h"
 #include "core/KWWholeNumbers.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace kwtarget {
@@ -192,6 +193,35 @@ KWBreakChange ChangeBreaks(KWBreakSeries series, KWBreakAction action, std::u16s
             table.Find(series, number)->enabled = action == KWBreakAction::Enable;
     }
     return {kKWDone, {}, NoticeOf(action, all ? std::nullopt : std::optional<int>(numbers.front()))};
+}
+
+void RefreshBreaks() {
+    CBreakTable& table = CBreakTable::Instance();
+    if (std::all_of(kBreakSeries.begin(), kBreakSeries.end(), [&](KWBreakSeries series) { return table.Of(series).empty(); }))
+        return;
+    const KWMiResult answer = CTargetSession::Instance().Command("-break-list");
+    const kwmi::Value* body = answer.done ? answer.results.Find("BreakpointTable") : nullptr;
+    const kwmi::Value* rows = body != nullptr ? body->Find("body") : nullptr;
+    if (rows == nullptr)
+        return;
+    const auto refresh = [&](const kwmi::Value& bkpt) {
+        const std::optional<KWBreak> now = EntryOf(bkpt);
+        const std::optional<KWBreakSeries> series = now ? table.SeriesOfGdbNumber(now->gdbNumber) : std::nullopt;
+        if (!series)
+            return;
+        for (const KWBreak& entry : table.Of(*series))
+            if (entry.gdbNumber == now->gdbNumber) {
+                KWBreak* kept = table.Find(*series, entry.number);
+                kept->address = now->address;
+                kept->file = now->file;
+                kept->line = now->line;
+                return;
+            }
+    };
+    for (const kwmi::Value& item : rows->items)
+        refresh(item);
+    for (const auto& field : rows->fields) // "body=[bkpt={...},bkpt={...}]"
+        refresh(field.second);
 }
 
 void ForgetBreaks(CKWSock* sock) {

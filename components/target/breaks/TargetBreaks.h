@@ -39,6 +39,10 @@ enum class KWBreakAction { Delete, Enable, Disable };
 // BC, BE, BD and their kin: which is a number, "*" or "all" (one MI command for every number).
 KWBreakChange ChangeBreaks(KWBreakSeries series, KWBreakAction action, std::u16string_view which);
 
+// A program was loaded: GDB placed each source place anew in it, so the table takes the addresses and
+// lines GDB now gives (one "-break-list", none while the table is empty).
+void RefreshBreaks();
+
 // The session ended: the table emptied, and "DeleteAll,*" posted for each series that had entries.
 void ForgetBreaks(CKWSock* sock);
 

@@ -41,9 +41,11 @@ int32_t Change(CTargetSock& target, const char16_t* arguments, CKWStr& result, i
 }
 
 // A row's address as the windows write it ("000001A4", "0x1A4") is read here, so that a mark costs no
-// GDB request; anything else is an expression by KWCALC's rules.
+// GDB request; anything else is an expression by KWCALC's rules (where "add" may be a name).
 std::optional<uint32_t> MarkAddress(const std::u16string& text, CKWStr& result) {
-    if (const std::optional<uint64_t> address = WholeDigits(WithoutHexPrefix(text), 16, 8))
+    const std::u16string_view digits = WithoutHexPrefix(text);
+    const bool rowAddress = digits.size() != text.size() || digits.size() == 8 || (!digits.empty() && digits[0] >= u'0' && digits[0] <= u'9');
+    if (const std::optional<uint64_t> address = rowAddress ? WholeDigits(digits, 16, 8) : std::nullopt)
         return uint32_t(*address);
     const std::optional<uint64_t> value = ValueOf(text, 4, result);
     return value ? std::optional<uint32_t>(uint32_t(*value)) : std::nullopt;
