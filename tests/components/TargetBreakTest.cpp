@@ -16,11 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <algorithm>
-#include <cctype>
 
 namespace {
 
@@ -60,17 +60,20 @@ TEST(BreakPlace, ASourcePlaceEndsInALineNumberAndAnythingElseIsAnExpression) {
 }
 
 TEST(BreakLimits, TheInstallationGivesTheComparatorsAndABadLineKeepsTheDefault) {
-    const kwtarget::KWBreakLimits real = kwtarget::BreakLimitsFromText("KM32:mps2-an385\nHardBreakpoints:6,0x00000000,0x1FFFFFFF\nEvents:4\n");
+    const kwtarget::KWBreakLimits real =
+        kwtarget::BreakLimitsFromText("KM32:mps2-an385\nHardBreakpoints:6,0x00000000,0x1FFFFFFF\nEvents:4\n");
     EXPECT_EQ(real.hardBreakpoints, 6);
     EXPECT_EQ(real.hardFirst, 0u);
     EXPECT_EQ(real.hardLast, 0x1FFFFFFFu);
     EXPECT_EQ(real.events, 4);
-    const kwtarget::KWBreakLimits other = kwtarget::BreakLimitsFromText("hardbreakpoints: 2, 0x100, 0x1FF\r\n# Events:9\nEvents: 1\n");
+    const kwtarget::KWBreakLimits other =
+        kwtarget::BreakLimitsFromText("hardbreakpoints: 2, 0x100, 0x1FF\r\n# Events:9\nEvents: 1\n");
     EXPECT_EQ(other.hardBreakpoints, 2);
     EXPECT_EQ(other.hardFirst, 0x100u);
     EXPECT_EQ(other.hardLast, 0x1FFu);
     EXPECT_EQ(other.events, 1);
-    for (const char* bad : {"HardBreakpoints:6", "HardBreakpoints:6,0x200,0x100", "HardBreakpoints:x,0,1", "Events:", "Events:4,5"}) {
+    for (const char* bad : {"HardBreakpoints:6", "HardBreakpoints:6,0x200,0x100", "HardBreakpoints:x,0,1",
+                            "Events:", "Events:4,5"}) {
         const kwtarget::KWBreakLimits kept = kwtarget::BreakLimitsFromText(bad);
         EXPECT_EQ(kept.hardBreakpoints, 6) << bad;
         EXPECT_EQ(kept.hardLast, 0x1FFFFFFFu) << bad;
@@ -109,12 +112,9 @@ TEST(BreakTable, MarksAnswerEachStateOfAnAddressAndTheLinesOfAFile) {
         const char16_t* breaks;
         const char16_t* event;
     } cases[] = {
-        {0x000, u"NONE,0,NONE,0,NONE", u"NONE,0"},
-        {0x200, u"DISABLED,2,NONE,0,SOFT", u"NONE,0"},
-        {0x300, u"NONE,0,ENABLED,1,HARD", u"NONE,0"},
-        {0x100, u"ENABLED,1,DISABLED,2,MIX", u"NONE,0"},
-        {0x400, u"ENABLED,3,ENABLED,3,MIX", u"NONE,0"},
-        {0x600, u"DISABLED,4,DISABLED,4,MIX", u"NONE,0"},
+        {0x000, u"NONE,0,NONE,0,NONE", u"NONE,0"},      {0x200, u"DISABLED,2,NONE,0,SOFT", u"NONE,0"},
+        {0x300, u"NONE,0,ENABLED,1,HARD", u"NONE,0"},   {0x100, u"ENABLED,1,DISABLED,2,MIX", u"NONE,0"},
+        {0x400, u"ENABLED,3,ENABLED,3,MIX", u"NONE,0"}, {0x600, u"DISABLED,4,DISABLED,4,MIX", u"NONE,0"},
         {0x500, u"NONE,0,NONE,0,NONE", u"DISABLED,1"},
     };
     for (const auto& test : cases) {
@@ -123,7 +123,8 @@ TEST(BreakTable, MarksAnswerEachStateOfAnAddressAndTheLinesOfAFile) {
         EXPECT_EQ(table.EventCheck(test.address), test.event);
     }
     EXPECT_EQ(table.FileCheck(u"/src/app/../app/main.c"),
-              u"10,1,SOFT,ENABLED\n10,2,HARD,DISABLED\n20,2,SOFT,DISABLED\n30,1,HARD,ENABLED\n60,4,SOFT,DISABLED\n60,4,HARD,DISABLED");
+              u"10,1,SOFT,ENABLED\n10,2,HARD,DISABLED\n20,2,SOFT,DISABLED\n30,1,HARD,ENABLED\n60,4,SOFT,"
+              u"DISABLED\n60,4,HARD,DISABLED");
     EXPECT_EQ(table.FileCheck(u"/src/other/main.c"), u"");
 
     EXPECT_EQ(table.SeriesOfGdbNumber("110"), KWBreakSeries::Hardware);
@@ -131,15 +132,19 @@ TEST(BreakTable, MarksAnswerEachStateOfAnAddressAndTheLinesOfAFile) {
     table.Remove(KWBreakSeries::Software, 1);
     EXPECT_EQ(table.BreakCheck(0x100), u"NONE,0,DISABLED,2,HARD");
     EXPECT_EQ(add(KWBreakSeries::Software, 0x700, 0, true), 5); // numbers are not taken again
-    EXPECT_EQ(table.Clear(), (std::vector{KWBreakSeries::Software, KWBreakSeries::Hardware, KWBreakSeries::Event}));
+    EXPECT_EQ(table.Clear(),
+              (std::vector{KWBreakSeries::Software, KWBreakSeries::Hardware, KWBreakSeries::Event}));
     EXPECT_EQ(add(KWBreakSeries::Event, 0x700, 0, true), 1);
 }
 
 TEST(LineAssembler, AToolsFirstErrorIsTheMessageWithoutTheFileNames) {
-    EXPECT_EQ(kwtarget::ToolErrorOf("line.s: Assembler messages:\nline.s:4: Error: bad arguments to instruction -- `movs r0'\n"),
-              u"bad arguments to instruction -- `movs r0'");
-    EXPECT_EQ(kwtarget::ToolErrorOf("arm-none-eabi-ld: warning: cannot find entry symbol _start; defaulting to 000001a0\n"
-                                    "arm-none-eabi-ld: line.o:(.text+0x0): undefined reference to `nosuch'\n"),
+    EXPECT_EQ(
+        kwtarget::ToolErrorOf(
+            "line.s: Assembler messages:\nline.s:4: Error: bad arguments to instruction -- `movs r0'\n"),
+        u"bad arguments to instruction -- `movs r0'");
+    EXPECT_EQ(kwtarget::ToolErrorOf(
+                  "arm-none-eabi-ld: warning: cannot find entry symbol _start; defaulting to 000001a0\n"
+                  "arm-none-eabi-ld: line.o:(.text+0x0): undefined reference to `nosuch'\n"),
               u"undefined reference to `nosuch'");
     EXPECT_EQ(kwtarget::ToolErrorOf("something went wrong\r\n"), u"something went wrong");
 }
@@ -152,7 +157,8 @@ namespace {
 using projecttest::Lines;
 using targettest::TargetFixture;
 
-constexpr const char16_t* kBreakNotifications[] = {u"KWNotifyChangeSoftBp", u"KWNotifyChangeHardBp", u"KWNotifyChangeEvent"};
+constexpr const char16_t* kBreakNotifications[] = {u"KWNotifyChangeSoftBp", u"KWNotifyChangeHardBp",
+                                                   u"KWNotifyChangeEvent"};
 
 class TargetBreaks : public TargetFixture {
 protected:
@@ -196,7 +202,8 @@ TEST_F(TargetBreaks, EachSeriesIsSetClearedEnabledAndDisabledByNumberStarAndAllA
         {u"EV", u"EC", u"EVE", u"EVD", u"KWNotifyChangeEvent"},
     };
     for (const auto& s : series) {
-        const std::u16string set = s.set, clear = s.clear, enable = s.enable, disable = s.disable, told = s.notification;
+        const std::u16string set = s.set, clear = s.clear, enable = s.enable, disable = s.disable,
+                             told = s.notification;
         SCOPED_TRACE(Utf16ToUtf8(set));
         EXPECT_EQ(Answer(set + u" add"), u"1");
         EXPECT_EQ(Answer(set + u" twice"), u"2");
@@ -207,10 +214,13 @@ TEST_F(TargetBreaks, EachSeriesIsSetClearedEnabledAndDisabledByNumberStarAndAllA
         EXPECT_EQ(Answer(enable + u" 2"), u"");
         EXPECT_EQ(Answer(clear + u" 1"), u"");
         EXPECT_EQ(Answer(set + u" main"), u"4"); // numbers go on
-        EXPECT_EQ(BreakNotices(9), (Lines{told + u" Set,1", told + u" Set,2", told + u" Set,3", told + u" Disable,2", told + u" AllDisable,*",
-                                          told + u" AllEnable,*", told + u" Enable,2", told + u" Delete,1", told + u" Set,4"}));
+        EXPECT_EQ(BreakNotices(9),
+                  (Lines{told + u" Set,1", told + u" Set,2", told + u" Set,3", told + u" Disable,2",
+                         told + u" AllDisable,*", told + u" AllEnable,*", told + u" Enable,2",
+                         told + u" Delete,1", told + u" Set,4"}));
         // Refused, nothing told: a number that is none, one given twice, no number at all.
-        EXPECT_TRUE(Answer(clear + u" 1").starts_with(u"(-10) There is no breakpoint or event of this number: 1"));
+        EXPECT_TRUE(
+            Answer(clear + u" 1").starts_with(u"(-10) There is no breakpoint or event of this number: 1"));
         EXPECT_TRUE(Answer(enable + u" 9").starts_with(u"(-10) "));
         EXPECT_TRUE(Answer(disable + u" two").starts_with(u"(-10) Give a number"));
         EXPECT_TRUE(Answer(set + u" twice").starts_with(u"(-10) There is already one"));
@@ -225,7 +235,8 @@ TEST_F(TargetBreaks, EachSeriesIsSetClearedEnabledAndDisabledByNumberStarAndAllA
 // Every state a row's marks tell, asked with the row's address as the windows write it.
 TEST_F(TargetBreaks, MarksTellEachStateOfAnAddressAndTheBreakpointsOfAFile) {
     ConnectAtMain();
-    const std::u16string add = Answer(u"KWCALC add"), twice = Answer(u"KWCALC twice"), main = Answer(u"KWCALC main");
+    const std::u16string add = Answer(u"KWCALC add"), twice = Answer(u"KWCALC twice"),
+                         main = Answer(u"KWCALC main");
     ASSERT_EQ(Answer(u"BP add"), u"1");
     ASSERT_EQ(Answer(u"BH twice"), u"1");
     ASSERT_EQ(Answer(u"BP main"), u"2");
@@ -239,12 +250,18 @@ TEST_F(TargetBreaks, MarksTellEachStateOfAnAddressAndTheBreakpointsOfAFile) {
         const char16_t* event;
     } steps[] = {
         {u"", u"ENABLED,1,NONE,0,SOFT", u"NONE,0,ENABLED,1,HARD", u"ENABLED,2,ENABLED,2,MIX", u"ENABLED,1"},
-        {u"BD 2", u"ENABLED,1,NONE,0,SOFT", u"NONE,0,ENABLED,1,HARD", u"DISABLED,2,ENABLED,2,MIX", u"ENABLED,1"},
-        {u"BHD *", u"ENABLED,1,NONE,0,SOFT", u"NONE,0,DISABLED,1,HARD", u"DISABLED,2,DISABLED,2,MIX", u"ENABLED,1"},
-        {u"BE all", u"ENABLED,1,NONE,0,SOFT", u"NONE,0,DISABLED,1,HARD", u"ENABLED,2,DISABLED,2,MIX", u"ENABLED,1"},
-        {u"BD 1", u"DISABLED,1,NONE,0,SOFT", u"NONE,0,DISABLED,1,HARD", u"ENABLED,2,DISABLED,2,MIX", u"ENABLED,1"},
-        {u"EVD 1", u"DISABLED,1,NONE,0,SOFT", u"NONE,0,DISABLED,1,HARD", u"ENABLED,2,DISABLED,2,MIX", u"DISABLED,1"},
-        {u"BHC 2", u"DISABLED,1,NONE,0,SOFT", u"NONE,0,DISABLED,1,HARD", u"ENABLED,2,NONE,0,SOFT", u"DISABLED,1"},
+        {u"BD 2", u"ENABLED,1,NONE,0,SOFT", u"NONE,0,ENABLED,1,HARD", u"DISABLED,2,ENABLED,2,MIX",
+         u"ENABLED,1"},
+        {u"BHD *", u"ENABLED,1,NONE,0,SOFT", u"NONE,0,DISABLED,1,HARD", u"DISABLED,2,DISABLED,2,MIX",
+         u"ENABLED,1"},
+        {u"BE all", u"ENABLED,1,NONE,0,SOFT", u"NONE,0,DISABLED,1,HARD", u"ENABLED,2,DISABLED,2,MIX",
+         u"ENABLED,1"},
+        {u"BD 1", u"DISABLED,1,NONE,0,SOFT", u"NONE,0,DISABLED,1,HARD", u"ENABLED,2,DISABLED,2,MIX",
+         u"ENABLED,1"},
+        {u"EVD 1", u"DISABLED,1,NONE,0,SOFT", u"NONE,0,DISABLED,1,HARD", u"ENABLED,2,DISABLED,2,MIX",
+         u"DISABLED,1"},
+        {u"BHC 2", u"DISABLED,1,NONE,0,SOFT", u"NONE,0,DISABLED,1,HARD", u"ENABLED,2,NONE,0,SOFT",
+         u"DISABLED,1"},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(Utf16ToUtf8(step.change));
@@ -257,21 +274,24 @@ TEST_F(TargetBreaks, MarksTellEachStateOfAnAddressAndTheBreakpointsOfAFile) {
         EXPECT_EQ(Answer(u"KWEVCHECK " + add), step.event);
         EXPECT_EQ(Answer(u"KWEVCHECK " + twice), u"NONE,0");
     }
-    EXPECT_EQ(Answer(u"KWBPCHECK add"), Answer(u"KWBPCHECK " + add)); // a name of hexadecimal digits is the program's
+    EXPECT_EQ(Answer(u"KWBPCHECK add"),
+              Answer(u"KWBPCHECK " + add)); // a name of hexadecimal digits is the program's
 
     // The file's breakpoints, from a source place and from an address alike, on GDB's line of each.
     ASSERT_EQ(Answer(u"BH main.c:11"), u"3");
     ASSERT_EQ(Answer(u"BP \"" + Main() + u"\":12"), u"3");
     // add's, twice's and main's by address lie on their functions' first lines.
-    EXPECT_EQ(Answer(u"KWBPCHECK /File,\"" + Utf8ToUtf16(folder) + u"/tiny/./main.c\""),
-              u"6,1,HARD,DISABLED\n10,1,SOFT,DISABLED\n11,3,HARD,ENABLED\n12,3,SOFT,ENABLED\n15,2,SOFT,ENABLED");
+    EXPECT_EQ(
+        Answer(u"KWBPCHECK /File,\"" + Utf8ToUtf16(folder) + u"/tiny/./main.c\""),
+        u"6,1,HARD,DISABLED\n10,1,SOFT,DISABLED\n11,3,HARD,ENABLED\n12,3,SOFT,ENABLED\n15,2,SOFT,ENABLED");
     EXPECT_EQ(Answer(u"KWBPCHECK /File,\"/elsewhere/main.c\""), u"");
 
     // The session's end empties the table and tells each series that had any.
     ASSERT_EQ(Answer(u"EC *"), u"");
     BreakNotices(0);
     ASSERT_EQ(Answer(u"KWTARGETCTRL /Disconnect"), u"");
-    EXPECT_EQ(BreakNotices(2), (Lines{u"KWNotifyChangeSoftBp DeleteAll,*", u"KWNotifyChangeHardBp DeleteAll,*"}));
+    EXPECT_EQ(BreakNotices(2),
+              (Lines{u"KWNotifyChangeSoftBp DeleteAll,*", u"KWNotifyChangeHardBp DeleteAll,*"}));
     EXPECT_EQ(Answer(u"KWBPCHECK " + main), u"NONE,0,NONE,0,NONE");
     EXPECT_EQ(Answer(u"KWEVCHECK " + add), u"NONE,0");
     EXPECT_EQ(Answer(u"KWBPCHECK /File,\"" + Main() + u"\""), u"");
@@ -285,9 +305,11 @@ TEST_F(TargetBreaks, ALoadMovesASourcePlacesBreakpointAndItsMark) {
     ASSERT_EQ(Answer(u"BP main.c:" + Utf8ToUtf16(std::to_string(targettest::kSumLine))), u"1");
     const std::u16string before = Answer(u"KWCALC add");
     // The same lines, with two functions ahead of them in the code.
-    const std::string moved = targettest::BuildTiny(folder + "/moved", (std::string("static int pad(int v) { return v + 1; } int padded(void) { return pad(3); } ") +
-                                                                        targettest::kTinySource)
-                                                                           .c_str());
+    const std::string moved = targettest::BuildTiny(
+        folder + "/moved",
+        (std::string("static int pad(int v) { return v + 1; } int padded(void) { return pad(3); } ") +
+         targettest::kTinySource)
+            .c_str());
     ASSERT_FALSE(moved.empty());
     ASSERT_EQ(Answer(u"KWTARGETCTRL /Load,/File,\"" + Utf8ToUtf16(moved) + u"\""), u"");
     ASSERT_NE(Answer(u"KWCALC add"), before);
@@ -295,7 +317,8 @@ TEST_F(TargetBreaks, ALoadMovesASourcePlacesBreakpointAndItsMark) {
     ASSERT_EQ(Answer(u"KWTARGETCTRL /Wait,10000"), u"Software break");
     const std::u16string pc = Answer(u"KWGetPC");
     EXPECT_EQ(Answer(u"KWBPCHECK " + pc), u"ENABLED,1,NONE,0,SOFT");
-    EXPECT_EQ(Answer(u"KWGetLin 0x" + pc), Utf8ToUtf16(folder) + u"/moved/main.c," + Utf8ToUtf16(std::to_string(targettest::kSumLine)));
+    EXPECT_EQ(Answer(u"KWGetLin 0x" + pc),
+              Utf8ToUtf16(folder) + u"/moved/main.c," + Utf8ToUtf16(std::to_string(targettest::kSumLine)));
     EXPECT_EQ(Answer(u"KWBPCHECK /File,\"" + Utf8ToUtf16(folder) + u"/moved/main.c\""),
               Utf8ToUtf16(std::to_string(targettest::kSumLine)) + u",1,SOFT,ENABLED");
 }
@@ -305,19 +328,23 @@ TEST_F(TargetBreaks, ALoadMovesASourcePlacesBreakpointAndItsMark) {
 TEST_F(TargetBreaks, BeyondTheComparatorsAndWhereNothingCanBeReadTheSetIsRefused) {
     ConnectAtMain();
     for (int i = 0; i < 6; ++i)
-        ASSERT_EQ(Answer(u"BH main+" + Utf8ToUtf16(std::to_string(2 * i))), Utf8ToUtf16(std::to_string(i + 1)));
+        ASSERT_EQ(Answer(u"BH main+" + Utf8ToUtf16(std::to_string(2 * i))),
+                  Utf8ToUtf16(std::to_string(i + 1)));
     EXPECT_EQ(Answer(u"BH add"), u"(-10) All hardware breakpoint comparators are in use; their number: 6");
     ASSERT_EQ(Answer(u"BHC 1"), u"");
-    EXPECT_EQ(Answer(u"BH 0x20000000"),
-              u"(-10) The hardware breakpoint comparators cannot reach this address: 0x20000000 (0x00000000-0x1FFFFFFF)");
+    EXPECT_EQ(Answer(u"BH 0x20000000"), u"(-10) The hardware breakpoint comparators cannot reach this "
+                                        u"address: 0x20000000 (0x00000000-0x1FFFFFFF)");
     EXPECT_EQ(Answer(u"BH add"), u"7");
     for (int i = 0; i < 4; ++i)
-        ASSERT_EQ(Answer(u"EV add+" + Utf8ToUtf16(std::to_string(2 * i))), Utf8ToUtf16(std::to_string(i + 1)));
+        ASSERT_EQ(Answer(u"EV add+" + Utf8ToUtf16(std::to_string(2 * i))),
+                  Utf8ToUtf16(std::to_string(i + 1)));
     EXPECT_EQ(Answer(u"EV main"), u"(-10) All event comparators are in use; their number: 4");
 
     const KWRunResult unreadable = Run(u"BP 0xF0000000");
     EXPECT_EQ(unreadable.code, -2263);
-    EXPECT_TRUE(unreadable.text.starts_with(u"A software breakpoint cannot be set where the memory cannot be read:")) << Utf16ToUtf8(unreadable.text);
+    EXPECT_TRUE(
+        unreadable.text.starts_with(u"A software breakpoint cannot be set where the memory cannot be read:"))
+        << Utf16ToUtf8(unreadable.text);
     EXPECT_EQ(Answer(u"KWBPCHECK F0000000"), u"NONE,0,NONE,0,NONE");
     EXPECT_EQ(Answer(u"BP 0x20000000"), u"1"); // RAM takes one
     for (const char16_t* clear : {u"BC *", u"BHC *", u"EC *"})
@@ -335,7 +362,9 @@ TEST_F(TargetBreaks, AStopNamesTheSeriesHitAndThePcAndMarksCostGdbNothing) {
     QTemporaryDir logFolder;
     const std::string log = logFolder.path().toStdString() + "/mi.log";
     struct LogGuard {
-        explicit LogGuard(const std::string& file) { qputenv("KW_TARGET_MI_LOG", QByteArray::fromStdString(file)); }
+        explicit LogGuard(const std::string& file) {
+            qputenv("KW_TARGET_MI_LOG", QByteArray::fromStdString(file));
+        }
         ~LogGuard() { qunsetenv("KW_TARGET_MI_LOG"); }
     } guard(log);
     ConnectAtMain();
@@ -394,19 +423,27 @@ TEST_F(TargetBreaks, TheLineAssemblerWritesTheInstructionLinkedToTheProgramsSymb
     ASSERT_TRUE(objdump.waitForFinished(30000));
     const std::string listing = objdump.readAll().toStdString();
     std::smatch call;
-    ASSERT_TRUE(std::regex_search(listing, call, std::regex(R"(\n\s*([0-9a-f]+):\s+([0-9a-f]{4}) ([0-9a-f]{4})\s+bl\s+[0-9a-f]+ <add>)")));
+    ASSERT_TRUE(std::regex_search(
+        listing, call,
+        std::regex(R"(\n\s*([0-9a-f]+):\s+([0-9a-f]{4}) ([0-9a-f]{4})\s+bl\s+[0-9a-f]+ <add>)")));
     const std::u16string at = u"0x" + Utf8ToUtf16(call[1].str());
-    const auto bytes = [](const std::string& halfword) { return halfword.substr(2, 2) + " " + halfword.substr(0, 2); };
+    const auto bytes = [](const std::string& halfword) {
+        return halfword.substr(2, 2) + " " + halfword.substr(0, 2);
+    };
     std::string expected = bytes(call[2].str()) + " " + bytes(call[3].str());
-    std::transform(expected.begin(), expected.end(), expected.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    std::transform(expected.begin(), expected.end(), expected.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
     ASSERT_EQ(Answer(u"E " + at + u",0,BF,0,BF"), u""); // two nops over it first
     ASSERT_EQ(Answer(u"A " + at + u",bl add"), u"");
     EXPECT_EQ(Answer(u"KWMEMREAD " + at + u",1,4"), Utf8ToUtf16(expected));
 
     recorder->records.clear();
     const std::u16string before = Answer(u"KWMEMREAD 0x" + pc + u",1,4");
-    EXPECT_EQ(Answer(u"A 0x" + pc + u",movs r0"), u"(-10) The instruction was not assembled: bad arguments to instruction -- `movs r0'");
-    EXPECT_TRUE(Answer(u"A 0x" + pc + u",bl nosuch").starts_with(u"(-10) The instruction was not assembled: undefined reference to `nosuch'"));
+    EXPECT_EQ(Answer(u"A 0x" + pc + u",movs r0"),
+              u"(-10) The instruction was not assembled: bad arguments to instruction -- `movs r0'");
+    EXPECT_TRUE(
+        Answer(u"A 0x" + pc + u",bl nosuch")
+            .starts_with(u"(-10) The instruction was not assembled: undefined reference to `nosuch'"));
     EXPECT_TRUE(Answer(u"A 0x" + pc + u",nop; nop").starts_with(u"(-10) Give one instruction"));
     EXPECT_EQ(Answer(u"KWMEMREAD 0x" + pc + u",1,4"), before);
     QCoreApplication::processEvents();

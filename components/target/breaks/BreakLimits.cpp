@@ -50,7 +50,8 @@ KWBreakLimits BreakLimitsFromText(std::string_view text) {
         if (!numbers)
             return;
         const auto& n = *numbers;
-        if (SameTextNoCase(key.View(), u"HardBreakpoints") && n.size() == 3 && n[0] <= 1024 && n[1] <= n[2] && n[2] <= UINT32_MAX) {
+        if (SameTextNoCase(key.View(), u"HardBreakpoints") && n.size() == 3 && n[0] <= 1024 && n[1] <= n[2] &&
+            n[2] <= UINT32_MAX) {
             limits.hardBreakpoints = int(n[0]);
             limits.hardFirst = uint32_t(n[1]);
             limits.hardLast = uint32_t(n[2]);

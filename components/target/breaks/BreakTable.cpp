@@ -12,9 +12,13 @@ namespace {
 
 std::size_t IndexOf(KWBreakSeries series) { return std::size_t(series); }
 
-const char16_t* StateOf(const KWBreak* entry) { return entry == nullptr ? u"NONE" : entry->enabled ? u"ENABLED" : u"DISABLED"; }
+const char16_t* StateOf(const KWBreak* entry) {
+    return entry == nullptr ? u"NONE" : entry->enabled ? u"ENABLED" : u"DISABLED";
+}
 
-std::u16string NumberOf(const KWBreak* entry) { return entry == nullptr ? u"0" : CKWStr(int32_t(entry->number)).Text(); }
+std::u16string NumberOf(const KWBreak* entry) {
+    return entry == nullptr ? u"0" : CKWStr(int32_t(entry->number)).Text();
+}
 
 } // namespace
 
@@ -31,18 +35,21 @@ int CBreakTable::Add(KWBreakSeries series, KWBreak entry) {
 }
 
 void CBreakTable::Remove(KWBreakSeries series, int number) {
-    std::erase_if(m_series[IndexOf(series)], [number](const KWBreak& entry) { return entry.number == number; });
+    std::erase_if(m_series[IndexOf(series)],
+                  [number](const KWBreak& entry) { return entry.number == number; });
 }
 
 KWBreak* CBreakTable::Find(KWBreakSeries series, int number) {
     auto& entries = m_series[IndexOf(series)];
-    const auto it = std::find_if(entries.begin(), entries.end(), [number](const KWBreak& entry) { return entry.number == number; });
+    const auto it = std::find_if(entries.begin(), entries.end(),
+                                 [number](const KWBreak& entry) { return entry.number == number; });
     return it != entries.end() ? &*it : nullptr;
 }
 
 const KWBreak* CBreakTable::At(KWBreakSeries series, uint32_t address) const {
     const auto& entries = m_series[IndexOf(series)];
-    const auto it = std::find_if(entries.begin(), entries.end(), [address](const KWBreak& entry) { return entry.address == address; });
+    const auto it = std::find_if(entries.begin(), entries.end(),
+                                 [address](const KWBreak& entry) { return entry.address == address; });
     return it != entries.end() ? &*it : nullptr;
 }
 
@@ -54,6 +61,14 @@ std::optional<KWBreakSeries> CBreakTable::SeriesOfGdbNumber(std::string_view gdb
             if (entry.gdbNumber == gdbNumber)
                 return series;
     return std::nullopt;
+}
+
+KWBreak* CBreakTable::ByGdbNumber(std::string_view gdbNumber) {
+    for (auto& entries : m_series)
+        for (KWBreak& entry : entries)
+            if (entry.gdbNumber == gdbNumber)
+                return &entry;
+    return nullptr;
 }
 
 std::vector<KWBreakSeries> CBreakTable::Clear() {
@@ -70,8 +85,12 @@ std::vector<KWBreakSeries> CBreakTable::Clear() {
 std::u16string CBreakTable::BreakCheck(uint32_t address) const {
     const KWBreak* soft = At(KWBreakSeries::Software, address);
     const KWBreak* hard = At(KWBreakSeries::Hardware, address);
-    const char16_t* kind = soft != nullptr && hard != nullptr ? u"MIX" : soft != nullptr ? u"SOFT" : hard != nullptr ? u"HARD" : u"NONE";
-    return std::u16string(StateOf(soft)) + u"," + NumberOf(soft) + u"," + StateOf(hard) + u"," + NumberOf(hard) + u"," + kind;
+    const char16_t* kind = soft != nullptr && hard != nullptr ? u"MIX"
+                           : soft != nullptr                  ? u"SOFT"
+                           : hard != nullptr                  ? u"HARD"
+                                                              : u"NONE";
+    return std::u16string(StateOf(soft)) + u"," + NumberOf(soft) + u"," + StateOf(hard) + u"," +
+           NumberOf(hard) + u"," + kind;
 }
 
 std::u16string CBreakTable::EventCheck(uint32_t address) const {
@@ -90,7 +109,8 @@ std::u16string CBreakTable::FileCheck(std::u16string_view file) const {
             if (!entry.file.empty() && entry.line > 0 && kwpath::SamePath(entry.file, file))
                 lines.push_back({entry.line, int(series), entry.number,
                                  CKWStr(int32_t(entry.line)).Text() + u"," + NumberOf(&entry) +
-                                     (series == KWBreakSeries::Software ? u",SOFT," : u",HARD,") + StateOf(&entry)});
+                                     (series == KWBreakSeries::Software ? u",SOFT," : u",HARD,") +
+                                     StateOf(&entry)});
     std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
         return std::tie(a.line, a.series, a.number) < std::tie(b.line, b.series, b.number);
     });

@@ -8,19 +8,21 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kwtarget {
 
 enum class KWBreakSeries { Software, Hardware, Event };
-inline constexpr std::array kBreakSeries{KWBreakSeries::Software, KWBreakSeries::Hardware, KWBreakSeries::Event};
+inline constexpr std::array kBreakSeries{KWBreakSeries::Software, KWBreakSeries::Hardware,
+                                         KWBreakSeries::Event};
 
 struct KWBreak {
-    int number = 0;         // ours, in its series
-    std::string gdbNumber;  // GDB's
-    uint32_t address = 0;   // where GDB put it
-    std::u16string place;   // as typed: an address expression or "<file>:<line>"
-    std::u16string file;    // the source line at the address, as GDB names it (absolute); empty when none
+    int number = 0;        // ours, in its series
+    std::string gdbNumber; // GDB's
+    uint32_t address = 0;  // where GDB put it
+    std::u16string place;  // as typed: an address expression or "<file>:<line>"
+    std::u16string file;   // the source line at the address, as GDB names it (absolute); empty when none
     int line = 0;
     bool enabled = true;
 };
@@ -37,6 +39,7 @@ public:
     const std::vector<KWBreak>& Of(KWBreakSeries series) const;
     // The series of GDB's breakpoint number; nothing when it is none of ours (a /Go place's).
     std::optional<KWBreakSeries> SeriesOfGdbNumber(std::string_view gdbNumber) const;
+    KWBreak* ByGdbNumber(std::string_view gdbNumber);
     // Every series emptied and numbered from 1 again; answers the series that had entries.
     std::vector<KWBreakSeries> Clear();
 

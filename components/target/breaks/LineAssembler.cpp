@@ -27,7 +27,8 @@ constexpr int kEndGraceMs = 2000;
 constexpr char kSourceName[] = "line.s";
 
 // Runs tool in folder until it ends (or Esc, or its limit); its output, or nothing with the reason in error.
-std::optional<std::string> RunTool(const QString& tool, const QStringList& arguments, const QString& folder, std::u16string& error) {
+std::optional<std::string> RunTool(const QString& tool, const QStringList& arguments, const QString& folder,
+                                   std::u16string& error) {
     if (QStandardPaths::findExecutable(tool).isEmpty()) {
         error = CalcMessage(u"Break_Asm_Missing", tool.toStdU16String() + u" (binutils-arm-none-eabi)");
         return std::nullopt;
@@ -41,12 +42,14 @@ std::optional<std::string> RunTool(const QString& tool, const QStringList& argum
     if (end != KWWaitEnd::Done) {
         process.kill();
         process.waitForFinished(kEndGraceMs);
-        error = CalcMessage(end == KWWaitEnd::Esc ? u"Break_Asm_Cancelled" : u"Break_Asm_Failed", tool.toStdU16String());
+        error = CalcMessage(end == KWWaitEnd::Esc ? u"Break_Asm_Cancelled" : u"Break_Asm_Failed",
+                            tool.toStdU16String());
         return std::nullopt;
     }
     const std::string output = process.readAll().toStdString();
     if (process.error() == QProcess::FailedToStart) {
-        error = CalcMessage(u"Break_Asm_Failed", (tool + QStringLiteral(": ") + process.errorString()).toStdU16String());
+        error = CalcMessage(u"Break_Asm_Failed",
+                            (tool + QStringLiteral(": ") + process.errorString()).toStdU16String());
         return std::nullopt;
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
@@ -72,7 +75,8 @@ std::u16string ToolErrorOf(std::string_view output) {
     });
     if (chosen.empty()) // no line says error: the last one that says anything
         ForEachLine(output, [&](std::string_view line) {
-            if (!TrimBlanks(Utf8ToUtf16(line)).empty() && line.find("Assembler messages:") == std::string_view::npos)
+            if (!TrimBlanks(Utf8ToUtf16(line)).empty() &&
+                line.find("Assembler messages:") == std::string_view::npos)
                 chosen = line;
         });
     while (!chosen.empty() && (chosen.back() == '\r' || chosen.back() == ' '))
@@ -80,7 +84,8 @@ std::u16string ToolErrorOf(std::string_view output) {
     return Utf8ToUtf16(chosen);
 }
 
-std::optional<KWBytes> AssembleAt(uint32_t address, std::u16string_view instruction, const std::string& program, std::u16string& error) {
+std::optional<KWBytes> AssembleAt(uint32_t address, std::u16string_view instruction,
+                                  const std::string& program, std::u16string& error) {
     instruction = TrimBlanks(instruction);
     if (instruction.empty()) {
         error = CalcMessage(u"Mem_Missing_Argument");
@@ -99,10 +104,13 @@ std::optional<KWBytes> AssembleAt(uint32_t address, std::u16string_view instruct
     const QTemporaryDir folder(runtime.path + "/kwstudio-asm-XXXXXX"); // removed with everything in it
     QFile source(folder.filePath(kSourceName));
     if (!folder.isValid() || !source.open(QIODevice::WriteOnly)) {
-        error = CalcMessage(u"Break_Asm_Failed", (folder.isValid() ? source.errorString() : folder.errorString()).toStdU16String());
+        error =
+            CalcMessage(u"Break_Asm_Failed",
+                        (folder.isValid() ? source.errorString() : folder.errorString()).toStdU16String());
         return std::nullopt;
     }
-    source.write(".syntax unified\n.thumb\n.text\n" + QByteArray::fromStdString(Utf16ToUtf8(instruction)) + "\n");
+    source.write(".syntax unified\n.thumb\n.text\n" + QByteArray::fromStdString(Utf16ToUtf8(instruction)) +
+                 "\n");
     source.close();
 
     char origin[32];
@@ -110,11 +118,15 @@ std::optional<KWBytes> AssembleAt(uint32_t address, std::u16string_view instruct
     QStringList link{origin};
     if (!program.empty() && QFileInfo(QString::fromStdString(program)).isFile())
         link << "-R" << QString::fromStdString(program);
-    link << "-o" << "line.elf" << "line.o";
+    link << "-o"
+         << "line.elf"
+         << "line.o";
     const QString path = folder.path();
-    if (!RunTool("arm-none-eabi-as", {"-mthumb", "-mcpu=cortex-m3", "-o", "line.o", kSourceName}, path, error) ||
+    if (!RunTool("arm-none-eabi-as", {"-mthumb", "-mcpu=cortex-m3", "-o", "line.o", kSourceName}, path,
+                 error) ||
         !RunTool("arm-none-eabi-ld", link, path, error) ||
-        !RunTool("arm-none-eabi-objcopy", {"-O", "binary", "-j", ".text", "line.elf", "line.bin"}, path, error))
+        !RunTool("arm-none-eabi-objcopy", {"-O", "binary", "-j", ".text", "line.elf", "line.bin"}, path,
+                 error))
         return std::nullopt;
     QFile binary(folder.filePath("line.bin"));
     const QByteArray bytes = binary.open(QIODevice::ReadOnly) ? binary.readAll() : QByteArray();

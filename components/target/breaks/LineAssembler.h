@@ -18,7 +18,8 @@ namespace kwtarget {
 // The bytes of instruction at address (program: the ELF whose symbols it may name, empty for none);
 // nothing with the translated reason in error: the assembler's or the linker's first error, its
 // temporary file's name taken away.
-std::optional<KWBytes> AssembleAt(uint32_t address, std::u16string_view instruction, const std::string& program, std::u16string& error);
+std::optional<KWBytes> AssembleAt(uint32_t address, std::u16string_view instruction,
+                                  const std::string& program, std::u16string& error);
 
 // The message of a tool's output that says what failed: its first error line, without the file names
 // before it.

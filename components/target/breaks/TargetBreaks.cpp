@@ -21,7 +21,9 @@ namespace kwtarget {
 
 namespace {
 
-KWBreakChange Refusal(std::u16string reason, int32_t code = kKWRefused) { return {code, std::move(reason), {}}; }
+KWBreakChange Refusal(std::u16string reason, int32_t code = kKWRefused) {
+    return {code, std::move(reason), {}};
+}
 
 std::u16string Number(int number) { return CKWStr(int32_t(number)).Text(); }
 
@@ -36,7 +38,10 @@ void TellGdbTheHardwareLimit() {
     if (toldGdb == session.GdbPid())
         return;
     const KWBreakLimits& limits = BreakLimits();
-    if (session.Command("-gdb-set remote hardware-breakpoint-limit " + std::to_string(limits.hardBreakpoints + limits.events)).done)
+    if (session
+            .Command("-gdb-set remote hardware-breakpoint-limit " +
+                     std::to_string(limits.hardBreakpoints + limits.events))
+            .done)
         toldGdb = session.GdbPid();
 }
 
@@ -44,10 +49,12 @@ void TellGdbTheHardwareLimit() {
 std::optional<KWBreakChange> Inadmissible(KWBreakSeries series, uint32_t address) {
     const KWBreakLimits& limits = BreakLimits();
     if (const KWBreak* there = CBreakTable::Instance().At(series, address))
-        return Refusal(CalcMessage(u"Break_Already_Set", Number(there->number) + u" " + AddressText(address)));
+        return Refusal(
+            CalcMessage(u"Break_Already_Set", Number(there->number) + u" " + AddressText(address)));
     if (series == KWBreakSeries::Hardware && (address < limits.hardFirst || address > limits.hardLast))
-        return Refusal(CalcMessage(u"Break_Out_Of_Range",
-                                   AddressText(address) + u" (" + AddressText(limits.hardFirst) + u"-" + AddressText(limits.hardLast) + u")"));
+        return Refusal(CalcMessage(u"Break_Out_Of_Range", AddressText(address) + u" (" +
+                                                              AddressText(limits.hardFirst) + u"-" +
+                                                              AddressText(limits.hardLast) + u")"));
     if (series == KWBreakSeries::Software) {
         // The board takes a software breakpoint anywhere GDB can write; where nothing is, it would never hit.
         std::u16string error;
@@ -98,8 +105,12 @@ const char* MiCommandOf(KWBreakAction action) {
 
 std::u16string NoticeOf(KWBreakAction action, std::optional<int> number) {
     if (!number)
-        return action == KWBreakAction::Delete ? u"DeleteAll,*" : action == KWBreakAction::Enable ? u"AllEnable,*" : u"AllDisable,*";
-    const char16_t* word = action == KWBreakAction::Delete ? u"Delete," : action == KWBreakAction::Enable ? u"Enable," : u"Disable,";
+        return action == KWBreakAction::Delete   ? u"DeleteAll,*"
+               : action == KWBreakAction::Enable ? u"AllEnable,*"
+                                                 : u"AllDisable,*";
+    const char16_t* word = action == KWBreakAction::Delete   ? u"Delete,"
+                           : action == KWBreakAction::Enable ? u"Enable,"
+                                                             : u"Disable,";
     return word + Number(*number);
 }
 
@@ -139,7 +150,8 @@ KWBreakChange SetBreak(KWBreakSeries series, std::u16string_view text) {
     if (hardware)
         TellGdbTheHardwareLimit();
     CTargetSession& session = CTargetSession::Instance();
-    const KWMiResult answer = session.Command(std::string("-break-insert ") + (hardware ? "-h " : "") + location);
+    const KWMiResult answer =
+        session.Command(std::string("-break-insert ") + (hardware ? "-h " : "") + location);
     if (!answer.done)
         return Refusal(CalcMessage(u"Break_Refused", Utf8ToUtf16(answer.message)));
     const kwmi::Value* bkpt = answer.results.Find("bkpt");
@@ -197,7 +209,8 @@ KWBreakChange ChangeBreaks(KWBreakSeries series, KWBreakAction action, std::u16s
 
 void RefreshBreaks() {
     CBreakTable& table = CBreakTable::Instance();
-    if (std::all_of(kBreakSeries.begin(), kBreakSeries.end(), [&](KWBreakSeries series) { return table.Of(series).empty(); }))
+    if (std::all_of(kBreakSeries.begin(), kBreakSeries.end(),
+                    [&](KWBreakSeries series) { return table.Of(series).empty(); }))
         return;
     const KWMiResult answer = CTargetSession::Instance().Command("-break-list");
     const kwmi::Value* body = answer.done ? answer.results.Find("BreakpointTable") : nullptr;
@@ -206,17 +219,11 @@ void RefreshBreaks() {
         return;
     const auto refresh = [&](const kwmi::Value& bkpt) {
         const std::optional<KWBreak> now = EntryOf(bkpt);
-        const std::optional<KWBreakSeries> series = now ? table.SeriesOfGdbNumber(now->gdbNumber) : std::nullopt;
-        if (!series)
-            return;
-        for (const KWBreak& entry : table.Of(*series))
-            if (entry.gdbNumber == now->gdbNumber) {
-                KWBreak* kept = table.Find(*series, entry.number);
-                kept->address = now->address;
-                kept->file = now->file;
-                kept->line = now->line;
-                return;
-            }
+        if (KWBreak* kept = now ? table.ByGdbNumber(now->gdbNumber) : nullptr) {
+            kept->address = now->address;
+            kept->file = now->file;
+            kept->line = now->line;
+        }
     };
     for (const kwmi::Value& item : rows->items)
         refresh(item);

@@ -4,6 +4,7 @@
 // others take a number, "*" or "all". Each change is posted to the series' notification ("Set,<n>",
 // "Delete,<n>", "Enable,<n>", "Disable,<n>", "AllEnable,*", "AllDisable,*", "DeleteAll,*"). The
 // marks' questions (KWBPCHECK, KWEVCHECK) are answered from the component's table, never from GDB.
+#include "components/target/TargetSock.h"
 #include "components/target/breaks/BreakTable.h"
 #include "components/target/breaks/LineAssembler.h"
 #include "components/target/breaks/TargetBreaks.h"
@@ -11,7 +12,6 @@
 #include "components/target/forms/FormKit.h"
 #include "components/target/forms/TargetForms.h"
 #include "components/target/session/TargetAccess.h"
-#include "components/target/TargetSock.h"
 
 #include "core/KWBusClient.h"
 #include "core/KWReturnCodes.h"
@@ -44,15 +44,16 @@ int32_t Change(CTargetSock& target, const char16_t* arguments, CKWStr& result, i
 // GDB request; anything else is an expression by KWCALC's rules (where "add" may be a name).
 std::optional<uint32_t> MarkAddress(const std::u16string& text, CKWStr& result) {
     const std::u16string_view digits = WithoutHexPrefix(text);
-    const bool rowAddress = digits.size() != text.size() || digits.size() == 8 || (!digits.empty() && digits[0] >= u'0' && digits[0] <= u'9');
+    const bool rowAddress = digits.size() != text.size() || digits.size() == 8 ||
+                            (!digits.empty() && digits[0] >= u'0' && digits[0] <= u'9');
     if (const std::optional<uint64_t> address = rowAddress ? WholeDigits(digits, 16, 8) : std::nullopt)
         return uint32_t(*address);
     const std::optional<uint64_t> value = ValueOf(text, 4, result);
     return value ? std::optional<uint32_t>(uint32_t(*value)) : std::nullopt;
 }
 
-// "<addr>" → "<sw state>,<sw num>,<hw state>,<hw num>,<kind>"; "/File,"<file>"" → "<line>,<num>,<SOFT|HARD>,<state>"
-// a breakpoint, "\n" between them.
+// "<addr>" → "<sw state>,<sw num>,<hw state>,<hw num>,<kind>"; "/File,"<file>"" →
+// "<line>,<num>,<SOFT|HARD>,<state>" a breakpoint, "\n" between them.
 int32_t BreakCheck(CTargetSock&, const char16_t* arguments, CKWStr& result, int32_t) {
     const std::vector<std::u16string> words = Arguments(arguments);
     if (!words.empty() && SameTextNoCase(words[0], u"/File")) {
@@ -75,7 +76,9 @@ int32_t EventCheck(CTargetSock&, const char16_t* arguments, CKWStr& result, int3
 }
 
 // The board's code lies in RAM: software breakpoints suit it.
-int32_t BreakSetMode(CTargetSock&, const char16_t*, CKWStr& result, int32_t) { return Answer(result, u"Soft"); }
+int32_t BreakSetMode(CTargetSock&, const char16_t*, CKWStr& result, int32_t) {
+    return Answer(result, u"Soft");
+}
 
 // "<addr>,<instruction>": the instruction is the rest of the line as typed, commas and all.
 int32_t Assemble(CTargetSock& target, const char16_t* arguments, CKWStr& result, int32_t) {
@@ -83,13 +86,15 @@ int32_t Assemble(CTargetSock& target, const char16_t* arguments, CKWStr& result,
         return Refuse(result, *why);
     const std::u16string_view line(arguments);
     const std::size_t comma = line.find(u',');
-    const std::optional<uint64_t> address = AddressOf(Arguments(std::u16string(line.substr(0, comma)).c_str()), result);
+    const std::optional<uint64_t> address =
+        AddressOf(Arguments(std::u16string(line.substr(0, comma)).c_str()), result);
     if (!address)
         return kKWRefused;
     if (comma == std::u16string_view::npos)
         return Refuse(result, CalcMessage(u"Mem_Missing_Argument"));
     std::u16string error;
-    const std::optional<KWBytes> bytes = AssembleAt(uint32_t(*address), line.substr(comma + 1), target.Control().Program(), error);
+    const std::optional<KWBytes> bytes =
+        AssembleAt(uint32_t(*address), line.substr(comma + 1), target.Control().Program(), error);
     return bytes ? Write(target, *address, *bytes, result) : Refuse(result, error);
 }
 
