@@ -96,13 +96,7 @@ protected:
         return 0;
     }
 
-    std::vector<std::u16string> Sent(const char16_t* command) const {
-        std::vector<std::u16string> lines;
-        for (const auto& record : recorder->records)
-            if (record.command == command)
-                lines.push_back(record.arguments);
-        return lines;
-    }
+    std::vector<std::u16string> Sent(const char16_t* command) const { return recorder->ArgumentsOf(command); }
     std::u16string Box(std::size_t i = 0) const {
         if (i >= prompt->boxes.size())
             return u"(none)";

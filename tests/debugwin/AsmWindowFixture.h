@@ -115,13 +115,7 @@ protected:
     std::u16string Script(const char16_t* call, const std::map<std::u16string, CKWStr>& variables = {}) {
         return Window().RunScript(CKWStr(u"$AsmScript(") += std::u16string_view(call), u"test", variables).Text();
     }
-    std::vector<std::u16string> Sent(const char16_t* command) const {
-        std::vector<std::u16string> lines;
-        for (const auto& record : recorder->records)
-            if (record.command == command)
-                lines.push_back(record.arguments);
-        return lines;
-    }
+    std::vector<std::u16string> Sent(const char16_t* command) const { return recorder->ArgumentsOf(command); }
     std::u16string LastSent(const char16_t* command) const {
         const auto lines = Sent(command);
         return lines.empty() ? std::u16string() : lines.back();

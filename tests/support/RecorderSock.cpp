@@ -67,3 +67,11 @@ void CRecorderSock::OnRequest(const char16_t* entryName, Hook hook) {
     if (Entry* entry = FindEntry(entryName))
         entry->hook = std::move(hook);
 }
+
+std::vector<std::u16string> CRecorderSock::ArgumentsOf(std::u16string_view command) const {
+    std::vector<std::u16string> arguments;
+    for (const Record& record : records)
+        if (record.command == command)
+            arguments.push_back(record.arguments);
+    return arguments;
+}

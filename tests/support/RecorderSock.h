@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CRecorderSock : public CKWSock {
@@ -38,6 +39,8 @@ public:
 
     std::vector<Record> records;
     int detachCount = 0;
+    // The arguments of every request of command received, in order.
+    std::vector<std::u16string> ArgumentsOf(std::u16string_view command) const;
 
     // "<component name>:<command>" for every delivery to any recorder, in order.
     static std::vector<std::u16string>& Journal();
