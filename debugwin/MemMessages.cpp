@@ -10,7 +10,8 @@ void Show(const char16_t* captionName, const CKWStr& message, Kind kind) {
     if (prompt == nullptr)
         return;
     KWMessageBoxRequest request;
-    request.caption = CKWStrDic::Instance().Translate(captionName);
+    if (captionName != nullptr)
+        request.caption = CKWStrDic::Instance().Translate(captionName);
     request.message = message;
     request.buttons = {CKWStr(u"OK")};
     request.icon = kind == Kind::Error     ? KWMessageBoxRequest::Icon::Error

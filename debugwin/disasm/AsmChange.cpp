@@ -2,9 +2,9 @@
 
 #include "core/KWText.h"
 #include "core/KWTokenList.h"
+#include "debugwin/MemMessages.h"
 #include "debugwin/MemValueText.h"
 #include "services/KWHostSock.h"
-#include "services/KWPrompt.h"
 #include "services/KWStrDic.h"
 
 #include <optional>
@@ -54,19 +54,6 @@ std::optional<CKWStr> DisasmString(uint32_t address, const char16_t* options) {
     if (SendAsHost(u"KWDISASMSTR", line.c_str(), &answer) < 0)
         return std::nullopt;
     return answer;
-}
-
-// The value refused: the box every data box of the studio shows, under the product's name.
-void ShowInvalid() {
-    IKWPrompt* prompt = KWPrompt();
-    if (prompt == nullptr)
-        return;
-    KWMessageBoxRequest request;
-    request.message = CKWStrDic::Instance().Translate(u"Data_is_invalid");
-    request.buttons = {CKWStr(u"OK")};
-    request.icon = KWMessageBoxRequest::Icon::Error;
-    request.modal = true;
-    prompt->AskMessageBox(request);
 }
 
 } // namespace
@@ -125,7 +112,7 @@ bool CAsmChange::Confirm(const CKWStr& text) {
         line += u",";
         line += typed;
         if (SendAsHost(m_kind == Kind::Code ? u"E" : u"A", line.c_str()) < 0) {
-            ShowInvalid();
+            kwmemmsg::ShowNamed(nullptr, u"Data_is_invalid", kwmemmsg::Kind::Error); // under the product's name
             return false; // the instruction is kept for another try
         }
         ++m_writes;

@@ -5,13 +5,13 @@
 #include "core/KWText.h"
 #include "core/KWTokenList.h"
 #include "core/KWWholeNumbers.h"
+#include "debugwin/MemMessages.h"
 #include "debugwin/MemValueText.h"
 #include "frameworks/DynamicListControl.h"
 #include "frameworks/KWLineInfoLines.h"
 #include "frameworks/ListSocket.h"
 #include "services/KWDBAccess.h"
 #include "services/KWHostSock.h"
-#include "services/KWPrompt.h"
 #include "services/KWStrDic.h"
 
 #include <algorithm>
@@ -428,14 +428,7 @@ bool CAsmScript::SetAddr(const Arguments& arguments, CKWStr& result) {
     const std::optional<uint32_t> address = code >= 0 ? kwmemtext::ParseAddress(TrimBlanks(answer.View())) : std::nullopt;
     result = Truth(address.has_value());
     if (!address) {
-        if (IKWPrompt* prompt = KWPrompt()) {
-            KWMessageBoxRequest box;
-            box.message = CKWStrDic::Instance().Translate(u"ERROR_ADDRESS");
-            box.buttons = {CKWStr(u"OK")};
-            box.icon = KWMessageBoxRequest::Icon::Error;
-            box.modal = true;
-            prompt->AskMessageBox(box);
-        }
+        kwmemmsg::ShowNamed(nullptr, u"ERROR_ADDRESS", kwmemmsg::Kind::Error);
         return true;
     }
     if (focus)
