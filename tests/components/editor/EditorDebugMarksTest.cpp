@@ -163,6 +163,18 @@ TEST_F(EditorDebug, TheMarginFollowsTheFilesBreakpointsAndTheStop) {
         SendLineAsHost(QString::fromLatin1(change.notice).toStdU16String().c_str());
         EXPECT_EQ(Marks(main), QString::fromLatin1(change.marks));
     }
+    // The program counter written (the disassembly's Set PC, the register window) moves the arrow;
+    // another register leaves it where it is.
+    for (const char16_t* pc : {u"KWNotifyChangeReg pc", u"KWNotifyChangeReg PC", u"KWNotifyChangeReg r15"}) {
+        SCOPED_TRACE(CKWStr(pc).ToUtf8());
+        debugger.Answer(u"KWGetLin", 0, (main + QStringLiteral(",3")).toStdU16String().c_str());
+        SendLineAsHost(u"KWNotifyPostTargetStop Software_break");
+        debugger.Answer(u"KWGetLin", 0, (main + QStringLiteral(",7")).toStdU16String().c_str());
+        SendLineAsHost(u"KWNotifyChangeReg r0");
+        EXPECT_EQ(Marks(main), QStringLiteral("3,PC\n5,BP"));
+        SendLineAsHost(pc);
+        EXPECT_EQ(Marks(main), QStringLiteral("5,BP\n7,PC"));
+    }
     // Running, the arrow goes and the breakpoints stay; the session's end takes them too.
     SendLineAsHost(u"KWNotifyTargetRun");
     EXPECT_EQ(Marks(main), QStringLiteral("5,BP"));
@@ -324,6 +336,7 @@ TEST_F(EditorDebug, TheDisassemblyGoesIntoTheEditorsTabsAndBack) {
     EXPECT_EQ(Answer(QStringLiteral("KWIsDiasmDockingInEditor")), QStringLiteral("false"));
     EXPECT_EQ(view->AreaTab(), nullptr);
     EXPECT_EQ(area->subWindowList().size(), 1);
+    EXPECT_TRUE(area->subWindowList().front()->isMaximized()) << "the document fills the area again";
     EXPECT_TRUE(view->isAncestorOf(view->Table()));
     EXPECT_TRUE(view->isVisible());
 
@@ -338,6 +351,7 @@ TEST_F(EditorDebug, TheDisassemblyGoesIntoTheEditorsTabsAndBack) {
     EXPECT_TRUE(view->isVisible());
     EXPECT_TRUE(view->isAncestorOf(view->Table()));
     EXPECT_EQ(area->subWindowList().size(), 1);
+    EXPECT_TRUE(area->subWindowList().front()->isMaximized());
     EXPECT_EQ(Answer(QStringLiteral("KWIsDiasmDockingInEditor")), QStringLiteral("false"));
     EXPECT_FALSE(Answer(QStringLiteral("KWEditor /ShowDisasmWin,maybe"), &code).isEmpty());
     EXPECT_EQ(code, -10);
