@@ -22,8 +22,15 @@ enum Command : int32_t {
     kChangeMode,
     kChangeSoftBreak,
     kChangeHardBreak,
-    kChangeEvent
+    kChangeEvent,
+    kChangeRegister
 };
+
+// GDB's names of the program counter, as KWNotifyChangeReg carries them (any case).
+bool NamesProgramCounter(std::u16string_view name) {
+    name = TrimBlanks(name);
+    return SameTextNoCase(name, u"pc") || SameTextNoCase(name, u"r15");
+}
 
 CEditSocket* g_editor = nullptr;
 
@@ -73,6 +80,7 @@ void CEditSocket::Attach() {
     SubscribeNotification(this, u"KWNotifyChangeSoftBp", uint32_t(kChangeSoftBreak));
     SubscribeNotification(this, u"KWNotifyChangeHardBp", uint32_t(kChangeHardBreak));
     SubscribeNotification(this, u"KWNotifyChangeEvent", uint32_t(kChangeEvent));
+    SubscribeNotification(this, u"KWNotifyChangeReg", uint32_t(kChangeRegister));
     m_documents.SetCloseQuestion([](CEditDocument* document) { return MayCloseDocument(*document); });
     m_documents.SetUserWords([this] { return UserWords(this); });
     m_documents.SetModifiedChanged([this] { Send(this, u"KWMainMenu", u"/Update"); });
@@ -102,6 +110,11 @@ int32_t CEditSocket::Receive(int32_t number, const char16_t* arguments, CKWStr& 
         m_marks.RefreshAll();
         return kKWDone;
     case kTargetRun: m_stopLine.Clear(); return kKWDone;
+    case kChangeRegister:
+        // The program counter written (Set PC to Cursor, the register window): the arrow goes with it.
+        if (NamesProgramCounter(arguments))
+            m_stopLine.Stopped(projectId);
+        return kKWDone;
     case kChangeMode:
         if (EqualsNoCase(arguments, u"design"))
             m_stopLine.Clear();

@@ -22,7 +22,8 @@
 //   /ShowDisasmWin,show|hide             the disassembly as a tab of the document area, or back
 // Bad input answers -10 with a message; a form that needs a document and finds none too.
 // It follows the debugged program (StopLine.h): KWNotifyPostTargetStop and KWNotifyTargetReset mark the
-// stop's line, KWNotifyTargetRun and KWNotifyChangeMode design take the mark away. The margins show the
+// stop's line, and so does KWNotifyChangeReg of the program counter; KWNotifyTargetRun and
+// KWNotifyChangeMode design take the mark away. The margins show the
 // files' breakpoints (BreakMarks.h), asked again at every change of them, stop, connect and disconnect;
 // a click in a margin toggles its line's.
 // While it is on the bus, ExceptionSaveAll is the failure handler's document saver.

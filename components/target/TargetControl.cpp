@@ -96,13 +96,17 @@ void CTargetControl::Notify(const char16_t* name, std::u16string_view arguments)
     Send(m_sock, name, std::u16string(arguments).c_str());
 }
 
-void CTargetControl::ShowState() const {
+void CTargetControl::ShowState(std::u16string_view reason) const {
     const KWTargetState state = Session().State();
     CKWStr line(u"target,");
-    line += Translated(state == KWTargetState::Disconnected ? u"Target_Pane_Disconnected"
-                       : state == KWTargetState::Stopped    ? u"Target_Pane_Stopped"
-                                                            : u"Target_Pane_Running")
-                .View();
+    // A stop that came with a reason says why it stopped ("Software break"), as the user asks first.
+    if (state == KWTargetState::Stopped && !reason.empty())
+        line += reason;
+    else
+        line += Translated(state == KWTargetState::Disconnected ? u"Target_Pane_Disconnected"
+                           : state == KWTargetState::Stopped    ? u"Target_Pane_Stopped"
+                                                                : u"Target_Pane_Running")
+                    .View();
     Send(m_sock, u"KWStatusBar", line.c_str());
     // The run-control items follow the state (Stop while running, Go and the steps while stopped).
     const char16_t* word = state == KWTargetState::Disconnected ? u"Disconnected"
@@ -181,7 +185,7 @@ void CTargetControl::Flush() {
             break;
         case Event::Kind::Stopped:
             DropTemporaryBreak(event.armed);
-            ShowState();
+            ShowState(event.reason.View());
             Notify(u"KWNotifyTargetStop", event.reason.View());
             Notify(u"KWNotifyPostTargetStop");
             break;

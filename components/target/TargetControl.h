@@ -82,7 +82,8 @@ private:
     void Queue(Event event);
     void Flush();
     void Notify(const char16_t* name, std::u16string_view arguments = {}) const;
-    void ShowState() const;
+    // The status bar's target pane: the state, or after a stop its reason.
+    void ShowState(std::u16string_view reason = {}) const;
     // The Design half: PreChangeMode, the processes ended, the phase, ChangeMode.
     void LeaveDebug();
     int32_t Refused(const char16_t* message, std::string_view detail, CKWStr& result) const;

@@ -426,8 +426,11 @@ bool CAsmScript::SetAddr(const Arguments& arguments, CKWStr& result) {
     CKWStr answer;
     const int32_t code = expression.IsEmpty() ? -1 : SendAsHost(u"KWCALC", expression.c_str(), &answer);
     const std::optional<uint32_t> address = code >= 0 ? kwmemtext::ParseAddress(TrimBlanks(answer.View())) : std::nullopt;
-    result = Truth(address.has_value());
-    if (!address) {
+    // An address where no code can be read would leave the window empty: it is refused as one that does
+    // not evaluate (while the target runs the window keeps its page anyway).
+    const bool readable = address && (m_running || !RowsFrom({kwmemtext::Address(*address), {}, {}}, 1, false).empty());
+    result = Truth(readable);
+    if (!readable) {
         kwmemmsg::ShowNamed(nullptr, u"ERROR_ADDRESS", kwmemmsg::Kind::Error);
         return true;
     }

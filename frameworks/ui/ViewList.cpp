@@ -8,6 +8,7 @@
 #include "frameworks/ListViewControl.h"
 #include "frameworks/KWListWindowModel.h"
 #include "frameworks/KWScrollBarScale.h"
+#include "mainwnd/KWShortcutText.h"
 #include "core/KWText.h"
 #include "services/KWDBAccess.h"
 #include "services/KWInstallFolder.h"
@@ -358,8 +359,18 @@ void CViewList::BackToDock() {
     if (tab == nullptr)
         return;
     tab->Release();
-    if (tab->mdiArea() != nullptr)
-        tab->mdiArea()->removeSubWindow(tab);
+    if (QMdiArea* area = tab->mdiArea()) {
+        // The area keeps one window maximized: the tab took that from the document in front of it, which
+        // would be left small in the area's corner.
+        const bool filled = tab->isMaximized();
+        area->removeSubWindow(tab);
+        const QList<QMdiSubWindow*> left = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+        if (filled && !left.isEmpty()) {
+            QMdiSubWindow* front = area->currentSubWindow() != nullptr ? area->currentSubWindow() : left.back();
+            front->showMaximized();
+            area->setActiveSubWindow(front);
+        }
+    }
     tab->deleteLater(); // this may run in its own close event
     m_body->show();
     show();
@@ -528,7 +539,10 @@ void CViewList::MousePressed(const QMouseEvent& mouse) {
 }
 
 int32_t CViewList::ShortcutItem(const QKeyEvent& key) const {
-    const QKeySequence pressed(key.keyCombination());
+    // The keypad's Enter is the Return key, as the texts' "Enter" means both.
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    const Qt::Key code = key.key() == Qt::Key_Enter ? Qt::Key_Return : Qt::Key(key.key());
+    const QKeySequence pressed(QKeyCombination(modifiers, code));
     for (const auto& [sequence, id] : m_shortcuts)
         if (sequence == pressed)
             return id;
@@ -694,6 +708,6 @@ void CViewList::AddFooter(QWidget* footer) { m_column->addWidget(footer); }
 void CViewList::AddShortcuts() {
     for (const KWListMenuItem& item : m_control.Menu().Items())
         if (item.id != 0 && !item.shortcut.IsEmpty())
-            if (const QKeySequence sequence(ToQString(item.shortcut)); !sequence.isEmpty())
-                m_shortcuts.emplace_back(sequence, item.id);
+            if (const std::optional<int> combination = ParseShortcutText(item.shortcut))
+                m_shortcuts.emplace_back(QKeySequence(*combination), item.id);
 }

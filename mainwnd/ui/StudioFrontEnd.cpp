@@ -161,15 +161,18 @@ void CStudioFrontEnd::ShowListWindow(CListViewControl& window, bool shown) {
         if (!shown)
             return;
         dock = new CViewList(window, m_frame.get());
-        // Where a restored arrangement put it, else at the bottom, as a tab of a window already there.
+        // Where a restored arrangement put it, else at the bottom, as a tab of the widest window already
+        // there: its columns have room.
         if (!m_frame->restoreDockWidget(dock)) {
             m_frame->addDockWidget(Qt::BottomDockWidgetArea, dock);
+            QDockWidget* widest = nullptr;
             for (QDockWidget* other : m_frame->findChildren<QDockWidget*>())
                 if (other != dock && other->isVisible() && !other->isFloating() &&
-                    m_frame->dockWidgetArea(other) == Qt::BottomDockWidgetArea) {
-                    m_frame->tabifyDockWidget(other, dock);
-                    break;
-                }
+                    m_frame->dockWidgetArea(other) == Qt::BottomDockWidgetArea &&
+                    (widest == nullptr || other->width() > widest->width()))
+                    widest = other;
+            if (widest != nullptr)
+                m_frame->tabifyDockWidget(widest, dock);
         }
     }
     if (dock->AreaTab() != nullptr)

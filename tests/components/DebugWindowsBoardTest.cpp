@@ -1,19 +1,27 @@
-// The memory and register windows of the studio over the target on the board, counted in the MI log
-// (KW_TARGET_MI_LOG): dragging over the 4 GiB and paging read only the rows on screen, a page at most
-// a read; a step with two memory windows and the register window shown reads each window once, in the
-// studio's window and in a console studio of its own.
+// The memory, register and disassembly windows of the studio over the target on the board, counted in
+// the MI log (KW_TARGET_MI_LOG): dragging over the 4 GiB and paging read only the rows on screen, a page
+// at most a read; a step with two memory windows and the register window shown reads each window once,
+// in the studio's window and in a console studio of its own. The disassembly of the sample paged down
+// and up shows objdump's instructions; a click in its mark column sets a breakpoint that the window and
+// the editor's margin show, and the program stops there.
+#include "ObjdumpRows.h"
 #include "StudioWindowFixture.h"
 #include "TargetFixture.h"
 
 #include "mainwnd/ui/MultiMainFrame.h"
 #include "core/KWModuleFolder.h"
 #include "frameworks/DynamicListControl.h"
+#include "frameworks/KWListWindowModel.h"
 #include "frameworks/ListSocket.h"
+#include "frameworks/ui/ViewList.h"
 #include "services/KWHostSock.h"
+#include "support/Screenshots.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QMouseEvent>
 #include <QProcess>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <signal.h>
@@ -21,6 +29,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -65,6 +74,22 @@ protected:
         SendLineAsHost(u"KWTARGETCTRL /Wait,10000", &reason);
         ASSERT_EQ(reason.Text(), u"Temporary break");
         QApplication::processEvents();
+    }
+    // The sample's program in a trusted project, connected and stopped at main; the program's name.
+    std::string ConnectSampleAtMain() {
+        const QString folder = QDir::homePath() + QStringLiteral("/Blinky");
+        const std::string elf = disasmtest::BuildSample(folder.toStdString());
+        EXPECT_FALSE(elf.empty());
+        const std::u16string path = folder.toStdU16String();
+        EXPECT_EQ(SendLineAsHost((u"KWProject /Create,/Template=Empty,Lights,/Path=" + path + u",/Series=KM32").c_str()), 0);
+        EXPECT_EQ(SendLineAsHost((u"KWProject /Trust," + path).c_str()), 0);
+        EXPECT_EQ(SendLineAsHost((u"KWTARGETCTRL /Connect,\"" + QString::fromStdString(elf).toStdU16String() + u"\"").c_str()), 0);
+        EXPECT_EQ(SendLineAsHost(u"KWTARGETCTRL /Go,main"), 0);
+        CKWStr reason;
+        SendLineAsHost(u"KWTARGETCTRL /Wait,10000", &reason);
+        EXPECT_EQ(reason.Text(), u"Temporary break");
+        QApplication::processEvents();
+        return elf;
     }
     // The MI commands logged since the last call, the log emptied.
     std::vector<std::string> Logged() {
@@ -192,6 +217,124 @@ TEST_F(DebugWindowsOnTheBoard, AStepReadsEachShownWindowOnce) {
         EXPECT_EQ(registers->Fetches(), before[2] + 1);
         EXPECT_FALSE(registers->Greyed());
     }
+}
+
+// The sample's code in the disassembly window, paged down from its first row and up from its last
+// (the rows read anew), shows objdump's instructions and literal pools; a click in the mark column of
+// a row of the loop sets a software breakpoint (the default kind on the simulator) that the row and the
+// editor's margin show, and Go stops there with the program counter's mark on the breakpoint.
+TEST_F(DebugWindowsOnTheBoard, TheDisassemblyShowsObjdumpsCodeAndItsMarksFollowTheBoard) {
+    const std::string elf = ConnectSampleAtMain();
+    ASSERT_FALSE(HasFailure());
+    const std::vector<disasmtest::AsmLine> expected = disasmtest::Objdump(elf);
+    ASSERT_GT(expected.size(), 100u);
+    frontEnd.Frame()->show();
+    ASSERT_EQ(SendLineAsHost(u"KWGui /ShowView,DisasmWin"), 0);
+    CDynamicListControl* disasm = Window(u"DisasmWin");
+    auto* view = frontEnd.Frame()->findChild<CViewList*>(QStringLiteral("DisasmWin"));
+    ASSERT_TRUE(disasm != nullptr && view != nullptr);
+    frontEnd.Frame()->resizeDocks({view}, {480}, Qt::Vertical);
+    ASSERT_TRUE(Within(5000, [&] { return disasm->IsShown() && disasm->VisibleLines() > 12 && disasm->VisibleLine(0) != nullptr; }));
+    const int64_t visible = disasm->VisibleLines();
+
+    // The A rows of the pages, in order, each address once; a page that overlaps the last keeps its rows.
+    std::vector<disasmtest::AsmLine> walked;
+    std::map<uint32_t, disasmtest::AsmLine> seen;
+    const auto take = [&](bool down) {
+        std::vector<disasmtest::AsmLine> page;
+        for (int32_t row = 0; row < visible; ++row)
+            if (const KWListLine* line = disasm->VisibleLine(row); line != nullptr && line->type.Text() == u"A")
+                page.push_back(disasmtest::FromContent(line->content.Text()));
+        for (const disasmtest::AsmLine& line : page) {
+            if (const auto known = seen.find(line.address); known != seen.end()) {
+                EXPECT_EQ(known->second, line);
+                continue;
+            }
+            seen.emplace(line.address, line);
+        }
+        return page.empty() ? uint32_t(0) : (down ? page.back().address : page.front().address);
+    };
+    disasm->ScrollToFirstLine();
+    for (uint32_t last = take(true), before = UINT32_MAX; last != before && seen.size() <= expected.size();) {
+        before = last;
+        disasm->ScrollBy(visible);
+        last = take(true);
+    }
+    for (const auto& [address, line] : seen)
+        walked.push_back(line);
+    EXPECT_EQ(walked, expected) << "paged down";
+
+    seen.clear();
+    walked.clear();
+    ASSERT_EQ(SendLineAsHost(u"KWCACHECLEAR /DISASM"), 0);
+    disasm->ScrollToLastLine();
+    for (uint32_t first = take(false), before = UINT32_MAX; first != before && seen.size() <= expected.size();) {
+        before = first;
+        disasm->ScrollBy(-visible);
+        first = take(false);
+    }
+    for (const auto& [address, line] : seen)
+        walked.push_back(line);
+    EXPECT_EQ(walked, expected) << "paged up";
+
+    // The loop's "leds ^= LED0;" on screen: its first instruction's row.
+    ASSERT_EQ(disasm->RunScript(CKWStr(u"$AsmScript(SetAddr, \"main\")"), u"test").Text(), u"true");
+    int32_t row = -1;
+    for (int turn = 0; turn < 8 && row < 0; ++turn) {
+        for (int32_t r = 0; r + 1 < visible && row < 0; ++r) {
+            const KWListLine* line = disasm->VisibleLine(r);
+            const KWListLine* next = disasm->VisibleLine(r + 1);
+            if (line != nullptr && next != nullptr && line->type.Text() == u"S" && next->type.Text() == u"A" &&
+                line->content.Text().find(u"leds ^= LED0;") != std::u16string::npos)
+                row = r + 1;
+        }
+        if (row < 0)
+            disasm->ScrollBy(visible / 2);
+    }
+    ASSERT_GE(row, 0);
+    const std::u16string address = disasm->VisibleLine(row)->index.Text();
+    view->Reload();
+    QApplication::processEvents();
+    QTableView* table = view->Table();
+    const auto picture = [&] {
+        for (int r = 0; r < table->model()->rowCount(); ++r)
+            if (const KWListLine* line = disasm->VisibleLine(r); line != nullptr && line->index.Text() == address && line->type.Text() == u"A")
+                return table->model()->index(r, 0).data(CKWListWindowModel::IconRole).toString().toStdU16String();
+        return std::u16string(u"(not on screen)");
+    };
+    EXPECT_EQ(picture(), u"");
+
+    // A click in its mark column.
+    const QRect cell = table->visualRect(table->model()->index(row, 0));
+    const QPoint middle = cell.center();
+    QMouseEvent release(QEvent::MouseButtonRelease, middle, table->viewport()->mapToGlobal(middle), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(table->viewport(), &release);
+    QApplication::processEvents();
+    CKWStr check;
+    ASSERT_EQ(SendLineAsHost((u"KWBPCHECK " + address).c_str(), &check), 0);
+    EXPECT_EQ(check.Text(), u"ENABLED,1,NONE,0,SOFT");
+    view->Reload();
+    EXPECT_EQ(picture(), u"BreakPoint");
+    const std::u16string main = QDir::homePath().toStdU16String() + u"/Blinky/main.c";
+    CKWStr marks;
+    ASSERT_EQ(SendLineAsHost((u"KWEditor /GetMarks,\"" + main + u"\"").c_str(), &marks), 0);
+    EXPECT_EQ(marks.Text(), u"110,PC\n119,BP");
+
+    // Go: the program stops at the breakpoint, the window and the editor show it.
+    ASSERT_EQ(SendLineAsHost(u"KWTARGETCTRL /Go"), 0);
+    CKWStr reason;
+    SendLineAsHost(u"KWTARGETCTRL /Wait,10000", &reason);
+    EXPECT_EQ(reason.Text(), u"Software break");
+    QApplication::processEvents();
+    CKWStr pc;
+    SendLineAsHost(u"KWGetPC", &pc);
+    EXPECT_EQ(pc.Text(), address);
+    view->Reload();
+    EXPECT_EQ(picture(), u"PCAndBreakMark");
+    ASSERT_EQ(SendLineAsHost((u"KWEditor /GetMarks,\"" + main + u"\"").c_str(), &marks), 0);
+    EXPECT_EQ(marks.Text(), u"119,PC\n119,BP");
+    EXPECT_TRUE(frontEnd.Frame()->grab().save(ScreenshotPath(QStringLiteral("disasm-on-the-board.png"))));
 }
 
 // The console studio reads the windows shown by command again at a stop, as the window does.

@@ -387,6 +387,8 @@ TEST_F(TargetBreaks, AStopNamesTheSeriesHitAndThePcAndMarksCostGdbNothing) {
         ASSERT_EQ(Answer(u"KWTARGETCTRL /Go"), u"");
         EXPECT_EQ(Answer(u"KWTARGETCTRL /Wait,10000"), stop.reason);
         EXPECT_EQ(Sent(u"KWNotifyTargetStop"), Lines{stop.reason});
+        // The status bar's target pane says why it stopped.
+        EXPECT_EQ(Sent(u"KWStatusBar"), (Lines{u"target,Running", u"target," + std::u16string(stop.reason)}));
         const std::uintmax_t before = std::filesystem::file_size(log);
         const std::u16string pc = Answer(u"KWGetPC");
         EXPECT_EQ(Answer(u"KWBPCHECK " + pc), stop.breaks);

@@ -322,6 +322,12 @@ TEST_F(AsmWindow, AddressesComeFromExpressionsTheJumpDialogAndTheProgramCounter)
     ASSERT_EQ(prompt->boxes.size(), 1u);
     EXPECT_EQ(prompt->boxes[0].message.Text(), CKWStrDic::Instance().Translate(u"ERROR_ADDRESS").Text());
     EXPECT_EQ(LastSent(u"KWGetDisasm_DB"), u"00000140,20");
+    // An address whose code cannot be read says so too, and the window stays.
+    recorder->Answer(u"KWCALC", 0, u"F0000000");
+    EXPECT_EQ(Script(u"SetAddr, \"F0000000\")"), u"false");
+    ASSERT_EQ(prompt->boxes.size(), 2u);
+    EXPECT_EQ(prompt->boxes[1].message.Text(), CKWStrDic::Instance().Translate(u"ERROR_ADDRESS").Text());
+    EXPECT_EQ(TopRow(), u"00000140/S#0");
     recorder->Answer(u"KWGetPC", 0, u"0x00000104");
     Script(u"SetAddr, \"/PC\")");
     EXPECT_EQ(LastSent(u"KWGetDisasm_DB"), u"00000104,20");

@@ -62,7 +62,7 @@ protected:
         HostFixture::TearDown();
     }
     // A window over the rows, shown 300 pixels high.
-    void Show(KWTestValues more = {}) {
+    void Show(KWTestValues more = {}, std::initializer_list<KWTestValues> menuItems = {}) {
         const KWTestWindowDefinition definition(u"RowWin");
         const int32_t table = definition.Table(
             u"ListViewTable", {{u"DefaulLineID", u"0"}, {u"GetLine", u"$Command(\"KWTestRows \" . $line . \",\" . $count)"},
@@ -72,6 +72,11 @@ protected:
         for (const auto& [name, value] : more)
             db.SetValue(table, name, value);
         definition.Row(definition.Table(u"ColumnTable"), {{u"CaptionID", u"Row"}});
+        if (menuItems.size() > 0) {
+            const int32_t menu = definition.Table(u"ListGUIMenuTable");
+            for (const KWTestValues& item : menuItems)
+                definition.Row(menu, item);
+        }
         const int32_t toolBar = definition.Table(u"toolBarTable");
         definition.Row(toolBar, {{u"Type", u"Edit"}, {u"Width", u"12"}, {u"CaptionID", u"Address"},
                                  {u"OnClickScript", u"$jumped = $param\n$SetTopLine($param)"}});
@@ -198,6 +203,32 @@ TEST_F(ListView, AToolbarTextFieldRunsItsScriptOnEnter) {
     EXPECT_EQ(control->Scope().GetVar(u"$jumped").Text(), u"3000000000");
     EXPECT_EQ(control->Top(), 3000000000);
     EXPECT_EQ(ShownRow(0), QStringLiteral("row 3000000000"));
+}
+
+// A menu item's key runs it while the table has the focus, its text read as the main menu's keys are:
+// "Enter" is the Return key, and the keypad's Enter too.
+TEST_F(ListView, AMenuItemsKeyRunsItWhileTheTableHasTheFocus) {
+    Show({}, {{{u"PopupMenuID", u"1"}, {u"CaptionID", u"Change"}, {u"OnClickScript", u"$ran = \"change\""}, {u"short", u"Enter"}},
+              {{u"PopupMenuID", u"1"}, {u"CaptionID", u"Set PC"}, {u"OnClickScript", u"$ran = \"pc\""}, {u"short", u"Ctrl+Shift+F10"}},
+              {{u"PopupMenuID", u"1"}, {u"CaptionID", u"Next"}, {u"OnClickScript", u"$ran = \"next\""}, {u"short", u"F3"}}});
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char16_t* ran;
+    } keys[] = {
+        {Qt::Key_Return, Qt::NoModifier, u"change"},
+        {Qt::Key_Enter, Qt::KeypadModifier, u"change"},
+        {Qt::Key_F10, Qt::ControlModifier | Qt::ShiftModifier, u"pc"},
+        {Qt::Key_F3, Qt::NoModifier, u"next"},
+        {Qt::Key_F10, Qt::ControlModifier, u""},
+        {Qt::Key_Return, Qt::ControlModifier, u""},
+    };
+    for (const auto& key : keys) {
+        SCOPED_TRACE(QKeySequence(key.key | key.modifiers).toString().toStdString());
+        control->Scope().SetVar(u"$ran", u"");
+        QTest::keyClick(view->Table(), key.key, key.modifiers);
+        EXPECT_EQ(control->Scope().GetVar(u"$ran").Text(), key.ran);
+    }
 }
 
 } // namespace

@@ -299,6 +299,33 @@ TEST_F(MainFrame, SampleListWindowDocksInTheFrame) {
     EXPECT_TRUE(frontEnd.Frame()->grab().save(ScreenshotPath(QStringLiteral("list-window.png"))));
 }
 
+// A list window shown for the first time joins the widest pane at the bottom as a tab, where its
+// columns have room, not the first pane found there.
+TEST_F(MainFrame, AListWindowShownFirstJoinsTheWidestPaneAtTheBottom) {
+    QMainWindow* frame = frontEnd.Frame();
+    frame->resize(1200, 700);
+    frame->show();
+    if (auto* command = frame->findChild<QDockWidget*>(QStringLiteral("CommandWin")))
+        command->hide(); // the two panes below are the bottom's
+    auto* narrow = new QDockWidget(QStringLiteral("Narrow"), frame);
+    auto* wide = new QDockWidget(QStringLiteral("Wide"), frame);
+    for (QDockWidget* pane : {narrow, wide})
+        pane->setWidget(new QWidget(pane));
+    frame->addDockWidget(Qt::BottomDockWidgetArea, narrow);
+    frame->splitDockWidget(narrow, wide, Qt::Horizontal);
+    QApplication::processEvents();
+    frame->resizeDocks({narrow, wide}, {200, 900}, Qt::Horizontal);
+    QApplication::processEvents();
+    ASSERT_LT(narrow->width(), wide->width());
+
+    ASSERT_EQ(SendLineAsHost(u"KWGui /ShowView,DBKeyWin"), 0);
+    QApplication::processEvents();
+    auto* dock = frame->findChild<CViewList*>(QStringLiteral("DBKeyWin"));
+    ASSERT_NE(dock, nullptr);
+    EXPECT_TRUE(frame->tabifiedDockWidgets(wide).contains(dock));
+    EXPECT_FALSE(frame->tabifiedDockWidgets(narrow).contains(dock));
+}
+
 // The sample window used as a user would: a selection spread over two pages copies together, a double
 // click is one click and one double click, Ctrl+C copies although the frame has it too, and hiding and
 // showing the dock from the frame's menu hides and shows the window.

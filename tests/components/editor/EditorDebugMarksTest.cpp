@@ -11,6 +11,8 @@
 #include "support/ScriptedPrompt.h"
 
 #include "core/KWBusClient.h"
+#include "frameworks/ListSocket.h"
+#include "frameworks/ListViewControl.h"
 #include "frameworks/ui/ViewList.h"
 #include "mainwnd/KWStatusBar.h"
 #include "mainwnd/ui/MultiMainFrame.h"
@@ -163,6 +165,18 @@ TEST_F(EditorDebug, TheMarginFollowsTheFilesBreakpointsAndTheStop) {
         SendLineAsHost(QString::fromLatin1(change.notice).toStdU16String().c_str());
         EXPECT_EQ(Marks(main), QString::fromLatin1(change.marks));
     }
+    // The program counter written (the disassembly's Set PC, the register window) moves the arrow;
+    // another register leaves it where it is.
+    for (const char16_t* pc : {u"KWNotifyChangeReg pc", u"KWNotifyChangeReg PC", u"KWNotifyChangeReg r15"}) {
+        SCOPED_TRACE(CKWStr(pc).ToUtf8());
+        debugger.Answer(u"KWGetLin", 0, (main + QStringLiteral(",3")).toStdU16String().c_str());
+        SendLineAsHost(u"KWNotifyPostTargetStop Software_break");
+        debugger.Answer(u"KWGetLin", 0, (main + QStringLiteral(",7")).toStdU16String().c_str());
+        SendLineAsHost(u"KWNotifyChangeReg r0");
+        EXPECT_EQ(Marks(main), QStringLiteral("3,PC\n5,BP"));
+        SendLineAsHost(pc);
+        EXPECT_EQ(Marks(main), QStringLiteral("5,BP\n7,PC"));
+    }
     // Running, the arrow goes and the breakpoints stay; the session's end takes them too.
     SendLineAsHost(u"KWNotifyTargetRun");
     EXPECT_EQ(Marks(main), QStringLiteral("5,BP"));
@@ -294,9 +308,32 @@ TEST_F(EditorDebug, TheDisassemblyGoesIntoTheEditorsTabsAndBack) {
     int32_t code = 0;
     Answer(QStringLiteral("KWEditor /ShowDisasmWin,show"), &code);
     ASSERT_EQ(code, 0);
-    // A few rows to look at, where the window keeps lines (the studio's own fetches them).
-    for (const char16_t* row : {u"|000001A0|B580|push    {r7, lr}", u"|000001A2|AF00|add     r7, sp, #0", u"|000001A4|2A20|movs    r0, #42"})
-        SendLineAsHost((u"KWListViewAddLine DisasmWin," + std::u16string(row)).c_str());
+    // A few rows to look at, as the debugger delivers them.
+    ASSERT_TRUE(debugger.Serve(u"KWGetDisasm_DB"));
+    debugger.OnRequest(u"KWGetDisasm_DB", [](const char16_t*, CKWStr&) {
+        const CKWDBAccess& db = KWDatabase();
+        const int32_t key = CListSocket::Instance()->Window(u"DisasmWin")->LineInfoKey();
+        db.EmptyKey(key);
+        const struct {
+            const char16_t *type, *index, *sub, *content;
+        } rows[] = {{u"L", u"000001A0", u"0", u"|main:"},
+                    {u"S", u"000001A0", u"1", u"|12: int main(void) {"},
+                    {u"A", u"000001A0", u"", u"|000001A0|80B5|push    {r7, lr}"},
+                    {u"A", u"000001A2", u"", u"|000001A2|00AF|add     r7, sp, #0"},
+                    {u"S", u"000001A4", u"0", u"|13:     counter += 42;"},
+                    {u"A", u"000001A4", u"", u"|000001A4|2A20|movs    r0, #42"}};
+        for (const auto& row : rows) {
+            db.AddValue(key, u"Type", row.type);
+            db.AddValue(key, u"status", u"");
+            db.AddValue(key, u"Index", row.index);
+            db.AddValue(key, u"SubIndex", row.sub);
+            db.AddValue(key, u"Content", row.content);
+        }
+        db.SetInt(key, u"Count", int32_t(std::size(rows)));
+        db.SetInt(key, u"Total", 3);
+        db.SetValue(key, u"First", u"000001A0");
+        return 0;
+    });
     QApplication::processEvents();
     EXPECT_EQ(Answer(QStringLiteral("KWIsDiasmDockingInEditor")), QStringLiteral("true"));
     auto* view = frame->findChild<CViewList*>(QStringLiteral("DisasmWin"));
@@ -307,6 +344,7 @@ TEST_F(EditorDebug, TheDisassemblyGoesIntoTheEditorsTabsAndBack) {
     EXPECT_FALSE(view->isVisible()) << "its dock is hidden";
     EXPECT_EQ(area->currentSubWindow(), view->AreaTab());
     EXPECT_TRUE(view->Table()->isVisible());
+    EXPECT_EQ(view->Table()->model()->index(0, 1).data().toString(), QStringLiteral("main:"));
     EXPECT_TRUE(frame->grab().save(ScreenshotPath(QStringLiteral("disasm-in-editor.png"))));
 
     // The documents stay the editor's; the disassembly's tab comes back in front when asked.
@@ -324,6 +362,7 @@ TEST_F(EditorDebug, TheDisassemblyGoesIntoTheEditorsTabsAndBack) {
     EXPECT_EQ(Answer(QStringLiteral("KWIsDiasmDockingInEditor")), QStringLiteral("false"));
     EXPECT_EQ(view->AreaTab(), nullptr);
     EXPECT_EQ(area->subWindowList().size(), 1);
+    EXPECT_TRUE(area->subWindowList().front()->isMaximized()) << "the document fills the area again";
     EXPECT_TRUE(view->isAncestorOf(view->Table()));
     EXPECT_TRUE(view->isVisible());
 
@@ -338,6 +377,7 @@ TEST_F(EditorDebug, TheDisassemblyGoesIntoTheEditorsTabsAndBack) {
     EXPECT_TRUE(view->isVisible());
     EXPECT_TRUE(view->isAncestorOf(view->Table()));
     EXPECT_EQ(area->subWindowList().size(), 1);
+    EXPECT_TRUE(area->subWindowList().front()->isMaximized());
     EXPECT_EQ(Answer(QStringLiteral("KWIsDiasmDockingInEditor")), QStringLiteral("false"));
     EXPECT_FALSE(Answer(QStringLiteral("KWEditor /ShowDisasmWin,maybe"), &code).isEmpty());
     EXPECT_EQ(code, -10);
