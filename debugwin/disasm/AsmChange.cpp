@@ -117,7 +117,10 @@ bool CAsmChange::Confirm(const CKWStr& text) {
         }
         ++m_writes;
     }
-    return MoveToNext();
+    const bool moved = MoveToNext();
+    if (onMoved)
+        onMoved(m_address, edited);
+    return moved;
 }
 
 // The instruction after the current one (field 1 of the /Next answer). When there is none, or it

@@ -10,6 +10,7 @@
 #include "core/KWStr.h"
 
 #include <cstdint>
+#include <functional>
 
 class CAsmChange {
 public:
@@ -34,6 +35,9 @@ public:
     bool Confirm(const CKWStr& text);
     // How many writes were made; the window refetches its rows after the dialog when any.
     int32_t Writes() const { return m_writes; }
+    // Told after each confirmation with the instruction the model is on now and whether it wrote: the
+    // window's selection goes along with the dialog.
+    std::function<void(uint32_t address, bool written)> onMoved;
 
 private:
     bool MoveToNext();

@@ -108,6 +108,7 @@ private:
     void ReportRefusal(int32_t code, const CKWStr& reason, bool softwareSet);
     void OpenSourceOf(uint32_t address);
     bool RunChange(bool assembly);
+    void SelectInstruction(uint32_t address);
     // Searches from the row after (or before, upwards) the selected one and shows a hit selected.
     bool SearchOn(bool up);
     // Whether the editor shows the disassembly now (KWIsDiasmDockingInEditor).

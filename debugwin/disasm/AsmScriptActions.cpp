@@ -235,10 +235,37 @@ bool CAsmScript::RunChange(bool assembly) {
     CAsmChange model(assembly ? CAsmChange::Kind::Assembly : CAsmChange::Kind::Code, *address);
     if (!model.Read())
         return false;
+    model.onMoved = [this](uint32_t at, bool written) {
+        if (written)
+            Refetch();
+        SelectInstruction(at);
+    };
     run(model);
-    if (model.Writes() > 0)
-        Refetch();
     return true;
+}
+
+// Selects the instruction row of address alone, bringing it to the top when it is not on the page.
+void CAsmScript::SelectInstruction(uint32_t address) {
+    CDynamicListControl* dynamic = Dynamic();
+    if (dynamic == nullptr)
+        return;
+    const CKWStr index = kwmemtext::Address(address);
+    const auto rowOf = [&]() -> std::optional<int32_t> {
+        for (int32_t row = 0; row < m_window.VisibleLines(); ++row)
+            if (const KWListLine* line = m_window.VisibleLine(row); line != nullptr && Is(line->type.View(), u"A") && line->index == index)
+                return row;
+        return std::nullopt;
+    };
+    std::optional<int32_t> row = rowOf();
+    if (!row) {
+        ShowRow({index, CKWStr(u"A"), {}});
+        row = rowOf();
+    }
+    if (!row)
+        return;
+    dynamic->ClearSelection();
+    dynamic->Select(dynamic->Top() + *row, true);
+    m_window.Redraw();
 }
 
 bool CAsmScript::ChangeCode(const Arguments&, CKWStr& result) {

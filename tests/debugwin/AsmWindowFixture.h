@@ -39,7 +39,7 @@ protected:
         return {u"KWGetDisasm_DB", u"KWSETDISASMMODE", u"KWCACHECLEAR", u"KWBPCHECK", u"KWEVCHECK", u"KWGetPC",
                 u"KWGETBREAKSETMODE", u"BP", u"BC", u"BH", u"BHC", u"EV", u"EC", u"G", u"KWCPUREG", u"KWGetLin",
                 u"KWEditor", u"KWStatusBar", u"KWHelp", u"KWSTEPMODE", u"KWCALC", u"KWSymAddrSelect_Show",
-                u"KWIsDiasmDockingInEditor", u"KWDISASMSTR", u"KWGui", u"KWFont", u"KWAddCmdLog", u"KWGETBIOSSTATUS"};
+                u"KWIsDiasmDockingInEditor", u"KWDISASMSTR", u"E", u"KWGui", u"KWFont", u"KWAddCmdLog", u"KWGETBIOSSTATUS"};
     }
     void SetUp() override {
         ProjectFixture::SetUp();

@@ -3,6 +3,8 @@
 // column, the software breakpoint's message, the enabling rules and addresses.
 #include "AsmWindowFixture.h"
 
+#include "debugwin/disasm/AsmChange.h"
+#include "debugwin/disasm/AsmDialogs.h"
 #include "debugwin/disasm/AsmMarks.h"
 #include "frameworks/KWListWindowModel.h"
 #include "services/KWProduct.h"
@@ -371,3 +373,28 @@ TEST_F(AsmWindow, TheToolTipOfARegisterNameIsItsValue) {
 }
 
 } // namespace
+
+TEST_F(AsmWindow, TheSelectionGoesAlongWithTheChangeDialog) {
+    ASSERT_TRUE(lists->Show(CAsmScript::kWindowName));
+    recorder->OnRequest(u"KWDISASMSTR", [](const char16_t* arguments, CKWStr& result) {
+        const std::u16string_view text(arguments);
+        const uint32_t at = kwmemtext::ParseAddress(text.substr(0, text.find(u','))).value_or(0);
+        result = kwmemtext::Address(at);
+        result += text.find(u"/Next") != std::u16string_view::npos ? (CKWStr(u",") += kwmemtext::Address(at + 2).View()).View()
+                                                                   : std::u16string_view(u",0130 adds    r1, #1");
+        return 0;
+    });
+    SelectRow(RowOf(0x104));
+    // Once on without an edit, once with one: the second writes at the next instruction.
+    AsmDialogRunners().change = [](CAsmChange& model) {
+        model.Confirm(model.Offered());
+        model.Confirm(CKWStr(u"00,BF"));
+    };
+    recorder->records.clear();
+    EXPECT_EQ(Script(u"ChangeCode)"), u"true");
+    EXPECT_EQ(Sent(u"E"), std::vector<std::u16string>{u"0x00000106,00,BF"});
+    EXPECT_EQ(Sent(u"KWGetDisasm_DB").size(), 1u); // the page again after the write only
+    ASSERT_GE(RowOf(0x108), 0);
+    EXPECT_TRUE(Window().VisibleLine(RowOf(0x108))->selected);
+    EXPECT_FALSE(Window().VisibleLine(RowOf(0x104))->selected);
+}
