@@ -1,4 +1,5 @@
 #include "components/target/TargetControl.h"
+#include "components/target/disasm/DisasmCache.h"
 #include "components/target/expressions/KWCalc.h"
 #include "components/target/session/TargetBoard.h"
 #include "components/target/TargetProgram.h"
@@ -210,6 +211,7 @@ void CTargetControl::LeaveDebug() {
         Session().Disconnect();
     }
     ForgetMemoryRead();
+    kwtarget::CDisasmCache::Instance().SetProgram({});
     m_events.clear(); // what the ended session still had to tell is past
     ShowState();
     Send(m_sock, u"KWWinPerspective", u"/ChangePhase,Design");
@@ -285,6 +287,7 @@ int32_t CTargetControl::LoadProgram(CTargetSession::Load what, const std::string
     // Every connect comes through here: the monitor's marks compare with this program's memory only.
     ForgetMemoryRead();
     kwtarget::CRamMonitor::Instance().ForgetReference();
+    kwtarget::CDisasmCache::Instance().SetProgram(elf); // another program's code, or the same one rewritten
     if (!why.empty())
         return Refused(u"Target_Refused", why, result);
     // The program's sources may lie outside the folders it was built in: GDB looks in the project's

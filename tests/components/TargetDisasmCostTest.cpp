@@ -7,6 +7,7 @@
 #include "support/DisasmWalk.h"
 #include "support/LargeProgram.h"
 
+#include "components/target/disasm/DisasmCache.h"
 #include "services/KWInstallFolder.h"
 
 #include <algorithm>
@@ -20,8 +21,7 @@ namespace {
 using projecttest::Lines;
 using targettest::TargetFixture;
 
-// The most a backward fetch reads before its first row when nothing it knows lies before it.
-constexpr uint32_t kResyncBytes = 64;
+constexpr uint32_t kResyncBytes = uint32_t(kwtarget::CDisasmCache::kResyncBytes);
 
 // A -data-disassemble request's byte range, [start, end).
 struct Span {

@@ -1,5 +1,6 @@
 #include "components/target/forms/FormKit.h"
 
+#include "components/target/disasm/DisasmCache.h"
 #include "components/target/expressions/KWCalc.h"
 #include "components/target/memory/RamMonitor.h"
 #include "components/target/session/TargetAccess.h"
@@ -10,6 +11,7 @@
 #include "core/KWText.h"
 #include "core/KWWholeNumbers.h"
 #include "core/KWTokenList.h"
+#include "services/KWDBAccess.h"
 
 #include <algorithm>
 
@@ -91,9 +93,23 @@ std::optional<int> WidthOf(const std::u16string* text, CKWStr& result) {
     return std::nullopt;
 }
 
+int32_t EmptiedLineInfo(int32_t top, std::u16string_view window) {
+    const CKWDBAccess& db = KWDatabase();
+    const int32_t windowKey = db.GetKeyIdByName(top, std::u16string(window).c_str(), true);
+    db.DeleteKey(db.GetKeyIdByName(windowKey, u"LineInfo"));
+    return db.GetKeyIdByName(windowKey, u"LineInfo", true);
+}
+
+int32_t EmptiedLineInfo(std::u16string_view window) {
+    const CKWDBAccess& db = KWDatabase();
+    const int32_t project = db.ProjectTop(u"GetCurrentDBViewTop", 0);
+    return EmptiedLineInfo(project != 0 ? project : db.Root(KWRoot::View), window);
+}
+
 // Every write of the component comes through here: the RAM monitor's cached area is stale.
 void NotifyChange(CTargetSock& target, uint64_t address, std::size_t bytes) {
     kwtarget::CRamMonitor::Instance().ForgetCache();
+    kwtarget::CDisasmCache::Instance().Clear();
     CKWStr notice(u"0x");
     notice += kwcalc::Hex({address, 4});
     notice += u",";

@@ -34,6 +34,10 @@ std::optional<uint64_t> ValueOf(std::u16string_view expression, int width, CKWSt
 std::optional<uint64_t> AddressOf(const std::vector<std::u16string>& words, CKWStr& result);
 // A byte count of 1, 2 or 4.
 std::optional<int> WidthOf(const std::u16string* text, CKWStr& result);
+// The LineInfo key of a window's rows, emptied: under the current project's view (\DB_View without a
+// project), as the list window reads it, or with top directly under that key.
+int32_t EmptiedLineInfo(std::u16string_view window);
+int32_t EmptiedLineInfo(int32_t top, std::u16string_view window);
 void NotifyChange(CTargetSock& target, uint64_t address, std::size_t bytes);
 // Writes bytes at address on the stopped target and tells what changed, all of it or the part written
 // before the write stopped; -10 with the reason.

@@ -79,16 +79,6 @@ KWMemorySpan SpanOf(const std::vector<KWDumpRow>& rows, bool ramMonitor) {
     return ramMonitor ? CRamMonitor::Instance().Read(start, count) : ReadSpan(start, count);
 }
 
-// The window's LineInfo key, emptied, under the current project's view (\DB_View without a project).
-int32_t EmptiedLineInfo(std::u16string_view window) {
-    const CKWDBAccess& db = KWDatabase();
-    const int32_t project = db.ProjectTop(u"GetCurrentDBViewTop", 0);
-    const int32_t top = project != 0 ? project : db.Root(KWRoot::View);
-    const int32_t windowKey = db.GetKeyIdByName(top, std::u16string(window).c_str(), true);
-    db.DeleteKey(db.GetKeyIdByName(windowKey, u"LineInfo"));
-    return db.GetKeyIdByName(windowKey, u"LineInfo", true);
-}
-
 void WriteRows(int32_t info, const KWDumpMode& mode, const std::vector<KWDumpRow>& rows, const KWMemorySpan& span, uint64_t total,
                const KWMemorySpan* reference) {
     const CKWDBAccess& db = KWDatabase();

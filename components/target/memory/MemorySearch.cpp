@@ -26,17 +26,6 @@ SearchState& State() {
     return state;
 }
 
-// Marks the search running while it lives; the progress goes back to none after it.
-class Running {
-public:
-    explicit Running(uint64_t total) {
-        State() = SearchState{true, false, {0, total}};
-    }
-    ~Running() { State() = SearchState{}; }
-    Running(const Running&) = delete;
-    Running& operator=(const Running&) = delete;
-};
-
 // At most eight hexadecimal digits, "0x" before them or not.
 std::optional<uint64_t> HexWord(std::u16string_view text) {
     if (text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X'))
@@ -159,6 +148,23 @@ Outcome Backward(const KWSearchRequest& request, const KWPieceReader& read) {
 
 } // namespace
 
+// Marks the search running while it lives; the progress goes back to none after it.
+CSearchProgress::CSearchProgress(uint64_t total) {
+    if (State().running)
+        return;
+    State() = SearchState{true, false, {0, total}};
+    m_started = true;
+}
+
+CSearchProgress::~CSearchProgress() {
+    if (m_started)
+        State() = SearchState{};
+}
+
+void CSearchProgress::Advance(uint64_t bytes) { State().progress.done = std::min(State().progress.total, State().progress.done + bytes); }
+
+bool CSearchProgress::Cancelled() const { return State().cancelled; }
+
 std::optional<KWSearchRequest> ParseSearchRequest(std::u16string_view arguments, std::u16string& error) {
     const std::vector<KWArgument> words = SplitArguments(arguments);
     if (words.size() < 5)
@@ -219,7 +225,7 @@ CMemorySearch::Outcome CMemorySearch::Run(const KWSearchRequest& request, const 
     const uint64_t high = request.forward ? request.limit : std::min(request.position + length - 1, kLastAddress);
     if (length == 0 || high - low + 1 < length)
         return {};
-    const Running running(high - low + 1);
+    const CSearchProgress running(high - low + 1);
     return request.forward ? Forward(request, read) : Backward(request, read);
 }
 

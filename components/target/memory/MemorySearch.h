@@ -43,6 +43,22 @@ struct KWSearchProgress {
 // search must end (not stopped any more, Esc, the session lost).
 using KWPieceReader = std::function<std::optional<std::vector<KWMemoryPiece>>(uint64_t address, uint64_t count, std::u16string& why)>;
 
+// The one search that runs, of memory or of the disassembly: KWGETBIOSPROGRESS tells its progress and
+// cancels it. A search holds this while it runs; it does not start when another one runs.
+class CSearchProgress {
+public:
+    explicit CSearchProgress(uint64_t total);
+    ~CSearchProgress();
+    CSearchProgress(const CSearchProgress&) = delete;
+    CSearchProgress& operator=(const CSearchProgress&) = delete;
+    bool Started() const { return m_started; }
+    void Advance(uint64_t bytes);
+    bool Cancelled() const;
+
+private:
+    bool m_started = false;
+};
+
 class CMemorySearch {
 public:
     static constexpr uint64_t kBlockBytes = 64 * 1024;

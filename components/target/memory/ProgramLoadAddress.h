@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+// The little-endian word and half-word at offset at of an ELF image (the caller checks the bounds).
+uint32_t ElfWord(std::string_view image, std::size_t at);
+uint32_t ElfHalf(std::string_view image, std::size_t at);
+
 // From the file's bytes; nothing for anything but such an ELF file with a segment to load.
 std::optional<uint32_t> LowestLoadAddressIn(std::string_view image);
 // From the file at path.

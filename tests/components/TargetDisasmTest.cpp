@@ -1,0 +1,564 @@
+// The disassembly's rows: what the program's ELF file tells (code sections, functions, data inside
+// code), how GDB's answer becomes rows (a real session's answer, literal pools as .word), the texts of
+// an instruction; then on the board: the A rows of a program walked down and up page by page equal
+// objdump's, the source and function rows, the places a fetch starts from, the cache and what empties
+// it, the MI commands a page costs, KWDISASMSTR and the search.
+#include "components/target/disasm/DisasmCache.h"
+#include "components/target/disasm/DisasmRows.h"
+#include "components/target/disasm/ProgramMap.h"
+
+#include "TargetFixture.h"
+
+#include "services/KWInstallFolder.h"
+#include "services/KWStrDic.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+
+namespace {
+
+using namespace kwtarget;
+using projecttest::Lines;
+using targettest::TargetFixture;
+
+// The sample's program, built as its project builds it, in folder; its absolute name.
+std::string BuildSample(const std::string& folder) {
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy(InstallFolder().ToUtf8() + "Doc/Sample/KM32/Blinky", folder,
+                          std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
+    QProcess gcc;
+    gcc.setWorkingDirectory(QString::fromStdString(folder));
+    gcc.setProcessChannelMode(QProcess::MergedChannels);
+    gcc.start("arm-none-eabi-gcc", {"-mcpu=cortex-m3", "-mthumb", "-g", "-O0", "-nostartfiles", "-T", "mps2-an385.ld", "-o", "blinky.elf",
+                                    "main.c", "startup.c"});
+    if (!gcc.waitForFinished(60000) || gcc.exitCode() != 0) {
+        ADD_FAILURE() << gcc.readAll().toStdString();
+        return {};
+    }
+    return folder + "/blinky.elf";
+}
+
+std::string Output(const char* program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000)) << program;
+    return process.readAllStandardOutput().toStdString();
+}
+
+// An A row as compared: address, bytes in memory order, the instruction with blanks collapsed, the
+// symbol comments and "0x" left out (objdump writes "bl 56 <add>", GDB "bl 0x56 <add>"), lower case.
+struct AsmLine {
+    uint32_t address = 0;
+    std::string bytes;
+    std::string text;
+    bool operator==(const AsmLine&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const AsmLine& line) {
+    char address[16];
+    std::snprintf(address, sizeof address, "%08X", line.address);
+    return out << address << " " << line.bytes << " " << line.text;
+}
+
+std::string Normalised(std::string text) {
+    text = std::regex_replace(text, std::regex("\\s*<[^>]*>"), "");
+    text = std::regex_replace(text, std::regex("\\s*@.*$"), "");
+    text = std::regex_replace(text, std::regex("0x"), "");
+    text = std::regex_replace(text, std::regex("\\s+"), " ");
+    for (char& c : text)
+        c = char(std::tolower(uint8_t(c)));
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text)
+        c = char(std::toupper(uint8_t(c)));
+    return text;
+}
+
+// objdump -d -z's lines of the program's code: instructions, .word lines, and data shown as bytes
+// (the vector table) cut into words as the rows show them.
+std::vector<AsmLine> Objdump(const std::string& elf) {
+    std::vector<AsmLine> lines;
+    std::istringstream text(Output("arm-none-eabi-objdump", {"-d", "-z", QString::fromStdString(elf)}));
+    const std::regex row("^\\s*([0-9a-f]+):\\t([^\\t]*)(\\t(.*))?$");
+    for (std::string line; std::getline(text, line);) {
+        std::smatch match;
+        if (!std::regex_match(line, match, row))
+            continue;
+        const uint32_t address = uint32_t(std::stoul(match[1], nullptr, 16));
+        std::istringstream fields(match[2].str());
+        std::vector<std::string> tokens;
+        for (std::string token; std::getline(fields, token, ' ');) {
+            if (token.empty() && !tokens.empty() && !match[3].matched)
+                break; // the characters after the bytes of a data line
+            if (!token.empty())
+                tokens.push_back(token);
+        }
+        if (!match[3].matched) { // "00 00 01 20 a1 00 ...": bytes in memory order, words of 4
+            for (std::size_t i = 0; i + 4 <= tokens.size(); i += 4) {
+                const std::string bytes = tokens[i] + tokens[i + 1] + tokens[i + 2] + tokens[i + 3];
+                lines.push_back({address + uint32_t(i), Upper(bytes), ".word " + tokens[i + 3] + tokens[i + 2] + tokens[i + 1] + tokens[i]});
+            }
+            continue;
+        }
+        std::string bytes;
+        for (const std::string& token : tokens) // half-words and words as values: memory order reversed
+            for (std::size_t i = token.size(); i >= 2; i -= 2)
+                bytes += token.substr(i - 2, 2);
+        std::string instruction = match[4].str();
+        std::replace(instruction.begin(), instruction.end(), '\t', ' ');
+        lines.push_back({address, Upper(bytes), Normalised(instruction)});
+    }
+    return lines;
+}
+
+// "|<address>|<bytes>|<instruction>"
+AsmLine FromContent(const std::u16string& content) {
+    const std::string text = Utf16ToUtf8(content);
+    const std::size_t a = text.find('|', 1), b = text.find('|', a + 1);
+    EXPECT_TRUE(text.starts_with("|") && a != std::string::npos && b != std::string::npos) << text;
+    if (a == std::string::npos || b == std::string::npos)
+        return {};
+    return {uint32_t(std::stoul(text.substr(1, a - 1), nullptr, 16)), text.substr(a + 1, b - a - 1), Normalised(text.substr(b + 1))};
+}
+
+// The answer of a real session to "-data-disassemble --opcodes bytes --source -s 0x94 -e 0xa4" on the
+// tiny program: the end of main with its literal pool (two words GDB takes for four instructions),
+// the lines after main without code, and Reset_Handler's start.
+constexpr char kMainEndAnswer[] =
+    R"(^done,asm_insns=[src_and_asm_line={line="18",file="main.c",fullname="/t/main.c",line_asm_insn=[)"
+    R"({address="0x00000094",func-name="main",offset="28",opcodes="f9 e7",inst="b.n\t0x8a <main+18>"},)"
+    R"({address="0x00000096",func-name="main",offset="30",opcodes="00 bf",inst="nop"},)"
+    R"({address="0x00000098",func-name="main",offset="32",opcodes="00 00",inst="movs\tr0, r0"},)"
+    R"({address="0x0000009a",func-name="main",offset="34",opcodes="00 20",inst="movs\tr0, #0"},)"
+    R"({address="0x0000009c",func-name="main",offset="36",opcodes="10 00",inst="movs\tr0, r2"},)"
+    R"({address="0x0000009e",func-name="main",offset="38",opcodes="00 20",inst="movs\tr0, #0"}]},)"
+    R"(src_and_asm_line={line="19",file="main.c",fullname="/t/main.c",line_asm_insn=[]},)"
+    R"(src_and_asm_line={line="22",file="main.c",fullname="/t/main.c",line_asm_insn=[]},)"
+    R"(src_and_asm_line={line="23",file="main.c",fullname="/t/main.c",line_asm_insn=[)"
+    R"({address="0x000000a0",func-name="Reset_Handler",offset="0",opcodes="80 b5",inst="push\t{r7, lr}"},)"
+    R"({address="0x000000a2",func-name="Reset_Handler",offset="2",opcodes="82 b0",inst="sub\tsp, #8"}]}])";
+
+// The answer to the same from 0x82, inside main's bl: GDB decodes from there, out of step.
+constexpr char kInsideAnswer[] =
+    R"(^done,asm_insns=[src_and_asm_line={line="16",file="main.c",fullname="/t/main.c",line_asm_insn=[)"
+    R"({address="0x00000082",func-name="main",offset="10",opcodes="e9 ff 03 46",inst="vrsubhn.i64\td20, <illegal reg q4.5>, <illegal reg q1.5>"},)"
+    R"({address="0x00000086",func-name="main",offset="14",opcodes="04 4a",inst="ldr\tr2, [pc, #16]\t@ (0x98 <main+32>)"}]}])";
+
+kwmi::Value ResultsOf(const std::string& line) {
+    const auto record = kwmi::ParseLine(line);
+    EXPECT_TRUE(record) << line;
+    return record ? record->results : kwmi::Value{};
+}
+
+class DisasmProgram : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder = new QTemporaryDir;
+        elf = targettest::BuildTiny(folder->path().toStdString() + "/tiny");
+    }
+    static void TearDownTestSuite() {
+        delete folder;
+        folder = nullptr;
+    }
+    static inline QTemporaryDir* folder = nullptr;
+    static inline std::string elf;
+};
+
+TEST_F(DisasmProgram, TheElfFileTellsCodeFunctionsAndDataInsideCode) {
+    ASSERT_FALSE(elf.empty());
+    const KWProgramMap map = KWProgramMap::FromFile(elf);
+    ASSERT_EQ(map.Sections().size(), 1u); // .text; .data is not executable
+    EXPECT_EQ(map.Lowest(), 0u);
+    EXPECT_EQ(map.TotalRows(), map.Sections()[0].size / 2);
+    const struct {
+        uint32_t address;
+        const char* function; // starting there
+        bool data;
+        uint64_t stretchStart, stretchEnd;
+    } cases[] = {
+        {0x00, nullptr, true, 0x00, 0x40},  // the vector table
+        {0x3C, nullptr, true, 0x00, 0x40},
+        {0x40, "twice", false, 0x40, 0x98},
+        {0x78, "main", false, 0x40, 0x98},  // the Thumb bit of the symbol cleared
+        {0x98, nullptr, true, 0x98, 0xA0},  // main's literal pool
+        {0x9E, nullptr, true, 0x98, 0xA0},
+        {0xA0, "Reset_Handler", false, 0xA0, 0xCC},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.address);
+        const std::string* function = map.FunctionAt(test.address);
+        EXPECT_EQ(function != nullptr ? function->c_str() : nullptr, test.function ? std::string(test.function).c_str() : nullptr);
+        if (function != nullptr && test.function != nullptr)
+            EXPECT_EQ(*function, test.function);
+        EXPECT_EQ(map.IsData(test.address), test.data);
+        EXPECT_EQ(map.StretchStart(test.address), test.stretchStart);
+        EXPECT_EQ(map.StretchEnd(test.address), test.stretchEnd);
+    }
+    EXPECT_EQ(map.BoundaryAtOrBelow(0x8A), 0x78u);
+    EXPECT_EQ(map.BoundaryWithin(0x79, 0xA0), 0x98u);
+    EXPECT_FALSE(map.BoundaryWithin(0x79, 0x98));
+    EXPECT_TRUE(map.IsData(0x20000000) == false && map.SectionOf(0x20000000) == nullptr);
+    EXPECT_TRUE(KWProgramMap::FromImage("not an ELF file").Empty());
+}
+
+TEST_F(DisasmProgram, GdbsAnswerBecomesRowsWithLiteralPoolsAsWords) {
+    ASSERT_FALSE(elf.empty());
+    const KWProgramMap map = KWProgramMap::FromFile(elf);
+    const std::optional<KWDisassembly> answer = UnitsOf(ResultsOf(kMainEndAnswer), 0x94, map);
+    ASSERT_TRUE(answer);
+    EXPECT_FALSE(answer->restart);
+    std::vector<std::u16string> rows;
+    for (const KWAsmUnit& unit : answer->units)
+        rows.push_back(RowsOf(unit, map.FunctionAt(unit.address), nullptr).back().content);
+    EXPECT_EQ(rows, (std::vector<std::u16string>{u"|00000094|F9E7|b.n     0x8a <main+18>", u"|00000096|00BF|nop",
+                                                 u"|00000098|00000020|.word   0x20000000", u"|0000009C|10000020|.word   0x20000010",
+                                                 u"|000000A0|80B5|push    {r7, lr}", u"|000000A2|82B0|sub     sp, #8"}));
+    // The source line: the answer's first group may have begun before it; Reset_Handler's began there.
+    EXPECT_EQ(answer->units[0].lineStart, KWLineStart::Unknown);
+    EXPECT_EQ(answer->units[1].lineStart, KWLineStart::No);
+    EXPECT_EQ(answer->units[4].lineStart, KWLineStart::Yes);
+    EXPECT_EQ(answer->units[4].line, 23);
+    EXPECT_EQ(answer->units[4].file, "/t/main.c");
+
+    // A unit's rows in order: its function, its source line, then the instruction.
+    const std::u16string line = u"void\tReset_Handler(void) {";
+    const std::vector<KWDisasmRow> unitRows = RowsOf(answer->units[4], map.FunctionAt(0xA0), &line);
+    ASSERT_EQ(unitRows.size(), 3u);
+    EXPECT_EQ(unitRows[0].type, u'L');
+    EXPECT_EQ(unitRows[0].content, u"|Reset_Handler:");
+    EXPECT_EQ(unitRows[0].sub, 0);
+    EXPECT_EQ(unitRows[1].content, u"|23: void    Reset_Handler(void) {");
+    EXPECT_EQ(unitRows[1].sub, 1);
+    EXPECT_EQ(unitRows[2].sub, -1);
+
+    // Decoded from inside an instruction, GDB's rows are out of step: nothing marks them, which is why
+    // the walk never starts where no unit is known to begin.
+    const std::optional<KWDisassembly> inside = UnitsOf(ResultsOf(kInsideAnswer), 0x82, map);
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(inside->units.front().length, 4u);
+    EXPECT_FALSE(UnitsOf(ResultsOf(R"(^done,asm_insns=[{address="0x94",opcodes="zz",inst="nop"}])"), 0x94, map));
+    EXPECT_FALSE(UnitsOf(ResultsOf("^done"), 0x94, map));
+}
+
+TEST(DisasmRows, InstructionTextsAsRowsShowThem) {
+    const struct {
+        const char* gdb;
+        const char16_t* shown;
+        const char16_t* withoutSymbols;
+    } cases[] = {
+        {"bl\t0x56 <add>", u"bl      0x56 <add>", u"bl      0x56"},
+        {"ldr\tr2, [pc, #16]\t@ (0x98 <main+32>)", u"ldr     r2, [pc, #16] @ (0x98 <main+32>)", u"ldr     r2, [pc, #16] @ (0x98)"},
+        {"nop", u"nop", u"nop"},
+        {"vrsubhn.i64\td20, d1", u"vrsubhn.i64 d20, d1", u"vrsubhn.i64 d20, d1"},
+        {"push\t{r7, lr}", u"push    {r7, lr}", u"push    {r7, lr}"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.gdb);
+        EXPECT_EQ(InstructionText(test.gdb), test.shown);
+        EXPECT_EQ(WithoutSymbols(InstructionText(test.gdb)), test.withoutSymbols);
+    }
+    EXPECT_EQ(DataText({0x00, 0x00, 0x01, 0x20}), u".word   0x20010000");
+    EXPECT_EQ(DataText({0x34, 0x12}), u".short  0x1234");
+    EXPECT_EQ(DataText({0xAB}), u".byte   0xab");
+    EXPECT_EQ(CodeBytes({0x00, 0xF0, 0x08, 0xF8}), u"00F008F8");
+    EXPECT_EQ(ExpandTabs(u"\tx = 1;\t// y"), u"    x = 1;  // y");
+}
+
+} // namespace
+
+// On the board: the component's commands, GDB's MI commands counted in the log.
+namespace {
+
+struct Row {
+    std::u16string type, index, sub, content;
+};
+
+class TargetDisasm : public TargetFixture {
+protected:
+    void SetUp() override {
+        TargetFixture::SetUp();
+        log = folder + "/mi.log";
+        ::setenv("KW_TARGET_MI_LOG", log.c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("KW_TARGET_MI_LOG");
+        TargetFixture::TearDown();
+    }
+    // The rows a fetch delivered to key (the window's, or TempAsm's); the answer's code in code.
+    std::vector<Row> Fetch(const std::u16string& line, int32_t* code = nullptr, const char16_t* key = nullptr) {
+        const KWRunResult answer = Run(line.c_str());
+        if (code != nullptr)
+            *code = answer.code;
+        else
+            EXPECT_EQ(answer.code, 0) << Utf16ToUtf8(line) << ": " << Utf16ToUtf8(answer.text);
+        const int32_t info = LineInfo(key);
+        std::vector<Row> rows;
+        std::size_t types = 0, indexes = 0, subs = 0, contents = 0;
+        for (int32_t i = 0; i < db.GetValueCount(info); ++i) {
+            const std::u16string name = db.GetValueNameByIndex(info, i).Text();
+            const std::u16string value = db.GetStrByIndex(info, i).Text();
+            std::size_t* n = name == u"Type" ? &types : name == u"Index" ? &indexes : name == u"SubIndex" ? &subs : name == u"Content" ? &contents : nullptr;
+            if (n == nullptr)
+                continue;
+            if (*n >= rows.size())
+                rows.resize(*n + 1);
+            Row& row = rows[(*n)++];
+            (name == u"Type" ? row.type : name == u"Index" ? row.index : name == u"SubIndex" ? row.sub : row.content) = value;
+        }
+        if (answer.code == 0)
+            EXPECT_EQ(db.GetStr(info, u"Count").Text(), Utf8ToUtf16(std::to_string(rows.size())));
+        return rows;
+    }
+    int32_t LineInfo(const char16_t* key) {
+        if (key != nullptr)
+            return db.GetKeyIdByName(db.GetKeyIdByName(db.Root(KWRoot::View), key), u"LineInfo");
+        const int32_t project = db.ProjectTop(u"GetCurrentDBViewTop", 0);
+        const int32_t top = project != 0 ? project : db.Root(KWRoot::View);
+        return db.GetKeyIdByName(db.GetKeyIdByName(top, u"DisasmWin"), u"LineInfo");
+    }
+    // The MI commands sent since the last call that hold text.
+    Lines MiSent(const std::string& text) {
+        std::ifstream file(log);
+        Lines lines;
+        for (std::string line; std::getline(file, line);)
+            if (line.find(text) != std::string::npos)
+                lines.push_back(Utf8ToUtf16(line));
+        std::ofstream(log, std::ios::trunc);
+        return lines;
+    }
+    // The bytes a "-data-disassemble ... -s <a> -e <b>" command covers.
+    static uint64_t Covered(const std::u16string& command) {
+        const std::string text = Utf16ToUtf8(command);
+        const std::size_t s = text.find("-s "), e = text.find("-e ");
+        return std::stoull(text.substr(e + 3), nullptr, 16) - std::stoull(text.substr(s + 3), nullptr, 16);
+    }
+    std::u16string Address(const char16_t* symbol) {
+        const std::u16string value = Answer(std::u16string(u"KWCALC ") + symbol);
+        EXPECT_EQ(value.size(), 8u) << Utf16ToUtf8(value);
+        return value;
+    }
+    // "%08X" as GDB writes it: lower case, no leading zeros.
+    static std::u16string GdbHex(const std::u16string& hex) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%llx", std::stoull(Utf16ToUtf8(hex), nullptr, 16));
+        return Utf8ToUtf16(text);
+    }
+    static std::u16string Translated(const char16_t* name) { return std::u16string(CKWStrDic::Instance().Translate(name).View()); }
+    static std::u16string Place(const Row& row) { return row.index + u"/" + row.type + (row.sub.empty() ? u"" : u"#" + row.sub); }
+    static std::u16string Hex(uint64_t value) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%08llX", static_cast<unsigned long long>(value));
+        return Utf8ToUtf16(text);
+    }
+
+    std::string log;
+};
+
+// The whole code of a program paged down from its start and, with the cache emptied, up from its end:
+// both give objdump's instructions and literal pools, row for row.
+TEST_F(TargetDisasm, PagedDownAndUpTheRowsAreObjdumps) {
+    const std::string sample = BuildSample(folder + "/sample");
+    for (const std::string& program : {sample, elf}) {
+        SCOPED_TRACE(program);
+        ASSERT_FALSE(program.empty());
+        ASSERT_EQ(Connect(program).code, 0);
+        const std::vector<AsmLine> expected = Objdump(program);
+        ASSERT_GT(expected.size(), 50u);
+        constexpr int kPage = 17;
+        std::vector<Row> down = Fetch(u"KWGetDisasm_DB " + Hex(expected.front().address) + u"," + Utf8ToUtf16(std::to_string(kPage)));
+        for (std::size_t got = down.size(); got == kPage && down.size() < 4096;) {
+            std::vector<Row> page = Fetch(u"KWGetDisasm_DB " + Place(down.back()) + u"," + Utf8ToUtf16(std::to_string(kPage + 1)));
+            ASSERT_FALSE(page.empty());
+            EXPECT_EQ(page.front().content, down.back().content); // the named row comes first
+            down.insert(down.end(), page.begin() + 1, page.end());
+            got = page.size() - 1;
+        }
+        ASSERT_EQ(Answer(u"KWCACHECLEAR /DISASM"), u"");
+        std::vector<Row> up = Fetch(u"KWGetDisasm_DB " + Place(down.back()) + u"," + Utf8ToUtf16(std::to_string(kPage)) + u",/prev");
+        for (std::size_t got = up.size(); got == kPage && up.size() < 4096;) {
+            std::vector<Row> page = Fetch(u"KWGetDisasm_DB " + Place(up.front()) + u"," + Utf8ToUtf16(std::to_string(kPage + 1)) + u",/prev");
+            ASSERT_FALSE(page.empty());
+            EXPECT_EQ(page.back().content, up.front().content); // the named row comes last
+            up.insert(up.begin(), page.begin(), page.end() - 1);
+            got = page.size() - 1;
+        }
+        std::vector<AsmLine> downRows, upRows;
+        for (const Row& row : down)
+            if (row.type == u"A")
+                downRows.push_back(FromContent(row.content));
+        for (const Row& row : up)
+            if (row.type == u"A")
+                upRows.push_back(FromContent(row.content));
+        EXPECT_EQ(downRows, expected);
+        EXPECT_EQ(upRows, expected);
+        ASSERT_EQ(Run(u"KWTARGETCTRL /Disconnect").code, 0);
+    }
+}
+
+TEST_F(TargetDisasm, SourceAndFunctionRowsComeBeforeTheirInstruction) {
+    ConnectAtMain();
+    const std::u16string main = Address(u"main");
+    const std::vector<Row> rows = Fetch(u"KWGetDisasm_DB " + main + u",6");
+    ASSERT_EQ(rows.size(), 6u);
+    const std::vector<std::u16string> types{u"L", u"S", u"A", u"A", u"S", u"A"};
+    const std::vector<std::u16string> subs{u"0", u"1", u"", u"", u"0", u""};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i].type, types[i]);
+        EXPECT_EQ(rows[i].sub, subs[i]);
+        EXPECT_EQ(rows[i].index.size(), 8u);
+    }
+    EXPECT_EQ(rows[0].index, main);
+    EXPECT_EQ(rows[0].content, u"|main:");
+    EXPECT_EQ(rows[1].content, u"|15: int main(void) {");
+    EXPECT_EQ(FromContent(rows[2].content).text, "push {r7, lr}");
+    EXPECT_EQ(rows[4].content, u"|16:     total = add(1, 2);");
+
+    // A fetch names its first row: a type, a number, or the address alone (its first row).
+    const struct {
+        std::u16string place;
+        std::u16string first; // type and number of the first row delivered
+    } places[] = {
+        {main, u"L0"},           {main + u"/S", u"S1"},         {main + u"/A", u"A"},
+        {main + u"/L#0", u"L0"}, {u"0x" + main + u"/s#1", u"S1"}, {rows[3].index, u"S0"},
+    };
+    for (const auto& test : places) {
+        SCOPED_TRACE(Utf16ToUtf8(test.place));
+        const std::vector<Row> fetched = Fetch(u"KWGetDisasm_DB " + test.place + u",2");
+        ASSERT_EQ(fetched.size(), 2u);
+        EXPECT_EQ(fetched[0].type + fetched[0].sub, test.first);
+    }
+    // Backwards the named row comes last; without source only A rows.
+    const std::vector<Row> back = Fetch(u"KWGetDisasm_DB " + main + u"/A,3,/prev");
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(back[0].type + back[1].type + back[2].type, u"LSA");
+    ASSERT_EQ(Answer(u"KWSETDISASMMODE LABLESRCDISP,OFF"), u"");
+    const std::vector<Row> plain = Fetch(u"KWGetDisasm_DB " + main + u",3");
+    ASSERT_EQ(plain.size(), 3u);
+    EXPECT_EQ(plain[0].type + plain[1].type + plain[2].type, u"AAA");
+    EXPECT_EQ(plain[0].index, main);
+    ASSERT_EQ(Answer(u"KWSETDISASMMODE LABLESRCDISP,ON"), u"");
+    EXPECT_EQ(Fetch(u"KWGetDisasm_DB " + main + u",1")[0].type, u"L");
+}
+
+TEST_F(TargetDisasm, FetchesStartWhereAnInstructionBeginsAndCostOnlyTheirRows) {
+    ConnectAtMain();
+    ASSERT_EQ(Answer(u"KWSETDISASMMODE LABLESRCDISP,OFF"), u"");
+    const std::u16string main = Address(u"main");
+    MiSent("");
+    // A page from a function's start reads 4 bytes a row.
+    const std::vector<Row> rows = Fetch(u"KWGetDisasm_DB " + main + u",10");
+    Lines sent = MiSent("-data-disassemble");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Covered(sent[0]), 40u);
+    // main's bl is 32-bit: from its second half-word the rows start with it, read from the cache.
+    const Row bl = rows[4];
+    ASSERT_EQ(Utf16ToUtf8(bl.content).find("|bl "), 22u) << Utf16ToUtf8(bl.content);
+    const std::u16string inside = Hex(std::stoull(Utf16ToUtf8(bl.index), nullptr, 16) + 2);
+    EXPECT_EQ(Fetch(u"KWGetDisasm_DB " + inside + u",2")[0].content, bl.content);
+    EXPECT_EQ(MiSent("-data-disassemble"), Lines{});
+    // With the cache emptied, the same is read from main's start, the nearest place known.
+    ASSERT_EQ(Answer(u"KWCACHECLEAR /DISASM"), u"");
+    EXPECT_EQ(Fetch(u"KWGetDisasm_DB " + inside + u",2")[0].content, bl.content);
+    sent = MiSent("-data-disassemble");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].find(u"-s 0x" + GdbHex(main) + u" "), std::u16string::npos) << Utf16ToUtf8(sent[0]);
+
+    // A step leaves the code as it was: the page shown costs no disassembly; /KEYID fills TempAsm only.
+    Fetch(u"KWGetDisasm_DB " + main + u",10");
+    MiSent("");
+    ASSERT_EQ(Run(u"KWTARGETCTRL /StepOver").code, 0);
+    Run(u"KWTARGETCTRL /Wait,10000");
+    EXPECT_EQ(Fetch(u"KWGetDisasm_DB " + main + u",10")[0].index, main);
+    const std::vector<Row> temp = Fetch(u"KWGetDisasm_DB " + rows[2].index + u",2,/prev,/KEYID", nullptr, u"TempAsm");
+    ASSERT_EQ(temp.size(), 2u);
+    EXPECT_EQ(temp[0].index, rows[1].index);
+    EXPECT_EQ(Fetch(u"KWGetDisasm_DB " + main + u",10", nullptr).size(), 10u); // the window's key kept its own
+    EXPECT_EQ(MiSent("-data-disassemble"), Lines{});
+}
+
+TEST_F(TargetDisasm, WritesEmptyTheCacheAndARunningTargetAnswersOnlyFromIt) {
+    ConnectAtMain();
+    ASSERT_EQ(Answer(u"KWSETDISASMMODE LABLESRCDISP,OFF"), u"");
+    const std::u16string main = Address(u"main");
+    const std::u16string second = Fetch(u"KWGetDisasm_DB " + main + u",3")[1].index; // add r7, sp, #0
+    ASSERT_EQ(Answer(u"E 0x" + second + u",0x2A,0x20"), u"");
+    const std::vector<Row> changed = Fetch(u"KWGetDisasm_DB " + main + u",3");
+    EXPECT_EQ(FromContent(changed[1].content), (AsmLine{uint32_t(std::stoul(Utf16ToUtf8(second), nullptr, 16)), "2A20", "movs r0, #42"}));
+
+    const std::u16string reset = Address(u"Reset_Handler");
+    ASSERT_EQ(Answer(u"KWTARGETCTRL /Go"), u"");
+    EXPECT_EQ(Fetch(u"KWGetDisasm_DB " + main + u",3").size(), 3u); // the cache answers
+    int32_t code = 0;
+    Fetch(u"KWGetDisasm_DB " + reset + u",3", &code);
+    EXPECT_EQ(code, -10);
+    EXPECT_NE(Run((u"KWGetDisasm_DB " + reset + u",3").c_str()).text.find(u"running"), std::u16string::npos);
+    ASSERT_EQ(Run(u"KWTARGETCTRL /Stop").code, 0);
+}
+
+TEST_F(TargetDisasm, InstructionTextAndNextAddress) {
+    ConnectAtMain();
+    const std::u16string main = Address(u"main");
+    const uint64_t address = std::stoull(Utf16ToUtf8(main), nullptr, 16) + 8; // main's bl to add
+    const std::u16string bl = Hex(address);
+    const std::u16string add = GdbHex(Address(u"add"));
+    const struct {
+        std::u16string line;
+        std::u16string answer;
+    } cases[] = {
+        {u"KWDISASMSTR 0x" + bl + u",/CODE,/NOSYMSEARCH", bl + u",FFF7E9FF bl      0x" + add + u" <add>"},
+        {u"KWDISASMSTR 0x" + bl + u",/CODE,/NOSYMSEARCH,/NOSYMBOL", bl + u",FFF7E9FF bl      0x" + add},
+        {u"KWDISASMSTR 0x" + bl + u",/Next,/CODE,/NOSYMSEARCH,/NOSYMBOL", bl + u"," + Hex(address + 4)},
+        {u"KWDISASMSTR main,/Next", main + u"," + Hex(address - 6)},
+        {u"KWDISASMSTR 0x" + bl + u",/Bogus", u"(-10) "},
+        {u"KWDISASMSTR nowhere_at_all", u"(-10) "},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(test.line));
+        const std::u16string answer = Answer(test.line);
+        if (test.answer.starts_with(u"(-10)"))
+            EXPECT_TRUE(answer.starts_with(test.answer) && answer.size() > 6) << Utf16ToUtf8(answer);
+        else
+            EXPECT_EQ(answer, test.answer);
+    }
+}
+
+TEST_F(TargetDisasm, SearchFindsTheFirstRowEitherWayAndTellsTheEnd) {
+    ConnectAtMain();
+    const std::u16string main = Address(u"main"), reset = Address(u"Reset_Handler");
+    const std::u16string twice = Address(u"twice");
+    const std::u16string end = Hex(std::stoull(Utf16ToUtf8(reset), nullptr, 16) + 0x30);
+    const std::u16string finished = Translated(u"Search_Finished");
+    const struct {
+        std::u16string line;
+        std::u16string answer;
+    } cases[] = {
+        {u"KWSEARCHDISASM " + twice + u"," + end + u",\"bl \"", Hex(std::stoull(Utf16ToUtf8(twice), nullptr, 16) + 0x22)}, // add's bl twice
+        {u"KWSEARCHDISASM " + twice + u"," + end + u",\"bl \",/Up", Hex(std::stoull(Utf16ToUtf8(reset), nullptr, 16) + 0x20)}, // Reset_Handler's bl main
+        {u"KWSEARCHDISASM " + main + u"," + end + u",\"PUSH\"", main},
+        {u"KWSEARCHDISASM " + main + u"," + end + u",\"PUSH\",/MatchCase", u"(-10) " + finished},
+        {u"KWSEARCHDISASM " + main + u"," + end + u",\".word   0x20000010\"", Hex(std::stoull(Utf16ToUtf8(main), nullptr, 16) + 0x24)},
+        {u"KWSEARCHDISASM " + main + u"," + end + u",\"no such text\"", u"(-10) " + finished},
+        {u"KWSEARCHDISASM " + end + u"," + main + u",\"bl\"", u"(-10) " + Translated(u"Search_region_is_incorrect")},
+        {u"KWSEARCHDISASM nowhere_at_all," + main + u",\"bl\"", u"(-10) " + Translated(u"Search_region_is_incorrect")},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(test.line));
+        EXPECT_EQ(Answer(test.line), test.answer);
+    }
+    Answer(u"KWSEARCHDISASM " + main + u"," + end + u",\"PUSH\"");
+    const int32_t hit = db.GetKeyIdByName(db.Root(KWRoot::View), u"SearchAsm");
+    EXPECT_EQ(db.GetStr(hit, u"Address").Text(), main);
+    EXPECT_EQ(db.GetStr(hit, u"Content").Text(), u"|" + main + u"|80B5|push    {r7, lr}");
+    EXPECT_EQ(Answer(u"KWGETBIOSPROGRESS"), u"0,0,0"); // no search runs any more
+}
+
+} // namespace
