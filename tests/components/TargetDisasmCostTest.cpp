@@ -18,7 +18,6 @@
 
 namespace {
 
-using projecttest::Lines;
 using targettest::TargetFixture;
 
 constexpr uint32_t kResyncBytes = uint32_t(kwtarget::CDisasmCache::kResyncBytes);

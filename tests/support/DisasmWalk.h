@@ -42,20 +42,20 @@ public:
     explicit CWalk(Send send) : m_send(std::move(send)) {}
 
     // The page at an address: its first row there.
-    bool Jump(uint32_t address) { return Fetch(Hex(address) + u"," + Number(kPageRows), Window(), kPageRows); }
+    bool Jump(uint32_t address) { return Fetch(Hex(address) + u"," + Number(kPageRows), &Window, kPageRows); }
     // pages times the page after the shown one.
     bool PagesDown(int pages) {
         for (int i = 0; i < pages; ++i)
-            if (!Fetch(Last().Name() + u"," + Number(kPageRows + 1), Window(), kPageRows + 1))
+            if (!Fetch(Last().Name() + u"," + Number(kPageRows + 1), &Window, kPageRows + 1))
                 return false;
         return true;
     }
     // pages times the page before the shown one.
     bool PagesUp(int pages) {
         for (int i = 0; i < pages; ++i) {
-            if (!Fetch(page.front().Name() + u"," + Number(kPageRows + 1) + u",/prev,/KEYID", Scratch(), kPageRows + 1))
+            if (!Fetch(page.front().Name() + u"," + Number(kPageRows + 1) + u",/prev,/KEYID", &Scratch, kPageRows + 1))
                 return false;
-            if (!Fetch(page.front().Name() + u"," + Number(kPageRows + 1), Window(), kPageRows + 1))
+            if (!Fetch(page.front().Name() + u"," + Number(kPageRows + 1), &Window, kPageRows + 1))
                 return false;
         }
         return true;
