@@ -9,6 +9,7 @@
 
 #include "TargetFixture.h"
 
+#include "project/KWFileEncodings.h"
 #include "services/KWInstallFolder.h"
 #include "services/KWStrDic.h"
 
@@ -133,24 +134,24 @@ AsmLine FromContent(const std::u16string& content) {
 // tiny program: the end of main with its literal pool (two words GDB takes for four instructions),
 // the lines after main without code, and Reset_Handler's start.
 constexpr char kMainEndAnswer[] =
-    R"(^done,asm_insns=[src_and_asm_line={line="18",file="main.c",fullname="/t/main.c",line_asm_insn=[)"
-    R"({address="0x00000094",func-name="main",offset="28",opcodes="f9 e7",inst="b.n\t0x8a <main+18>"},)"
-    R"({address="0x00000096",func-name="main",offset="30",opcodes="00 bf",inst="nop"},)"
-    R"({address="0x00000098",func-name="main",offset="32",opcodes="00 00",inst="movs\tr0, r0"},)"
-    R"({address="0x0000009a",func-name="main",offset="34",opcodes="00 20",inst="movs\tr0, #0"},)"
-    R"({address="0x0000009c",func-name="main",offset="36",opcodes="10 00",inst="movs\tr0, r2"},)"
-    R"({address="0x0000009e",func-name="main",offset="38",opcodes="00 20",inst="movs\tr0, #0"}]},)"
-    R"(src_and_asm_line={line="19",file="main.c",fullname="/t/main.c",line_asm_insn=[]},)"
-    R"(src_and_asm_line={line="22",file="main.c",fullname="/t/main.c",line_asm_insn=[]},)"
-    R"(src_and_asm_line={line="23",file="main.c",fullname="/t/main.c",line_asm_insn=[)"
-    R"({address="0x000000a0",func-name="Reset_Handler",offset="0",opcodes="80 b5",inst="push\t{r7, lr}"},)"
-    R"({address="0x000000a2",func-name="Reset_Handler",offset="2",opcodes="82 b0",inst="sub\tsp, #8"}]}])";
+    R"mi(^done,asm_insns=[src_and_asm_line={line="18",file="main.c",fullname="/t/main.c",line_asm_insn=[)mi"
+    R"mi({address="0x00000094",func-name="main",offset="28",opcodes="f9 e7",inst="b.n\t0x8a <main+18>"},)mi"
+    R"mi({address="0x00000096",func-name="main",offset="30",opcodes="00 bf",inst="nop"},)mi"
+    R"mi({address="0x00000098",func-name="main",offset="32",opcodes="00 00",inst="movs\tr0, r0"},)mi"
+    R"mi({address="0x0000009a",func-name="main",offset="34",opcodes="00 20",inst="movs\tr0, #0"},)mi"
+    R"mi({address="0x0000009c",func-name="main",offset="36",opcodes="10 00",inst="movs\tr0, r2"},)mi"
+    R"mi({address="0x0000009e",func-name="main",offset="38",opcodes="00 20",inst="movs\tr0, #0"}]},)mi"
+    R"mi(src_and_asm_line={line="19",file="main.c",fullname="/t/main.c",line_asm_insn=[]},)mi"
+    R"mi(src_and_asm_line={line="22",file="main.c",fullname="/t/main.c",line_asm_insn=[]},)mi"
+    R"mi(src_and_asm_line={line="23",file="main.c",fullname="/t/main.c",line_asm_insn=[)mi"
+    R"mi({address="0x000000a0",func-name="Reset_Handler",offset="0",opcodes="80 b5",inst="push\t{r7, lr}"},)mi"
+    R"mi({address="0x000000a2",func-name="Reset_Handler",offset="2",opcodes="82 b0",inst="sub\tsp, #8"}]}])mi";
 
 // The answer to the same from 0x82, inside main's bl: GDB decodes from there, out of step.
 constexpr char kInsideAnswer[] =
-    R"(^done,asm_insns=[src_and_asm_line={line="16",file="main.c",fullname="/t/main.c",line_asm_insn=[)"
-    R"({address="0x00000082",func-name="main",offset="10",opcodes="e9 ff 03 46",inst="vrsubhn.i64\td20, <illegal reg q4.5>, <illegal reg q1.5>"},)"
-    R"({address="0x00000086",func-name="main",offset="14",opcodes="04 4a",inst="ldr\tr2, [pc, #16]\t@ (0x98 <main+32>)"}]}])";
+    R"mi(^done,asm_insns=[src_and_asm_line={line="16",file="main.c",fullname="/t/main.c",line_asm_insn=[)mi"
+    R"mi({address="0x00000082",func-name="main",offset="10",opcodes="e9 ff 03 46",inst="vrsubhn.i64\td20, <illegal reg q4.5>, <illegal reg q1.5>"},)mi"
+    R"mi({address="0x00000086",func-name="main",offset="14",opcodes="04 4a",inst="ldr\tr2, [pc, #16]\t@ (0x98 <main+32>)"}]}])mi";
 
 kwmi::Value ResultsOf(const std::string& line) {
     const auto record = kwmi::ParseLine(line);
@@ -195,9 +196,7 @@ TEST_F(DisasmProgram, TheElfFileTellsCodeFunctionsAndDataInsideCode) {
     for (const auto& test : cases) {
         SCOPED_TRACE(test.address);
         const std::string* function = map.FunctionAt(test.address);
-        EXPECT_EQ(function != nullptr ? function->c_str() : nullptr, test.function ? std::string(test.function).c_str() : nullptr);
-        if (function != nullptr && test.function != nullptr)
-            EXPECT_EQ(*function, test.function);
+        EXPECT_EQ(function != nullptr ? *function : "(none)", test.function != nullptr ? test.function : "(none)");
         EXPECT_EQ(map.IsData(test.address), test.data);
         EXPECT_EQ(map.StretchStart(test.address), test.stretchStart);
         EXPECT_EQ(map.StretchEnd(test.address), test.stretchEnd);
@@ -285,6 +284,7 @@ class TargetDisasm : public TargetFixture {
 protected:
     void SetUp() override {
         TargetFixture::SetUp();
+        kwfileencode::RegisterCallbacks(); // the source lines' texts, as the studio offers them
         log = folder + "/mi.log";
         ::setenv("KW_TARGET_MI_LOG", log.c_str(), 1);
     }
@@ -428,7 +428,7 @@ TEST_F(TargetDisasm, SourceAndFunctionRowsComeBeforeTheirInstruction) {
         std::u16string first; // type and number of the first row delivered
     } places[] = {
         {main, u"L0"},           {main + u"/S", u"S1"},         {main + u"/A", u"A"},
-        {main + u"/L#0", u"L0"}, {u"0x" + main + u"/s#1", u"S1"}, {rows[3].index, u"S0"},
+        {main + u"/L#0", u"L0"}, {u"0x" + main + u"/s#1", u"S1"}, {rows[4].index, u"S0"},
     };
     for (const auto& test : places) {
         SCOPED_TRACE(Utf16ToUtf8(test.place));
@@ -461,7 +461,7 @@ TEST_F(TargetDisasm, FetchesStartWhereAnInstructionBeginsAndCostOnlyTheirRows) {
     EXPECT_EQ(Covered(sent[0]), 40u);
     // main's bl is 32-bit: from its second half-word the rows start with it, read from the cache.
     const Row bl = rows[4];
-    ASSERT_EQ(Utf16ToUtf8(bl.content).find("|bl "), 22u) << Utf16ToUtf8(bl.content);
+    ASSERT_EQ(Utf16ToUtf8(bl.content).find("|bl "), 18u) << Utf16ToUtf8(bl.content);
     const std::u16string inside = Hex(std::stoull(Utf16ToUtf8(bl.index), nullptr, 16) + 2);
     EXPECT_EQ(Fetch(u"KWGetDisasm_DB " + inside + u",2")[0].content, bl.content);
     EXPECT_EQ(MiSent("-data-disassemble"), Lines{});
