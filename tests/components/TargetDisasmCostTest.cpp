@@ -77,10 +77,33 @@ protected:
         }
         return spans;
     }
+    // The spans as "<start>-<end>" in hexadecimal, for a failure's message.
+    static std::string Described(const std::vector<Span>& spans) {
+        std::string text;
+        char span[24];
+        for (const Span& each : spans) {
+            std::snprintf(span, sizeof span, " %X-%X", each.start, each.end);
+            text += span;
+        }
+        return text;
+    }
+    // The bytes asked for, a byte asked twice counted twice.
     static uint64_t Bytes(const std::vector<Span>& spans) {
         uint64_t bytes = 0;
         for (const Span& span : spans)
             bytes += span.end > span.start ? span.end - span.start : 0;
+        return bytes;
+    }
+    // The bytes asked for, each counted once.
+    static uint64_t Covered(std::vector<Span> spans) {
+        std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
+        uint64_t bytes = 0, reached = 0;
+        for (const Span& span : spans) {
+            const uint64_t from = std::max<uint64_t>(span.start, reached);
+            if (span.end > from)
+                bytes += span.end - from;
+            reached = std::max<uint64_t>(reached, span.end);
+        }
         return bytes;
     }
     disasmwalk::CWalk Walk() {
@@ -116,15 +139,19 @@ TEST_F(TargetDisasmCost, WalkingTheWindowReadsOnlyTheRowsAskedAndShortResyncWind
     });
     ASSERT_TRUE(walked) << Utf16ToUtf8(walk.failure);
 
-    // Down and the jumps: the rows' bytes (at most 4 a row), and something read at all.
+    // No byte outside the rows asked (at most 4 a row) and, going up, the resync windows; a page that
+    // runs over data into code asks again from where GDB went wrong, which the sum over the walk allows.
     using disasmwalk::Phase;
     EXPECT_FALSE(spans[Phase::Down].empty());
-    EXPECT_LE(Bytes(spans[Phase::Down]), uint64_t(rows[Phase::Down]) * 4);
-    EXPECT_LE(Bytes(spans[Phase::Jumps]), uint64_t(rows[Phase::Jumps]) * 4);
+    EXPECT_LE(Covered(spans[Phase::Down]), uint64_t(rows[Phase::Down]) * 4) << Described(spans[Phase::Down]);
+    EXPECT_LE(Covered(spans[Phase::Jumps]), uint64_t(rows[Phase::Jumps]) * 4) << Described(spans[Phase::Jumps]);
+    EXPECT_LE(Covered(spans[Phase::Up]), uint64_t(rows[Phase::Up]) * 4 + disasmwalk::kPagesUp * kResyncBytes)
+        << Described(spans[Phase::Up]);
+    const uint64_t walkBytes = Bytes(spans[Phase::Down]) + Bytes(spans[Phase::Jumps]) + Bytes(spans[Phase::Up]);
+    EXPECT_LE(walkBytes, uint64_t(walk.rowsAsked) * 4 + disasmwalk::kPagesUp * kResyncBytes);
 
     // Up from the middle: from what is known or a short window before the top row, never from the
     // image's start.
-    EXPECT_LE(Bytes(spans[Phase::Up]), uint64_t(rows[Phase::Up]) * 4 + disasmwalk::kPagesUp * kResyncBytes);
     const uint32_t top = walk.page.front().Address();
     EXPECT_GT(top, functions.at("f2000"));
     const uint32_t lowestAllowed = std::min(FunctionStartOf(top), top - kResyncBytes);

@@ -35,6 +35,14 @@ inline std::string Source(int functions = kFunctions) {
          "volatile uint32_t table[256];\n"
          "uint32_t accumulator;\n"
          "const uint32_t weights[16] = {3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59};\n\n";
+    // main first: the pages at the program counter after a step are whole, not cut by the code's end.
+    const int step = functions >= 8 ? functions / 8 : 1;
+    for (int f = 0; f < functions; f += step)
+        c << "uint32_t " << FunctionName(f) << "(uint32_t a, uint32_t b);\n";
+    c << "\nint main(void)\n{\n    uint32_t value = 1;\n";
+    for (int f = 0; f < functions; f += step)
+        c << "    value = " << FunctionName(f) << "(value, " << f << "u);\n";
+    c << "    for (;;)\n        accumulator += value;\n}\n\n";
     uint32_t seed = 0x2545F491u;
     const auto next = [&seed] {
         seed ^= seed << 13;
@@ -80,10 +88,6 @@ inline std::string Source(int functions = kFunctions) {
         }
         c << "    return x + b;\n}\n\n";
     }
-    c << "int main(void)\n{\n    uint32_t value = 1;\n";
-    for (int f = 0; f < functions; f += functions / 8)
-        c << "    value = " << FunctionName(f) << "(value, " << f << "u);\n";
-    c << "    for (;;)\n        accumulator += value;\n}\n";
     return c.str();
 }
 
