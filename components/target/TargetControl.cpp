@@ -1,4 +1,7 @@
 #include "components/target/TargetControl.h"
+#include "components/target/breaks/BreakTable.h"
+#include "components/target/breaks/ProgramCounter.h"
+#include "components/target/breaks/TargetBreaks.h"
 #include "components/target/disasm/DisasmCache.h"
 #include "components/target/expressions/KWCalc.h"
 #include "components/target/session/TargetBoard.h"
@@ -30,8 +33,12 @@ CTargetSession& Session() { return CTargetSession::Instance(); }
 
 CKWStr Translated(const char16_t* name) { return CKWStrDic::Instance().Translate(name); }
 
-// The board ran, was reset, was loaded or is gone: what the RAM monitor cached of its memory is past.
-void ForgetMemoryRead() { kwtarget::CRamMonitor::Instance().ForgetCache(); }
+// The board ran, was reset, was loaded or is gone: what the RAM monitor cached of its memory is past,
+// and so is the PC of the last stop.
+void ForgetMemoryRead() {
+    kwtarget::CRamMonitor::Instance().ForgetCache();
+    kwtarget::CProgramCounter::Instance().Forget();
+}
 
 // The Debian package that installs the program, for the message that asks to install it: qemu's
 // system emulators come in packages by architecture family ("qemu-system-arm" has qemu-system-aarch64
@@ -55,9 +62,13 @@ bool Installed(const std::string& program) {
 } // namespace
 
 CTargetControl::CTargetControl(CKWSock* sock) : m_sock(sock), m_postbox(std::make_unique<QObject>()) {
-    Session().onRunning = [this] { Queue({Event::Kind::Running, {}, {}, {}}); };
+    Session().onRunning = [this] {
+        kwtarget::CProgramCounter::Instance().Forget();
+        Queue({Event::Kind::Running, {}, {}, {}});
+    };
     Session().onStopped = [this](const KWStopEvent& stop) {
         ForgetMemoryRead();
+        kwtarget::CProgramCounter::Instance().StoppedAt(stop.address);
         m_lastReason = ReasonOf(stop);
         m_interrupting = false;
         if (stop.reason == "breakpoint-hit" && stop.breakpoint == m_temporaryBreak)
@@ -77,6 +88,7 @@ CTargetControl::~CTargetControl() {
 void CTargetControl::Detach() {
     m_events.clear();
     ForgetMemoryRead();
+    kwtarget::CBreakTable::Instance().Clear(); // nobody is left to tell
     Session().KillNow();
 }
 
@@ -129,8 +141,13 @@ int32_t CTargetControl::NeedStopped(CKWStr& result) const {
 CKWStr CTargetControl::ReasonOf(const KWStopEvent& stop) const {
     if (stop.reason == "end-stepping-range" || stop.reason == "function-finished")
         return Translated(u"Step_break");
-    if (stop.reason == "breakpoint-hit")
+    if (stop.reason == "breakpoint-hit") {
+        // Ours by their series; any other is a /Go place's.
+        static constexpr const char16_t* kSeriesReasons[] = {u"Software_break", u"Hardware_break", u"Event_break"};
+        if (const auto series = kwtarget::CBreakTable::Instance().SeriesOfGdbNumber(stop.breakpoint))
+            return Translated(kSeriesReasons[std::size_t(*series)]);
         return Translated(u"Temporary_break");
+    }
     if (stop.reason == "signal-received" && stop.signal == "SIGINT" && m_interrupting)
         return Translated(u"Break_by_user");
     return Translated(u"Exception_break");
@@ -200,6 +217,7 @@ void CTargetControl::LeaveDebug() {
     if (!m_inDebug) {
         const Holding holding(*this); // no connect while the programs are being ended
         Session().Disconnect();
+        kwtarget::ForgetBreaks(m_sock);
         return;
     }
     m_inDebug = false;
@@ -212,6 +230,7 @@ void CTargetControl::LeaveDebug() {
     }
     ForgetMemoryRead();
     kwtarget::CDisasmCache::Instance().SetProgram({});
+    kwtarget::ForgetBreaks(m_sock); // GDB took its breakpoints with it
     m_events.clear(); // what the ended session still had to tell is past
     ShowState();
     Send(m_sock, u"KWWinPerspective", u"/ChangePhase,Design");
@@ -290,6 +309,7 @@ int32_t CTargetControl::LoadProgram(CTargetSession::Load what, const std::string
     kwtarget::CDisasmCache::Instance().SetProgram(elf); // another program's code, or the same one rewritten
     if (!why.empty())
         return Refused(u"Target_Refused", why, result);
+    kwtarget::RefreshBreaks();
     // The program's sources may lie outside the folders it was built in: GDB looks in the project's
     // search path first, as KWDbgSrc /UpdateFilePath keeps it later. A folder GDB cannot take goes to
     // the command log; GDB gone is told by the session on its own.

@@ -53,6 +53,8 @@ public:
     void CloseTarget();
     // The component leaves: both programs killed and reaped, nothing told.
     void Detach();
+    // The program of the session (its symbols are the line assembler's); empty before the first connect.
+    const std::string& Program() const { return m_program; }
     bool AssemblySteps() const { return m_assemblySteps; }
     void SetAssemblySteps(bool assembly) { m_assemblySteps = assembly; }
     // The translated reason of a stop, as KWNotifyTargetStop carries it.

@@ -3,6 +3,7 @@
 // upper-case hexadecimal; a refusal answers -10 with the translated reason and never part of an answer.
 // Every write tells the memory's viewers with KWNotifyChangeMem "<address>,<bytes>", and every register
 // write the registers' viewers with KWNotifyChangeReg "<name>".
+#include "components/target/breaks/ProgramCounter.h"
 #include "components/target/expressions/KWCalc.h"
 #include "components/target/session/TargetAccess.h"
 #include "components/target/forms/FormKit.h"
@@ -202,6 +203,7 @@ int32_t RegisterList(CKWStr& result) {
 
 // A register written: its viewers read it again ("KWNotifyChangeReg <name>", GDB's name).
 int32_t Written(CTargetSock& target, std::u16string_view name) {
+    CProgramCounter::Instance().Forget();
     Post(&target, u"KWNotifyChangeReg", std::u16string(name).c_str());
     return kKWDone;
 }
@@ -248,9 +250,10 @@ int32_t CpuRegister(CTargetSock& target, const char16_t* arguments, CKWStr& resu
     return WriteRegister(register_, uint32_t(*value), error) ? Written(target, form) : Refuse(result, error);
 }
 
+// From the last stop: the windows ask at every refresh.
 int32_t ProgramCounter(CTargetSock&, const char16_t*, CKWStr& result, int32_t) {
     std::u16string error;
-    const std::optional<uint32_t> pc = ReadRegister("pc", error);
+    const std::optional<uint32_t> pc = CProgramCounter::Instance().Read(error);
     return pc ? Answer(result, kwcalc::Hex({*pc, 4})) : Refuse(result, error);
 }
 

@@ -29,8 +29,9 @@ KWTargetBoard BoardFromText(std::string_view text, std::u16string_view series) {
         else if (SameTextNoCase(key.View(), u"AnswerLimitMs")) {
             if (const int limit = std::atoi(value.c_str()); limit > 0)
                 board.answerLimitMs = limit;
-        } else if (SameTextNoCase(key.View(), u"RamMonitor")) {
-            // the RAM monitor's area (RamMonitor.h), no series
+        } else if (SameTextNoCase(key.View(), u"RamMonitor") || SameTextNoCase(key.View(), u"HardBreakpoints") ||
+                   SameTextNoCase(key.View(), u"Events")) {
+            // the RAM monitor's area (RamMonitor.h) and the debug unit's limits (BreakLimits.h), no series
         } else {
             if (!first)
                 first = value;

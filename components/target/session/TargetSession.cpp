@@ -68,6 +68,8 @@ KWStopEvent StopOf(const kwmi::Value& results) {
     stop.reason = results.Text("reason");
     stop.signal = results.Text("signal-name");
     stop.breakpoint = results.Text("bkptno");
+    if (const kwmi::Value* frame = results.Find("frame"))
+        stop.address = frame->Text("addr");
     return stop;
 }
 

@@ -37,6 +37,7 @@ struct KWStopEvent {
     std::string reason; // MI's reason: "breakpoint-hit", "end-stepping-range", "function-finished", "signal-received", ...
     std::string signal; // "signal-received": the signal's name ("SIGINT" when interrupted)
     std::string breakpoint; // "breakpoint-hit": the breakpoint's number
+    std::string address;    // the frame's address, where the PC stands ("0x000001a4"); empty when none came
 };
 
 // The board and the programs, from install/conf/KWTarget.ini for a series.
