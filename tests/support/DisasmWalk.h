@@ -9,6 +9,7 @@
 
 #include "services/KWDBAccess.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -70,7 +71,8 @@ private:
         const std::string text = std::to_string(value);
         return std::u16string(text.begin(), text.end());
     }
-    const Row& Last() const { return page.back(); }
+    // The last row on screen: a fetch takes one row more than a page, for the row cut at the bottom.
+    const Row& Last() const { return page[std::min(page.size(), std::size_t(kPageRows)) - 1]; }
     // The LineInfo keys the rows go to: the window's in the current project's view, the scratch key of
     // the backward fetch.
     static int32_t Window() {

@@ -23,7 +23,7 @@ inline constexpr int kFunctions = 4000;
 
 // The generated functions are named f0000 .. f3999.
 inline std::string FunctionName(int index) {
-    char name[8];
+    char name[16];
     std::snprintf(name, sizeof name, "f%04d", index);
     return name;
 }
