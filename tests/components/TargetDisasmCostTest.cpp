@@ -175,10 +175,30 @@ TEST_F(TargetDisasmCost, AfterAStepThePageAtThePcCostsOneRequestAndItsMarksNone)
     ASSERT_TRUE(walk.Jump(uint32_t(std::stoul(Utf16ToUtf8(stepped.text), nullptr, 16)))) << Utf16ToUtf8(walk.failure);
     EXPECT_LE(Disassembled(Logged()).size(), 1u);
 
-    // The marks of every row on the page, and the program counter they are compared with.
+    // A breakpoint of each series on the page; then the marks of every row on it, and the program
+    // counter they are compared with, answered without GDB.
+    std::vector<std::u16string> instructions;
+    for (const disasmwalk::Row& row : walk.page)
+        if (row.type == u"A")
+            instructions.push_back(row.index);
+    ASSERT_GE(instructions.size(), 7u);
+    const struct {
+        const char16_t* set;
+        std::size_t instruction;
+        const char16_t *breakpoints, *event; // KWBPCHECK's and KWEVCHECK's answers there
+    } breaks[] = {{u"BP 0x", 2, u"ENABLED,1,NONE,0,SOFT", u"NONE,0"},
+                  {u"BH 0x", 4, u"NONE,0,ENABLED,1,HARD", u"NONE,0"},
+                  {u"EV 0x", 6, u"NONE,0,NONE,0,NONE", u"ENABLED,1"}};
+    std::map<std::u16string, std::pair<std::u16string, std::u16string>> marked;
+    for (const auto& each : breaks) {
+        ASSERT_EQ(Run((each.set + instructions[each.instruction]).c_str()).text, u"1");
+        marked[instructions[each.instruction]] = {each.breakpoints, each.event};
+    }
+    Logged();
     for (const disasmwalk::Row& row : walk.page) {
-        EXPECT_EQ(Run((u"KWBPCHECK " + row.index).c_str()).text, u"NONE,0,NONE,0,NONE");
-        EXPECT_EQ(Run((u"KWEVCHECK " + row.index).c_str()).text, u"NONE,0");
+        const auto found = marked.find(row.index);
+        EXPECT_EQ(Run((u"KWBPCHECK " + row.index).c_str()).text, found != marked.end() ? found->second.first : u"NONE,0,NONE,0,NONE");
+        EXPECT_EQ(Run((u"KWEVCHECK " + row.index).c_str()).text, found != marked.end() ? found->second.second : u"NONE,0");
         EXPECT_EQ(Run(u"KWGetPC").text, stepped.text);
     }
     EXPECT_EQ(Logged(), std::vector<std::string>{});
