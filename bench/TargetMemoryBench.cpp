@@ -13,9 +13,12 @@
 #include "components/target/session/TargetProcess.h"
 #include "core/KWReturnCodes.h"
 #include "host/AppFolders.h"
+#include "services/KWInstallFolder.h"
 #include "services/KWProcessGroup.h"
 #include "support/BenchHost.h"
 #include "support/BenchMain.h"
+#include "tests/support/DisasmWalk.h"
+#include "tests/support/LargeProgram.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,6 +33,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +83,9 @@ public:
     }
     CMiPipe(const CMiPipe&) = delete;
     CMiPipe& operator=(const CMiPipe&) = delete;
+
+    // Loads another program in place of the first.
+    bool Load(const std::string& elf) { return Ask("-file-exec-and-symbols \"" + elf + "\"") && Ask("-target-download"); }
 
     // Sends one command and reads up to its result record; whether it is the one expected. The stream
     // records before it are kept in output.
@@ -242,6 +250,76 @@ bool SearchReady(Host& h, std::string& why) {
     return true;
 }
 
+// The disassembly window's walk through a program of about a megabyte of code: 200 pages down, ten
+// jumps, 50 pages up, each time from an empty cache, beside the -data-disassemble requests the walk
+// sends, recorded once from the MI log and replayed on the pipe. Both load the large program in place
+// of the small one, so the pair runs after the others.
+struct DisasmWalkRun {
+    std::map<std::string, uint32_t> functions;
+    std::vector<std::string> requests;
+};
+DisasmWalkRun& TheDisasmWalk() {
+    static DisasmWalkRun run;
+    return run;
+}
+bool DisasmWalk(Host& h) {
+    CKWStr result;
+    if (h.Send(u"KWCACHECLEAR /DISASM", result) != kKWDone)
+        return false;
+    disasmwalk::CWalk walk([&h](const std::u16string& line, std::u16string& answer) {
+        CKWStr text;
+        const int32_t code = h.Send(line.c_str(), text);
+        answer = text.Text();
+        return code;
+    });
+    return disasmwalk::WalkThrough(walk, TheDisasmWalk().functions);
+}
+bool DisasmWalkMi(Host& h) {
+    for (const std::string& request : TheDisasmWalk().requests)
+        if (!h.pipe->Ask(request))
+            return false;
+    return true;
+}
+bool DisasmWalkReady(Host& h, std::string& why) {
+    DisasmWalkRun& run = TheDisasmWalk();
+    if (!run.requests.empty())
+        return true;
+    const std::string elf = largeprogram::Build(h.folder + "/large", InstallFolder().ToUtf8() + "Doc/Sample/KM32/Blinky", why);
+    if (elf.empty())
+        return false;
+    run.functions = largeprogram::FunctionAddresses(elf);
+    CKWStr result;
+    if (h.Send((u"KWTARGETCTRL /Load,/File,\"" + Utf8ToUtf16(elf) + u"\"").c_str(), result) != kKWDone || !h.pipe->Load(elf)) {
+        why = "the large program did not load: " + result.ToUtf8();
+        return false;
+    }
+    // One walk with the MI log on: the requests the pipe replays.
+    const std::string log = h.folder + "/disasm-walk-mi.log";
+    setenv("KW_TARGET_MI_LOG", log.c_str(), 1);
+    const bool walked = DisasmWalk(h);
+    unsetenv("KW_TARGET_MI_LOG");
+    if (!walked) {
+        why = "the walk failed";
+        return false;
+    }
+    std::ifstream file(log);
+    int others = 0;
+    for (std::string line; std::getline(file, line);) {
+        line.erase(0, line.find_first_not_of("0123456789")); // the token
+        if (line.starts_with("-data-disassemble"))
+            run.requests.push_back(line);
+        else
+            ++others;
+    }
+    std::cerr << "DisasmWalk: " << run.requests.size() << " -data-disassemble requests a walk, " << others << " other MI commands\n";
+    if (run.requests.empty() || !DisasmWalkMi(h)) {
+        why = run.requests.empty() ? "the walk sent no -data-disassemble" : "GDB refused a request of the walk";
+        run.requests.clear();
+        return false;
+    }
+    return true;
+}
+
 // ---- The interleaving runner.
 
 struct Pair {
@@ -261,6 +339,8 @@ const Pair kPairs[] = {
     {"RegisterRefresh", &RegisterRefresh, "MiRegisterValues", &MiRegisterValues, benchmark::kMicrosecond},
     // Long requests: enough of them that one slow turn does not decide the figure.
     {"MemorySearch", &MemorySearch, "GdbFind", &GdbFind, benchmark::kMillisecond, &SearchReady, 3.0},
+    // Last: it loads another program.
+    {"DisasmWalk", &DisasmWalk, "DisasmWalkMi", &DisasmWalkMi, benchmark::kMillisecond, &DisasmWalkReady, 5.0},
 };
 
 struct Clocks {
