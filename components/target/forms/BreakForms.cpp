@@ -27,6 +27,8 @@ int32_t Told(CTargetSock& target, KWBreakSeries series, const KWBreakChange& cha
     result = change.result;
     if (change.code >= 0 && !change.notice.empty())
         Post(&target, BreakNotification(series), change.notice.c_str());
+    for (const KWBreakNotice& followed : change.followed) // GDB did part of a refused change
+        Post(&target, BreakNotification(followed.series), followed.notice.c_str());
     return change.code;
 }
 
