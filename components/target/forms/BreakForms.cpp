@@ -118,10 +118,11 @@ constexpr KWTargetCommand kCommands[] = {
     {u"EVD", &Change<Event, Disable>, u"EVD {<number> | * | all}: disables events"},
     {u"KWBPCHECK", &BreakCheck,
      u"KWBPCHECK <addr> => <sw state>,<sw num>,<hw state>,<hw num>,{SOFT | HARD | MIX | NONE}\n"
-     u"KWBPCHECK /File,\"<file>\" => <line>,<num>,{SOFT | HARD},{ENABLED | DISABLED} a line"},
+     u"KWBPCHECK /File,\"<file>\" => <line>,<num>,{SOFT | HARD},{ENABLED | DISABLED} a line (a relative name: the files "
+     u"ending in it)"},
     {u"KWEVCHECK", &EventCheck, u"KWEVCHECK <addr> => {ENABLED | DISABLED | NONE},<num>"},
     {u"KWGETBREAKSETMODE", &BreakSetMode, u"KWGETBREAKSETMODE => Soft"},
-    {u"A", &Assemble, u"A <addr>,<instruction>: assembles one Thumb-2 instruction at the address"},
+    {u"A", &Assemble, u"A <addr>,<instruction>: assembles one Thumb-2 instruction (no directive or label) at the even address"},
 };
 
 } // namespace
