@@ -42,7 +42,8 @@ TEST(BreakPlace, ASourcePlaceEndsInALineNumberAndAnythingElseIsAnExpression) {
         {u"main+4", u"", 0},
         {u"flag ? 1 : 2", u"", 0}, // C's conditional
         {u"ns::count", u"", 0},
-        {u"main.c:0", u"", 0},
+        {u"main.c:0", u"main.c", 0}, // a source place, refused for its line
+        {u"flag ? 1 : 0", u"", 0},
         {u"main.c:x", u"", 0},
         {u":42", u"", 0},
         {u"\"\":42", u"", 0},
@@ -137,6 +138,123 @@ TEST(BreakTable, MarksAnswerEachStateOfAnAddressAndTheLinesOfAFile) {
     EXPECT_EQ(add(KWBreakSeries::Event, 0x700, 0, true), 1);
 }
 
+// A relative name names the breakpoints whose files end in it, as GDB matches a source place's file.
+TEST(BreakTable, ARelativeFileNamesTheFilesWhoseNamesEndInIt) {
+    CBreakTable table;
+    for (const char16_t* file : {u"/src/app/main.c", u"/src/lib/main.c", u"/src/app/util.c"}) {
+        KWBreak entry;
+        entry.gdbNumber = std::to_string(table.Of(KWBreakSeries::Software).size() + 1);
+        entry.address = 0x100 + 2 * uint32_t(table.Of(KWBreakSeries::Software).size());
+        entry.file = file;
+        entry.line = 7;
+        table.Add(KWBreakSeries::Software, entry);
+    }
+    const struct {
+        const char16_t* asked;
+        const char16_t* lines;
+    } cases[] = {
+        {u"main.c", u"7,1,SOFT,ENABLED\n7,2,SOFT,ENABLED"},
+        {u"app/main.c", u"7,1,SOFT,ENABLED"},
+        {u"./lib/main.c", u"7,2,SOFT,ENABLED"},
+        {u"app\\util.c", u"7,3,SOFT,ENABLED"},
+        {u"pp/main.c", u""}, // a part of a folder's name is no folder
+        {u"ain.c", u""},
+        {u"../app/main.c", u""},
+        {u".", u""},
+        {u"/src/app/main.c", u"7,1,SOFT,ENABLED"},
+        {u"/app/main.c", u""}, // absolute: the whole path
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(table.FileCheck(test.asked), test.lines) << Utf16ToUtf8(test.asked);
+}
+
+// After GDB refused a change part way, the table takes what GDB holds: states, breakpoints gone; GDB's
+// others (a /Go place's) are not ours.
+TEST(BreakTable, TheTableFollowsWhatGdbHoldsAndTellsWhatChanged) {
+    CBreakTable table;
+    const auto add = [&](KWBreakSeries series, const char* gdbNumber, bool enabled) {
+        KWBreak entry;
+        entry.gdbNumber = gdbNumber;
+        entry.address = 0x100 + 2 * uint32_t(std::atoi(gdbNumber));
+        entry.enabled = enabled;
+        return table.Add(series, entry);
+    };
+    add(KWBreakSeries::Software, "1", true);
+    add(KWBreakSeries::Software, "2", false);
+    add(KWBreakSeries::Hardware, "3", true);
+    add(KWBreakSeries::Hardware, "4", false);
+    add(KWBreakSeries::Event, "5", true);
+    add(KWBreakSeries::Event, "6", false);
+    const std::vector<kwtarget::KWGdbBreak> gdb = {{"1", true}, {"2", true}, {"3", false}, {"5", true}, {"6", false}, {"9", true}};
+    EXPECT_EQ(table.Follow(gdb), (std::vector<kwtarget::KWBreakNotice>{{KWBreakSeries::Software, u"Enable,2"},
+                                                                       {KWBreakSeries::Hardware, u"Disable,1"},
+                                                                       {KWBreakSeries::Hardware, u"Delete,2"}}));
+    EXPECT_EQ(table.BreakCheck(0x104), u"ENABLED,2,NONE,0,SOFT");
+    EXPECT_EQ(table.BreakCheck(0x106), u"NONE,0,DISABLED,1,HARD");
+    EXPECT_EQ(table.BreakCheck(0x108), u"NONE,0,NONE,0,NONE");
+    EXPECT_EQ(table.EventCheck(0x10C), u"DISABLED,2");
+    EXPECT_EQ(table.Follow(gdb), std::vector<kwtarget::KWBreakNotice>{}); // in line now: nothing to tell
+    EXPECT_EQ(table.Follow({}), (std::vector<kwtarget::KWBreakNotice>{
+                                    {KWBreakSeries::Software, u"Delete,1"}, {KWBreakSeries::Software, u"Delete,2"},
+                                    {KWBreakSeries::Hardware, u"Delete,1"}, {KWBreakSeries::Event, u"Delete,1"},
+                                    {KWBreakSeries::Event, u"Delete,2"}}));
+    EXPECT_TRUE(table.Empty());
+}
+
+// Only an instruction goes to the assembler: a directive could read a file onto the board or write
+// megabytes, a label or an assignment could redefine the program's names.
+TEST(LineAssembler, OnlyOneInstructionIsTakenAndAnErrorEchoesAShortText) {
+    const struct {
+        const char16_t* text;
+        const char16_t* refusal; // the message's name (no dictionary here); empty: taken
+    } cases[] = {
+        {u"movs r0, #42", u""},
+        {u"  add.w r0, r1, #1 ", u""},
+        {u"bl\tdelay_ms", u""},
+        {u"b .+4", u""},
+        {u"nop @ a comment", u""},
+        {u"movw r0, #:lower16:counter", u""},
+        {u"it eq", u""},
+        {u".incbin \"/etc/passwd\",0,16", u"Break_Asm_Not_Instruction"},
+        {u".include \"/etc/hostname\"", u"Break_Asm_Not_Instruction"},
+        {u".space 0x1000000,0x55", u"Break_Asm_Not_Instruction"},
+        {u".fill 4,4,0", u"Break_Asm_Not_Instruction"},
+        {u".word 0x12345678", u"Break_Asm_Not_Instruction"},
+        {u"start: nop", u"Break_Asm_Not_Instruction"},
+        {u"start : nop", u"Break_Asm_Not_Instruction"},
+        {u"main = 0x100", u"Break_Asm_Not_Instruction"},
+        {u"main=0x100", u"Break_Asm_Not_Instruction"},
+        {u"r9 .req r1", u"Break_Asm_Not_Instruction"},
+        {u"1: nop", u"Break_Asm_Not_Instruction"},
+        {u"# 1 \"/etc/passwd\"", u"Break_Asm_Not_Instruction"},
+        {u"nop; .incbin \"/etc/passwd\"", u"Break_Asm_One_Line"},
+        {u"nop\n.word 1", u"Break_Asm_One_Line"},
+        {u"", u"Mem_Missing_Argument"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(test.text));
+        const std::optional<std::u16string> refusal = kwtarget::NotAnInstruction(test.text);
+        if (*test.refusal == 0)
+            EXPECT_EQ(refusal, std::nullopt);
+        else
+            EXPECT_TRUE(refusal && refusal->starts_with(test.refusal)) << (refusal ? Utf16ToUtf8(*refusal) : "taken");
+    }
+    // A long text is echoed cut, the tool's message as much as ours.
+    const std::u16string longText = u".word " + std::u16string(100000, u'1');
+    EXPECT_LT(kwtarget::NotAnInstruction(longText)->size(), 300u);
+    EXPECT_EQ(kwtarget::Echo(u"short"), u"short");
+    EXPECT_EQ(kwtarget::Echo(longText), longText.substr(0, 100) + u"...");
+    EXPECT_EQ(kwtarget::ToolErrorOf("line.s:4: Error: bad instruction `" + std::string(100000, 'x') + "'\n"),
+              u"bad instruction `" + std::u16string(83, u'x') + u"...");
+}
+
+TEST(LineAssembler, OnlyNamesTheLinkerReadsAsNamesAreDefinedForIt) {
+    for (const char* good : {"delay_ms", "twice.part.0", "_ZN4kiln5delayEv", "$t", "add"})
+        EXPECT_TRUE(kwtarget::LinkableName(good)) << good;
+    for (const char* bad : {"", ".", "9lives", "a\"b", "a b", "a;b", "a=b", "na\xC3\xAFve"})
+        EXPECT_FALSE(kwtarget::LinkableName(bad)) << bad;
+}
+
 TEST(LineAssembler, AToolsFirstErrorIsTheMessageWithoutTheFileNames) {
     EXPECT_EQ(
         kwtarget::ToolErrorOf(
@@ -186,6 +304,24 @@ protected:
     }
     std::u16string Hex(const std::u16string& expression) { return u"0x" + Answer(u"KWCALC " + expression); }
     std::u16string Main() const { return Utf8ToUtf16(folder) + u"/tiny/main.c"; }
+    // The program's call of callee as the toolchain's disassembler shows it ("  1b8:\tf7ff ffe5 \tbl\t188
+    // <add>"): its address ("0x1b8") and its bytes in memory order as KWMEMREAD answers them.
+    std::pair<std::u16string, std::u16string> CallAsObjdumpShows(const std::string& callee) {
+        QProcess objdump;
+        objdump.start("arm-none-eabi-objdump", {"-d", QString::fromStdString(elf)});
+        EXPECT_TRUE(objdump.waitForFinished(30000));
+        const std::string listing = objdump.readAll().toStdString();
+        std::smatch call;
+        if (!std::regex_search(listing, call,
+                               std::regex(R"(\n\s*([0-9a-f]+):\s+([0-9a-f]{4}) ([0-9a-f]{4})\s+bl\s+[0-9a-f]+ <)" + callee +
+                                          ">")))
+            return {};
+        const auto bytes = [](const std::string& halfword) { return halfword.substr(2, 2) + " " + halfword.substr(0, 2); };
+        std::string expected = bytes(call[2].str()) + " " + bytes(call[3].str());
+        std::transform(expected.begin(), expected.end(), expected.begin(),
+                       [](unsigned char c) { return char(std::toupper(c)); });
+        return {u"0x" + Utf8ToUtf16(call[1].str()), Utf8ToUtf16(expected)};
+    }
 };
 
 TEST_F(TargetBreaks, EachSeriesIsSetClearedEnabledAndDisabledByNumberStarAndAllAndTold) {
@@ -327,8 +463,8 @@ TEST_F(TargetBreaks, ALoadMovesASourcePlacesBreakpointAndItsMark) {
 // nothing set.
 TEST_F(TargetBreaks, BeyondTheComparatorsAndWhereNothingCanBeReadTheSetIsRefused) {
     ConnectAtMain();
-    for (int i = 0; i < 6; ++i)
-        ASSERT_EQ(Answer(u"BH main+" + Utf8ToUtf16(std::to_string(2 * i))),
+    for (int i = 0; i < 6; ++i) // twice's instructions are all of 2 bytes
+        ASSERT_EQ(Answer(u"BH twice+" + Utf8ToUtf16(std::to_string(2 * i))),
                   Utf8ToUtf16(std::to_string(i + 1)));
     EXPECT_EQ(Answer(u"BH add"), u"(-10) All hardware breakpoint comparators are in use; their number: 6");
     ASSERT_EQ(Answer(u"BHC 1"), u"");
@@ -419,25 +555,12 @@ TEST_F(TargetBreaks, TheLineAssemblerWritesTheInstructionLinkedToTheProgramsSymb
     ASSERT_EQ(Answer(u"KWTARGETCTRL /StepIn"), u"Step break");
     EXPECT_EQ(Answer(u"KWCPUREG r0"), u"0000002A");
 
-    // main's call of add as objdump shows it: "  1b8:\tf7ff ffe5 \tbl\t188 <add>".
-    QProcess objdump;
-    objdump.start("arm-none-eabi-objdump", {"-d", QString::fromStdString(elf)});
-    ASSERT_TRUE(objdump.waitForFinished(30000));
-    const std::string listing = objdump.readAll().toStdString();
-    std::smatch call;
-    ASSERT_TRUE(std::regex_search(
-        listing, call,
-        std::regex(R"(\n\s*([0-9a-f]+):\s+([0-9a-f]{4}) ([0-9a-f]{4})\s+bl\s+[0-9a-f]+ <add>)")));
-    const std::u16string at = u"0x" + Utf8ToUtf16(call[1].str());
-    const auto bytes = [](const std::string& halfword) {
-        return halfword.substr(2, 2) + " " + halfword.substr(0, 2);
-    };
-    std::string expected = bytes(call[2].str()) + " " + bytes(call[3].str());
-    std::transform(expected.begin(), expected.end(), expected.begin(),
-                   [](unsigned char c) { return char(std::toupper(c)); });
+    // main's call of add as objdump shows it.
+    const auto [at, expected] = CallAsObjdumpShows("add");
+    ASSERT_FALSE(at.empty());
     ASSERT_EQ(Answer(u"E " + at + u",0,BF,0,BF"), u""); // two nops over it first
     ASSERT_EQ(Answer(u"A " + at + u",bl add"), u"");
-    EXPECT_EQ(Answer(u"KWMEMREAD " + at + u",1,4"), Utf8ToUtf16(expected));
+    EXPECT_EQ(Answer(u"KWMEMREAD " + at + u",1,4"), expected);
 
     recorder->records.clear();
     const std::u16string before = Answer(u"KWMEMREAD 0x" + pc + u",1,4");
@@ -455,6 +578,104 @@ TEST_F(TargetBreaks, TheLineAssemblerWritesTheInstructionLinkedToTheProgramsSymb
     ASSERT_FALSE(runtime.isEmpty());
     for (const auto& entry : std::filesystem::directory_iterator(runtime.toStdString()))
         EXPECT_FALSE(entry.path().filename().string().starts_with("kwstudio-asm-")) << entry.path();
+}
+
+// At the comparators' limit, enabling every hardware breakpoint enables only the one disabled (GDB
+// would count the others again and refuse part way): the table, the marks and the board agree.
+TEST_F(TargetBreaks, AtTheComparatorsLimitEnablingAllChangesOnlyWhatIsDisabled) {
+    ConnectAtMain();
+    for (int i = 0; i < 6; ++i)
+        ASSERT_EQ(Answer(u"BH twice+" + Utf8ToUtf16(std::to_string(2 * i))), Utf8ToUtf16(std::to_string(i + 1)));
+    for (int i = 0; i < 4; ++i) // behind the stop: never hit
+        ASSERT_EQ(Answer(u"EV Reset_Handler+" + Utf8ToUtf16(std::to_string(2 * i))), Utf8ToUtf16(std::to_string(i + 1)));
+    const std::u16string twice = Answer(u"KWCALC twice"), second = Answer(u"KWCALC twice+2");
+    ASSERT_EQ(Answer(u"BHD 1"), u"");
+    EXPECT_EQ(Answer(u"BHE *"), u"");
+    EXPECT_EQ(Answer(u"KWBPCHECK " + twice), u"NONE,0,ENABLED,1,HARD");
+    ASSERT_EQ(Answer(u"EVD all"), u"");
+    EXPECT_EQ(Answer(u"EVE *"), u"");
+    EXPECT_EQ(Answer(u"KWEVCHECK Reset_Handler"), u"ENABLED,1");
+    EXPECT_EQ(BreakNotices(14).back(), u"KWNotifyChangeEvent AllEnable,*");
+    // Disabled again, it does not stop the program: the next one does.
+    ASSERT_EQ(Answer(u"BHD 1"), u"");
+    EXPECT_EQ(Answer(u"BHD 1"), u""); // already disabled: nothing for GDB, told as before
+    EXPECT_EQ(BreakNotices(2), (Lines{u"KWNotifyChangeHardBp Disable,1", u"KWNotifyChangeHardBp Disable,1"}));
+    ASSERT_EQ(Answer(u"KWTARGETCTRL /Go"), u"");
+    EXPECT_EQ(Answer(u"KWTARGETCTRL /Wait,10000"), u"Hardware break");
+    EXPECT_EQ(Answer(u"KWGetPC"), second);
+}
+
+// A breakpoint inside an instruction would never be hit: refused, naming the instruction's start. A
+// source place names a line from 1 on; a relative file name lists the breakpoints of the files ending in
+// it.
+TEST_F(TargetBreaks, ABreakpointSitsOnAnInstructionsStartAndALineOfASourceFile) {
+    ConnectAtMain();
+    const auto [call, bytes] = CallAsObjdumpShows("add"); // a 4-byte bl in main
+    ASSERT_FALSE(call.empty());
+    const std::u16string start = Answer(u"KWCALC " + call);
+    for (const char16_t* set : {u"BP", u"BH", u"EV"})
+        for (const char16_t* inside : {u"+1", u"+2", u"+3"}) {
+            const std::u16string line = std::u16string(set) + u" " + call + inside;
+            SCOPED_TRACE(Utf16ToUtf8(line));
+            const std::u16string answer = Answer(line);
+            EXPECT_TRUE(answer.starts_with(u"(-10) A breakpoint must be at the start of an instruction")) << Utf16ToUtf8(answer);
+            EXPECT_TRUE(answer.ends_with(u"(0x" + start + u")")) << Utf16ToUtf8(answer);
+        }
+    EXPECT_EQ(Answer(u"KWBPCHECK " + call), u"NONE,0,NONE,0,NONE");
+    EXPECT_EQ(Answer(u"KWBPCHECK /File,main.c"), u"");
+    EXPECT_EQ(Answer(u"BP " + call), u"1");
+    EXPECT_EQ(Answer(u"BP main.c:0").substr(0, 40), u"(-10) There is no line 0 in a source fil");
+    EXPECT_EQ(Answer(u"BP 0x20000001"), u"2"); // outside the code: where GDB can write
+    EXPECT_EQ(Answer(u"BH main.c:" + Utf8ToUtf16(std::to_string(targettest::kSumLine))), u"1");
+
+    const std::u16string lines = Utf8ToUtf16(std::to_string(targettest::kSumLine)) + u",1,HARD,ENABLED\n" +
+                                 Utf8ToUtf16(std::to_string(targettest::kAddCallLine)) + u",1,SOFT,ENABLED";
+    for (const char16_t* file : {u"main.c", u"tiny/main.c", u"\"./main.c\""})
+        EXPECT_EQ(Answer(u"KWBPCHECK /File," + std::u16string(file)), lines) << Utf16ToUtf8(file);
+    EXPECT_EQ(Answer(u"KWBPCHECK /File,iny/main.c"), u"");
+    EXPECT_EQ(Answer(u"KWBPCHECK /File,\"" + Main() + u"\""), lines);
+}
+
+// What is not one instruction writes nothing: a directive, a label, code longer than an instruction, an odd
+// address; an instruction writes exactly its bytes, and a call reaches the program's static functions too.
+TEST_F(TargetBreaks, TheLineAssemblerWritesOneInstructionsBytesAndReachesStaticFunctions) {
+    ConnectAtMain();
+    const auto [call, expected] = CallAsObjdumpShows("twice"); // add's call of the static twice
+    ASSERT_FALSE(call.empty());
+    ASSERT_EQ(Answer(u"E " + call + u",0,BF,0,BF"), u"");
+    ASSERT_EQ(Answer(u"A " + call + u",bl twice"), u"");
+    EXPECT_EQ(Answer(u"KWMEMREAD " + call + u",1,4"), expected);
+
+    const std::u16string main = u"0x" + Answer(u"KWCALC main");
+    const std::u16string before = Answer(u"KWMEMREAD " + main + u",1,8");
+    recorder->records.clear();
+    const struct {
+        const char16_t* line;
+        const char16_t* refusal;
+    } refused[] = {
+        {u",.incbin \"/etc/passwd\",0,16", u"(-10) Give one instruction, a mnemonic"},
+        {u",.include \"/etc/passwd\"", u"(-10) Give one instruction, a mnemonic"},
+        {u",.space 0x1000000,0x55", u"(-10) Give one instruction, a mnemonic"},
+        {u",.word 0x12345678", u"(-10) Give one instruction, a mnemonic"},
+        {u",main: nop", u"(-10) Give one instruction, a mnemonic"},
+        {u",ldr r0, =0x12345678", u"(-10) The text gives more than one instruction"},
+        {u"+1,nop", u"(-10) Thumb instructions lie at even addresses"},
+    };
+    for (const auto& test : refused) {
+        SCOPED_TRACE(Utf16ToUtf8(test.line));
+        EXPECT_TRUE(Answer(u"A " + main + test.line).starts_with(test.refusal)) << Utf16ToUtf8(Answer(u"A " + main + test.line));
+    }
+    const std::u16string longText = Answer(u"A " + main + u",movs " + std::u16string(100000, u'r'));
+    EXPECT_TRUE(longText.starts_with(u"(-10) The instruction was not assembled:")) << Utf16ToUtf8(longText.substr(0, 200));
+    EXPECT_LT(longText.size(), 300u);
+    EXPECT_EQ(Answer(u"KWMEMREAD " + main + u",1,8"), before);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Sent(u"KWNotifyChangeMem"), Lines{});
+
+    // At an address that is 2 past a word's start, a nop's 2 bytes and nothing on either side.
+    ASSERT_EQ(Answer(u"A " + main + u"+2,nop"), u"");
+    EXPECT_EQ(Answer(u"KWMEMREAD " + main + u",1,8"), before.substr(0, 6) + u"00 BF" + before.substr(11));
+    EXPECT_EQ(MemoryNotices(1), Lines{u"0x" + Answer(u"KWCALC main+2") + u",2"});
 }
 
 } // namespace

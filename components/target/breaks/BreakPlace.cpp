@@ -18,7 +18,8 @@ std::optional<KWBreakPlace> BreakPlaceOf(std::u16string_view text) {
         return place;
     const std::optional<uint64_t> line = WholeDigits(TrimBlanks(text.substr(colon + 1)), 10, 9);
     std::u16string_view file = TrimBlanks(text.substr(0, colon));
-    if (!line || *line == 0 || file.empty() || file.back() == u':')
+    // Line 0 stays a source place, so that it is refused as one rather than read as an expression.
+    if (!line || file.empty() || file.back() == u':')
         return place;
     const bool quoted = file.size() >= 2 && file.front() == u'"' && file.back() == u'"';
     if (quoted)

@@ -12,7 +12,7 @@ namespace kwtarget {
 struct KWBreakPlace {
     std::u16string typed; // blanks around it trimmed
     std::u16string file;  // a source place's file, quotes taken away; empty for an address expression
-    int line = 0;
+    int line = 0;         // as typed: 0 names no line, and a set refuses it
     bool IsSource() const { return !file.empty(); }
 };
 

@@ -20,6 +20,17 @@ std::u16string NumberOf(const KWBreak* entry) {
     return entry == nullptr ? u"0" : CKWStr(int32_t(entry->number)).Text();
 }
 
+// Whether file, the absolute name of a breakpoint's source, is the one asked for (see FileCheck).
+bool NamesFile(std::u16string_view file, std::u16string_view asked) {
+    if (kwpath::IsAbsolute(asked))
+        return kwpath::SamePath(file, asked);
+    const std::u16string relative = kwpath::WithSlashes(asked).Text();
+    if (relative.empty() || relative == u".." || relative.starts_with(u"../"))
+        return false;
+    const std::u16string tail = kwpath::ComparisonKey(u"/" + relative);
+    return tail != kwpath::ComparisonKey(u"/") && kwpath::ComparisonKey(file).ends_with(tail);
+}
+
 } // namespace
 
 CBreakTable& CBreakTable::Instance() {
@@ -55,6 +66,10 @@ const KWBreak* CBreakTable::At(KWBreakSeries series, uint32_t address) const {
 
 const std::vector<KWBreak>& CBreakTable::Of(KWBreakSeries series) const { return m_series[IndexOf(series)]; }
 
+bool CBreakTable::Empty() const {
+    return std::all_of(m_series.begin(), m_series.end(), [](const auto& entries) { return entries.empty(); });
+}
+
 std::optional<KWBreakSeries> CBreakTable::SeriesOfGdbNumber(std::string_view gdbNumber) const {
     for (const KWBreakSeries series : kBreakSeries)
         for (const KWBreak& entry : Of(series))
@@ -69,6 +84,28 @@ KWBreak* CBreakTable::ByGdbNumber(std::string_view gdbNumber) {
             if (entry.gdbNumber == gdbNumber)
                 return &entry;
     return nullptr;
+}
+
+std::vector<KWBreakNotice> CBreakTable::Follow(const std::vector<KWGdbBreak>& gdb) {
+    std::vector<KWBreakNotice> notices;
+    for (const KWBreakSeries series : kBreakSeries) {
+        std::vector<int> gone;
+        for (KWBreak& entry : m_series[IndexOf(series)]) {
+            const auto held = std::find_if(gdb.begin(), gdb.end(),
+                                           [&](const KWGdbBreak& b) { return b.gdbNumber == entry.gdbNumber; });
+            const std::u16string number = NumberOf(&entry);
+            if (held == gdb.end()) {
+                gone.push_back(entry.number);
+                notices.push_back({series, u"Delete," + number});
+            } else if (held->enabled != entry.enabled) {
+                entry.enabled = held->enabled;
+                notices.push_back({series, (entry.enabled ? u"Enable," : u"Disable,") + number});
+            }
+        }
+        for (const int number : gone)
+            Remove(series, number);
+    }
+    return notices;
 }
 
 std::vector<KWBreakSeries> CBreakTable::Clear() {
@@ -106,7 +143,7 @@ std::u16string CBreakTable::FileCheck(std::u16string_view file) const {
     std::vector<Line> lines;
     for (const KWBreakSeries series : {KWBreakSeries::Software, KWBreakSeries::Hardware})
         for (const KWBreak& entry : Of(series))
-            if (!entry.file.empty() && entry.line > 0 && kwpath::SamePath(entry.file, file))
+            if (!entry.file.empty() && entry.line > 0 && NamesFile(entry.file, file))
                 lines.push_back({entry.line, int(series), entry.number,
                                  CKWStr(int32_t(entry.line)).Text() + u"," + NumberOf(&entry) +
                                      (series == KWBreakSeries::Software ? u",SOFT," : u",HARD,") +

@@ -27,6 +27,19 @@ struct KWBreak {
     bool enabled = true;
 };
 
+// A breakpoint as GDB holds it: its number and whether it is enabled.
+struct KWGdbBreak {
+    std::string gdbNumber;
+    bool enabled = true;
+};
+
+// A change the table made to follow GDB, as its series' notification tells it ("Delete,<n>", ...).
+struct KWBreakNotice {
+    KWBreakSeries series;
+    std::u16string notice;
+    bool operator==(const KWBreakNotice&) const = default;
+};
+
 class CBreakTable {
 public:
     static CBreakTable& Instance();
@@ -37,9 +50,14 @@ public:
     KWBreak* Find(KWBreakSeries series, int number);
     const KWBreak* At(KWBreakSeries series, uint32_t address) const;
     const std::vector<KWBreak>& Of(KWBreakSeries series) const;
+    bool Empty() const;
     // The series of GDB's breakpoint number; nothing when it is none of ours (a /Go place's).
     std::optional<KWBreakSeries> SeriesOfGdbNumber(std::string_view gdbNumber) const;
     KWBreak* ByGdbNumber(std::string_view gdbNumber);
+    // The table brought in line with gdb (every breakpoint GDB holds): an entry GDB no longer has is
+    // removed, one GDB enables or disables takes its state; GDB's others (a /Go place's) are none of
+    // ours. Answers what changed, in the table's order.
+    std::vector<KWBreakNotice> Follow(const std::vector<KWGdbBreak>& gdb);
     // Every series emptied and numbered from 1 again; answers the series that had entries.
     std::vector<KWBreakSeries> Clear();
 
@@ -48,8 +66,10 @@ public:
     std::u16string BreakCheck(uint32_t address) const;
     // KWEVCHECK <addr>: "<state>,<num>".
     std::u16string EventCheck(uint32_t address) const;
-    // KWBPCHECK /File: "<line>,<num>,<SOFT|HARD>,<ENABLED|DISABLED>" per breakpoint on a line of file
-    // (compared as paths), by line, software first; "\n" between them.
+    // KWBPCHECK /File: "<line>,<num>,<SOFT|HARD>,<ENABLED|DISABLED>" per breakpoint on a line of file,
+    // by line, software first; "\n" between them. An absolute file is compared as a path; a relative
+    // one names the files whose absolute names end in it ("main.c", "src/main.c"), as GDB matches a
+    // source place's file; one that climbs out ("../main.c") names none.
     std::u16string FileCheck(std::u16string_view file) const;
 
 private:

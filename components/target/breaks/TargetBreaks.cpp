@@ -2,6 +2,7 @@
 
 #include "components/target/breaks/BreakLimits.h"
 #include "components/target/breaks/BreakPlace.h"
+#include "components/target/disasm/DisasmCache.h"
 #include "components/target/expressions/KWCalc.h"
 #include "components/target/memory/TargetMemory.h"
 #include "components/target/session/TargetAccess.h"
@@ -15,6 +16,7 @@
 #include "core/KWWholeNumbers.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace kwtarget {
@@ -22,7 +24,7 @@ namespace kwtarget {
 namespace {
 
 KWBreakChange Refusal(std::u16string reason, int32_t code = kKWRefused) {
-    return {code, std::move(reason), {}};
+    return {code, std::move(reason), {}, {}};
 }
 
 std::u16string Number(int number) { return CKWStr(int32_t(number)).Text(); }
@@ -45,6 +47,21 @@ void TellGdbTheHardwareLimit() {
         toldGdb = session.GdbPid();
 }
 
+// A breakpoint in the middle of an instruction is never hit: refused where the disassembly knows the
+// code's instructions. Data inside code and addresses outside it are left alone, and so is an address
+// the disassembly cannot place (its reason is no reason to refuse the breakpoint).
+std::optional<KWBreakChange> InsideAnInstruction(uint32_t address) {
+    CDisasmCache& cache = CDisasmCache::Instance();
+    if (cache.Map().SectionOf(address) == nullptr)
+        return std::nullopt;
+    std::u16string why;
+    const std::optional<KWAsmUnit> unit = cache.UnitAt(address, &DisassembleWithGdb, why);
+    if (!unit || unit->data || unit->address == address)
+        return std::nullopt;
+    return Refusal(CalcMessage(u"Break_Inside_Instruction",
+                               AddressText(address) + u" (" + AddressText(unit->address) + u")"));
+}
+
 // Why a breakpoint of series cannot go to address; nothing when it can.
 std::optional<KWBreakChange> Inadmissible(KWBreakSeries series, uint32_t address) {
     const KWBreakLimits& limits = BreakLimits();
@@ -55,6 +72,8 @@ std::optional<KWBreakChange> Inadmissible(KWBreakSeries series, uint32_t address
         return Refusal(CalcMessage(u"Break_Out_Of_Range", AddressText(address) + u" (" +
                                                               AddressText(limits.hardFirst) + u"-" +
                                                               AddressText(limits.hardLast) + u")"));
+    if (auto refusal = InsideAnInstruction(address))
+        return refusal;
     if (series == KWBreakSeries::Software) {
         // The board takes a software breakpoint anywhere GDB can write; where nothing is, it would never hit.
         std::u16string error;
@@ -114,6 +133,31 @@ std::u16string NoticeOf(KWBreakAction action, std::optional<int> number) {
     return word + Number(*number);
 }
 
+// Visits each breakpoint of GDB's "-break-list"; false when GDB gave no list.
+bool ForEachGdbBreak(const std::function<void(const kwmi::Value& bkpt)>& visit) {
+    const KWMiResult answer = CTargetSession::Instance().Command("-break-list");
+    const kwmi::Value* body = answer.done ? answer.results.Find("BreakpointTable") : nullptr;
+    const kwmi::Value* rows = body != nullptr ? body->Find("body") : nullptr;
+    if (rows == nullptr)
+        return false;
+    for (const kwmi::Value& item : rows->items)
+        visit(item);
+    for (const auto& field : rows->fields) // "body=[bkpt={...},bkpt={...}]"
+        visit(field.second);
+    return true;
+}
+
+// The table brought in line with GDB's breakpoints; what changed. Nothing when GDB gave no list.
+std::vector<KWBreakNotice> FollowGdb() {
+    std::vector<KWGdbBreak> held;
+    if (!ForEachGdbBreak([&](const kwmi::Value& bkpt) {
+            if (!bkpt.Text("number").empty())
+                held.push_back({std::string(bkpt.Text("number")), bkpt.Text("enabled") != "n"});
+        }))
+        return {};
+    return CBreakTable::Instance().Follow(held);
+}
+
 } // namespace
 
 const char16_t* BreakNotification(KWBreakSeries series) {
@@ -131,6 +175,8 @@ KWBreakChange SetBreak(KWBreakSeries series, std::u16string_view text) {
     const std::optional<KWBreakPlace> place = BreakPlaceOf(text);
     if (!place)
         return Refusal(CalcMessage(u"Mem_Missing_Argument"));
+    if (place->IsSource() && place->line == 0)
+        return Refusal(CalcMessage(u"Break_No_Line_Zero", place->typed));
     if (auto refusal = OverTheLimit(series))
         return *refusal;
     std::string location;
@@ -170,7 +216,7 @@ KWBreakChange SetBreak(KWBreakSeries series, std::u16string_view text) {
     }
     entry->place = place->typed;
     const int number = CBreakTable::Instance().Add(series, std::move(*entry));
-    return {kKWDone, Number(number), u"Set," + Number(number)};
+    return {kKWDone, Number(number), u"Set," + Number(number), {}};
 }
 
 KWBreakChange ChangeBreaks(KWBreakSeries series, KWBreakAction action, std::u16string_view which) {
@@ -193,42 +239,41 @@ KWBreakChange ChangeBreaks(KWBreakSeries series, KWBreakAction action, std::u16s
             return Refusal(CalcMessage(u"Break_No_Such", which));
         numbers.push_back(int(*number));
     }
-    std::string command = MiCommandOf(action);
+    std::vector<int> changing;
     for (const int number : numbers)
-        command += " " + table.Find(series, number)->gdbNumber;
-    if (const KWMiResult answer = CTargetSession::Instance().Command(command); !answer.done)
-        return Refusal(CalcMessage(u"Break_Refused", Utf8ToUtf16(answer.message)));
-    for (const int number : numbers) {
+        if (action == KWBreakAction::Delete || table.Find(series, number)->enabled != (action == KWBreakAction::Enable))
+            changing.push_back(number);
+    if (!changing.empty()) {
+        std::string command = MiCommandOf(action);
+        for (const int number : changing)
+            command += " " + table.Find(series, number)->gdbNumber;
+        if (const KWMiResult answer = CTargetSession::Instance().Command(command); !answer.done) {
+            KWBreakChange refusal = Refusal(CalcMessage(u"Break_Refused", Utf8ToUtf16(answer.message)));
+            refusal.followed = FollowGdb();
+            return refusal;
+        }
+    }
+    for (const int number : changing) {
         if (action == KWBreakAction::Delete)
             table.Remove(series, number);
         else
             table.Find(series, number)->enabled = action == KWBreakAction::Enable;
     }
-    return {kKWDone, {}, NoticeOf(action, all ? std::nullopt : std::optional<int>(numbers.front()))};
+    return {kKWDone, {}, NoticeOf(action, all ? std::nullopt : std::optional<int>(numbers.front())), {}};
 }
 
 void RefreshBreaks() {
     CBreakTable& table = CBreakTable::Instance();
-    if (std::all_of(kBreakSeries.begin(), kBreakSeries.end(),
-                    [&](KWBreakSeries series) { return table.Of(series).empty(); }))
+    if (table.Empty())
         return;
-    const KWMiResult answer = CTargetSession::Instance().Command("-break-list");
-    const kwmi::Value* body = answer.done ? answer.results.Find("BreakpointTable") : nullptr;
-    const kwmi::Value* rows = body != nullptr ? body->Find("body") : nullptr;
-    if (rows == nullptr)
-        return;
-    const auto refresh = [&](const kwmi::Value& bkpt) {
+    ForEachGdbBreak([&](const kwmi::Value& bkpt) {
         const std::optional<KWBreak> now = EntryOf(bkpt);
         if (KWBreak* kept = now ? table.ByGdbNumber(now->gdbNumber) : nullptr) {
             kept->address = now->address;
             kept->file = now->file;
             kept->line = now->line;
         }
-    };
-    for (const kwmi::Value& item : rows->items)
-        refresh(item);
-    for (const auto& field : rows->fields) // "body=[bkpt={...},bkpt={...}]"
-        refresh(field.second);
+    });
 }
 
 void ForgetBreaks(CKWSock* sock) {

@@ -28,15 +28,19 @@ struct KWBreakChange {
     int32_t code = 0;
     std::u16string result; // the number set, or the translated reason
     std::u16string notice;
+    // What the table changed to follow GDB after GDB refused part of a change: told even with a refusal.
+    std::vector<KWBreakNotice> followed;
 };
 
 // BP, BH, EV: place is an address expression or "<file>:<line>" (BreakPlace.h). The stopped target;
-// refused over the limits, at an address that has one of the series already, and (software) where
-// two bytes cannot be read.
+// refused over the limits, at an address that has one of the series already, inside an instruction
+// (it would never be hit), and (software) where two bytes cannot be read.
 KWBreakChange SetBreak(KWBreakSeries series, std::u16string_view place);
 
 enum class KWBreakAction { Delete, Enable, Disable };
-// BC, BE, BD and their kin: which is a number, "*" or "all" (one MI command for every number).
+// BC, BE, BD and their kin: which is a number, "*" or "all". One MI command carries the entries whose
+// state really changes (GDB counts a hardware breakpoint enabled again as one more); none is sent when
+// none changes. When GDB refuses, the table follows what GDB holds then (it may have done part).
 KWBreakChange ChangeBreaks(KWBreakSeries series, KWBreakAction action, std::u16string_view which);
 
 // A program was loaded: GDB placed each source place anew in it, so the table takes the addresses and

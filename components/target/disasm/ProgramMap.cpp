@@ -14,6 +14,7 @@ constexpr uint32_t kSymbolTable = 2;   // SHT_SYMTAB
 constexpr uint32_t kAllocated = 0x2;   // SHF_ALLOC
 constexpr uint32_t kExecutable = 0x4;  // SHF_EXECINSTR
 constexpr uint32_t kFunction = 2;      // STT_FUNC
+constexpr uint32_t kLocal = 0;         // STB_LOCAL
 constexpr std::size_t kSectionEntry = 40;
 constexpr std::size_t kSymbolEntry = 16;
 
@@ -79,8 +80,10 @@ KWProgramMap KWProgramMap::FromImage(std::string_view image) {
             const std::string_view name = NameAt(image, strings, ElfWord(image, std::size_t(at)));
             if (const std::optional<bool> data = MappingSymbol(name))
                 map.m_marks[value] = *data;
-            else if (type == kFunction && !name.empty())
+            else if (type == kFunction && !name.empty()) {
                 map.m_functions.emplace(value & ~1u, std::string(name));
+                map.m_functionSymbols.push_back({std::string(name), value, (uint8_t(image[std::size_t(at + 12)]) >> 4) == kLocal});
+            }
         }
     }
     for (const KWCodeSection& section : map.m_sections)

@@ -19,6 +19,14 @@ struct KWCodeSection {
     uint64_t End() const { return uint64_t(start) + size; }
 };
 
+// A function of the symbol table: its name, its value (the Thumb bit as the file has it) and whether it
+// is local to its file (static in C).
+struct KWFunctionSymbol {
+    std::string name;
+    uint32_t value = 0;
+    bool local = false;
+};
+
 class KWProgramMap {
 public:
     // From the file's bytes; an empty map for anything but such an ELF file.
@@ -32,6 +40,8 @@ public:
     uint64_t TotalRows() const;
     // The section holding address.
     const KWCodeSection* SectionOf(uint64_t address) const;
+    // Every function symbol of the code, in the symbol table's order (a name may come more than once).
+    const std::vector<KWFunctionSymbol>& FunctionSymbols() const { return m_functionSymbols; }
     // The function that starts at address; nothing when none does.
     const std::string* FunctionAt(uint64_t address) const;
     // Whether address lies in data inside a code section (after a "$d" and before the next code mark).
@@ -49,6 +59,7 @@ public:
 private:
     std::vector<KWCodeSection> m_sections;     // by address
     std::map<uint32_t, std::string> m_functions;
+    std::vector<KWFunctionSymbol> m_functionSymbols;
     std::map<uint32_t, bool> m_marks;          // mapping symbols in code sections: true for data
     std::vector<uint32_t> m_boundaries;        // sorted: section starts, marks, function starts
 };

@@ -27,6 +27,8 @@ int32_t Told(CTargetSock& target, KWBreakSeries series, const KWBreakChange& cha
     result = change.result;
     if (change.code >= 0 && !change.notice.empty())
         Post(&target, BreakNotification(series), change.notice.c_str());
+    for (const KWBreakNotice& followed : change.followed) // GDB did part of a refused change
+        Post(&target, BreakNotification(followed.series), followed.notice.c_str());
     return change.code;
 }
 
@@ -116,10 +118,11 @@ constexpr KWTargetCommand kCommands[] = {
     {u"EVD", &Change<Event, Disable>, u"EVD {<number> | * | all}: disables events"},
     {u"KWBPCHECK", &BreakCheck,
      u"KWBPCHECK <addr> => <sw state>,<sw num>,<hw state>,<hw num>,{SOFT | HARD | MIX | NONE}\n"
-     u"KWBPCHECK /File,\"<file>\" => <line>,<num>,{SOFT | HARD},{ENABLED | DISABLED} a line"},
+     u"KWBPCHECK /File,\"<file>\" => <line>,<num>,{SOFT | HARD},{ENABLED | DISABLED} a line (a relative name: the files "
+     u"ending in it)"},
     {u"KWEVCHECK", &EventCheck, u"KWEVCHECK <addr> => {ENABLED | DISABLED | NONE},<num>"},
     {u"KWGETBREAKSETMODE", &BreakSetMode, u"KWGETBREAKSETMODE => Soft"},
-    {u"A", &Assemble, u"A <addr>,<instruction>: assembles one Thumb-2 instruction at the address"},
+    {u"A", &Assemble, u"A <addr>,<instruction>: assembles one Thumb-2 instruction (no directive or label) at the even address"},
 };
 
 } // namespace
