@@ -96,8 +96,7 @@ void CTargetControl::Notify(const char16_t* name, std::u16string_view arguments)
     Send(m_sock, name, std::u16string(arguments).c_str());
 }
 
-void CTargetControl::ShowState(std::u16string_view reason) const {
-    const KWTargetState state = Session().State();
+void CTargetControl::ShowState(KWTargetState state, std::u16string_view reason) const {
     CKWStr line(u"target,");
     // A stop that came with a reason says why it stopped ("Software break"), as the user asks first.
     if (state == KWTargetState::Stopped && !reason.empty())
@@ -181,7 +180,7 @@ void CTargetControl::Flush() {
         switch (event.kind) {
         case Event::Kind::Running:
             Notify(u"KWNotifyTargetRun");
-            ShowState();
+            ShowState(KWTargetState::Running, {});
             break;
         case Event::Kind::Stopped:
             DropTemporaryBreak(event.armed);

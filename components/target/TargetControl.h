@@ -83,7 +83,10 @@ private:
     void Flush();
     void Notify(const char16_t* name, std::u16string_view arguments = {}) const;
     // The status bar's target pane: the state, or after a stop its reason.
-    void ShowState(std::u16string_view reason = {}) const;
+    void ShowState(std::u16string_view reason = {}) const { ShowState(CTargetSession::Instance().State(), reason); }
+    // The state as an event told it: a run told late, once the target has stopped again, still shows
+    // that it ran, and the stop's telling follows.
+    void ShowState(KWTargetState state, std::u16string_view reason) const;
     // The Design half: PreChangeMode, the processes ended, the phase, ChangeMode.
     void LeaveDebug();
     int32_t Refused(const char16_t* message, std::string_view detail, CKWStr& result) const;
