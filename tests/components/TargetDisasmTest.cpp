@@ -413,6 +413,7 @@ TEST_F(TargetDisasm, SourceAndFunctionRowsComeBeforeTheirInstruction) {
     } places[] = {
         {main, u"L0"},           {main + u"/S", u"S1"},         {main + u"/A", u"A"},
         {main + u"/L#0", u"L0"}, {u"0x" + main + u"/s#1", u"S1"}, {rows[4].index, u"S0"},
+        {main + u"/S#0", u"S1"}, {main + u"/L#1", u"L0"}, {rows[4].index + u"/L", u"S0"}, // no such row: of the type, else the first
     };
     for (const auto& test : places) {
         SCOPED_TRACE(Utf16ToUtf8(test.place));
