@@ -12,13 +12,17 @@
 
 #include "project/KWFileEncodings.h"
 #include "services/KWInstallFolder.h"
+#include "services/KWMessagePump.h"
 #include "services/KWStrDic.h"
 
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <regex>
 
 namespace {
@@ -102,7 +106,10 @@ TEST_F(DisasmProgram, TheElfFileTellsCodeFunctionsAndDataInsideCode) {
     EXPECT_EQ(map.BoundaryAtOrBelow(0x8A), 0x78u);
     EXPECT_EQ(map.BoundaryWithin(0x79, 0xA0), 0x98u);
     EXPECT_FALSE(map.BoundaryWithin(0x79, 0x98));
-    EXPECT_TRUE(map.IsData(0x20000000) == false && map.SectionOf(0x20000000) == nullptr);
+    // Data sections count as data where their mapping symbols say so, though no code lies there.
+    EXPECT_TRUE(map.IsData(0x20000000) && map.SectionOf(0x20000000) == nullptr);
+    EXPECT_EQ(map.StretchStart(0x20000004), 0x20000000u);
+    EXPECT_FALSE(map.IsData(0x30000000));
     EXPECT_TRUE(KWProgramMap::FromImage("not an ELF file").Empty());
 }
 
@@ -143,6 +150,77 @@ TEST_F(DisasmProgram, GdbsAnswerBecomesRowsWithLiteralPoolsAsWords) {
     EXPECT_EQ(inside->units.front().length, 4u);
     EXPECT_FALSE(UnitsOf(ResultsOf(R"(^done,asm_insns=[{address="0x94",opcodes="zz",inst="nop"}])"), 0x94, map));
     EXPECT_FALSE(UnitsOf(ResultsOf("^done"), 0x94, map));
+}
+
+// GDB's answer to any range: "nop" at every half-word, without source lines; the requests counted.
+struct NopDisassembler {
+    int requests = 0;
+    std::optional<kwmi::Value> operator()(uint64_t start, uint64_t end, std::u16string&) {
+        ++requests;
+        std::string line = "^done,asm_insns=[";
+        char insn[96];
+        for (uint64_t a = start; a < end; a += 2) {
+            std::snprintf(insn, sizeof insn, R"(%s{address="0x%08llx",opcodes="00 bf",inst="nop"})", a == start ? "" : ",",
+                          static_cast<unsigned long long>(a));
+            line += insn;
+        }
+        return ResultsOf(line + "]");
+    }
+};
+
+// A walk through all the code keeps no more units than the bound (and the newest decode), and the page
+// fetched last stays: fetching it again asks GDB nothing.
+TEST_F(DisasmProgram, TheCacheKeepsABoundedNumberOfUnitsAndTheLastPage) {
+    ASSERT_FALSE(elf.empty());
+    constexpr std::size_t kBound = 16;
+    CDisasmCache cache(kBound);
+    cache.SetProgram(elf);
+    cache.ShowSource(false);
+    NopDisassembler gdb;
+    const KWDisassembler ask = [&gdb](uint64_t start, uint64_t end, std::u16string& why) { return gdb(start, end, why); };
+    std::u16string why;
+    const auto page = cache.Rows({0x78, u'A', -1}, 5, false, ask, nullptr, why);
+    ASSERT_TRUE(page) << Utf16ToUtf8(why);
+    std::vector<uint32_t> visited;
+    const uint64_t end = cache.Map().Sections()[0].End() - 1;
+    ASSERT_TRUE(cache.Walk(0, end, false, 16, ask, [&](const KWAsmUnit& unit) {
+        visited.push_back(unit.address);
+        return true;
+    }, why)) << Utf16ToUtf8(why);
+    ASSERT_FALSE(visited.empty());
+    EXPECT_EQ(visited.front(), 0u);
+    EXPECT_TRUE(std::is_sorted(visited.begin(), visited.end()) && std::adjacent_find(visited.begin(), visited.end()) == visited.end());
+    EXPECT_GE(visited.back() + 2, end);
+    EXPECT_GT(visited.size(), 3 * kBound);
+    EXPECT_LE(cache.Size(), kBound + 16);
+    gdb.requests = 0;
+    const auto again = cache.Rows({0x78, u'A', -1}, 5, false, ask, nullptr, why);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(gdb.requests, 0);
+    EXPECT_EQ(again->back().content, page->back().content);
+}
+
+// Which row a name picks among an address's rows.
+TEST(DisasmRows, ANameNamesTheRowOfItsTypeAndNumberElseTheFirstOfItsTypeElseTheFirstRow) {
+    const std::vector<KWDisasmRow> full{{u'L', 0x40, 0, u"|f:"}, {u'S', 0x40, 1, u"|3: x"}, {u'A', 0x40, -1, u"|..."}};
+    const std::vector<KWDisasmRow> line{{u'S', 0x40, 0, u"|3: x"}, {u'A', 0x40, -1, u"|..."}};
+    const std::vector<KWDisasmRow> alone{{u'A', 0x40, -1, u"|..."}};
+    const struct {
+        const std::vector<KWDisasmRow>* rows;
+        char16_t type;
+        int sub;
+        std::size_t named;
+    } cases[] = {
+        {&full, 0, -1, 0},    {&full, u'L', -1, 0}, {&full, u'S', -1, 1}, {&full, u'A', -1, 2},
+        {&full, u'L', 0, 0},  {&full, u'S', 1, 1},  {&full, u'S', 0, 1}, // no S row #0: the S row
+        {&full, u'L', 1, 0},                                             // no L row #1: the L row
+        {&full, u'A', 7, 2},  {&line, u'L', -1, 0}, {&line, u'L', 0, 0}, // no L row: the first row
+        {&line, u'S', 0, 0},  {&line, u'S', 1, 0},  {&alone, u'S', 0, 0}, {&alone, u'A', -1, 0},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.rows->size() << " rows, " << char(test.type) << "#" << test.sub);
+        EXPECT_EQ(NamedRow(*test.rows, test.type, test.sub), test.named);
+    }
 }
 
 TEST(DisasmRows, InstructionTextsAsRowsShowThem) {
@@ -213,11 +291,12 @@ protected:
         }
         if (answer.code == 0) {
             EXPECT_EQ(db.GetStr(info, u"Count").Text(), Utf8ToUtf16(std::to_string(rows.size())));
-            // The scale's start: no row of the code lies before it.
+            // The scale's start: no row of the code lies before it (a page of what lies below the code,
+            // a vector table, may).
             const std::u16string first = db.GetStr(info, u"First").Text();
             EXPECT_EQ(first.size(), 8u);
             for (const Row& row : rows)
-                if (row.type == u"A" && row.index < u"00400000")
+                if (row.type == u"A" && row.index < u"00400000" && !rows.empty() && rows.front().index >= first)
                     EXPECT_LE(first, row.index);
         }
         return rows;
@@ -334,6 +413,7 @@ TEST_F(TargetDisasm, SourceAndFunctionRowsComeBeforeTheirInstruction) {
     } places[] = {
         {main, u"L0"},           {main + u"/S", u"S1"},         {main + u"/A", u"A"},
         {main + u"/L#0", u"L0"}, {u"0x" + main + u"/s#1", u"S1"}, {rows[4].index, u"S0"},
+        {main + u"/S#0", u"S1"}, {main + u"/L#1", u"L0"}, {rows[4].index + u"/L", u"S0"}, // no such row: of the type, else the first
     };
     for (const auto& test : places) {
         SCOPED_TRACE(Utf16ToUtf8(test.place));
@@ -423,6 +503,10 @@ TEST_F(TargetDisasm, InstructionTextAndNextAddress) {
         {u"KWDISASMSTR 0x" + bl + u",/CODE,/NOSYMSEARCH,/NOSYMBOL", bl + u",FFF7E9FF bl      0x" + add},
         {u"KWDISASMSTR 0x" + bl + u",/Next,/CODE,/NOSYMSEARCH,/NOSYMBOL", bl + u"," + Hex(address + 4)},
         {u"KWDISASMSTR main,/Next", main + u"," + Hex(address - 6)},
+        // An address inside an instruction means that instruction.
+        {u"KWDISASMSTR 0x" + Hex(address + 2) + u",/CODE,/NOSYMSEARCH,/NOSYMBOL", bl + u",FFF7E9FF bl      0x" + add},
+        {u"KWDISASMSTR 0x" + Hex(address + 3) + u",/Next,/CODE", bl + u"," + Hex(address + 4)},
+        {u"KWDISASMSTR main+1,/NOSYMBOL", main + u",80B5 push    {r7, lr}"},
         {u"KWDISASMSTR 0x" + bl + u",/Bogus", u"(-10) "},
         {u"KWDISASMSTR nowhere_at_all", u"(-10) "},
     };
@@ -452,6 +536,10 @@ TEST_F(TargetDisasm, SearchFindsTheFirstRowEitherWayAndTellsTheEnd) {
         {u"KWSEARCHDISASM " + main + u"," + end + u",\"PUSH\",/MatchCase", u"(-10) " + finished},
         {u"KWSEARCHDISASM " + main + u"," + end + u",\".word   0x20000010\"", Hex(std::stoull(Utf16ToUtf8(main), nullptr, 16) + 0x24)},
         {u"KWSEARCHDISASM " + main + u"," + end + u",\"no such text\"", u"(-10) " + finished},
+        // The text searched is "<bytes> <instruction>": the rows' column marks are not in it.
+        {u"KWSEARCHDISASM " + main + u"," + end + u",\"|\"", u"(-10) " + finished},
+        {u"KWSEARCHDISASM " + main + u"," + end + u",\"80B5|push\"", u"(-10) " + finished},
+        {u"KWSEARCHDISASM " + main + u"," + end + u",\"80b5 push\"", main},
         {u"KWSEARCHDISASM " + end + u"," + main + u",\"bl\"", u"(-10) " + Translated(u"Search_region_is_incorrect")},
         {u"KWSEARCHDISASM nowhere_at_all," + main + u",\"bl\"", u"(-10) " + Translated(u"Search_region_is_incorrect")},
     };
@@ -469,6 +557,82 @@ TEST_F(TargetDisasm, SearchFindsTheFirstRowEitherWayAndTellsTheEnd) {
     EXPECT_EQ(db.GetStr(hit, u"Address").Text(), main);
     EXPECT_EQ(db.GetStr(hit, u"Content").Text(), u"|" + main + u"|80B5|push    {r7, lr}");
     EXPECT_EQ(Answer(u"KWGETBIOSPROGRESS"), u"0,0,0"); // no search runs any more
+    // A search that finds nothing leaves no earlier hit behind.
+    EXPECT_EQ(Answer(u"KWSEARCHDISASM " + main + u"," + end + u",\"no such text\""), u"(-10) " + finished);
+    EXPECT_EQ(db.GetStr(hit, u"Address").Text(), u"");
+    EXPECT_EQ(db.GetStr(hit, u"Content").Text(), u"");
+
+    // The search covers the program's code within the range: a range without code is done at once.
+    MiSent("");
+    EXPECT_EQ(Answer(u"KWSEARCHDISASM 20000000,203FFFFF,\"nosuch\""), u"(-10) " + finished);
+    EXPECT_EQ(MiSent("-data-disassemble"), Lines{});
+    EXPECT_EQ(Answer(u"KWSEARCHDISASM 0," + end + u",\"bl \""), Hex(std::stoull(Utf16ToUtf8(twice), nullptr, 16) + 0x22));
+}
+
+// Esc while the search waits for GDB, or the progress dialog's cancel, ends it with the search's own
+// reason; the session goes on.
+TEST_F(TargetDisasm, ACancelledSearchSaysSo) {
+    ConnectAtMain();
+    const std::u16string cancelled = u"(-10) " + Translated(u"Disasm_Search_Cancelled");
+    const struct {
+        const char* how;
+        std::function<void()> cancel;
+    } cases[] = {
+        {"Esc", [] { CKWMessagePump::Instance().EscPressed(); }},
+        {"KWGETBIOSPROGRESS /CANCEL", [this] { EXPECT_EQ(Run(u"KWGETBIOSPROGRESS /CANCEL").code, 0); }},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.how);
+        ASSERT_EQ(Answer(u"KWCACHECLEAR /DISASM"), u""); // the search must ask GDB, and is cancelled meanwhile
+        QTimer poll; // cancels once the search runs
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (Answer(u"KWGETBIOSPROGRESS") != u"0,0,0") {
+                test.cancel();
+                poll.stop();
+            }
+        });
+        poll.start(0);
+        EXPECT_EQ(Answer(u"KWSEARCHDISASM 0,FFFFFFFF,\"no such text\""), cancelled);
+        EXPECT_FALSE(poll.isActive());
+        poll.stop();
+        EXPECT_EQ(Answer(u"KWGETBIOSPROGRESS"), u"0,0,0");
+        EXPECT_EQ(Answer(u"KWDISASMSTR main,/NOSYMBOL"), Address(u"main") + u",80B5 push    {r7, lr}");
+    }
+}
+
+// The rows of code and data do not depend on where the code was first read: data sections marked so
+// are words, and a function read first from a place without source lines (the vector table's end)
+// still shows its source.
+TEST_F(TargetDisasm, RowsDoNotDependOnWhereTheCodeWasFirstRead) {
+    const std::string sample = BuildSample(folder + "/sample");
+    ASSERT_FALSE(sample.empty());
+    ASSERT_EQ(Connect(sample).code, 0);
+    const KWProgramMap map = KWProgramMap::FromFile(sample);
+    ASSERT_FALSE(map.Empty());
+    const uint64_t code = map.Lowest();
+    const uint64_t constants = (map.Sections().back().End() + 3) & ~uint64_t(3); // .rodata after the code
+    ASSERT_GT(code, 0u);                                                        // the vector table before it
+    for (const uint64_t data : {uint64_t(0), code - 4, constants}) {
+        SCOPED_TRACE(data);
+        EXPECT_TRUE(map.IsData(data));
+        const std::vector<Row> rows = Fetch(u"KWGetDisasm_DB " + Hex(data) + u",1");
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_TRUE(std::regex_match(Utf16ToUtf8(rows[0].content), std::regex(R"(\|[0-9A-F]{8}\|[0-9A-F]{8}\|\.word   0x[0-9a-f]{8})")))
+            << Utf16ToUtf8(rows[0].content);
+    }
+    ASSERT_EQ(Answer(u"KWCACHECLEAR /DISASM"), u"");
+    const std::vector<Row> fresh = Fetch(u"KWGetDisasm_DB " + Hex(code) + u",9");
+    ASSERT_EQ(fresh.size(), 9u);
+    EXPECT_EQ(fresh[0].type + fresh[1].type, u"LS");
+    for (const std::u16string& first : {Hex(code - 2) + u",3", Hex(code - 4) + u",12"}) {
+        SCOPED_TRACE(Utf16ToUtf8(first));
+        ASSERT_EQ(Answer(u"KWCACHECLEAR /DISASM"), u"");
+        Fetch(u"KWGetDisasm_DB " + first);
+        const std::vector<Row> later = Fetch(u"KWGetDisasm_DB " + Hex(code) + u",9");
+        ASSERT_EQ(later.size(), fresh.size());
+        for (std::size_t i = 0; i < fresh.size(); ++i)
+            EXPECT_EQ(Place(later[i]) + u" " + later[i].content, Place(fresh[i]) + u" " + fresh[i].content);
+    }
 }
 
 } // namespace

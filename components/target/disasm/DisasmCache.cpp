@@ -20,9 +20,6 @@ constexpr int kMaxRestarts = 16;
 // Resync windows tried one half-word further back each, before the walk back gives up there.
 constexpr int kResyncTries = 4;
 
-// Where a row type stands among an address's rows.
-int Rank(char16_t type) { return type == u'L' ? 0 : type == u'S' ? 1 : 2; }
-
 std::vector<std::u16string> SplitLines(const std::u16string& text) {
     std::vector<std::u16string> lines;
     std::size_t start = 0;
@@ -50,6 +47,8 @@ void CDisasmCache::SetProgram(const std::string& elf) {
 
 void CDisasmCache::Clear() {
     m_units.clear();
+    m_pieces.clear();
+    m_shown = {0, 0};
     m_sources.clear();
 }
 
@@ -91,12 +90,20 @@ void CDisasmCache::Store(std::vector<KWAsmUnit> units) {
     if (units.empty())
         return;
     const uint64_t first = units.front().address, last = units.back().End();
+    const uint32_t piece = m_nextPiece++;
     for (KWAsmUnit& unit : units) {
-        // What a wrong decode left in the way goes; a known line start is kept.
+        unit.piece = piece;
+        // What a wrong decode left in the way goes; what is known of the same unit's source is kept
+        // (an answer without source lines tells nothing of them).
         for (auto other = m_units.lower_bound(unit.address > 3 ? unit.address - 3 : 0); other != m_units.end() && other->first < unit.End();) {
             if (other->first == unit.address && other->second.length == unit.length) {
-                if (unit.lineStart == KWLineStart::Unknown)
+                if (unit.file.empty() && !other->second.file.empty()) {
+                    unit.file = other->second.file;
+                    unit.line = other->second.line;
                     unit.lineStart = other->second.lineStart;
+                } else if (unit.lineStart == KWLineStart::Unknown) {
+                    unit.lineStart = other->second.lineStart;
+                }
                 ++other;
             } else if (other->second.End() > unit.address) {
                 other = m_units.erase(other);
@@ -113,6 +120,20 @@ void CDisasmCache::Store(std::vector<KWAsmUnit> units) {
         const KWAsmUnit* before = unit.lineStart == KWLineStart::Unknown ? EndingAt(unit.address) : nullptr;
         if (before != nullptr)
             unit.lineStart = before->file == unit.file && before->line == unit.line ? KWLineStart::No : KWLineStart::Yes;
+    }
+    m_pieces.push_back({piece, first, last});
+    Trim();
+}
+
+void CDisasmCache::Trim() {
+    // The newest decode stays: the fetch that made it reads its units next.
+    while (m_units.size() > m_keptUnits && m_pieces.size() > 1) {
+        const Piece piece = m_pieces.front();
+        m_pieces.pop_front();
+        for (auto it = m_units.lower_bound(piece.start); it != m_units.end() && it->first < piece.end;) {
+            const bool shown = it->second.End() > m_shown.first && it->first < m_shown.second;
+            it = it->second.piece == piece.number && !shown ? m_units.erase(it) : std::next(it);
+        }
     }
 }
 
@@ -282,18 +303,9 @@ std::optional<std::vector<KWDisasmRow>> CDisasmCache::Rows(const KWRowPlace& pla
         return std::nullopt;
     KWAsmUnit unit = *Find(place.address);
     const bool inCode = m_map.SectionOf(unit.address) != nullptr;
-    // The named row among its unit's: that number, else the first of that type, else the A row.
+    // The named row among its unit's; an address inside the unit starts at its instruction.
     std::vector<KWDisasmRow> first = RowsOfUnit(unit, sources);
-    std::size_t named = first.size() - 1;
-    if (unit.address == place.address && place.type != 0) {
-        for (std::size_t i = 0; i < first.size(); ++i)
-            if (Rank(first[i].type) >= Rank(place.type) && (place.sub < 0 || first[i].sub == place.sub || first[i].type == u'A')) {
-                named = i;
-                break;
-            }
-    } else if (unit.address == place.address) {
-        named = 0;
-    }
+    const std::size_t named = unit.address == place.address ? NamedRow(first, place.type, place.sub) : first.size() - 1;
     std::vector<KWDisasmRow> rows;
     if (!back) {
         rows.assign(first.begin() + std::ptrdiff_t(named), first.end());
@@ -308,8 +320,10 @@ std::optional<std::vector<KWDisasmRow>> CDisasmCache::Rows(const KWRowPlace& pla
                 rows.push_back(std::move(row));
         }
         rows.resize(std::min<std::size_t>(rows.size(), std::size_t(count)));
+        m_shown = {first.front().address, unit.End()};
         return rows;
     }
+    const uint64_t shownEnd = unit.End();
     std::vector<KWDisasmRow> reversed(first.rend() - std::ptrdiff_t(named) - 1, first.rend());
     while (reversed.size() < count) {
         const std::optional<uint64_t> end = PreviousEnd(unit.address, inCode);
@@ -322,6 +336,7 @@ std::optional<std::vector<KWDisasmRow>> CDisasmCache::Rows(const KWRowPlace& pla
         reversed.insert(reversed.end(), std::make_move_iterator(more.rbegin()), std::make_move_iterator(more.rend()));
     }
     reversed.resize(std::min<std::size_t>(reversed.size(), std::size_t(count)));
+    m_shown = {unit.address, shownEnd};
     return std::vector<KWDisasmRow>(reversed.rbegin(), reversed.rend());
 }
 

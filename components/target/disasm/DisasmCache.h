@@ -7,17 +7,22 @@
 //
 // A fetch reads only the bytes of the rows it still needs (4 a row) and its resync windows. The cache
 // is emptied by KWCACHECLEAR /DISASM, a load, every write the component makes and the session's end.
-// While the target runs, what the cache cannot answer is refused with the reason.
+// It keeps a bounded number of units: past the bound the oldest decodes are dropped, never the units
+// of the last page fetched, so a search through a large program does not pile them up. While the
+// target runs, what the cache cannot answer is refused with the reason.
 #pragma once
 
 #include "components/target/disasm/DisasmRows.h"
 #include "components/target/disasm/ProgramMap.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kwtarget {
@@ -39,6 +44,10 @@ public:
     // The most bytes a resync window reaches back before the place it must end on.
     static constexpr uint64_t kResyncBytes = 64;
 
+    // The units kept before the oldest decodes are dropped: some thousand pages of a window.
+    static constexpr std::size_t kKeptUnits = 32768;
+
+    explicit CDisasmCache(std::size_t keptUnits = kKeptUnits) : m_keptUnits(keptUnits) {}
     static CDisasmCache& Instance();
 
     // A load of program (its ELF file; empty at the session's end): the cache emptied, the map read.
@@ -71,6 +80,8 @@ private:
     // Decodes [start, end) from start, where a unit begins; the units, asking again past data GDB ran over.
     std::optional<std::vector<KWAsmUnit>> Decode(uint64_t start, uint64_t end, const KWDisassembler& gdb, std::u16string& why);
     void Store(std::vector<KWAsmUnit> units);
+    // Drops the oldest decodes' units while more than the bound are kept.
+    void Trim();
     // Makes the unit holding address known, reading ahead bytes more after it; false with why.
     bool Locate(uint64_t address, uint64_t ahead, const KWDisassembler& gdb, std::u16string& why);
     // Makes units before end known (end: where a kept unit begins), about need rows of them.
@@ -81,8 +92,18 @@ private:
     std::vector<KWDisasmRow> RowsOfUnit(const KWAsmUnit& unit, const KWSourceReader& sources);
     const std::u16string* SourceLine(const std::string& file, int line, const KWSourceReader& sources);
 
+    // A decode's span, for dropping its units when it is the oldest.
+    struct Piece {
+        uint32_t number;
+        uint64_t start, end;
+    };
+
+    std::size_t m_keptUnits;
     KWProgramMap m_map;
     std::map<uint64_t, KWAsmUnit> m_units;
+    std::deque<Piece> m_pieces; // oldest first
+    uint32_t m_nextPiece = 1;
+    std::pair<uint64_t, uint64_t> m_shown{0, 0}; // the last page fetched: [first unit, end of the last)
     std::map<std::string, std::optional<std::vector<std::u16string>>> m_sources;
     bool m_sourceShown = true;
 };

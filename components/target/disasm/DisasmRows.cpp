@@ -64,8 +64,9 @@ bool Take(const kwmi::Value& insn, const std::string& file, int line, bool group
     return true;
 }
 
-// GDB's instructions in address order: plain ones, and those grouped by source line.
-std::optional<std::vector<Instruction>> InstructionsOf(const kwmi::Value& results) {
+// GDB's instructions in address order: plain ones, and those grouped by source line. flat: none came
+// grouped (GDB answers so when the place it was asked from has no line information).
+std::optional<std::vector<Instruction>> InstructionsOf(const kwmi::Value& results, bool& flat) {
     const kwmi::Value* list = results.Find("asm_insns");
     if (list == nullptr || list->kind != kwmi::Value::Kind::List)
         return std::nullopt;
@@ -74,9 +75,11 @@ std::optional<std::vector<Instruction>> InstructionsOf(const kwmi::Value& result
         if (!Take(insn, {}, 0, false, false, out))
             return std::nullopt;
     bool firstGroup = true;
+    flat = true;
     for (const auto& [name, group] : list->fields) {
         if (name != "src_and_asm_line")
             continue;
+        flat = false;
         const kwmi::Value* lines = group.Find("line_asm_insn");
         if (lines == nullptr)
             return std::nullopt;
@@ -125,7 +128,8 @@ std::string DisassembleRequest(uint64_t start, uint64_t end) {
 }
 
 std::optional<KWDisassembly> UnitsOf(const kwmi::Value& results, uint64_t start, const KWProgramMap& map) {
-    const std::optional<std::vector<Instruction>> instructions = InstructionsOf(results);
+    bool flat = false;
+    const std::optional<std::vector<Instruction>> instructions = InstructionsOf(results, flat);
     if (!instructions)
         return std::nullopt;
     KWDisassembly answer;
@@ -154,6 +158,10 @@ std::optional<KWDisassembly> UnitsOf(const kwmi::Value& results, uint64_t start,
             return answer;
         if (insn->address != next)
             return answer.units.empty() && insn->address > next ? std::nullopt : std::optional(std::move(answer)); // a hole
+        if (flat && next > start && map.FunctionAt(next) != nullptr) {
+            answer.restart = next; // the function may have lines GDB tells only when asked from there
+            return answer;
+        }
         KWAsmUnit unit;
         unit.address = uint32_t(insn->address);
         unit.length = uint32_t(insn->bytes.size());
@@ -244,6 +252,19 @@ std::vector<KWDisasmRow> RowsOf(const KWAsmUnit& unit, const std::string* functi
         rows.push_back({u'S', unit.address, sub++, u"|" + Utf8ToUtf16(std::to_string(unit.line)) + u": " + ExpandTabs(*lineText)});
     rows.push_back({u'A', unit.address, -1, u"|" + HexWord(unit.address) + u"|" + CodeBytes(unit.bytes) + u"|" + unit.instruction});
     return rows;
+}
+
+std::size_t NamedRow(const std::vector<KWDisasmRow>& rows, char16_t type, int sub) {
+    std::optional<std::size_t> ofType;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].type != type)
+            continue;
+        if (sub < 0 || rows[i].sub == sub)
+            return i;
+        if (!ofType)
+            ofType = i;
+    }
+    return ofType.value_or(0);
 }
 
 } // namespace kwtarget

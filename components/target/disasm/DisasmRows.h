@@ -35,6 +35,7 @@ struct KWAsmUnit {
     std::string file; // the source's absolute name; empty when none is known
     int line = 0;
     KWLineStart lineStart = KWLineStart::No;
+    uint32_t piece = 0; // the cache's number of the decode that kept it
     uint64_t End() const { return uint64_t(address) + length; }
 };
 
@@ -45,8 +46,9 @@ std::string DisassembleRequest(uint64_t start, uint64_t end);
 // The units of an answer to DisassembleRequest(start, end), in address order: GDB's instructions where
 // map has code, data rows where it has data (whole rows only, their bytes taken from what GDB
 // disassembled over them). restart: where the answer cannot be trusted any more, because GDB's
-// instructions ran over the end of data into the code after it (that code must be asked for again
-// from there); nothing when the whole answer holds. Nothing for a malformed answer.
+// instructions ran over the end of data into the code after it, or because the answer came without
+// source lines and reaches a function's start (that code must be asked for again from there); nothing
+// when the whole answer holds. Nothing for a malformed answer.
 struct KWDisassembly {
     std::vector<KWAsmUnit> units;
     std::optional<uint64_t> restart;
@@ -74,6 +76,10 @@ struct KWDisasmRow {
 // starting at it, or null) and its source line's S row (text: the line's text, or null when the file
 // or the line cannot be read, or the line does not begin there), then its A row.
 std::vector<KWDisasmRow> RowsOf(const KWAsmUnit& unit, const std::string* function, const std::u16string* lineText);
+// Which of an address's rows (RowsOf's, in order) a name picks: with a type and a number the row of
+// that number when it is of that type, else the first row of that type; with a type alone the first
+// row of it; the address's first row when no row is of the type, or no type is given (type 0, sub -1).
+std::size_t NamedRow(const std::vector<KWDisasmRow>& rows, char16_t type, int sub);
 // A source line's text with tabs expanded to stops of 4.
 std::u16string ExpandTabs(std::u16string_view text);
 

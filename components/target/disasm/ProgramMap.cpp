@@ -59,14 +59,15 @@ KWProgramMap KWProgramMap::FromImage(std::string_view image) {
         sections.push_back({ElfWord(image, at + 4), ElfWord(image, at + 8), ElfWord(image, at + 12), ElfWord(image, at + 16),
                             ElfWord(image, at + 20), ElfWord(image, at + 24)});
     }
-    std::vector<bool> code(sections.size());
+    std::vector<bool> allocated(sections.size());
     for (std::size_t i = 0; i < sections.size(); ++i) {
         const Section& section = sections[i];
-        code[i] = (section.flags & (kAllocated | kExecutable)) == (kAllocated | kExecutable) && section.size != 0;
-        if (code[i])
-            map.m_sections.push_back({section.address, section.size});
+        allocated[i] = (section.flags & kAllocated) != 0 && section.size != 0;
+        if (allocated[i])
+            ((section.flags & kExecutable) != 0 ? map.m_sections : map.m_dataSections).push_back({section.address, section.size});
     }
-    std::sort(map.m_sections.begin(), map.m_sections.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
+    for (std::vector<KWCodeSection>* list : {&map.m_sections, &map.m_dataSections})
+        std::sort(list->begin(), list->end(), [](const auto& a, const auto& b) { return a.start < b.start; });
     for (const Section& symbols : sections) {
         if (symbols.type != kSymbolTable || symbols.link >= sections.size() || !Within(image, symbols.offset, symbols.size))
             continue;
@@ -75,12 +76,12 @@ KWProgramMap KWProgramMap::FromImage(std::string_view image) {
             const uint32_t value = ElfWord(image, std::size_t(at + 4));
             const uint32_t type = uint8_t(image[std::size_t(at + 12)]) & 0xF;
             const uint32_t index = ElfHalf(image, std::size_t(at + 14));
-            if (index >= sections.size() || !code[index])
+            if (index >= sections.size() || !allocated[index])
                 continue;
             const std::string_view name = NameAt(image, strings, ElfWord(image, std::size_t(at)));
             if (const std::optional<bool> data = MappingSymbol(name))
                 map.m_marks[value] = *data;
-            else if (type == kFunction && !name.empty()) {
+            else if (type == kFunction && !name.empty() && (sections[index].flags & kExecutable) != 0) {
                 map.m_functions.emplace(value & ~1u, std::string(name));
                 map.m_functionSymbols.push_back({std::string(name), value, (uint8_t(image[std::size_t(at + 12)]) >> 4) == kLocal});
             }
@@ -127,8 +128,17 @@ const std::string* KWProgramMap::FunctionAt(uint64_t address) const {
     return found != m_functions.end() && address <= UINT32_MAX ? &found->second : nullptr;
 }
 
+const KWCodeSection* KWProgramMap::AllocatedOf(uint64_t address) const {
+    if (const KWCodeSection* code = SectionOf(address))
+        return code;
+    for (const KWCodeSection& section : m_dataSections)
+        if (address >= section.start && address < section.End())
+            return &section;
+    return nullptr;
+}
+
 bool KWProgramMap::IsData(uint64_t address) const {
-    const KWCodeSection* section = SectionOf(address);
+    const KWCodeSection* section = AllocatedOf(address);
     if (section == nullptr)
         return false;
     auto mark = m_marks.upper_bound(uint32_t(address));
@@ -139,7 +149,7 @@ bool KWProgramMap::IsData(uint64_t address) const {
 }
 
 uint64_t KWProgramMap::StretchStart(uint64_t address) const {
-    const KWCodeSection* section = SectionOf(address);
+    const KWCodeSection* section = AllocatedOf(address);
     if (section == nullptr)
         return 0;
     auto mark = m_marks.upper_bound(uint32_t(address));
@@ -150,7 +160,7 @@ uint64_t KWProgramMap::StretchStart(uint64_t address) const {
 }
 
 uint64_t KWProgramMap::StretchEnd(uint64_t address) const {
-    const KWCodeSection* section = SectionOf(address);
+    const KWCodeSection* section = AllocatedOf(address);
     if (section == nullptr)
         return uint64_t(1) << 32;
     const auto mark = m_marks.upper_bound(uint32_t(address));

@@ -1,7 +1,8 @@
 // What the disassembly knows of a program from its ELF file (32-bit, little-endian) without asking
 // GDB: the code sections (allocated and executable), the functions' starts (the symbol table's
-// functions, the Thumb bit cleared) and the mapping symbols that mark data inside code ("$d", and "$t"
-// or "$a" where code resumes), as the toolchain writes them around literal pools and tables.
+// functions, the Thumb bit cleared) and the mapping symbols that mark data ("$d", and "$t" or "$a"
+// where code resumes), as the toolchain writes them around literal pools and tables inside code, and
+// at the start of data sections (a vector table, constants) that a look at their rows may walk.
 #pragma once
 
 #include <cstdint>
@@ -44,10 +45,11 @@ public:
     const std::vector<KWFunctionSymbol>& FunctionSymbols() const { return m_functionSymbols; }
     // The function that starts at address; nothing when none does.
     const std::string* FunctionAt(uint64_t address) const;
-    // Whether address lies in data inside a code section (after a "$d" and before the next code mark).
+    // Whether address lies in data marked so in an allocated section, with code or not (after a "$d"
+    // and before the next code mark).
     bool IsData(uint64_t address) const;
     // Where the stretch of data or code holding address starts and ends: its mapping symbols, else its
-    // section's bounds; outside every section the whole address space.
+    // allocated section's bounds; outside every such section the whole address space.
     uint64_t StretchStart(uint64_t address) const;
     uint64_t StretchEnd(uint64_t address) const;
     // The greatest place at or below address where an instruction or a data row is known to begin
@@ -57,10 +59,14 @@ public:
     std::optional<uint64_t> BoundaryWithin(uint64_t address, uint64_t limit) const;
 
 private:
+    // The allocated section holding address, with code or not.
+    const KWCodeSection* AllocatedOf(uint64_t address) const;
+
     std::vector<KWCodeSection> m_sections;     // by address
+    std::vector<KWCodeSection> m_dataSections; // allocated, not executable
     std::map<uint32_t, std::string> m_functions;
     std::vector<KWFunctionSymbol> m_functionSymbols;
-    std::map<uint32_t, bool> m_marks;          // mapping symbols in code sections: true for data
+    std::map<uint32_t, bool> m_marks;          // mapping symbols in allocated sections: true for data
     std::vector<uint32_t> m_boundaries;        // sorted: section starts, marks, function starts
 };
 

@@ -125,8 +125,8 @@ int32_t ClearCache(CTargetSock&, const char16_t* arguments, CKWStr&, int32_t) {
     return kKWDone;
 }
 
-// "<addr>,/CODE,/NOSYMSEARCH,/NOSYMBOL" => "<addr>,<code bytes> <instruction>"; with "/Next"
-// => "<addr>,<next instruction's addr>".
+// "<addr>,/CODE,/NOSYMSEARCH,/NOSYMBOL" => "<instruction's addr>,<code bytes> <instruction>"; with
+// "/Next" => "<instruction's addr>,<next instruction's addr>".
 int32_t InstructionText(CTargetSock&, const char16_t* arguments, CKWStr& result, int32_t) {
     const std::vector<std::u16string> words = Arguments(arguments);
     const std::optional<uint64_t> address = AddressOf(words, result);
@@ -143,25 +143,27 @@ int32_t InstructionText(CTargetSock&, const char16_t* arguments, CKWStr& result,
     }
     if (!CTargetSession::Instance().Connected())
         return Refuse(result, CalcMessage(u"Target_Not_Connected"));
+    // An address inside an instruction (or a data word) means that one: the answer names its start.
     std::u16string why;
-    std::optional<KWAsmUnit> unit = Cache().UnitAt(*address, &DisassembleWithGdb, why);
-    if (unit && next) {
-        const KWAsmUnit here = *unit;
-        unit = Cache().UnitAfter(here, &DisassembleWithGdb, why);
-        if (!unit && why.empty())
-            why = CalcMessage(u"Disasm_No_Next", Utf8ToUtf16(HexAddress(here.address)));
-    }
+    const std::optional<KWAsmUnit> unit = Cache().UnitAt(*address, &DisassembleWithGdb, why);
     if (!unit)
         return Refuse(result, why);
-    std::u16string text = HexWord(uint32_t(*address)) + u",";
-    if (next)
-        return Answer(result, text + HexWord(unit->address));
-    text += CodeBytes(unit->bytes) + u" " + (symbols ? unit->instruction : WithoutSymbols(unit->instruction));
-    return Answer(result, text);
+    const std::u16string here = HexWord(unit->address) + u",";
+    if (!next)
+        return Answer(result, here + CodeBytes(unit->bytes) + u" " + (symbols ? unit->instruction : WithoutSymbols(unit->instruction)));
+    const std::optional<KWAsmUnit> after = Cache().UnitAfter(*unit, &DisassembleWithGdb, why);
+    if (!after)
+        return Refuse(result, why.empty() ? CalcMessage(u"Disasm_No_Next", Utf8ToUtf16(HexAddress(unit->address))) : why);
+    return Answer(result, here + HexWord(after->address));
 }
 
 // "<start>,<end>,"<text>"[,/MatchCase][,/Up]" => "<addr %08X>", the hit in \DB_View\SearchAsm.
 int32_t Search(CTargetSock&, const char16_t* arguments, CKWStr& result, int32_t) {
+    // The hit's key holds the last search's hit only: a search that finds nothing leaves it empty.
+    const CKWDBAccess& db = KWDatabase();
+    const int32_t hit = db.GetKeyIdByName(db.Root(KWRoot::View), kSearchHit, true);
+    db.SetValue(hit, u"Address", u"");
+    db.SetValue(hit, u"Content", u"");
     const std::vector<KWArgument> words = SplitArguments(arguments);
     if (words.size() < 3 || words[2].text.empty())
         return Refuse(result, CalcMessage(u"Mem_Missing_Argument"));
@@ -186,15 +188,12 @@ int32_t Search(CTargetSock&, const char16_t* arguments, CKWStr& result, int32_t)
         return Refuse(result, *why);
     const KWCodeSearchOutcome outcome = SearchCode(search, Cache(), &DisassembleWithGdb);
     switch (outcome.kind) {
-    case KWCodeSearchOutcome::Kind::Found: {
-        const CKWDBAccess& db = KWDatabase();
-        const int32_t key = db.GetKeyIdByName(db.Root(KWRoot::View), kSearchHit, true);
-        db.SetValue(key, u"Address", HexWord(outcome.address).c_str());
-        db.SetValue(key, u"Content", outcome.content.c_str());
+    case KWCodeSearchOutcome::Kind::Found:
+        db.SetValue(hit, u"Address", HexWord(outcome.address).c_str());
+        db.SetValue(hit, u"Content", outcome.content.c_str());
         return Answer(result, HexWord(outcome.address));
-    }
     case KWCodeSearchOutcome::Kind::NotFound: return Refuse(result, CalcMessage(u"Search_Finished"));
-    case KWCodeSearchOutcome::Kind::Cancelled: return Refuse(result, CalcMessage(u"MemOps_Cancelled"));
+    case KWCodeSearchOutcome::Kind::Cancelled: return Refuse(result, CalcMessage(u"Disasm_Search_Cancelled"));
     case KWCodeSearchOutcome::Kind::Failed: return Refuse(result, outcome.why);
     }
     return kKWRefused;
