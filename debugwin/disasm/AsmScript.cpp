@@ -273,6 +273,8 @@ bool CAsmScript::Scroll(const Arguments&, CKWStr&) {
 void CAsmScript::Refetch() {
     if (!m_window.IsShown())
         return; // a hidden window reads nothing; it reads its page when shown
+    if (const KWListLine* top = m_window.VisibleLine(0); top != nullptr && !PageReadable({top->index, top->type, top->subIndex}))
+        return; // the running target cannot answer the page again: the rows shown stay
     m_window.Refresh();
     m_window.Redraw();
 }
@@ -492,7 +494,7 @@ bool CAsmScript::MenuEnable(const Arguments& arguments, CKWStr& result) {
     else if (Is(name, u"PCEditor"))
         enabled = ProgramCounter().has_value();
     else if (Is(name, u"Editor") || Is(name, u"JumpToSrc"))
-        enabled = SelectedAddress().has_value();
+        enabled = stopped && SelectedAddress().has_value(); // the source line is asked of the stopped target
     else if (Is(name, u"Forward") || Is(name, u"Backward"))
         enabled = stopped && m_search.HasRequest();
     else if (Is(name, u"DisplayInEditor"))

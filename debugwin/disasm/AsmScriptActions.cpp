@@ -380,7 +380,8 @@ bool CAsmScript::Copy(const Arguments&, CKWStr& result) {
         return true;
     const auto work = [&] {
         std::u16string text;
-        for (std::u16string_view rest = m_window.CopySelected().View();;) {
+        const CKWStr selected = m_window.CopySelected(); // kept while its rows are read
+        for (std::u16string_view rest = selected.View();;) {
             const std::size_t end = rest.find(u"\r\n");
             if (!text.empty())
                 text += u"\r\n";

@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -20,7 +21,10 @@ CAsmChangeDialog::CAsmChangeDialog(CAsmChange& model, QWidget* parent)
     form->addRow(m_address);
     form->addRow(TranslatedText(code ? u"AsmDlg_Code" : u"AsmDlg_Instruction") + u':', m_value);
     layout->addLayout(form);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    // The buttons in the studio's language, not Qt's.
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(TranslatedText(u"OK"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("ok"));
+    buttons->addButton(TranslatedText(u"Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("cancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &CAsmChangeDialog::Confirm);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);

@@ -43,7 +43,8 @@ CDisasmSearchDialog::CDisasmSearchDialog(CDisasmSearchWin& search, QWidget* pare
     optionLayout->addWidget(m_matchCase);
     optionLayout->addWidget(m_up);
     layout->addWidget(options);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(TranslatedText(u"Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("cancel"));
     QPushButton* find = buttons->addButton(TranslatedText(u"Search_SearchNext"), QDialogButtonBox::AcceptRole);
     find->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &CDisasmSearchDialog::Find);

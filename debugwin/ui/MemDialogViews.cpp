@@ -7,6 +7,7 @@
 #include "debugwin/MemDialogs.h"
 #include "debugwin/MemProgress.h"
 #include "services/KWQtText.h"
+#include "services/KWStrDic.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -21,7 +22,7 @@ namespace {
 // second; Cancel asks the debugger to stop.
 void RunWithProgress(QWidget* parent, CMemProgress& progress, const std::function<void()>& work) {
     QPointer<QProgressDialog> dialog =
-        new QProgressDialog(ToQString(progress.Title()), QProgressDialog::tr("Cancel"), 0, 100, parent);
+        new QProgressDialog(ToQString(progress.Title()), ToQString(CKWStrDic::Instance().Translate(u"Cancel")), 0, 100, parent);
     dialog->setWindowTitle(ToQString(progress.Title()));
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setMinimumDuration(0);

@@ -485,7 +485,9 @@ void CViewList::MouseEvent(const QMouseEvent& mouse, bool doubleClick) {
 }
 
 bool CViewList::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_body && event->type() == QEvent::Resize) {
+    if ((watched == m_body || watched == m_table->viewport()) && event->type() == QEvent::Resize) {
+        // The viewport is resized once the body's layout has placed the table: only then does the room
+        // for lines show (a body moved into a larger tab gets its new room there).
         FitVisibleLines();
         return false;
     }

@@ -371,17 +371,17 @@ TEST_F(AsmDialogViews, DialogsHandWhatWasTypedToTheirModelsAndShowWhereTheyAre) 
     EXPECT_EQ(codeDialog.windowTitle(), QStringLiteral("Code Change"));
     EXPECT_EQ(label->text(), QStringLiteral("Address:0x000001A2"));
     EXPECT_EQ(value->text(), QStringLiteral("2A,20"));
-    codeDialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click(); // unedited: on
+    codeDialog.findChild<QPushButton*>(QStringLiteral("ok"))->click(); // unedited: on
     EXPECT_TRUE(Sent(u"E").empty());
     EXPECT_EQ(label->text(), QStringLiteral("Address:0x000001A4"));
     value->selectAll();
     QTest::keyClicks(value, QStringLiteral("00,BF,00,BF"));
     recorder->Answer(u"E", -10, u"refused");
-    codeDialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    codeDialog.findChild<QPushButton*>(QStringLiteral("ok"))->click();
     EXPECT_EQ(value->text(), QStringLiteral("00,BF,00,BF")) << "a refused value stays to be mended";
     EXPECT_EQ(label->text(), QStringLiteral("Address:0x000001A4"));
     recorder->Answer(u"E", 0);
-    codeDialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    codeDialog.findChild<QPushButton*>(QStringLiteral("ok"))->click();
     EXPECT_EQ(Sent(u"E").back(), u"0x000001A4,00,BF,00,BF");
     EXPECT_EQ(label->text(), QStringLiteral("Address:0x000001A8"));
     EXPECT_NE(codeDialog.result(), int(QDialog::Accepted)); // OK never closes it

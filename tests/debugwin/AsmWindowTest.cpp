@@ -398,3 +398,15 @@ TEST_F(AsmWindow, TheSelectionGoesAlongWithTheChangeDialog) {
     EXPECT_TRUE(Window().VisibleLine(RowOf(0x108))->selected);
     EXPECT_FALSE(Window().VisibleLine(RowOf(0x104))->selected);
 }
+
+TEST_F(AsmWindow, CopyPutsTheSelectedRowsOnTheClipboard) {
+    ASSERT_TRUE(lists->Show(CAsmScript::kWindowName));
+    std::u16string copied;
+    MemDialogRunners().clipboard = [&](const CKWStr& text) { copied = text.Text(); };
+    Window().ClearSelection();
+    Window().Select(Window().Top() + RowOf(0x104), true);
+    Window().Select(Window().Top() + RowOf(0x106), true);
+    EXPECT_EQ(Script(u"Copy)"), u"true");
+    EXPECT_EQ(copied, u"00000104  0130  adds    r1, #2\r\n00000106  0130  adds    r1, #3");
+    MemDialogRunners().clipboard = nullptr;
+}

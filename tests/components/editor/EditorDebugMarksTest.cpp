@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableView>
@@ -305,9 +306,6 @@ TEST_F(EditorDebug, TheDisassemblyGoesIntoTheEditorsTabsAndBack) {
     QMdiArea* area = frontEnd.Frame()->DocumentArea();
 
     EXPECT_EQ(Answer(QStringLiteral("KWIsDiasmDockingInEditor")), QStringLiteral("false"));
-    int32_t code = 0;
-    Answer(QStringLiteral("KWEditor /ShowDisasmWin,show"), &code);
-    ASSERT_EQ(code, 0);
     // A few rows to look at, as the debugger delivers them.
     ASSERT_TRUE(debugger.Serve(u"KWGetDisasm_DB"));
     debugger.OnRequest(u"KWGetDisasm_DB", [](const char16_t*, CKWStr&) {
@@ -334,6 +332,12 @@ TEST_F(EditorDebug, TheDisassemblyGoesIntoTheEditorsTabsAndBack) {
         db.SetValue(key, u"First", u"000001A0");
         return 0;
     });
+    // Shown in its dock first, with the dock's few lines.
+    Answer(QStringLiteral("KWShowListView DisasmWin"));
+    QApplication::processEvents();
+    int32_t code = 0;
+    Answer(QStringLiteral("KWEditor /ShowDisasmWin,show"), &code);
+    ASSERT_EQ(code, 0);
     QApplication::processEvents();
     EXPECT_EQ(Answer(QStringLiteral("KWIsDiasmDockingInEditor")), QStringLiteral("true"));
     auto* view = frame->findChild<CViewList*>(QStringLiteral("DisasmWin"));
@@ -345,6 +349,9 @@ TEST_F(EditorDebug, TheDisassemblyGoesIntoTheEditorsTabsAndBack) {
     EXPECT_EQ(area->currentSubWindow(), view->AreaTab());
     EXPECT_TRUE(view->Table()->isVisible());
     EXPECT_EQ(view->Table()->model()->index(0, 1).data().toString(), QStringLiteral("main:"));
+    // As many lines as the tab has room for, not as the dock had.
+    const int rowHeight = std::max(view->Table()->verticalHeader()->defaultSectionSize(), 1);
+    EXPECT_EQ(CListSocket::Instance()->Window(u"DisasmWin")->VisibleLines(), view->Table()->viewport()->height() / rowHeight);
     EXPECT_TRUE(frame->grab().save(ScreenshotPath(QStringLiteral("disasm-in-editor.png"))));
 
     // The documents stay the editor's; the disassembly's tab comes back in front when asked.
