@@ -294,6 +294,7 @@ TEST_F(AsmWindow, RowItemsNeedAnInstructionRowAndAStoppedTarget) {
     for (const char16_t* item : rowItems)
         EXPECT_EQ(enabled(item), u"false") << CKWStr(item).ToUtf8();
     EXPECT_EQ(enabled(u"PCEditor"), u"false");
+    EXPECT_EQ(enabled(u"Editor"), u"false"); // the source line is asked of the stopped target
     EXPECT_EQ(enabled(u"StdEsc"), u"true");
     // Docking in the editor follows the editor's answer.
     recorder->Answer(u"KWIsDiasmDockingInEditor", 0, u"true");
