@@ -252,6 +252,7 @@ bool CAsmScript::Scroll(const Arguments&, CKWStr&) {
     if (by < visible) {
         const KWListLine* row = m_window.VisibleLine(int32_t(by));
         ShowRow({row->index, row->type, row->subIndex});
+        FillLastPage();
         return true;
     }
     // Beyond the page: counted on from its last row; at the code's end its last page.
@@ -267,7 +268,24 @@ bool CAsmScript::Scroll(const Arguments&, CKWStr&) {
         return true;
     }
     ShowRow(rows.back());
+    FillLastPage();
     return true;
+}
+
+// Scrolled down onto the code's end, the page shows the last rows whole rather than a few of them.
+void CAsmScript::FillLastPage() {
+    const int32_t visible = m_window.VisibleLines();
+    if (visible <= 0 || m_window.VisibleLine(visible - 1) != nullptr)
+        return;
+    const KWListLine* last = nullptr;
+    for (int32_t row = 0; row < visible; ++row)
+        if (const KWListLine* line = m_window.VisibleLine(row))
+            last = line;
+    if (last == nullptr)
+        return;
+    const std::vector<Row> rows = RowsFrom({last->index, last->type, last->subIndex}, visible, true);
+    if (!rows.empty())
+        ShowRow(rows.front());
 }
 
 void CAsmScript::Refetch() {

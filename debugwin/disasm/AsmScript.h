@@ -128,6 +128,7 @@ private:
     // The lowest code address and the row count the debugger gives for scrolling.
     uint32_t CodeStart();
     bool PageReadable(const Row& row);
+    void FillLastPage();
     int64_t Position(uint32_t address);
     // Rows from the row named (forward: starting with it; back: ending with it) from the scratch key.
     std::vector<Row> RowsFrom(const Row& from, int64_t count, bool back);

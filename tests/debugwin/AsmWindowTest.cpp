@@ -103,6 +103,7 @@ TEST_F(AsmWindow, ScrollingFindsRowsThroughTheScratchKey) {
         {u"-5", u"true", u"", u"00000100/L#0", u"00000100/L#0,6,/prev,/KEYID"},  // the start stays
         {u"180", u"false", u"7", u"00000270/S#0", u"0000028E,20,/prev,/KEYID"},  // Ctrl+End
         {u"-5", u"true", u"", u"00000268/S#0", u"00000270/S#0,6,/prev,/KEYID"},
+        {u"20", u"true", u"", u"00000270/S#0", u"0000028E/A,20,/prev,/KEYID"}, // a page on at the end: the last page whole
     };
     for (const Case& c : cases) {
         const std::size_t before = Sent(u"KWGetDisasm_DB").size();
