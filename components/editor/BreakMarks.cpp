@@ -38,6 +38,7 @@ std::vector<KWFileBreak> ReadFileBreaks(std::u16string_view answer) {
         point.number = field(1);
         point.hardware = EqualsNoCase(field(2).c_str(), u"HARD");
         point.enabled = !EqualsNoCase(field(3).c_str(), u"DISABLED");
+        point.typedLine = ParseWholeNumber(field(4).c_str(), 10, point.line);
         if (fields.Count() >= 4 && point.line > 0 && !point.number.IsEmpty() && (point.hardware || EqualsNoCase(field(2).c_str(), u"SOFT")))
             breaks.push_back(std::move(point));
     }
@@ -77,7 +78,7 @@ int32_t CBreakMarks::Toggle(const QString& path, int line, int32_t projectId, CK
     };
     bool cleared = false;
     for (const KWFileBreak& point : BreaksOf(path, projectId))
-        if (point.line == line) {
+        if (point.line == line || point.typedLine == line) { // F9 again where it was set clears it
             send(point.hardware ? u"BHC" : u"BC", point.number);
             cleared = true;
         }

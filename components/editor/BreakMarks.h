@@ -20,6 +20,7 @@ class CKWSock;
 // One breakpoint of a file, as KWBPCHECK /File answers it.
 struct KWFileBreak {
     int line = 0;
+    int typedLine = 0; // the line it was set on, when GDB moved it to the next line with code
     CKWStr number;
     bool hardware = false;
     bool enabled = true;

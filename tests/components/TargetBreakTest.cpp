@@ -124,8 +124,8 @@ TEST(BreakTable, MarksAnswerEachStateOfAnAddressAndTheLinesOfAFile) {
         EXPECT_EQ(table.EventCheck(test.address), test.event);
     }
     EXPECT_EQ(table.FileCheck(u"/src/app/../app/main.c"),
-              u"10,1,SOFT,ENABLED\n10,2,HARD,DISABLED\n20,2,SOFT,DISABLED\n30,1,HARD,ENABLED\n60,4,SOFT,"
-              u"DISABLED\n60,4,HARD,DISABLED");
+              u"10,1,SOFT,ENABLED,10\n10,2,HARD,DISABLED,10\n20,2,SOFT,DISABLED,20\n30,1,HARD,ENABLED,30\n"
+              u"60,4,SOFT,DISABLED,60\n60,4,HARD,DISABLED,60");
     EXPECT_EQ(table.FileCheck(u"/src/other/main.c"), u"");
 
     EXPECT_EQ(table.SeriesOfGdbNumber("110"), KWBreakSeries::Hardware);
@@ -153,15 +153,15 @@ TEST(BreakTable, ARelativeFileNamesTheFilesWhoseNamesEndInIt) {
         const char16_t* asked;
         const char16_t* lines;
     } cases[] = {
-        {u"main.c", u"7,1,SOFT,ENABLED\n7,2,SOFT,ENABLED"},
-        {u"app/main.c", u"7,1,SOFT,ENABLED"},
-        {u"./lib/main.c", u"7,2,SOFT,ENABLED"},
-        {u"app\\util.c", u"7,3,SOFT,ENABLED"},
+        {u"main.c", u"7,1,SOFT,ENABLED,7\n7,2,SOFT,ENABLED,7"},
+        {u"app/main.c", u"7,1,SOFT,ENABLED,7"},
+        {u"./lib/main.c", u"7,2,SOFT,ENABLED,7"},
+        {u"app\\util.c", u"7,3,SOFT,ENABLED,7"},
         {u"pp/main.c", u""}, // a part of a folder's name is no folder
         {u"ain.c", u""},
         {u"../app/main.c", u""},
         {u".", u""},
-        {u"/src/app/main.c", u"7,1,SOFT,ENABLED"},
+        {u"/src/app/main.c", u"7,1,SOFT,ENABLED,7"},
         {u"/app/main.c", u""}, // absolute: the whole path
     };
     for (const auto& test : cases)
@@ -419,7 +419,7 @@ TEST_F(TargetBreaks, MarksTellEachStateOfAnAddressAndTheBreakpointsOfAFile) {
     // add's, twice's and main's by address lie on their functions' first lines.
     EXPECT_EQ(
         Answer(u"KWBPCHECK /File,\"" + Utf8ToUtf16(folder) + u"/tiny/./main.c\""),
-        u"6,1,HARD,DISABLED\n10,1,SOFT,DISABLED\n11,3,HARD,ENABLED\n12,3,SOFT,ENABLED\n15,2,SOFT,ENABLED");
+        u"6,1,HARD,DISABLED,6\n10,1,SOFT,DISABLED,10\n11,3,HARD,ENABLED,11\n12,3,SOFT,ENABLED,12\n15,2,SOFT,ENABLED,15");
     EXPECT_EQ(Answer(u"KWBPCHECK /File,\"/elsewhere/main.c\""), u"");
 
     // The session's end empties the table and tells each series that had any.
@@ -456,7 +456,7 @@ TEST_F(TargetBreaks, ALoadMovesASourcePlacesBreakpointAndItsMark) {
     EXPECT_EQ(Answer(u"KWGetLin 0x" + pc),
               Utf8ToUtf16(folder) + u"/moved/main.c," + Utf8ToUtf16(std::to_string(targettest::kSumLine)));
     EXPECT_EQ(Answer(u"KWBPCHECK /File,\"" + Utf8ToUtf16(folder) + u"/moved/main.c\""),
-              Utf8ToUtf16(std::to_string(targettest::kSumLine)) + u",1,SOFT,ENABLED");
+              Utf8ToUtf16(std::to_string(targettest::kSumLine)) + u",1,SOFT,ENABLED," + Utf8ToUtf16(std::to_string(targettest::kSumLine)));
 }
 
 // The debug unit's comparators and the software breakpoint's check, each refusal with its code and
@@ -628,12 +628,19 @@ TEST_F(TargetBreaks, ABreakpointSitsOnAnInstructionsStartAndALineOfASourceFile) 
     EXPECT_EQ(Answer(u"BP 0x20000001"), u"2"); // outside the code: where GDB can write
     EXPECT_EQ(Answer(u"BH main.c:" + Utf8ToUtf16(std::to_string(targettest::kSumLine))), u"1");
 
-    const std::u16string lines = Utf8ToUtf16(std::to_string(targettest::kSumLine)) + u",1,HARD,ENABLED\n" +
-                                 Utf8ToUtf16(std::to_string(targettest::kAddCallLine)) + u",1,SOFT,ENABLED";
+    const std::u16string sum = Utf8ToUtf16(std::to_string(targettest::kSumLine));
+    const std::u16string addCall = Utf8ToUtf16(std::to_string(targettest::kAddCallLine));
+    const std::u16string lines = sum + u",1,HARD,ENABLED," + sum + u"\n" + addCall + u",1,SOFT,ENABLED," + addCall;
     for (const char16_t* file : {u"main.c", u"tiny/main.c", u"\"./main.c\""})
         EXPECT_EQ(Answer(u"KWBPCHECK /File," + std::u16string(file)), lines) << Utf16ToUtf8(file);
     EXPECT_EQ(Answer(u"KWBPCHECK /File,iny/main.c"), u"");
     EXPECT_EQ(Answer(u"KWBPCHECK /File,\"" + Main() + u"\""), lines);
+    // A line without code: GDB puts the breakpoint on the next line with code, and the line typed comes
+    // along, so that the editor's toggle on that line clears it again.
+    const std::u16string number = Answer(u"BP main.c:14");
+    const std::u16string marks = Answer(u"KWBPCHECK /File,main.c");
+    EXPECT_NE(marks.find(u"," + number + u",SOFT,ENABLED,14"), std::u16string::npos) << Utf16ToUtf8(marks);
+    EXPECT_EQ(marks.find(u"\n14,"), std::u16string::npos) << Utf16ToUtf8(marks);
 }
 
 // What is not one instruction writes nothing: a directive, a label, code longer than an instruction, an odd

@@ -1,4 +1,5 @@
 #include "components/target/breaks/BreakTable.h"
+#include "components/target/breaks/BreakPlace.h"
 
 #include "core/KWStr.h"
 #include "services/KWPath.h"
@@ -135,6 +136,17 @@ std::u16string CBreakTable::EventCheck(uint32_t address) const {
     return std::u16string(StateOf(event)) + u"," + NumberOf(event);
 }
 
+namespace {
+
+// The line a source place was typed with (a line without code: GDB put it on the next one with code);
+// the line GDB put it on for an address.
+std::u16string TypedLineOf(const KWBreak& entry) {
+    const std::optional<KWBreakPlace> place = BreakPlaceOf(entry.place);
+    return CKWStr(int32_t(place && place->IsSource() && place->line > 0 ? place->line : entry.line)).Text();
+}
+
+} // namespace
+
 std::u16string CBreakTable::FileCheck(std::u16string_view file) const {
     struct Line {
         int line, series, number;
@@ -147,7 +159,7 @@ std::u16string CBreakTable::FileCheck(std::u16string_view file) const {
                 lines.push_back({entry.line, int(series), entry.number,
                                  CKWStr(int32_t(entry.line)).Text() + u"," + NumberOf(&entry) +
                                      (series == KWBreakSeries::Software ? u",SOFT," : u",HARD,") +
-                                     StateOf(&entry)});
+                                     StateOf(&entry) + u"," + TypedLineOf(entry)});
     std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
         return std::tie(a.line, a.series, a.number) < std::tie(b.line, b.series, b.number);
     });

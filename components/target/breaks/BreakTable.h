@@ -66,8 +66,9 @@ public:
     std::u16string BreakCheck(uint32_t address) const;
     // KWEVCHECK <addr>: "<state>,<num>".
     std::u16string EventCheck(uint32_t address) const;
-    // KWBPCHECK /File: "<line>,<num>,<SOFT|HARD>,<ENABLED|DISABLED>" per breakpoint on a line of file,
-    // by line, software first; "\n" between them. An absolute file is compared as a path; a relative
+    // KWBPCHECK /File: "<line>,<num>,<SOFT|HARD>,<ENABLED|DISABLED>,<line typed>" per breakpoint on a
+    // line of file, by line, software first; "\n" between them. The line typed is the source place's
+    // (GDB moves a line without code to the next with code), else the line. An absolute file is compared as a path; a relative
     // one names the files whose absolute names end in it ("main.c", "src/main.c"), as GDB matches a
     // source place's file; one that climbs out ("../main.c") names none.
     std::u16string FileCheck(std::u16string_view file) const;

@@ -55,7 +55,7 @@ std::optional<uint32_t> MarkAddress(const std::u16string& text, CKWStr& result) 
 }
 
 // "<addr>" → "<sw state>,<sw num>,<hw state>,<hw num>,<kind>"; "/File,"<file>"" →
-// "<line>,<num>,<SOFT|HARD>,<state>" a breakpoint, "\n" between them.
+// "<line>,<num>,<SOFT|HARD>,<state>,<line typed>" a breakpoint, "\n" between them.
 int32_t BreakCheck(CTargetSock&, const char16_t* arguments, CKWStr& result, int32_t) {
     const std::vector<std::u16string> words = Arguments(arguments);
     if (!words.empty() && SameTextNoCase(words[0], u"/File")) {
@@ -118,7 +118,7 @@ constexpr KWTargetCommand kCommands[] = {
     {u"EVD", &Change<Event, Disable>, u"EVD {<number> | * | all}: disables events"},
     {u"KWBPCHECK", &BreakCheck,
      u"KWBPCHECK <addr> => <sw state>,<sw num>,<hw state>,<hw num>,{SOFT | HARD | MIX | NONE}\n"
-     u"KWBPCHECK /File,\"<file>\" => <line>,<num>,{SOFT | HARD},{ENABLED | DISABLED} a line (a relative name: the files "
+     u"KWBPCHECK /File,\"<file>\" => <line>,<num>,{SOFT | HARD},{ENABLED | DISABLED},<line typed> a line (a relative name: the files "
      u"ending in it)"},
     {u"KWEVCHECK", &EventCheck, u"KWEVCHECK <addr> => {ENABLED | DISABLED | NONE},<num>"},
     {u"KWGETBREAKSETMODE", &BreakSetMode, u"KWGETBREAKSETMODE => Soft"},

@@ -230,6 +230,12 @@ TEST_F(EditorDebug, TheToggleClearsTheLineOrSetsTheDefaultKind) {
     Sent({});
     EXPECT_EQ(SendLineAsHost((u"KWEditor /ToggleBreak,\"" + main.toStdU16String() + u"\",4").c_str()), 0);
     EXPECT_EQ(Sent({u"BP", u"BH", u"BC", u"BHC"}), (std::vector<std::u16string>{u"BC 2", u"BHC 1"}));
+    // Set on a line without code, it sits on the next line with code; the toggle on the line it was set
+    // on clears it.
+    BreaksIn(main, u"6,3,SOFT,ENABLED,5");
+    Sent({});
+    EXPECT_EQ(SendLineAsHost((u"KWEditor /ToggleBreak,\"" + main.toStdU16String() + u"\",5").c_str()), 0);
+    EXPECT_EQ(Sent({u"BP", u"BH", u"BC", u"BHC"}), std::vector<std::u16string>{u"BC 3"});
 
     // A refusal goes to the status bar and is the toggle's answer.
     db.SetValue(general, u"BreakFirstSet", u"Soft");
