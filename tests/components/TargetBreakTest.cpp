@@ -496,13 +496,7 @@ TEST_F(TargetBreaks, BeyondTheComparatorsAndWhereNothingCanBeReadTheSetIsRefused
 // request to GDB, and so do the marks.
 TEST_F(TargetBreaks, AStopNamesTheSeriesHitAndThePcAndMarksCostGdbNothing) {
     QTemporaryDir logFolder;
-    const std::string log = logFolder.path().toStdString() + "/mi.log";
-    struct LogGuard {
-        explicit LogGuard(const std::string& file) {
-            qputenv("KW_TARGET_MI_LOG", QByteArray::fromStdString(file));
-        }
-        ~LogGuard() { qunsetenv("KW_TARGET_MI_LOG"); }
-    } guard(log);
+    targettest::CMiLog miLog(logFolder.path().toStdString() + "/mi.log");
     ConnectAtMain();
     ASSERT_EQ(Answer(u"BP main.c:" + Utf8ToUtf16(std::to_string(targettest::kSumLine))), u"1");
     ASSERT_EQ(Answer(u"BH twice"), u"1");
@@ -525,12 +519,12 @@ TEST_F(TargetBreaks, AStopNamesTheSeriesHitAndThePcAndMarksCostGdbNothing) {
         EXPECT_EQ(Sent(u"KWNotifyTargetStop"), Lines{stop.reason});
         // The status bar's target pane says why it stopped.
         EXPECT_EQ(Sent(u"KWStatusBar"), (Lines{u"target,Running", u"target," + std::u16string(stop.reason)}));
-        const std::uintmax_t before = std::filesystem::file_size(log);
+        miLog.Take();
         const std::u16string pc = Answer(u"KWGetPC");
         EXPECT_EQ(Answer(u"KWBPCHECK " + pc), stop.breaks);
         EXPECT_EQ(Answer(u"KWEVCHECK " + pc), stop.event);
         EXPECT_FALSE(Answer(u"KWBPCHECK /File,\"" + Main() + u"\"").empty());
-        EXPECT_EQ(std::filesystem::file_size(log), before) << "the PC or the marks asked GDB";
+        EXPECT_EQ(miLog.Take(), std::vector<std::string>{}) << "the PC or the marks asked GDB";
         EXPECT_EQ(pc, Answer(u"KWCPUREG pc"));
         EXPECT_EQ(Answer(u"KWGetLin 0x" + pc), Main() + u"," + Utf8ToUtf16(std::to_string(stop.line)));
     }

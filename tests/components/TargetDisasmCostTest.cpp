@@ -36,11 +36,10 @@ protected:
         ASSERT_FALSE(large.empty()) << error;
         functions = largeprogram::FunctionAddresses(large);
         ASSERT_EQ(functions.count("f3999"), 1u);
-        log = (home / "mi.log").string();
-        ::setenv("KW_TARGET_MI_LOG", log.c_str(), 1);
+        miLog = std::make_unique<targettest::CMiLog>((home / "mi.log").string());
     }
     void TearDown() override {
-        ::unsetenv("KW_TARGET_MI_LOG");
+        miLog.reset();
         TargetFixture::TearDown();
     }
 
@@ -53,11 +52,9 @@ protected:
     }
     // The MI commands logged since the last call, their tokens dropped; the log emptied.
     std::vector<std::string> Logged() {
-        std::vector<std::string> lines;
-        std::ifstream file(log);
-        for (std::string line; std::getline(file, line);)
-            lines.push_back(line.substr(std::min(line.size(), line.find_first_not_of("0123456789"))));
-        std::ofstream(log, std::ios::trunc);
+        std::vector<std::string> lines = miLog->Take();
+        for (std::string& line : lines)
+            line.erase(0, std::min(line.size(), line.find_first_not_of("0123456789")));
         return lines;
     }
     // The byte ranges of the -data-disassemble requests among lines; a request without "-s" and "-e"
@@ -122,7 +119,8 @@ protected:
         return start;
     }
 
-    std::string large, log;
+    std::string large;
+    std::unique_ptr<targettest::CMiLog> miLog;
     std::map<std::string, uint32_t> functions;
 };
 

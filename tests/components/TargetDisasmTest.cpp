@@ -261,11 +261,10 @@ protected:
     void SetUp() override {
         TargetFixture::SetUp();
         kwfileencode::RegisterCallbacks(); // the source lines' texts, as the studio offers them
-        log = folder + "/mi.log";
-        ::setenv("KW_TARGET_MI_LOG", log.c_str(), 1);
+        miLog = std::make_unique<targettest::CMiLog>(folder + "/mi.log");
     }
     void TearDown() override {
-        ::unsetenv("KW_TARGET_MI_LOG");
+        miLog.reset();
         TargetFixture::TearDown();
     }
     // The rows a fetch delivered to key (the window's, or TempAsm's); the answer's code in code.
@@ -310,12 +309,9 @@ protected:
     }
     // The MI commands sent since the last call that hold text.
     Lines MiSent(const std::string& text) {
-        std::ifstream file(log);
         Lines lines;
-        for (std::string line; std::getline(file, line);)
-            if (line.find(text) != std::string::npos)
-                lines.push_back(Utf8ToUtf16(line));
-        std::ofstream(log, std::ios::trunc);
+        for (const std::string& line : miLog->Take(text))
+            lines.push_back(Utf8ToUtf16(line));
         return lines;
     }
     // The bytes a "-data-disassemble ... -s <a> -e <b>" command covers.
@@ -343,7 +339,7 @@ protected:
         return Utf8ToUtf16(text);
     }
 
-    std::string log;
+    std::unique_ptr<targettest::CMiLog> miLog;
 };
 
 // The whole code of a program paged down from its start and, with the cache emptied, up from its end:

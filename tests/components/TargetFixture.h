@@ -17,6 +17,9 @@
 
 #include <fstream>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <signal.h>
 
@@ -202,6 +205,32 @@ private:
     char name[13] = "target_tests";
     char* argv[2] = {name, nullptr};
     std::unique_ptr<QCoreApplication> application;
+};
+
+// The MI log of the sessions connected while it lives (KW_TARGET_MI_LOG names the file): every line the
+// component sends to GDB.
+class CMiLog {
+public:
+    explicit CMiLog(std::string file) : m_file(std::move(file)) { ::setenv("KW_TARGET_MI_LOG", m_file.c_str(), 1); }
+    ~CMiLog() { ::unsetenv("KW_TARGET_MI_LOG"); }
+    CMiLog(const CMiLog&) = delete;
+    CMiLog& operator=(const CMiLog&) = delete;
+
+    const std::string& File() const { return m_file; }
+    // The lines logged since the last call that hold text (every line for an empty text), each as sent;
+    // the log emptied.
+    std::vector<std::string> Take(std::string_view text = {}) {
+        std::ifstream file(m_file);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(file, line);)
+            if (line.find(text) != std::string::npos)
+                lines.push_back(line);
+        std::ofstream(m_file, std::ios::trunc);
+        return lines;
+    }
+
+private:
+    std::string m_file;
 };
 
 } // namespace targettest

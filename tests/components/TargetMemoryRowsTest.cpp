@@ -242,11 +242,10 @@ class TargetMemoryRowsForms : public TargetFixture {
 protected:
     void SetUp() override {
         TargetFixture::SetUp();
-        log = folder + "/mi.log";
-        ::setenv("KW_TARGET_MI_LOG", log.c_str(), 1);
+        miLog = std::make_unique<targettest::CMiLog>(folder + "/mi.log");
     }
     void TearDown() override {
-        ::unsetenv("KW_TARGET_MI_LOG");
+        miLog.reset();
         TargetFixture::TearDown();
     }
     // Stopped at main with the pattern at 0x20001000.
@@ -275,16 +274,13 @@ protected:
     }
     // The MI commands sent since the last call that hold text.
     Lines MiSent(const std::string& text) {
-        std::ifstream file(log);
         Lines lines;
-        for (std::string line; std::getline(file, line);)
-            if (line.find(text) != std::string::npos)
-                lines.push_back(Utf8ToUtf16(line));
-        std::ofstream(log, std::ios::trunc);
+        for (const std::string& line : miLog->Take(text))
+            lines.push_back(Utf8ToUtf16(line));
         return lines;
     }
 
-    std::string log;
+    std::unique_ptr<targettest::CMiLog> miLog;
 };
 
 // A cell's text as a number of its radix, as wide as its unit (a negative decimal as its two's complement).
