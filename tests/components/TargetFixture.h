@@ -6,6 +6,7 @@
 #pragma once
 
 #include "project/ProjectsFixture.h"
+#include "support/TinyBoard.h"
 
 #include "core/KWFile.h"
 #include "mainwnd/KWPerspectives.h"
@@ -64,17 +65,6 @@ __attribute__((section(".vectors"), used)) void* const vectors[16] = {
     &_stack_top, Reset_Handler, Fault_Handler, Fault_Handler, Fault_Handler, Fault_Handler, Fault_Handler};
 )";
 
-inline constexpr char kTinyLinkerScript[] = R"(MEMORY {
-    CODE (rx) : ORIGIN = 0x00000000, LENGTH = 4M
-    RAM (rwx) : ORIGIN = 0x20000000, LENGTH = 4M
-}
-SECTIONS {
-    .text : { KEEP(*(.vectors)) *(.text*) *(.rodata*) } > CODE
-    .data : { *(.data*) } > RAM
-    .bss (NOLOAD) : { _bss_start = .; *(.bss*) *(COMMON) . = ALIGN(4); _bss_end = .; } > RAM
-    _stack_top = ORIGIN(RAM) + 0x10000;
-}
-)";
 
 // The lines of main.c the tests stop at.
 inline constexpr int kAddCallLine = 16; // total = add(1, 2);
@@ -83,19 +73,11 @@ inline constexpr int kSumLine = 11;     // int sum = a + twice(b);
 // Builds the tiny program (or another source with the same vectors) in folder (made when missing); its
 // absolute name, empty when gcc failed.
 inline std::string BuildTiny(const std::string& folder, const char* source = kTinySource) {
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder + "/main.c") << source;
-    std::ofstream(folder + "/tiny.ld") << kTinyLinkerScript;
-    QProcess gcc;
-    gcc.setWorkingDirectory(QString::fromStdString(folder));
-    gcc.setProcessChannelMode(QProcess::MergedChannels);
-    gcc.start("arm-none-eabi-gcc", {"-mcpu=cortex-m3", "-mthumb", "-g", "-O0", "-nostdlib", "-nostartfiles", "-T", "tiny.ld", "-o",
-                                    "tiny.elf", "main.c"});
-    if (!gcc.waitForFinished(60000) || gcc.exitCode() != 0) {
-        ADD_FAILURE() << gcc.readAll().toStdString();
-        return {};
-    }
-    return folder + "/tiny.elf";
+    std::string log;
+    std::string elf = tinyboard::Build(folder, source, log);
+    if (elf.empty())
+        ADD_FAILURE() << log;
+    return elf;
 }
 
 inline constexpr const char16_t* kTargetNotifications[] = {

@@ -3,8 +3,9 @@
 // (MemoryForms.cpp), the operations on ranges of memory with their dialogs (MemoryOperationForms.cpp),
 // the register window (RegisterWindowForms.cpp), the memory windows' rows and the command window's
 // dumps (MemoryWindowForms.cpp), the disassembly's rows, strings and search (DisasmForms.cpp), and the
-// breakpoints, events and the line assembler (BreakForms.cpp). A form answers like a host command: 0 or a value, -1 for an unknown
-// form, -10 with a translated message in result.
+// breakpoints, events and the line assembler (BreakForms.cpp), the watch list (WatchForms.cpp) and the
+// watch and local windows' values (WatchValueForms.cpp). A form answers like a host command: 0 or a value,
+// -1 for an unknown form, -10 with a translated message in result.
 #pragma once
 
 #include "core/KWStr.h"
@@ -31,3 +32,5 @@ std::span<const KWTargetCommand> RegisterWindowCommands();
 std::span<const KWTargetCommand> MemoryWindowCommands();
 std::span<const KWTargetCommand> DisasmCommands();
 std::span<const KWTargetCommand> BreakCommands();
+std::span<const KWTargetCommand> WatchListCommands();
+std::span<const KWTargetCommand> WatchValueCommands();

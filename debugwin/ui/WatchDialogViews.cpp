@@ -1,0 +1,5 @@
+#include "WatchDialogViews.h"
+
+void InstallWatchDialogViews(QWidget*, std::function<int(QDialog*)>) {}
+
+void RemoveWatchDialogViews() {}

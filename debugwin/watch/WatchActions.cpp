@@ -1,0 +1,3 @@
+#include "WatchActions.h"
+
+void OfferWatchActions(CWatchCtrl&) {}
