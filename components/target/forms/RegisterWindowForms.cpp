@@ -17,16 +17,6 @@ namespace {
 
 constexpr const char16_t* kRegisterWindow = u"RegWin";
 
-// \DB_View\<current project>\<window>\LineInfo, emptied (\DB_View\<window>\LineInfo without a project).
-int32_t EmptyLineInfo(const char16_t* window) {
-    const CKWDBAccess& db = KWDatabase();
-    const int32_t project = db.ProjectTop(u"GetCurrentDBViewTop", 0);
-    const int32_t windowKey = db.GetKeyIdByName(project != 0 ? project : db.Root(KWRoot::View), window, true);
-    if (const int32_t old = db.GetKeyIdByName(windowKey, u"LineInfo"); old != 0)
-        db.DeleteKey(old);
-    return db.GetKeyIdByName(windowKey, u"LineInfo", true);
-}
-
 // No arguments: every register's line and the flags' line, with the columns asked for.
 int32_t RegisterWindowLines(CTargetSock& target, const char16_t*, CKWStr& result, int32_t) {
     std::u16string error;
@@ -34,7 +24,7 @@ int32_t RegisterWindowLines(CTargetSock& target, const char16_t*, CKWStr& result
     if (!rows)
         return Refuse(result, error);
     const CKWDBAccess& db = KWDatabase();
-    const int32_t info = EmptyLineInfo(kRegisterWindow);
+    const int32_t info = EmptiedLineInfo(kRegisterWindow);
     db.SetInt(info, u"Count", int32_t(rows->size()));
     db.SetInt(info, u"Total", int32_t(rows->size()));
     for (const KWRegisterRow& row : *rows) {
