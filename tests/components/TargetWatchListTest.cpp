@@ -66,7 +66,7 @@ protected:
     void Watch(std::initializer_list<const char16_t*> expressions) {
         for (const char16_t* expression : expressions)
             ASSERT_EQ(Run((u"W? " + std::u16string(expression)).c_str()).code, 0);
-        recorder->records.clear();
+        Notices();
     }
     std::string File(const std::string& name) const { return (home / name).string(); }
     static std::string Contents(const std::string& path) {
@@ -88,7 +88,7 @@ TEST_F(WatchList, AddsEditsAndKeepsItemsAndTellsTheWindow) {
     const std::pair<const char16_t*, const char16_t*> values[] = {{u"Type", u"WORD"}, {u"Memcount", u"4"}, {u"Radix", u"HEX"},
                                                                   {u"Check", u"true"}, {u"Func", u""}};
     for (const auto& [name, value] : values)
-        EXPECT_EQ(ValueOf(memory, name), value) << name;
+        EXPECT_EQ(ValueOf(memory, name), value) << Utf16ToUtf8(name);
     EXPECT_EQ(ValueOf(memory, u"TopKeyID"), Number(memory));
     EXPECT_EQ(ValueOf(KeyAt(0), u"Type"), u"SYMBOL");
     EXPECT_EQ(ValueOf(KeyAt(2), u"File"), u"main.c");
@@ -122,7 +122,7 @@ TEST_F(WatchList, RefusesBadItemsAndChangesNothing) {
         {u"KWShowWatchSetWindow /Kind=BYTE", CalcMessage(u"MemOps_No_Dialog")}, // no dialog without a window system
     };
     for (const auto& [line, why] : cases)
-        EXPECT_EQ(Answer(line), u"(-10) " + why) << line;
+        EXPECT_EQ(Answer(line), u"(-10) " + why) << Utf16ToUtf8(line);
     EXPECT_EQ(Items(), (Lines{u"Item0=ticks_ms"}));
     EXPECT_EQ(Notices(), Lines{});
 }
@@ -168,10 +168,10 @@ TEST_F(WatchList, MovesAndDeletesItems) {
         {u"/DEL,*", u"", {}, {u"KWNotifyChangeWatchList CLEAR"}},
     };
     for (const Case& test : cases) {
-        EXPECT_EQ(Answer(u"KWMOVEWATCHLIST " + test.line), test.answer) << test.line;
-        EXPECT_EQ(Items(), test.items) << test.line;
-        EXPECT_EQ(Items(KeptPath()), test.items) << test.line;
-        EXPECT_EQ(Notices(), test.notices) << test.line;
+        EXPECT_EQ(Answer(u"KWMOVEWATCHLIST " + test.line), test.answer) << Utf16ToUtf8(test.line);
+        EXPECT_EQ(Items(), test.items) << Utf16ToUtf8(test.line);
+        EXPECT_EQ(Items(KeptPath()), test.items) << Utf16ToUtf8(test.line);
+        EXPECT_EQ(Notices(), test.notices) << Utf16ToUtf8(test.line);
     }
 }
 
@@ -194,7 +194,7 @@ TEST_F(WatchList, CommentsGoByNamePath) {
     const std::pair<int32_t, std::u16string> paths[] = {{member, u"nested.in.a"}, {next, u"cyclic->next"}, {target, u"*cyclic->next"},
                                                         {element, u"big[9999]"}, {KeyAt(0), u"nested"}};
     for (const auto& [key, path] : paths)
-        EXPECT_EQ(Answer(u"KWSETWATCH  /SETCOMMENT,/KEYID" + Number(key) + u",about " + path), u"") << path;
+        EXPECT_EQ(Answer(u"KWSETWATCH  /SETCOMMENT,/KEYID" + Number(key) + u",about " + path), u"") << Utf16ToUtf8(path);
     EXPECT_EQ(Answer(u"KWSETWATCH  /GETCOMMENT"),
               u"nested.in.a,about nested.in.a\ncyclic->next,about cyclic->next\n*cyclic->next,about *cyclic->next\n"
               u"big[9999],about big[9999]\nnested,about nested");
@@ -346,7 +346,7 @@ TEST_F(WatchList, TheDialogModelAddsAndEdits) {
     adding.Field("kind")->choice = 3; // DWORD
     adding.Field("count")->text = u"2";
     std::u16string answer;
-    ASSERT_TRUE(adding.Accept(recorder.get(), 0, answer)) << answer;
+    ASSERT_TRUE(adding.Accept(recorder.get(), 0, answer)) << Utf16ToUtf8(answer);
     EXPECT_EQ(answer, u"1");
     EXPECT_EQ(ValueOf(KeyAt(1), u"Type"), u"DWORD");
     EXPECT_EQ(ValueOf(KeyAt(1), u"Memcount"), u"2");
@@ -361,7 +361,7 @@ TEST_F(WatchList, TheDialogModelAddsAndEdits) {
     EXPECT_FALSE(editing.Accept(recorder.get(), 0, answer));
     EXPECT_EQ(answer, CalcMessage(u"Watch_Bad_Count", u"0"));
     editing.Field("count")->text = u"1";
-    ASSERT_TRUE(editing.Accept(recorder.get(), 0, answer)) << answer;
+    ASSERT_TRUE(editing.Accept(recorder.get(), 0, answer)) << Utf16ToUtf8(answer);
     EXPECT_EQ(answer, u"0");
     EXPECT_EQ(ValueOf(KeyAt(0), u"Type"), u"BYTE");
     EXPECT_EQ(ValueOf(KeyAt(0), u"Radix"), u"HEX");
