@@ -3,9 +3,15 @@
 #include "project/ProjectsFixture.h"
 
 #include "components/target/expressions/CalcMessage.h"
-#include "components/target/watch/WatchSetModel.h"
+#include "components/target/ui/WatchSetDialog.h"
+#include "support/Screenshots.h"
 
 #include "core/KWFile.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -339,32 +345,44 @@ TEST_F(WatchList, TheProjectKeepsItsList) {
     EXPECT_EQ(Answer(u"KWGETDEBUGSETTING Watch,2,/CHECK"), u"True");
 }
 
-TEST_F(WatchList, TheDialogModelAddsAndEdits) {
+TEST_F(WatchList, TheItemDialogAddsAndEdits) {
     Watch({u"ticks_ms"});
-    kwtarget::CWatchSetModel adding(0, {});
-    adding.Field("expression")->text = u"0x20000000";
-    adding.Field("kind")->choice = 3; // DWORD
-    adding.Field("count")->text = u"2";
-    std::u16string answer;
-    ASSERT_TRUE(adding.Accept(recorder.get(), 0, answer)) << Utf16ToUtf8(answer);
-    EXPECT_EQ(answer, u"1");
+    int argc = 1;
+    char name[] = "watch_target_tests";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+
+    CWatchSetDialog adding(kwtarget::CWatchSetModel(0, {}), recorder.get(), 0);
+    adding.findChild<QLineEdit*>(QStringLiteral("expression"))->setText(QStringLiteral("0x20000000"));
+    adding.findChild<QComboBox*>(QStringLiteral("kind"))->setCurrentIndex(3); // DWORD
+    adding.findChild<QLineEdit*>(QStringLiteral("count"))->setText(QStringLiteral("2"));
+    ASSERT_TRUE(adding.Confirm());
+    EXPECT_EQ(adding.Answer(), u"1");
     EXPECT_EQ(ValueOf(KeyAt(1), u"Type"), u"DWORD");
     EXPECT_EQ(ValueOf(KeyAt(1), u"Memcount"), u"2");
 
+    // Opened on an item, the dialog shows its values; a refusal keeps it open with why.
     kwtarget::KWWatchItem item;
     item.nodeName = u"ticks_ms";
     item.radix = u"HEX";
-    kwtarget::CWatchSetModel editing(KeyAt(0), item);
-    EXPECT_EQ(editing.Field("radix")->choice, 5);
-    editing.Field("count")->text = u"0";
-    editing.Field("kind")->choice = 1; // BYTE
-    EXPECT_FALSE(editing.Accept(recorder.get(), 0, answer));
-    EXPECT_EQ(answer, CalcMessage(u"Watch_Bad_Count", u"0"));
-    editing.Field("count")->text = u"1";
-    ASSERT_TRUE(editing.Accept(recorder.get(), 0, answer)) << Utf16ToUtf8(answer);
-    EXPECT_EQ(answer, u"0");
+    item.func = u"main";
+    CWatchSetDialog editing(kwtarget::CWatchSetModel(KeyAt(0), item), recorder.get(), 0);
+    editing.show();
+    EXPECT_EQ(editing.findChild<QComboBox*>(QStringLiteral("radix"))->currentIndex(), 5);
+    EXPECT_EQ(editing.findChild<QLineEdit*>(QStringLiteral("function"))->text(), QStringLiteral("main"));
+    editing.findChild<QComboBox*>(QStringLiteral("kind"))->setCurrentIndex(1); // BYTE
+    editing.findChild<QLineEdit*>(QStringLiteral("count"))->setText(QStringLiteral("0"));
+    EXPECT_FALSE(editing.Confirm());
+    EXPECT_EQ(editing.findChild<QLabel*>(QStringLiteral("message"))->text().toStdU16String(), CalcMessage(u"Watch_Bad_Count", u"0"));
+    EXPECT_TRUE(editing.isVisible());
+    QApplication::processEvents();
+    EXPECT_TRUE(editing.grab().save(ScreenshotPath(QStringLiteral("watch-item-dialog.png"))));
+    editing.findChild<QLineEdit*>(QStringLiteral("count"))->setText(QStringLiteral("1"));
+    ASSERT_TRUE(editing.Confirm());
+    EXPECT_EQ(editing.Answer(), u"0");
     EXPECT_EQ(ValueOf(KeyAt(0), u"Type"), u"BYTE");
     EXPECT_EQ(ValueOf(KeyAt(0), u"Radix"), u"HEX");
+    EXPECT_EQ(ValueOf(KeyAt(0), u"Func"), u"main");
     EXPECT_EQ(Notices(), (Lines{u"KWNotifyChangeWatchList ADD,1", u"KWNotifyChangeWatchList CHANGE,0"}));
 }
 
