@@ -31,7 +31,8 @@ protected:
     void SetUp() override {
         Projects::SetUp();
         ASSERT_EQ(Run(u"KWAddDLLComponent KWTarget.so").code, 0);
-        for (const char16_t* notification : {u"KWNotifyChangeWatchList", u"KWNotifyLoadDebugSetting", u"KWNotifySaveDebugSetting"})
+        for (const char16_t* notification :
+             {u"KWNotifyChangeWatchList", u"KWNotifyLoadDebugSetting", u"KWNotifySaveDebugSetting"})
             ASSERT_TRUE(recorder->Subscribe(notification));
         recorder->records.clear();
     }
@@ -55,19 +56,28 @@ protected:
         recorder->records.clear();
         return lines;
     }
-    std::u16string ViewPath() const { return project.empty() ? u"\\DB_View\\WatchWin\\LineInfo" : u"\\DB_View\\" + project + u"\\WatchWin\\LineInfo"; }
-    std::u16string KeptPath() const { return project.empty() ? u"\\DB_View\\DebugSetting\\WatchList" : u"\\DB_Dft\\" + project + u"\\DebugSetting\\WatchList"; }
+    std::u16string ViewPath() const {
+        return project.empty() ? u"\\DB_View\\WatchWin\\LineInfo"
+                               : u"\\DB_View\\" + project + u"\\WatchWin\\LineInfo";
+    }
+    std::u16string KeptPath() const {
+        return project.empty() ? u"\\DB_View\\DebugSetting\\WatchList"
+                               : u"\\DB_Dft\\" + project + u"\\DebugSetting\\WatchList";
+    }
     // "<key name>=<NodeName>" of a list's items, in order.
     Lines Items(const std::u16string& path) const {
         Lines items;
         for (const int32_t key : db.GetKeyIdList(db.GetKeyId(path.c_str())))
-            items.push_back(std::u16string(db.GetKeyName(key).View()) + u"=" + std::u16string(db.GetStr(key, u"NodeName").View()));
+            items.push_back(std::u16string(db.GetKeyName(key).View()) + u"=" +
+                            std::u16string(db.GetStr(key, u"NodeName").View()));
         return items;
     }
     Lines Items() const { return Items(ViewPath()); }
     int32_t KeyAt(int index) const { return db.GetKeyIdByIndex(db.GetKeyId(ViewPath().c_str()), index); }
     std::u16string Id(int index) const { return Number(KeyAt(index)); }
-    std::u16string ValueOf(int32_t key, const char16_t* name) const { return std::u16string(db.GetStr(key, name).View()); }
+    std::u16string ValueOf(int32_t key, const char16_t* name) const {
+        return std::u16string(db.GetStr(key, name).View());
+    }
     // Adds each expression with W?.
     void Watch(std::initializer_list<const char16_t*> expressions) {
         for (const char16_t* expression : expressions)
@@ -88,11 +98,12 @@ TEST_F(WatchList, AddsEditsAndKeepsItemsAndTellsTheWindow) {
     EXPECT_EQ(Answer(u"W?  ticks_ms "), u"0");
     EXPECT_EQ(Answer(u"KWShowWatchSetWindow /Expr=0x20000000,/Kind=word,/Count=4,/Radix=hex"), u"1");
     EXPECT_EQ(Answer(u"KWShowWatchSetWindow /Expr='main.c'::file_static,/Func=,/File=main.c"), u"2");
-    EXPECT_EQ(Notices(), (Lines{u"KWNotifyChangeWatchList ADD,0", u"KWNotifyChangeWatchList ADD,1", u"KWNotifyChangeWatchList ADD,2"}));
+    EXPECT_EQ(Notices(), (Lines{u"KWNotifyChangeWatchList ADD,0", u"KWNotifyChangeWatchList ADD,1",
+                                u"KWNotifyChangeWatchList ADD,2"}));
     EXPECT_EQ(Items(), (Lines{u"Item0=ticks_ms", u"Item1=0x20000000", u"Item2='main.c'::file_static"}));
     const int32_t memory = KeyAt(1);
-    const std::pair<const char16_t*, const char16_t*> values[] = {{u"Type", u"WORD"}, {u"Memcount", u"4"}, {u"Radix", u"HEX"},
-                                                                  {u"Check", u"true"}, {u"Func", u""}};
+    const std::pair<const char16_t*, const char16_t*> values[] = {
+        {u"Type", u"WORD"}, {u"Memcount", u"4"}, {u"Radix", u"HEX"}, {u"Check", u"true"}, {u"Func", u""}};
     for (const auto& [name, value] : values)
         EXPECT_EQ(ValueOf(memory, name), value) << Utf16ToUtf8(name);
     EXPECT_EQ(ValueOf(memory, u"TopKeyID"), Number(memory));
@@ -102,7 +113,8 @@ TEST_F(WatchList, AddsEditsAndKeepsItemsAndTellsTheWindow) {
     // An edit keeps the key (the window's node) and what was not given; what a fetch wrote goes.
     db.SetValue(memory, u"Data", u"1234");
     db.AddKey(memory, u"C0");
-    EXPECT_EQ(Answer(u"KWShowWatchSetWindow /KEYID" + Number(memory) + u",/Expr=0x20000010,/Kind=BYTE"), u"1");
+    EXPECT_EQ(Answer(u"KWShowWatchSetWindow /KEYID" + Number(memory) + u",/Expr=0x20000010,/Kind=BYTE"),
+              u"1");
     EXPECT_EQ(Notices(), (Lines{u"KWNotifyChangeWatchList CHANGE,1"}));
     EXPECT_EQ(KeyAt(1), memory);
     EXPECT_EQ(ValueOf(memory, u"NodeName"), u"0x20000010");
@@ -112,7 +124,8 @@ TEST_F(WatchList, AddsEditsAndKeepsItemsAndTellsTheWindow) {
     EXPECT_EQ(db.GetKeyCount(memory), 0);
 
     // The kept list follows every change at once.
-    EXPECT_EQ(Items(KeptPath()), (Lines{u"Item0=ticks_ms", u"Item1=0x20000010", u"Item2='main.c'::file_static"}));
+    EXPECT_EQ(Items(KeptPath()),
+              (Lines{u"Item0=ticks_ms", u"Item1=0x20000010", u"Item2='main.c'::file_static"}));
 }
 
 TEST_F(WatchList, RefusesBadItemsAndChangesNothing) {
@@ -125,7 +138,8 @@ TEST_F(WatchList, RefusesBadItemsAndChangesNothing) {
         {u"KWShowWatchSetWindow /Expr=x,/Radix=7", CalcMessage(u"Watch_Bad_Radix", u"7")},
         {u"KWShowWatchSetWindow /KEYID999999,/Expr=x", CalcMessage(u"Watch_Unknown_Key", u"999999")},
         {u"KWShowWatchSetWindow /Expr=x,/Size=4", CalcMessage(u"Watch_Unknown_Word", u"/Size=4")},
-        {u"KWShowWatchSetWindow /Kind=BYTE", CalcMessage(u"MemOps_No_Dialog")}, // no dialog without a window system
+        {u"KWShowWatchSetWindow /Kind=BYTE",
+         CalcMessage(u"MemOps_No_Dialog")}, // no dialog without a window system
     };
     for (const auto& [line, why] : cases)
         EXPECT_EQ(Answer(line), u"(-10) " + why) << Utf16ToUtf8(line);
@@ -143,7 +157,8 @@ TEST_F(WatchList, ChecksItems) {
     EXPECT_EQ(Answer(u"KWSETWATCH /CHECK," + Id(1)), u"true");
     EXPECT_EQ(ValueOf(db.GetKeyIdByIndex(db.GetKeyId(KeptPath().c_str()), 1), u"Check"), u"true");
     const int32_t root = db.GetKeyId(ViewPath().c_str());
-    EXPECT_EQ(Answer(u"KWSETWATCH /CHECKOFF," + Number(root)), u"(-10) " + CalcMessage(u"Watch_Unknown_Key", Number(root)));
+    EXPECT_EQ(Answer(u"KWSETWATCH /CHECKOFF," + Number(root)),
+              u"(-10) " + CalcMessage(u"Watch_Unknown_Key", Number(root)));
     EXPECT_EQ(Answer(u"KWSETWATCH /NOSUCH,1").substr(0, 4), u"(-1)");
 }
 
@@ -163,13 +178,28 @@ TEST_F(WatchList, MovesAndDeletesItems) {
         Lines notices;
     };
     const Case cases[] = {
-        {u"/moveup,1", u"", {u"Item0=b", u"Item1=d", u"Item2=c", u"Item3=a"}, {u"KWNotifyChangeWatchList LOAD"}},
-        {u"  /movedown,2", u"", {u"Item0=b", u"Item1=d", u"Item2=a", u"Item3=c"}, {u"KWNotifyChangeWatchList LOAD"}},
+        {u"/moveup,1",
+         u"",
+         {u"Item0=b", u"Item1=d", u"Item2=c", u"Item3=a"},
+         {u"KWNotifyChangeWatchList LOAD"}},
+        {u"  /movedown,2",
+         u"",
+         {u"Item0=b", u"Item1=d", u"Item2=a", u"Item3=c"},
+         {u"KWNotifyChangeWatchList LOAD"}},
         {u"/moveup,0", u"", {u"Item0=b", u"Item1=d", u"Item2=a", u"Item3=c"}, {}},
         {u"/movedown,3", u"", {u"Item0=b", u"Item1=d", u"Item2=a", u"Item3=c"}, {}},
-        {u"/moveup,4", u"(-10) " + CalcMessage(u"Watch_Index_Out_Of_Range", u"4"), {u"Item0=b", u"Item1=d", u"Item2=a", u"Item3=c"}, {}},
-        {u"/DEL,4", u"(-10) " + CalcMessage(u"Watch_Index_Out_Of_Range", u"4"), {u"Item0=b", u"Item1=d", u"Item2=a", u"Item3=c"}, {}},
-        {u"/DEL,-1", u"(-10) " + CalcMessage(u"Watch_Index_Out_Of_Range", u"-1"), {u"Item0=b", u"Item1=d", u"Item2=a", u"Item3=c"}, {}},
+        {u"/moveup,4",
+         u"(-10) " + CalcMessage(u"Watch_Index_Out_Of_Range", u"4"),
+         {u"Item0=b", u"Item1=d", u"Item2=a", u"Item3=c"},
+         {}},
+        {u"/DEL,4",
+         u"(-10) " + CalcMessage(u"Watch_Index_Out_Of_Range", u"4"),
+         {u"Item0=b", u"Item1=d", u"Item2=a", u"Item3=c"},
+         {}},
+        {u"/DEL,-1",
+         u"(-10) " + CalcMessage(u"Watch_Index_Out_Of_Range", u"-1"),
+         {u"Item0=b", u"Item1=d", u"Item2=a", u"Item3=c"},
+         {}},
         {u"/DEL,1", u"", {u"Item0=b", u"Item1=a", u"Item2=c"}, {u"KWNotifyChangeWatchList DEL,1"}},
         {u"/DEL,*", u"", {}, {u"KWNotifyChangeWatchList CLEAR"}},
     };
@@ -197,18 +227,24 @@ TEST_F(WatchList, CommentsGoByNamePath) {
     const int32_t next = child(KeyAt(1), u"next", u"struct outer *");
     const int32_t target = child(next, u"*next", u"struct outer");
     const int32_t element = child(KeyAt(2), u"[9999]");
-    const std::pair<int32_t, std::u16string> paths[] = {{member, u"nested.in.a"}, {next, u"cyclic->next"}, {target, u"*cyclic->next"},
-                                                        {element, u"big[9999]"}, {KeyAt(0), u"nested"}};
+    const std::pair<int32_t, std::u16string> paths[] = {{member, u"nested.in.a"},
+                                                        {next, u"cyclic->next"},
+                                                        {target, u"*cyclic->next"},
+                                                        {element, u"big[9999]"},
+                                                        {KeyAt(0), u"nested"}};
     for (const auto& [key, path] : paths)
-        EXPECT_EQ(Answer(u"KWSETWATCH  /SETCOMMENT,/KEYID" + Number(key) + u",about " + path), u"") << Utf16ToUtf8(path);
-    EXPECT_EQ(Answer(u"KWSETWATCH  /GETCOMMENT"),
-              u"nested.in.a,about nested.in.a\ncyclic->next,about cyclic->next\n*cyclic->next,about *cyclic->next\n"
-              u"big[9999],about big[9999]\nnested,about nested");
+        EXPECT_EQ(Answer(u"KWSETWATCH  /SETCOMMENT,/KEYID" + Number(key) + u",about " + path), u"")
+            << Utf16ToUtf8(path);
+    EXPECT_EQ(
+        Answer(u"KWSETWATCH  /GETCOMMENT"),
+        u"nested.in.a,about nested.in.a\ncyclic->next,about cyclic->next\n*cyclic->next,about *cyclic->next\n"
+        u"big[9999],about big[9999]\nnested,about nested");
     EXPECT_EQ(ValueOf(member, u"Comment"), u"about nested.in.a");
     EXPECT_EQ(ValueOf(element, u"Comment"), u"about big[9999]");
 
     // A comma would split the comment file's line: refused, nothing changed.
-    EXPECT_EQ(Answer(u"KWSETWATCH  /SETCOMMENT,/KEYID" + Number(member) + u",a, b"), u"(-10) " + CalcMessage(u"Comma_Notuse_In_Comment"));
+    EXPECT_EQ(Answer(u"KWSETWATCH  /SETCOMMENT,/KEYID" + Number(member) + u",a, b"),
+              u"(-10) " + CalcMessage(u"Comma_Notuse_In_Comment"));
     EXPECT_EQ(ValueOf(member, u"Comment"), u"about nested.in.a");
 
     // A new item of a commented name shows the comment; a removed comment leaves every key of its name.
@@ -217,7 +253,8 @@ TEST_F(WatchList, CommentsGoByNamePath) {
     EXPECT_EQ(Answer(u"KWSETWATCH  /DELCOMMENT,/KEYID" + Id(3)), u"");
     EXPECT_EQ(ValueOf(KeyAt(3), u"Comment"), u"");
     EXPECT_EQ(ValueOf(member, u"Comment"), u"");
-    EXPECT_EQ(Answer(u"KWSETWATCH  /SETCOMMENT,/KEYID999999,x"), u"(-10) " + CalcMessage(u"Watch_Unknown_Key", u"/KEYID999999"));
+    EXPECT_EQ(Answer(u"KWSETWATCH  /SETCOMMENT,/KEYID999999,x"),
+              u"(-10) " + CalcMessage(u"Watch_Unknown_Key", u"/KEYID999999"));
     EXPECT_EQ(Notices(), Lines{});
 }
 
@@ -238,7 +275,8 @@ TEST_F(WatchList, CommentFileRoundTrip) {
     EXPECT_EQ(ValueOf(KeyAt(1), u"Comment"), u"Zähler");
 
     const std::string missing = File("none.csv");
-    EXPECT_EQ(Answer(u"KWSETWATCH /LOADCOMMENT," + Utf8ToUtf16(missing)), u"(-10) " + CalcMessage(u"File_does_not_exist", Utf8ToUtf16(missing)));
+    EXPECT_EQ(Answer(u"KWSETWATCH /LOADCOMMENT," + Utf8ToUtf16(missing)),
+              u"(-10) " + CalcMessage(u"File_does_not_exist", Utf8ToUtf16(missing)));
 }
 
 TEST_F(WatchList, FilesInAReadOnlyFolderStayWhole) {
@@ -252,8 +290,10 @@ TEST_F(WatchList, FilesInAReadOnlyFolderStayWhole) {
     ASSERT_TRUE(ReplaceFile(list, "old list"));
     ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
     EXPECT_EQ(Answer(u"KWSETWATCH /SETCOMMENT,/KEYID" + Id(0) + u",new"), u"");
-    EXPECT_EQ(Answer(u"KWSETWATCH /SAVECOMMENT," + Utf8ToUtf16(comments)), u"(-10) " + CalcMessage(u"Watch_File_Not_Written", Utf8ToUtf16(comments)));
-    EXPECT_EQ(Answer(u"KWSAVEDEBUGSETTING Watch,/F" + Utf8ToUtf16(list)), u"(-10) " + CalcMessage(u"Watch_File_Not_Written", Utf8ToUtf16(list)));
+    EXPECT_EQ(Answer(u"KWSETWATCH /SAVECOMMENT," + Utf8ToUtf16(comments)),
+              u"(-10) " + CalcMessage(u"Watch_File_Not_Written", Utf8ToUtf16(comments)));
+    EXPECT_EQ(Answer(u"KWSAVEDEBUGSETTING Watch,/F" + Utf8ToUtf16(list)),
+              u"(-10) " + CalcMessage(u"Watch_File_Not_Written", Utf8ToUtf16(list)));
     chmod(folder.c_str(), 0700);
     EXPECT_EQ(Contents(comments), "old,comments\n");
     EXPECT_EQ(Contents(list), "old list");
@@ -293,7 +333,10 @@ TEST_F(WatchList, WatchFilesRoundTrip) {
     EXPECT_EQ(Answer(u"KWSAVEDEBUGSETTING Watch,/F" + Utf8ToUtf16(file)), u"");
     const std::string xml = Contents(file);
     EXPECT_NE(xml.find("<watchlist version=\"1\">"), std::string::npos) << xml;
-    EXPECT_NE(xml.find("NodeName=\"&amp;nested\" Type=\"DWORD\" Memcount=\"3\" Radix=\"OCT\" Func=\"\" File=\"\" Check=\"false\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("NodeName=\"&amp;nested\" Type=\"DWORD\" Memcount=\"3\" Radix=\"OCT\" Func=\"\" "
+                       "File=\"\" Check=\"false\""),
+              std::string::npos)
+        << xml;
 
     ASSERT_EQ(Answer(u"KWMOVEWATCHLIST /DEL,*"), u"");
     Notices();
@@ -306,7 +349,8 @@ TEST_F(WatchList, WatchFilesRoundTrip) {
     // Files that are missing, of another version or with a bad item change nothing.
     const std::string missing = File("none.wat"), later = File("later.wat"), bad = File("bad.wat");
     ASSERT_TRUE(ReplaceFile(later, "<watchlist version=\"2\"><item NodeName=\"x\"/></watchlist>"));
-    ASSERT_TRUE(ReplaceFile(bad, "<watchlist version=\"1\"><item NodeName=\"x\" Type=\"LONG\"/></watchlist>"));
+    ASSERT_TRUE(
+        ReplaceFile(bad, "<watchlist version=\"1\"><item NodeName=\"x\" Type=\"LONG\"/></watchlist>"));
     const std::pair<std::string, std::u16string> refused[] = {
         {missing, CalcMessage(u"File_does_not_exist", Utf8ToUtf16(missing))},
         {later, CalcMessage(u"Watch_Not_Watch_File", Utf8ToUtf16(later))},
@@ -373,7 +417,8 @@ TEST_F(WatchList, TheItemDialogAddsAndEdits) {
     editing.findChild<QComboBox*>(QStringLiteral("kind"))->setCurrentIndex(1); // BYTE
     editing.findChild<QLineEdit*>(QStringLiteral("count"))->setText(QStringLiteral("0"));
     EXPECT_FALSE(editing.Confirm());
-    EXPECT_EQ(editing.findChild<QLabel*>(QStringLiteral("message"))->text().toStdU16String(), CalcMessage(u"Watch_Bad_Count", u"0"));
+    EXPECT_EQ(editing.findChild<QLabel*>(QStringLiteral("message"))->text().toStdU16String(),
+              CalcMessage(u"Watch_Bad_Count", u"0"));
     EXPECT_TRUE(editing.isVisible());
     QApplication::processEvents();
     EXPECT_TRUE(editing.grab().save(ScreenshotPath(QStringLiteral("watch-item-dialog.png"))));

@@ -4,10 +4,10 @@
 // disconnected and while the target runs. Key ids are those of the view list's keys; indices count
 // its items from 0. A change the window did not make itself is told with KWNotifyChangeWatchList,
 // posted: "ADD,<i>", "DEL,<i>", "CLEAR", "LOAD" or "CHANGE,<i>".
+#include "components/target/TargetSock.h"
 #include "components/target/forms/FormKit.h"
 #include "components/target/forms/TargetForms.h"
 #include "components/target/session/TargetAccess.h"
-#include "components/target/TargetSock.h"
 #include "components/target/ui/WatchSetDialog.h"
 #include "components/target/watch/WatchComments.h"
 #include "components/target/watch/WatchFiles.h"
@@ -38,7 +38,8 @@ struct KWFormWords {
 KWFormWords FormWords(const char16_t* arguments) {
     const std::u16string_view text = TrimBlanks(arguments);
     const std::size_t comma = text.find(u',');
-    return {ToLowerAscii(TrimBlanks(text.substr(0, comma))), comma == std::u16string_view::npos ? std::u16string_view() : text.substr(comma + 1)};
+    return {ToLowerAscii(TrimBlanks(text.substr(0, comma))),
+            comma == std::u16string_view::npos ? std::u16string_view() : text.substr(comma + 1)};
 }
 
 std::u16string Numbered(std::u16string_view text, int32_t number) {
@@ -47,8 +48,10 @@ std::u16string Numbered(std::u16string_view text, int32_t number) {
     return std::u16string(line.View());
 }
 
-void NotifyList(CTargetSock& target, std::u16string_view action, int32_t projectId, std::optional<int32_t> index = std::nullopt) {
-    const std::u16string argument = index ? Numbered(std::u16string(action) + u",", *index) : std::u16string(action);
+void NotifyList(CTargetSock& target, std::u16string_view action, int32_t projectId,
+                std::optional<int32_t> index = std::nullopt) {
+    const std::u16string argument =
+        index ? Numbered(std::u16string(action) + u",", *index) : std::u16string(action);
     Post(&target, u"KWNotifyChangeWatchList", argument.c_str(), projectId);
 }
 
@@ -76,7 +79,8 @@ std::string FileNamed(std::u16string_view text) { return Utf16ToUtf8(WithoutQuot
 
 // ---- KWSETWATCH
 
-using KWWatchForm = int32_t (*)(CTargetSock& target, std::u16string_view rest, CKWStr& result, int32_t projectId);
+using KWWatchForm = int32_t (*)(CTargetSock& target, std::u16string_view rest, CKWStr& result,
+                                int32_t projectId);
 
 // "/CHECK,<id>" => "true" or "false"
 int32_t Check(CTargetSock&, std::u16string_view rest, CKWStr& result, int32_t projectId) {
@@ -125,7 +129,8 @@ int32_t SetComment(CTargetSock&, std::u16string_view rest, CKWStr& result, int32
     const std::optional<int32_t> key = LiveKey(rest.substr(0, comma), result);
     if (!key)
         return kKWRefused;
-    const std::u16string_view text = comma == std::u16string_view::npos ? std::u16string_view() : rest.substr(comma + 1);
+    const std::u16string_view text =
+        comma == std::u16string_view::npos ? std::u16string_view() : rest.substr(comma + 1);
     if (text.find(u',') != std::u16string_view::npos)
         return Refuse(result, CalcMessage(u"Comma_Notuse_In_Comment"));
     ChangeComment(*key, text, projectId);
@@ -198,7 +203,8 @@ int32_t SetWatch(CTargetSock& target, const char16_t* arguments, CKWStr& result,
 // ---- KWMOVEWATCHLIST
 
 // "/moveup,<i>", "/movedown,<i>": the item changes place with its neighbour; nothing at the ends.
-int32_t MoveBy(CTargetSock& target, std::u16string_view rest, int32_t delta, CKWStr& result, int32_t projectId) {
+int32_t MoveBy(CTargetSock& target, std::u16string_view rest, int32_t delta, CKWStr& result,
+               int32_t projectId) {
     CWatchList list = CWatchList::Of(projectId);
     const std::optional<int32_t> index = ItemAt(list, rest, result);
     if (!index)
@@ -234,7 +240,8 @@ int32_t SwapKeys(std::u16string_view arguments, CKWStr& result, int32_t projectI
     if (comma == std::u16string_view::npos)
         return Refuse(result, CalcMessage(u"Mem_Missing_Argument"));
     const std::optional<int32_t> first = ItemOfKey(list, arguments.substr(0, comma), result);
-    const std::optional<int32_t> second = first ? ItemOfKey(list, arguments.substr(comma + 1), result) : std::nullopt;
+    const std::optional<int32_t> second =
+        first ? ItemOfKey(list, arguments.substr(comma + 1), result) : std::nullopt;
     if (!second)
         return kKWRefused;
     list.Swap(*first, *second);
@@ -347,7 +354,8 @@ int32_t LoadSetting(CTargetSock& target, const char16_t* arguments, CKWStr& resu
         return unknown ? kKWUnknown : kKWRefused;
     CWatchList list = CWatchList::Of(projectId);
     std::u16string why;
-    std::optional<std::vector<KWWatchItem>> items = place->set != 0 ? SetItems(list, place->set) : LoadWatchFile(place->file, why);
+    std::optional<std::vector<KWWatchItem>> items =
+        place->set != 0 ? SetItems(list, place->set) : LoadWatchFile(place->file, why);
     if (!items && place->set != 0)
         why = CalcMessage(u"Watch_No_Set", Numbered(u"", place->set));
     if (!items)
@@ -379,17 +387,25 @@ int32_t GetSetting(CTargetSock&, const char16_t* arguments, CKWStr& result, int3
 
 constexpr KWTargetCommand kCommands[] = {
     {u"KWSETWATCH", &SetWatch,
-     u"KWSETWATCH /CHECK,<key id> => true|false; /CHECKON,<key id>; /CHECKOFF,<key id>; /SETCOMMENT,/KEYID<id>,<text>; "
-     u"/DELCOMMENT,/KEYID<id>; /GETCOMMENT => <name>,<comment> lines; /SAVECOMMENT,<file>; /LOADCOMMENT,<file>"},
+     u"KWSETWATCH /CHECK,<key id> => true|false; /CHECKON,<key id>; /CHECKOFF,<key id>; "
+     u"/SETCOMMENT,/KEYID<id>,<text>; "
+     u"/DELCOMMENT,/KEYID<id>; /GETCOMMENT => <name>,<comment> lines; /SAVECOMMENT,<file>; "
+     u"/LOADCOMMENT,<file>"},
     {u"KWMOVEWATCHLIST", &MoveWatchList,
-     u"KWMOVEWATCHLIST <key id>,<key id>: swaps two items; /moveup,<index>; /movedown,<index>; /DEL,<index>; /DEL,*"},
+     u"KWMOVEWATCHLIST <key id>,<key id>: swaps two items; /moveup,<index>; /movedown,<index>; /DEL,<index>; "
+     u"/DEL,*"},
     {u"W?", &WatchExpression, u"W? <expression> => <index>: adds the expression to the watch list"},
     {u"KWShowWatchSetWindow", &ShowWatchSet,
-     u"KWShowWatchSetWindow [/KEYID<id>,][/Expr=<expression>][,/Kind=SYMBOL|BYTE|WORD|DWORD|ASCII|FLOAT][,/Count=<n>]"
-     u"[,/Radix=DEC|UDEC|OCT|BIN|HEX][,/Func=<function>][,/File=<file>] => <index>: adds or edits an item (the dialog without /Expr=)"},
-    {u"KWSAVEDEBUGSETTING", &SaveSetting, u"KWSAVEDEBUGSETTING Watch,{<1..3> | /F<file>}: saves the watch list as a set or a .wat file"},
-    {u"KWLOADDEBUGSETTING", &LoadSetting, u"KWLOADDEBUGSETTING Watch,{<1..3> | /F<file>}: replaces the watch list with a set or a .wat file"},
-    {u"KWGETDEBUGSETTING", &GetSetting, u"KWGETDEBUGSETTING Watch,<1..3>[,/CHECK] => True|False: whether the set exists (holds an item)"},
+     u"KWShowWatchSetWindow "
+     u"[/KEYID<id>,][/Expr=<expression>][,/Kind=SYMBOL|BYTE|WORD|DWORD|ASCII|FLOAT][,/Count=<n>]"
+     u"[,/Radix=DEC|UDEC|OCT|BIN|HEX][,/Func=<function>][,/File=<file>] => <index>: adds or edits an item "
+     u"(the dialog without /Expr=)"},
+    {u"KWSAVEDEBUGSETTING", &SaveSetting,
+     u"KWSAVEDEBUGSETTING Watch,{<1..3> | /F<file>}: saves the watch list as a set or a .wat file"},
+    {u"KWLOADDEBUGSETTING", &LoadSetting,
+     u"KWLOADDEBUGSETTING Watch,{<1..3> | /F<file>}: replaces the watch list with a set or a .wat file"},
+    {u"KWGETDEBUGSETTING", &GetSetting,
+     u"KWGETDEBUGSETTING Watch,<1..3>[,/CHECK] => True|False: whether the set exists (holds an item)"},
 };
 
 } // namespace

@@ -23,7 +23,8 @@ QString Translated(std::u16string_view name) { return QString::fromStdU16String(
 
 } // namespace
 
-CWatchSetDialog::CWatchSetDialog(kwtarget::CWatchSetModel model, CKWSock* sender, int32_t projectId, QWidget* parent)
+CWatchSetDialog::CWatchSetDialog(kwtarget::CWatchSetModel model, CKWSock* sender, int32_t projectId,
+                                 QWidget* parent)
     : QDialog(parent), m_model(std::move(model)), m_sender(sender), m_projectId(projectId) {
     setObjectName(QStringLiteral("WatchSetDialog"));
     setWindowTitle(Translated(m_model.TitleName()));
@@ -78,15 +79,18 @@ bool CWatchSetDialog::Confirm() {
     return true;
 }
 
-int32_t ShowWatchSetDialog(CKWSock* sender, int32_t key, const kwtarget::KWWatchItem& start, CKWStr& result, int32_t projectId) {
+int32_t ShowWatchSetDialog(CKWSock* sender, int32_t key, const kwtarget::KWWatchItem& start, CKWStr& result,
+                           int32_t projectId) {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr || !KWMainWindowInSight()) {
         result = CKWStr(CalcMessage(u"MemOps_No_Dialog"));
         return kKWRefused;
     }
-    auto* dialog = new CWatchSetDialog(kwtarget::CWatchSetModel(key, start), sender, projectId, QApplication::activeWindow());
+    auto* dialog = new CWatchSetDialog(kwtarget::CWatchSetModel(key, start), sender, projectId,
+                                       QApplication::activeWindow());
     const std::optional<std::u16string> answer =
-        ExecGuarded(dialog, [](CWatchSetDialog& shown, int code) { return code == QDialog::Accepted ? std::optional(shown.Answer()) : std::nullopt; })
-            .value_or(std::nullopt);
+        ExecGuarded(dialog, [](CWatchSetDialog& shown, int code) {
+            return code == QDialog::Accepted ? std::optional(shown.Answer()) : std::nullopt;
+        }).value_or(std::nullopt);
     if (!answer) {
         result = CKWStr(CalcMessage(u"MemOps_Dialog_Cancelled"));
         return kKWRefused;

@@ -11,20 +11,24 @@ namespace {
 
 const CKWDBAccess& Db() { return KWDatabase(); }
 
-std::u16string Value(int32_t key, const char16_t* name) { return std::u16string(Db().GetStr(key, name).View()); }
+std::u16string Value(int32_t key, const char16_t* name) {
+    return std::u16string(Db().GetStr(key, name).View());
+}
 
 // Whether a suffix binds to path as it stands: a name, or a chain of members and elements.
 bool IsPostfixChain(std::u16string_view path) {
     return !path.empty() && std::all_of(path.begin(), path.end(), [](char16_t c) {
-        return c == u'_' || c == u'.' || c == u'[' || c == u']' || c == u':' || c == u'\'' || c == u'-' || c == u'>' ||
-               (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c >= 0x80;
+        return c == u'_' || c == u'.' || c == u'[' || c == u']' || c == u':' || c == u'\'' || c == u'-' ||
+               c == u'>' || (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') ||
+               (c >= u'A' && c <= u'Z') || c >= 0x80;
     });
 }
 
 std::u16string Bound(const std::u16string& path) { return IsPostfixChain(path) ? path : u"(" + path + u")"; }
 
 // The path of a child named name below a parent whose path and type are given.
-std::u16string ChildPath(const std::u16string& parent, std::u16string_view parentType, std::u16string_view name) {
+std::u16string ChildPath(const std::u16string& parent, std::u16string_view parentType,
+                         std::u16string_view name) {
     if (name.starts_with(u'['))
         return Bound(parent) + std::u16string(name);
     if (name.starts_with(u'*'))
@@ -58,7 +62,8 @@ void ShowComment(int32_t viewTop, std::u16string_view name, const char16_t* comm
 
 } // namespace
 
-CWatchComments::CWatchComments(int32_t settingsKey) : m_comments(Db().GetKeyIdByName(settingsKey, u"Comments", true)) {}
+CWatchComments::CWatchComments(int32_t settingsKey)
+    : m_comments(Db().GetKeyIdByName(settingsKey, u"Comments", true)) {}
 
 std::vector<KWComment> CWatchComments::All() const {
     std::vector<KWComment> comments;
@@ -106,7 +111,8 @@ std::u16string NamePath(int32_t key) {
     }
     std::u16string path = Value(chain.back(), u"NodeName");
     for (auto child = chain.rbegin() + 1; child != chain.rend(); ++child)
-        path = ChildPath(path, Db().GetStr(*(child - 1), u"ValType").View(), Db().GetStr(*child, u"NodeName").View());
+        path = ChildPath(path, Db().GetStr(*(child - 1), u"ValType").View(),
+                         Db().GetStr(*child, u"NodeName").View());
     return path;
 }
 

@@ -25,8 +25,10 @@ std::optional<std::string> Contents(const std::string& path, std::u16string& why
     if (ReadWholeFile(path, content, kKWMaxWholeFileBytes, &failure))
         return content;
     std::error_code error;
-    why = !std::filesystem::exists(path, error) ? CalcMessage(u"File_does_not_exist", Utf8ToUtf16(path))
-                                                : CalcMessage(u"Watch_File_Unreadable", Utf8ToUtf16(path + ": " + DescribeReadFailure(failure)));
+    why =
+        !std::filesystem::exists(path, error)
+            ? CalcMessage(u"File_does_not_exist", Utf8ToUtf16(path))
+            : CalcMessage(u"Watch_File_Unreadable", Utf8ToUtf16(path + ": " + DescribeReadFailure(failure)));
     return std::nullopt;
 }
 
@@ -59,9 +61,10 @@ std::optional<std::vector<KWWatchItem>> LoadWatchFile(const std::string& path, s
     if (!content)
         return std::nullopt;
     pugi::xml_document document;
-    const pugi::xml_node list = document.load_buffer(content->data(), content->size(), pugi::parse_default, pugi::encoding_utf8)
-                                    ? document.child("watchlist")
-                                    : pugi::xml_node();
+    const pugi::xml_node list =
+        document.load_buffer(content->data(), content->size(), pugi::parse_default, pugi::encoding_utf8)
+            ? document.child("watchlist")
+            : pugi::xml_node();
     if (!list || std::string_view(list.attribute("version").value()) != kVersion) {
         why = CalcMessage(u"Watch_Not_Watch_File", Utf8ToUtf16(path));
         return std::nullopt;

@@ -1,7 +1,7 @@
 #include "components/target/watch/WatchList.h"
 
-#include "components/target/watch/WatchComments.h"
 #include "components/target/expressions/CalcMessage.h"
+#include "components/target/watch/WatchComments.h"
 
 #include "core/KWText.h"
 #include "core/KWWholeNumbers.h"
@@ -17,7 +17,8 @@ namespace {
 
 using kwcalc::CalcMessage;
 
-constexpr std::array<std::u16string_view, 6> kKinds = {u"SYMBOL", u"BYTE", u"WORD", u"DWORD", u"ASCII", u"FLOAT"};
+constexpr std::array<std::u16string_view, 6> kKinds = {u"SYMBOL", u"BYTE",  u"WORD",
+                                                       u"DWORD",  u"ASCII", u"FLOAT"};
 constexpr std::array<std::u16string_view, 5> kRadixes = {u"DEC", u"UDEC", u"OCT", u"BIN", u"HEX"};
 constexpr uint64_t kMostUnits = 10000;
 

@@ -20,20 +20,25 @@ struct KWWatchItem {
     std::u16string nodeName; // the expression as typed; a memory item's address
     std::u16string type = u"SYMBOL";
     std::u16string memcount = u"1";
-    std::u16string radix;    // empty: the window's radix
-    std::u16string func;     // scope: the function, else the file, else global
+    std::u16string radix; // empty: the window's radix
+    std::u16string func;  // scope: the function, else the file, else global
     std::u16string file;
     std::u16string check = u"true";
 
     // The values in the order of kKeptValues.
-    std::array<std::u16string*, 7> Kept() { return {&nodeName, &type, &memcount, &radix, &func, &file, &check}; }
-    std::array<const std::u16string*, 7> Kept() const { return {&nodeName, &type, &memcount, &radix, &func, &file, &check}; }
+    std::array<std::u16string*, 7> Kept() {
+        return {&nodeName, &type, &memcount, &radix, &func, &file, &check};
+    }
+    std::array<const std::u16string*, 7> Kept() const {
+        return {&nodeName, &type, &memcount, &radix, &func, &file, &check};
+    }
 
     bool operator==(const KWWatchItem&) const = default;
 };
 
 // The names of the item's values that are kept, in the order they are written.
-inline constexpr std::array<const char16_t*, 7> kKeptValues = {u"NodeName", u"Type", u"Memcount", u"Radix", u"Func", u"File", u"Check"};
+inline constexpr std::array<const char16_t*, 7> kKeptValues = {u"NodeName", u"Type", u"Memcount", u"Radix",
+                                                               u"Func",     u"File", u"Check"};
 
 // A kind, count or radix as an item holds it ("word" is "WORD", a radix "" stays empty); nothing when
 // the text names none.

@@ -25,7 +25,8 @@ KWDialogField TextField(std::string name, std::u16string caption, std::u16string
 
 // A choice among names; the dictionary names the view shows are the choices' own, "Watch_Set_Radix_Window"
 // for the empty radix.
-KWDialogField ChoiceField(std::string name, std::u16string caption, const std::vector<std::u16string>& choices, std::u16string_view value) {
+KWDialogField ChoiceField(std::string name, std::u16string caption,
+                          const std::vector<std::u16string>& choices, std::u16string_view value) {
     KWDialogField field = TextField(std::move(name), std::move(caption), {});
     field.kind = KWDialogField::Kind::Choice;
     for (const std::u16string& choice : choices)
@@ -39,15 +40,18 @@ KWDialogField ChoiceField(std::string name, std::u16string caption, const std::v
 
 CWatchSetModel::CWatchSetModel(int32_t key, const KWWatchItem& start) : m_key(key) {
     m_fields.push_back(TextField("expression", u"Watch_Set_Expression", start.nodeName));
-    m_fields.push_back(ChoiceField("kind", u"Watch_Set_Kind", kKindChoices, ItemKind(start.type).value_or(u"SYMBOL")));
+    m_fields.push_back(
+        ChoiceField("kind", u"Watch_Set_Kind", kKindChoices, ItemKind(start.type).value_or(u"SYMBOL")));
     m_fields.push_back(TextField("count", u"Watch_Set_Count", start.memcount));
-    m_fields.push_back(ChoiceField("radix", u"Watch_Set_Radix", kRadixChoices, ItemRadix(start.radix).value_or(u"")));
+    m_fields.push_back(
+        ChoiceField("radix", u"Watch_Set_Radix", kRadixChoices, ItemRadix(start.radix).value_or(u"")));
     m_fields.push_back(TextField("function", u"Watch_Set_Function", start.func));
     m_fields.push_back(TextField("file", u"Watch_Set_File", start.file));
 }
 
 const KWDialogField* CWatchSetModel::Find(std::string_view name) const {
-    const auto field = std::find_if(m_fields.begin(), m_fields.end(), [&](const KWDialogField& each) { return each.name == name; });
+    const auto field = std::find_if(m_fields.begin(), m_fields.end(),
+                                    [&](const KWDialogField& each) { return each.name == name; });
     return field != m_fields.end() ? &*field : nullptr;
 }
 
@@ -60,7 +64,8 @@ std::optional<KWWatchItem> CWatchSetModel::Item(std::u16string& why) const {
     item.nodeName = Text("expression");
     item.type = kKindChoices[std::size_t(std::clamp(Find("kind")->choice, 0, int(kKindChoices.size()) - 1))];
     item.memcount = Text("count");
-    item.radix = kRadixChoices[std::size_t(std::clamp(Find("radix")->choice, 0, int(kRadixChoices.size()) - 1))];
+    item.radix =
+        kRadixChoices[std::size_t(std::clamp(Find("radix")->choice, 0, int(kRadixChoices.size()) - 1))];
     item.func = Text("function");
     item.file = Text("file");
     return CheckedItem(std::move(item), why);

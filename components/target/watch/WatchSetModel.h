@@ -22,7 +22,9 @@ public:
     CWatchSetModel(int32_t key, const KWWatchItem& start);
 
     // The dialog's title, a dictionary name.
-    std::u16string_view TitleName() const { return m_key != 0 ? u"Watch_Set_Edit_Title" : u"Watch_Set_Add_Title"; }
+    std::u16string_view TitleName() const {
+        return m_key != 0 ? u"Watch_Set_Edit_Title" : u"Watch_Set_Add_Title";
+    }
     std::vector<KWDialogField>& Fields() { return m_fields; }
     KWDialogField* Field(std::string_view name);
 

@@ -80,7 +80,8 @@ std::optional<KWWatchSetRequest> ParseWatchSetRequest(std::u16string_view argume
             continue;
         }
         const auto known = std::find_if(kWords.begin(), kWords.end(), [&](const auto& entry) {
-            return word.size() >= entry.first.size() && SameTextNoCase(word.substr(0, entry.first.size()), entry.first);
+            return word.size() >= entry.first.size() &&
+                   SameTextNoCase(word.substr(0, entry.first.size()), entry.first);
         });
         if (known == kWords.end()) {
             why = CalcMessage(u"Watch_Unknown_Word", word);
@@ -108,8 +109,8 @@ std::u16string WatchSetArguments(int32_t key, const KWWatchItem& item) {
         id.AppendInt(key);
         arguments = std::u16string(id.View()) + u",";
     }
-    arguments += u"/Expr=" + item.nodeName + u",/Kind=" + item.type + u",/Count=" + item.memcount + u",/Radix=" + item.radix +
-                 u",/Func=" + item.func + u",/File=" + item.file;
+    arguments += u"/Expr=" + item.nodeName + u",/Kind=" + item.type + u",/Count=" + item.memcount +
+                 u",/Radix=" + item.radix + u",/Func=" + item.func + u",/File=" + item.file;
     return arguments;
 }
 

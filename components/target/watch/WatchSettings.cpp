@@ -32,7 +32,9 @@ void ProjectClosing(CTargetSock& target, const char16_t* arguments, int32_t proj
     CWatchList::Of(projectId).Keep();
 }
 
-bool SetExists(const CWatchList& list, int n) { return KWDatabase().GetKeyIdByName(list.SettingsKey(), SetName(n).c_str()) != 0; }
+bool SetExists(const CWatchList& list, int n) {
+    return KWDatabase().GetKeyIdByName(list.SettingsKey(), SetName(n).c_str()) != 0;
+}
 
 std::optional<std::vector<KWWatchItem>> SetItems(const CWatchList& list, int n) {
     const int32_t key = KWDatabase().GetKeyIdByName(list.SettingsKey(), SetName(n).c_str());
