@@ -406,7 +406,7 @@ TEST_F(WatchList, TheItemDialogAddsAndEdits) {
     EXPECT_EQ(ValueOf(KeyAt(1), u"Memcount"), u"2");
 
     // Opened on an item, the dialog shows its values; a refusal keeps it open with why.
-    kwtarget::KWWatchItem item;
+    kwtarget::KWKeptItem item;
     item.nodeName = u"ticks_ms";
     item.radix = u"HEX";
     item.func = u"main";

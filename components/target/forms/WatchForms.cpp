@@ -264,7 +264,7 @@ int32_t MoveWatchList(CTargetSock& target, const char16_t* arguments, CKWStr& re
 // ---- Adding and editing
 
 // Adds item; its index.
-int32_t Add(CTargetSock& target, const KWWatchItem& item, CKWStr& result, int32_t projectId) {
+int32_t Add(CTargetSock& target, const KWKeptItem& item, CKWStr& result, int32_t projectId) {
     const int32_t index = CWatchList::Of(projectId).Append(item);
     NotifyList(target, u"ADD", projectId, index);
     result.AppendInt(index);
@@ -273,10 +273,10 @@ int32_t Add(CTargetSock& target, const KWWatchItem& item, CKWStr& result, int32_
 
 // "W? <expression>" => the new item's index
 int32_t WatchExpression(CTargetSock& target, const char16_t* arguments, CKWStr& result, int32_t projectId) {
-    KWWatchItem item;
+    KWKeptItem item;
     item.nodeName = TrimBlanks(arguments);
     std::u16string why;
-    const std::optional<KWWatchItem> checked = CheckedItem(std::move(item), why);
+    const std::optional<KWKeptItem> checked = CheckedItem(std::move(item), why);
     return checked ? Add(target, *checked, result, projectId) : Refuse(result, why);
 }
 
@@ -291,10 +291,10 @@ int32_t ShowWatchSet(CTargetSock& target, const char16_t* arguments, CKWStr& res
     const std::optional<int32_t> edited = request->key != 0 ? list.IndexOf(request->key) : std::nullopt;
     if (request->key != 0 && !edited)
         return Refuse(result, CalcMessage(u"Watch_Unknown_Key", Numbered(u"", request->key)));
-    const KWWatchItem start = MergedItem(*request, edited ? list.Item(*edited) : KWWatchItem{});
+    const KWKeptItem start = MergedItem(*request, edited ? list.Item(*edited) : KWKeptItem{});
     if (!request->expression)
         return ShowWatchSetDialog(&target, request->key, start, result, projectId);
-    const std::optional<KWWatchItem> item = CheckedItem(start, why);
+    const std::optional<KWKeptItem> item = CheckedItem(start, why);
     if (!item)
         return Refuse(result, why);
     if (!edited)
@@ -354,14 +354,14 @@ int32_t LoadSetting(CTargetSock& target, const char16_t* arguments, CKWStr& resu
         return unknown ? kKWUnknown : kKWRefused;
     CWatchList list = CWatchList::Of(projectId);
     std::u16string why;
-    std::optional<std::vector<KWWatchItem>> items =
+    std::optional<std::vector<KWKeptItem>> items =
         place->set != 0 ? SetItems(list, place->set) : LoadWatchFile(place->file, why);
     if (!items && place->set != 0)
         why = CalcMessage(u"Watch_No_Set", Numbered(u"", place->set));
     if (!items)
         return Refuse(result, why);
-    for (KWWatchItem& item : *items) {
-        std::optional<KWWatchItem> checked = CheckedItem(item, why);
+    for (KWKeptItem& item : *items) {
+        std::optional<KWKeptItem> checked = CheckedItem(item, why);
         if (!checked)
             return Refuse(result, why);
         item = std::move(*checked);
@@ -379,7 +379,7 @@ int32_t GetSetting(CTargetSock&, const char16_t* arguments, CKWStr& result, int3
         return unknown ? kKWUnknown : kKWRefused;
     if (place->set == 0)
         return Refuse(result, CalcMessage(u"Watch_Bad_Set", u"/F"));
-    const std::optional<std::vector<KWWatchItem>> items = SetItems(CWatchList::Of(projectId), place->set);
+    const std::optional<std::vector<KWKeptItem>> items = SetItems(CWatchList::Of(projectId), place->set);
     const std::vector<std::u16string_view> words = SplitTopLevel(FormWords(arguments).rest);
     const bool withItems = words.size() > 1 && SameTextNoCase(words[1], u"/CHECK");
     return Answer(result, items && (!withItems || !items->empty()) ? u"True" : u"False");

@@ -79,7 +79,7 @@ bool CWatchSetDialog::Confirm() {
     return true;
 }
 
-int32_t ShowWatchSetDialog(CKWSock* sender, int32_t key, const kwtarget::KWWatchItem& start, CKWStr& result,
+int32_t ShowWatchSetDialog(CKWSock* sender, int32_t key, const kwtarget::KWKeptItem& start, CKWStr& result,
                            int32_t projectId) {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr || !KWMainWindowInSight()) {
         result = CKWStr(CalcMessage(u"MemOps_No_Dialog"));

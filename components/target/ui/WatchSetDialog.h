@@ -39,5 +39,5 @@ private:
 // The dialog on key's item (0: a new one) starting from start, modal: 0 with the item's index in
 // result once OK was done, -10 with a translated reason when cancelled or when no dialog can be shown
 // (no window system, or the studio out of sight).
-int32_t ShowWatchSetDialog(CKWSock* sender, int32_t key, const kwtarget::KWWatchItem& start, CKWStr& result,
+int32_t ShowWatchSetDialog(CKWSock* sender, int32_t key, const kwtarget::KWKeptItem& start, CKWStr& result,
                            int32_t projectId);

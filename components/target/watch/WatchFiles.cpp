@@ -41,11 +41,11 @@ bool Replace(const std::string& path, std::string_view content, std::u16string& 
 
 } // namespace
 
-bool SaveWatchFile(const std::string& path, const std::vector<KWWatchItem>& items, std::u16string& why) {
+bool SaveWatchFile(const std::string& path, const std::vector<KWKeptItem>& items, std::u16string& why) {
     pugi::xml_document document;
     pugi::xml_node list = document.append_child("watchlist");
     list.append_attribute("version") = kVersion;
-    for (const KWWatchItem& item : items) {
+    for (const KWKeptItem& item : items) {
         pugi::xml_node node = list.append_child("item");
         const auto texts = item.Kept();
         for (std::size_t i = 0; i < kKeptValues.size(); ++i)
@@ -56,7 +56,7 @@ bool SaveWatchFile(const std::string& path, const std::vector<KWWatchItem>& item
     return Replace(path, text.str(), why);
 }
 
-std::optional<std::vector<KWWatchItem>> LoadWatchFile(const std::string& path, std::u16string& why) {
+std::optional<std::vector<KWKeptItem>> LoadWatchFile(const std::string& path, std::u16string& why) {
     const std::optional<std::string> content = Contents(path, why);
     if (!content)
         return std::nullopt;
@@ -69,9 +69,9 @@ std::optional<std::vector<KWWatchItem>> LoadWatchFile(const std::string& path, s
         why = CalcMessage(u"Watch_Not_Watch_File", Utf8ToUtf16(path));
         return std::nullopt;
     }
-    std::vector<KWWatchItem> items;
+    std::vector<KWKeptItem> items;
     for (const pugi::xml_node node : list.children("item")) {
-        KWWatchItem item;
+        KWKeptItem item;
         const auto texts = item.Kept();
         for (std::size_t i = 0; i < kKeptValues.size(); ++i)
             if (const pugi::xml_attribute value = node.attribute(Utf16ToUtf8(kKeptValues[i]).c_str()))

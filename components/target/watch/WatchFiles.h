@@ -13,8 +13,8 @@
 namespace kwtarget {
 
 // Each answers false or nothing with the translated reason in why.
-bool SaveWatchFile(const std::string& path, const std::vector<KWWatchItem>& items, std::u16string& why);
-std::optional<std::vector<KWWatchItem>> LoadWatchFile(const std::string& path, std::u16string& why);
+bool SaveWatchFile(const std::string& path, const std::vector<KWKeptItem>& items, std::u16string& why);
+std::optional<std::vector<KWKeptItem>> LoadWatchFile(const std::string& path, std::u16string& why);
 bool SaveCommentFile(const std::string& path, const std::vector<KWComment>& comments, std::u16string& why);
 std::optional<std::vector<KWComment>> LoadCommentFile(const std::string& path, std::u16string& why);
 

@@ -43,14 +43,14 @@ std::u16string ItemName(int32_t index) {
     return std::u16string(name.View());
 }
 
-void WriteItem(int32_t key, const KWWatchItem& item) {
+void WriteItem(int32_t key, const KWKeptItem& item) {
     const auto texts = item.Kept();
     for (std::size_t i = 0; i < kKeptValues.size(); ++i)
         Db().SetValue(key, kKeptValues[i], texts[i]->c_str());
 }
 
-KWWatchItem ReadItem(int32_t key) {
-    KWWatchItem item;
+KWKeptItem ReadItem(int32_t key) {
+    KWKeptItem item;
     const auto texts = item.Kept();
     for (std::size_t i = 0; i < kKeptValues.size(); ++i)
         *texts[i] = Db().GetStr(key, kKeptValues[i]).View();
@@ -86,7 +86,7 @@ std::optional<std::u16string> ItemCount(std::u16string_view text) {
 
 bool IsMemoryKind(std::u16string_view kind) { return !kind.empty() && Upper(kind) != u"SYMBOL"; }
 
-std::optional<KWWatchItem> CheckedItem(KWWatchItem item, std::u16string& why) {
+std::optional<KWKeptItem> CheckedItem(KWKeptItem item, std::u16string& why) {
     item.nodeName = TrimBlanks(item.nodeName);
     const std::optional<std::u16string> kind = ItemKind(item.type);
     const std::optional<std::u16string> count = ItemCount(item.memcount);
@@ -109,14 +109,14 @@ std::optional<KWWatchItem> CheckedItem(KWWatchItem item, std::u16string& why) {
     return std::nullopt;
 }
 
-std::vector<KWWatchItem> ReadItems(int32_t listKey) {
-    std::vector<KWWatchItem> items;
+std::vector<KWKeptItem> ReadItems(int32_t listKey) {
+    std::vector<KWKeptItem> items;
     for (const int32_t key : Db().GetKeyIdList(listKey))
         items.push_back(ReadItem(key));
     return items;
 }
 
-void WriteItems(int32_t listKey, const std::vector<KWWatchItem>& items) {
+void WriteItems(int32_t listKey, const std::vector<KWKeptItem>& items) {
     Db().EmptyKey(listKey);
     for (std::size_t i = 0; i < items.size(); ++i)
         WriteItem(Db().AddKey(listKey, ItemName(int32_t(i)).c_str()), items[i]);
@@ -143,15 +143,15 @@ std::optional<int32_t> CWatchList::IndexOf(int32_t key) const {
     return Db().GetKeyIndex(key);
 }
 
-KWWatchItem CWatchList::Item(int32_t index) const { return ReadItem(KeyAt(index)); }
+KWKeptItem CWatchList::Item(int32_t index) const { return ReadItem(KeyAt(index)); }
 
-int32_t CWatchList::AddViewKey(const KWWatchItem& item) {
+int32_t CWatchList::AddViewKey(const KWKeptItem& item) {
     const int32_t key = Db().AddKey(m_view, u"Item");
     FillViewKey(key, item);
     return key;
 }
 
-void CWatchList::FillViewKey(int32_t key, const KWWatchItem& item) const {
+void CWatchList::FillViewKey(int32_t key, const KWKeptItem& item) const {
     WriteItem(key, item);
     CKWStr id;
     id.AppendInt(key);
@@ -166,14 +166,14 @@ void CWatchList::Renumber() const {
         Db().ChangeKeyName(keys[i], ItemName(int32_t(i)).c_str());
 }
 
-int32_t CWatchList::Append(const KWWatchItem& item) {
+int32_t CWatchList::Append(const KWKeptItem& item) {
     AddViewKey(item);
     Renumber();
     Keep();
     return Count() - 1;
 }
 
-void CWatchList::Change(int32_t index, const KWWatchItem& item) {
+void CWatchList::Change(int32_t index, const KWKeptItem& item) {
     const int32_t old = KeyAt(index);
     if (old == 0)
         return;
@@ -207,9 +207,9 @@ void CWatchList::Clear() {
     Keep();
 }
 
-void CWatchList::Replace(const std::vector<KWWatchItem>& items) {
+void CWatchList::Replace(const std::vector<KWKeptItem>& items) {
     Db().DeleteAllSubKey(m_view);
-    for (const KWWatchItem& item : items)
+    for (const KWKeptItem& item : items)
         AddViewKey(item);
     Renumber();
     Keep();
@@ -217,7 +217,7 @@ void CWatchList::Replace(const std::vector<KWWatchItem>& items) {
 
 void CWatchList::Restore() {
     const int32_t kept = Db().GetKeyIdByName(m_settings, u"WatchList");
-    Replace(kept != 0 ? ReadItems(kept) : std::vector<KWWatchItem>{});
+    Replace(kept != 0 ? ReadItems(kept) : std::vector<KWKeptItem>{});
 }
 
 void CWatchList::Keep() const { WriteItems(Db().GetKeyIdByName(m_settings, u"WatchList", true), Items()); }

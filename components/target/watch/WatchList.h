@@ -16,7 +16,7 @@
 namespace kwtarget {
 
 // What the user chose for an item: the values that are kept and travel in sets and files.
-struct KWWatchItem {
+struct KWKeptItem {
     std::u16string nodeName; // the expression as typed; a memory item's address
     std::u16string type = u"SYMBOL";
     std::u16string memcount = u"1";
@@ -33,7 +33,7 @@ struct KWWatchItem {
         return {&nodeName, &type, &memcount, &radix, &func, &file, &check};
     }
 
-    bool operator==(const KWWatchItem&) const = default;
+    bool operator==(const KWKeptItem&) const = default;
 };
 
 // The names of the item's values that are kept, in the order they are written.
@@ -48,11 +48,11 @@ std::optional<std::u16string> ItemRadix(std::u16string_view text);
 bool IsMemoryKind(std::u16string_view kind);
 // item with its kind, count and radix as a list holds them; nothing with the translated reason when
 // one of them names none, or the expression is empty.
-std::optional<KWWatchItem> CheckedItem(KWWatchItem item, std::u16string& why);
+std::optional<KWKeptItem> CheckedItem(KWKeptItem item, std::u16string& why);
 
 // The items under a key (Item<n> sub keys, in order), and the key's sub keys made of items.
-std::vector<KWWatchItem> ReadItems(int32_t listKey);
-void WriteItems(int32_t listKey, const std::vector<KWWatchItem>& items);
+std::vector<KWKeptItem> ReadItems(int32_t listKey);
+void WriteItems(int32_t listKey, const std::vector<KWKeptItem>& items);
 
 class CWatchList {
 public:
@@ -70,19 +70,19 @@ public:
     int32_t KeyAt(int32_t index) const;
     // The position of a top item's key; nothing for any other key.
     std::optional<int32_t> IndexOf(int32_t key) const;
-    KWWatchItem Item(int32_t index) const;
-    std::vector<KWWatchItem> Items() const { return ReadItems(m_view); }
+    KWKeptItem Item(int32_t index) const;
+    std::vector<KWKeptItem> Items() const { return ReadItems(m_view); }
 
     // Each change below is copied to the kept list.
-    int32_t Append(const KWWatchItem& item);
+    int32_t Append(const KWKeptItem& item);
     // The item's values replaced; what a fetch wrote for the old expression (values, child keys) goes.
-    void Change(int32_t index, const KWWatchItem& item);
+    void Change(int32_t index, const KWKeptItem& item);
     void SetCheck(int32_t index, bool on);
     void Swap(int32_t first, int32_t second);
     void Remove(int32_t index);
     void Clear();
     // The view list made of items (a loaded set or file), its old keys gone.
-    void Replace(const std::vector<KWWatchItem>& items);
+    void Replace(const std::vector<KWKeptItem>& items);
 
     // The view list made again from the kept list (the project opened), and the kept list from the view
     // list (the project closing).
@@ -92,9 +92,9 @@ public:
 private:
     CWatchList(int32_t view, int32_t settings) : m_view(view), m_settings(settings) {}
     // A new view key for item at the end.
-    int32_t AddViewKey(const KWWatchItem& item);
+    int32_t AddViewKey(const KWKeptItem& item);
     // The item's values on a view key, with its own id as TopKeyID and the comment of its name.
-    void FillViewKey(int32_t key, const KWWatchItem& item) const;
+    void FillViewKey(int32_t key, const KWKeptItem& item) const;
     void Renumber() const;
 
     int32_t m_view;

@@ -38,7 +38,7 @@ KWDialogField ChoiceField(std::string name, std::u16string caption,
 
 } // namespace
 
-CWatchSetModel::CWatchSetModel(int32_t key, const KWWatchItem& start) : m_key(key) {
+CWatchSetModel::CWatchSetModel(int32_t key, const KWKeptItem& start) : m_key(key) {
     m_fields.push_back(TextField("expression", u"Watch_Set_Expression", start.nodeName));
     m_fields.push_back(
         ChoiceField("kind", u"Watch_Set_Kind", kKindChoices, ItemKind(start.type).value_or(u"SYMBOL")));
@@ -59,8 +59,8 @@ KWDialogField* CWatchSetModel::Field(std::string_view name) { return const_cast<
 
 std::u16string CWatchSetModel::Text(std::string_view name) const { return Find(name)->text; }
 
-std::optional<KWWatchItem> CWatchSetModel::Item(std::u16string& why) const {
-    KWWatchItem item;
+std::optional<KWKeptItem> CWatchSetModel::Item(std::u16string& why) const {
+    KWKeptItem item;
     item.nodeName = Text("expression");
     item.type = kKindChoices[std::size_t(std::clamp(Find("kind")->choice, 0, int(kKindChoices.size()) - 1))];
     item.memcount = Text("count");
@@ -72,7 +72,7 @@ std::optional<KWWatchItem> CWatchSetModel::Item(std::u16string& why) const {
 }
 
 bool CWatchSetModel::Accept(CKWSock* sender, int32_t projectId, std::u16string& answer) const {
-    const std::optional<KWWatchItem> item = Item(answer);
+    const std::optional<KWKeptItem> item = Item(answer);
     if (!item)
         return false;
     const std::u16string line = u"KWShowWatchSetWindow " + WatchSetArguments(m_key, *item);

@@ -19,7 +19,7 @@ namespace kwtarget {
 class CWatchSetModel {
 public:
     // key: the item edited (0: a new one); start: the values the fields show first.
-    CWatchSetModel(int32_t key, const KWWatchItem& start);
+    CWatchSetModel(int32_t key, const KWKeptItem& start);
 
     // The dialog's title, a dictionary name.
     std::u16string_view TitleName() const {
@@ -29,7 +29,7 @@ public:
     KWDialogField* Field(std::string_view name);
 
     // The item the fields make; nothing with the translated reason.
-    std::optional<KWWatchItem> Item(std::u16string& why) const;
+    std::optional<KWKeptItem> Item(std::u16string& why) const;
     // OK: true with the item's index in answer once the item was added or changed; false with the
     // reason in answer, the dialog staying open.
     bool Accept(CKWSock* sender, int32_t projectId, std::u16string& answer) const;

@@ -92,7 +92,7 @@ std::optional<KWWatchSetRequest> ParseWatchSetRequest(std::u16string_view argume
     return request;
 }
 
-KWWatchItem MergedItem(const KWWatchSetRequest& request, KWWatchItem base) {
+KWKeptItem MergedItem(const KWWatchSetRequest& request, KWKeptItem base) {
     const std::pair<const std::optional<std::u16string>*, std::u16string*> fields[] = {
         {&request.expression, &base.nodeName}, {&request.kind, &base.type}, {&request.count, &base.memcount},
         {&request.radix, &base.radix},         {&request.func, &base.func}, {&request.file, &base.file}};
@@ -102,7 +102,7 @@ KWWatchItem MergedItem(const KWWatchSetRequest& request, KWWatchItem base) {
     return base;
 }
 
-std::u16string WatchSetArguments(int32_t key, const KWWatchItem& item) {
+std::u16string WatchSetArguments(int32_t key, const KWKeptItem& item) {
     std::u16string arguments;
     if (key != 0) {
         CKWStr id(u"/KEYID");

@@ -27,8 +27,8 @@ std::optional<int32_t> KeyIdOf(std::u16string_view text);
 // Nothing with the translated reason when a word is none of the request's.
 std::optional<KWWatchSetRequest> ParseWatchSetRequest(std::u16string_view arguments, std::u16string& why);
 // The request's values over base (the edited item, or a new one), not checked yet (CheckedItem).
-KWWatchItem MergedItem(const KWWatchSetRequest& request, KWWatchItem base);
+KWKeptItem MergedItem(const KWWatchSetRequest& request, KWKeptItem base);
 // The arguments that ask for item, editing key (0: adding).
-std::u16string WatchSetArguments(int32_t key, const KWWatchItem& item);
+std::u16string WatchSetArguments(int32_t key, const KWKeptItem& item);
 
 } // namespace kwtarget

@@ -36,7 +36,7 @@ bool SetExists(const CWatchList& list, int n) {
     return KWDatabase().GetKeyIdByName(list.SettingsKey(), SetName(n).c_str()) != 0;
 }
 
-std::optional<std::vector<KWWatchItem>> SetItems(const CWatchList& list, int n) {
+std::optional<std::vector<KWKeptItem>> SetItems(const CWatchList& list, int n) {
     const int32_t key = KWDatabase().GetKeyIdByName(list.SettingsKey(), SetName(n).c_str());
     return key != 0 ? std::optional(ReadItems(key)) : std::nullopt;
 }

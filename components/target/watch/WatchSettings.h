@@ -19,7 +19,7 @@ inline constexpr int kWatchSets = 3;
 
 // Set n (1..3) of the list's project: whether it was saved, whether it holds an item, its items.
 bool SetExists(const CWatchList& list, int n);
-std::optional<std::vector<KWWatchItem>> SetItems(const CWatchList& list, int n);
+std::optional<std::vector<KWKeptItem>> SetItems(const CWatchList& list, int n);
 // The list's items saved as set n, replacing what it held.
 void SaveSet(const CWatchList& list, int n);
 
