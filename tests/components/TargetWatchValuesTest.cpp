@@ -119,7 +119,7 @@ TEST(WatchInspect, TheRequestIsReadFromItsEnd) {
         {u"(local)=n*2,depth,/set", KWInspectRequest{u"local", u"n*2", u"depth", u"", true}},
         {u"(file_static)=-1,/Fmain.c,/Set", KWInspectRequest{u"file_static", u"-1", u"", u"main.c", true}},
         {u"(arr[1,2])=f(3),/Set", KWInspectRequest{u"arr[1,2]", u"f(3)", u"", u"", true}},
-        {u"((a)=(b))=(c)=1,/Set", KWInspectRequest{u"(a)=(b))=(c", u"1", u"", u"", true}},
+        {u"((a)=(b))=(c)=1,/Set", KWInspectRequest{u"((a)=(b))=(c)", u"1", u"", u"", true}}, // not enclosed whole
         {u"(a)+(b),main", KWInspectRequest{u"(a)+(b)", u"", u"main", u"", false}},
         {u"(ticks_ms)", KWInspectRequest{u"ticks_ms", u"", u"", u"", false}},
         {u"ticks_ms=1,/Set", std::nullopt},
@@ -165,6 +165,7 @@ protected:
         TargetFixture::SetUp();
         ASSERT_TRUE(recorder->Subscribe(u"KWNotifyChangeMem"));
         ASSERT_EQ(Create(u"Watch").code, 0); // the items go under the current project's view
+        ASSERT_EQ(Run((u"KWProject /Trust," + Folder()).c_str()).code, 0);
         elf = targettest::BuildTiny(folder + "/watch", watchprogram::Source().c_str());
         ASSERT_FALSE(elf.empty());
         miLog = std::make_unique<CMiLog>(folder + "/mi.log");
@@ -209,12 +210,15 @@ protected:
     std::u16string Fetch(int32_t key, const std::u16string& range = u"", const char16_t* command = u"KWGETWATCHWIN_DB") {
         return Answer(std::u16string(command) + u" /KEYID" + Utf8ToUtf16(std::to_string(key)) + (range.empty() ? u"" : u"," + range));
     }
-    void StopAt(int line, const char16_t* reason = u"Temporary break") {
-        ASSERT_EQ(Answer(u"KWTARGETCTRL /Go,main.c:" + Utf8ToUtf16(std::to_string(line))), u"");
-        ASSERT_EQ(Answer(u"KWTARGETCTRL /Wait,10000"), reason);
+    // Runs to the line, through a breakpoint set there and cleared after.
+    void StopAt(int line) {
+        ASSERT_NE(Answer(u"BP main.c:" + Utf8ToUtf16(std::to_string(line))).substr(0, 1), u"(");
+        ASSERT_EQ(Answer(u"KWTARGETCTRL /Go"), u"");
+        ASSERT_EQ(Answer(u"KWTARGETCTRL /Wait,10000"), u"Software break");
+        ASSERT_EQ(Answer(u"BC *"), u"");
     }
     void ConnectAtLoop() {
-        ASSERT_EQ(Connect(elf).code, 0);
+        ASSERT_EQ(Answer(u"KWTARGETCTRL /Connect,\"" + Utf8ToUtf16(elf) + u"\""), u"");
         StopAt(watchprogram::kLoopLine);
         recorder->records.clear();
         miLog->Take();
@@ -226,7 +230,7 @@ protected:
 };
 
 TEST_F(TargetWatchValues, EachKindAndRadixShowsItsValue) {
-    ASSERT_EQ(Connect(elf).code, 0);
+    ASSERT_EQ(Answer(u"KWTARGETCTRL /Connect,\"" + Utf8ToUtf16(elf) + u"\""), u"");
     const std::u16string nested = Answer(u"KWCALC &nested"), fval = Answer(u"KWCALC &fval"), s = Answer(u"KWCALC &nested.s");
     StopAt(watchprogram::kLoopLine);
     const struct {
@@ -317,7 +321,7 @@ TEST_F(TargetWatchValues, ChildrenComeAPageAtATimeInTheirParentsFormat) {
     // The window's radix: every object at once, children too.
     Mi();
     ASSERT_EQ(Answer(u"KWSETWATCHWINMODE /RADIXHEX"), u"");
-    EXPECT_EQ(Mi("-var-set-format").size(), 8u) << "cyclic, its 3 children, next's 3, bad's child: the others have their own radix";
+    EXPECT_EQ(Mi("-var-set-format").size(), 9u) << "cyclic, its 3 children, next's 3, bad and its child: the others have their own radix";
     EXPECT_EQ(Fetch(next, u"0,3"), u"3");
     EXPECT_EQ(Get(Child(next, 1), u"Data"), u"0xfffd");
     EXPECT_EQ(Mi("-var-").size(), 1u) << "the update only";
@@ -357,12 +361,12 @@ TEST_F(TargetWatchValues, ViewOptionsShapeTheSymbolAndValueColumns) {
 }
 
 TEST_F(TargetWatchValues, AFunctionsLocalIsUnreadableOffTheStackAndTheInnermostFrameOnIt) {
-    ASSERT_EQ(Connect(elf).code, 0);
+    ASSERT_EQ(Answer(u"KWTARGETCTRL /Connect,\"" + Utf8ToUtf16(elf) + u"\""), u"");
     StopAt(19); // main's first line: depth is not on the stack
     const int32_t local = Add({u"local", u"SYMBOL", u"", u"depth"});
     EXPECT_EQ(Fetch(local), u"0");
     EXPECT_EQ(Get(local, u"Data"), u"???");
-    StopAt(watchprogram::kDepthBodyLine + 1, u"Temporary break"); // depth(3), local = 6
+    StopAt(watchprogram::kDepthBodyLine + 1); // depth(3), local = 6
     EXPECT_EQ(Fetch(local), u"0");
     EXPECT_EQ(Get(local, u"Data"), u"6");
     StopAt(watchprogram::kDepthBodyLine + 1); // depth(2) inside depth(3)
@@ -394,7 +398,7 @@ TEST_F(TargetWatchValues, AFunctionsLocalIsUnreadableOffTheStackAndTheInnermostF
 }
 
 TEST_F(TargetWatchValues, InspectSetsInEachScopeAndRefusesWhatCannotChange) {
-    ASSERT_EQ(Connect(elf).code, 0);
+    ASSERT_EQ(Answer(u"KWTARGETCTRL /Connect,\"" + Utf8ToUtf16(elf) + u"\""), u"");
     StopAt(watchprogram::kDepthBodyLine + 1);
     const int32_t s = Add({u"nested.s"});
     ASSERT_EQ(Fetch(s), u"0");
@@ -467,7 +471,8 @@ TEST_F(TargetWatchValues, WhileRunningCheckedScalarsAreReadLiveAndTheRestKeepThe
 }
 
 TEST_F(TargetWatchValues, AStepCostsOneUpdateWhateverTheNumberOfItems) {
-    ConnectAtLoop();
+    ASSERT_EQ(Answer(u"KWTARGETCTRL /Connect,\"" + Utf8ToUtf16(elf) + u"\""), u"");
+    StopAt(19); // main's first line, with lines to step over after it
     const char16_t* names[] = {u"ticks_ms", u"nested", u"fval", u"byte", u"cyclic", u"bad"};
     std::vector<int32_t> keys;
     for (const std::size_t count : {std::size_t(4), std::size_t(24)}) {
