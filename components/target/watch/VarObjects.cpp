@@ -366,7 +366,7 @@ void CVarObjects::ListChildren(int32_t key, KWVarNode& node, int64_t from, int64
         }
 }
 
-std::vector<int32_t> CVarObjects::Children(int32_t key, KWWatchWindow window, int64_t from, int64_t to) {
+std::vector<int32_t> CVarObjects::Children(int32_t key, int64_t from, int64_t to) {
     const auto found = m_nodes.find(key);
     if (found == m_nodes.end() || found->second.object.empty())
         return {};
@@ -385,7 +385,6 @@ std::vector<int32_t> CVarObjects::Children(int32_t key, KWWatchWindow window, in
     for (int64_t position = from; position < to; ++position)
         if (const int32_t child = childKey(position); child != 0 && m_nodes.contains(child))
             keys.push_back(child);
-    (void)window;
     return keys;
 }
 

@@ -58,7 +58,7 @@ public:
     const KWVarNode* Node(int32_t key, KWWatchWindow window);
     // The node's children from..to (to excluded, clamped to its child count and to 100): their keys
     // made or kept, the page listed when it is not up to date already. The keys in order.
-    std::vector<int32_t> Children(int32_t key, KWWatchWindow window, int64_t from, int64_t to);
+    std::vector<int32_t> Children(int32_t key, int64_t from, int64_t to);
     // The window's radix changed: every object of its nodes without a radix of their own takes the new
     // format, in one exchange.
     void Reformat(KWWatchWindow window);

@@ -90,7 +90,7 @@ std::optional<int64_t> FetchNode(KWWatchWindow window, int32_t key, std::optiona
     if (node == nullptr)
         return 0;
     if (range)
-        for (const int32_t child : objects.Children(key, window, range->from, range->to))
+        for (const int32_t child : objects.Children(key, range->from, range->to))
             Write(child, window, &objects.Nodes().at(child));
     return node->record.value.readable ? node->record.value.childCount : 0;
 }
