@@ -9,6 +9,7 @@
 #include "components/target/memory/RamMonitor.h"
 #include "components/target/memory/TargetSourceLines.h"
 #include "components/target/expressions/UserSymbols.h"
+#include "components/target/watch/VarObjects.h"
 
 #include "core/KWBusClient.h"
 #include "core/KWReturnCodes.h"
@@ -90,6 +91,7 @@ void CTargetControl::Detach() {
     ForgetMemoryRead();
     kwtarget::CBreakTable::Instance().Clear(); // nobody is left to tell
     Session().KillNow();
+    kwtarget::ForgetVariableObjects();
 }
 
 void CTargetControl::Notify(const char16_t* name, std::u16string_view arguments) const {
@@ -232,6 +234,7 @@ void CTargetControl::LeaveDebug() {
         Session().Disconnect();
     }
     ForgetMemoryRead();
+    kwtarget::ForgetVariableObjects();
     kwtarget::CDisasmCache::Instance().SetProgram({});
     kwtarget::ForgetBreaks(m_sock); // GDB took its breakpoints with it
     m_events.clear(); // what the ended session still had to tell is past
@@ -308,6 +311,7 @@ int32_t CTargetControl::LoadProgram(CTargetSession::Load what, const std::string
         why = Session().Reset();
     // Every connect comes through here: the monitor's marks compare with this program's memory only.
     ForgetMemoryRead();
+    kwtarget::ForgetVariableObjects(); // they may hold the old program's symbols
     kwtarget::CRamMonitor::Instance().ForgetReference();
     kwtarget::CDisasmCache::Instance().SetProgram(elf); // another program's code, or the same one rewritten
     if (!why.empty())
@@ -462,6 +466,7 @@ int32_t CTargetControl::Reset(CKWStr& result) {
         SettledWithoutEvent();
         const std::string why = Session().Reset();
         ForgetMemoryRead();
+        kwtarget::ForgetVariableObjects();
         if (!why.empty())
             return Refused(u"Target_Refused", why, result);
     }

@@ -11,6 +11,7 @@
 #include "components/target/memory/TargetMemory.h"
 #include "components/target/session/TargetAccess.h"
 #include "components/target/session/TargetSession.h"
+#include "components/target/watch/VarObjects.h"
 
 #include "core/KWReturnCodes.h"
 #include "core/KWText.h"
@@ -119,6 +120,10 @@ int32_t SetMode(CTargetSock&, const char16_t* arguments, CKWStr& result, int32_t
 // "/DISASM"
 int32_t ClearCache(CTargetSock&, const char16_t* arguments, CKWStr&, int32_t) {
     const std::vector<std::u16string> words = Arguments(arguments);
+    if (words.size() == 1 && IsOption(words[0], u"/SYM")) {
+        ForgetVariableObjects(); // the watch values are read anew from new objects
+        return kKWDone;
+    }
     if (words.size() != 1 || !IsOption(words[0], u"/DISASM"))
         return kKWUnknown;
     Cache().Clear();
@@ -204,7 +209,7 @@ constexpr KWTargetCommand kCommands[] = {
      u"KWGetDisasm_DB <hex address>[/<A|S|L>[#<n>]],<1-4096 rows>[,/prev][,/KEYID]: the disassembly's rows to DisasmWin's LineInfo "
      u"(\\DB_View\\TempAsm with /KEYID)"},
     {u"KWSETDISASMMODE", &SetMode, u"KWSETDISASMMODE LABLESRCDISP,{ON | OFF}: functions and source lines among the rows"},
-    {u"KWCACHECLEAR", &ClearCache, u"KWCACHECLEAR /DISASM: the disassembly is read anew"},
+    {u"KWCACHECLEAR", &ClearCache, u"KWCACHECLEAR {/DISASM | /SYM}: the disassembly, or the watch values' objects, read anew"},
     {u"KWDISASMSTR", &InstructionText, u"KWDISASMSTR <addr>[,/CODE][,/NOSYMSEARCH][,/NOSYMBOL][,/Next]: the instruction at the address"},
     {u"KWSEARCHDISASM", &Search, u"KWSEARCHDISASM <start>,<end>,\"<text>\"[,/MatchCase][,/Up]: the first instruction holding the text"},
 };

@@ -12,6 +12,7 @@
 #include "components/target/memory/RamMonitor.h"
 #include "components/target/session/TargetAccess.h"
 #include "components/target/session/TargetSession.h"
+#include "components/target/watch/VarObjects.h"
 
 #include "core/KWReturnCodes.h"
 #include "core/KWText.h"
@@ -176,10 +177,13 @@ int32_t GetRamMonitorRows(CTargetSock&, const char16_t* arguments, CKWStr& resul
 int32_t RamMonitor(CTargetSock&, const char16_t* arguments, CKWStr& result, int32_t) {
     const std::u16string form = ToLowerAscii(TrimBlanks(std::u16string_view(arguments)));
     CRamMonitor& monitor = CRamMonitor::Instance();
-    if (form == u"/cacheon")
+    if (form == u"/cacheon") {
         monitor.CacheOn();
-    else if (form == u"/cacheoff")
+        CWatchBatch::Open();
+    } else if (form == u"/cacheoff") {
         monitor.CacheOff();
+        CWatchBatch::Close();
+    }
     else if (form == u"/clrflg") {
         if (!CTargetSession::Instance().Connected())
             return Refuse(result, CalcMessage(u"Target_Not_Connected"));
