@@ -1,38 +1,27 @@
 // The target's requests through the component beside the same work asked directly of gdb-multiarch on
 // an MI pipe of its own, to a second qemu of the same board, in the same run: the difference is the
 // component's overhead (the bus, the expressions, checking the blocks, the text and the window's rows).
-// Both GDBs reach their qemu the same way, through a socket in the user's private folder.
-//
-// Every pair runs interleaved: each iteration does one request of each side, their order alternating,
-// and times both on their own, wall time and this process's CPU time (GDB and qemu are other processes,
-// alike on both sides). A pair is registered twice, "<component>" timed on the component's side and
-// "<reference>" on the pipe's, so that the ratio table reads one against the other; both lines carry
-// all four figures and their ratios as counters.
-#include "components/target/session/TargetBoard.h"
-#include "components/target/session/TargetGdbSocket.h"
-#include "components/target/session/TargetProcess.h"
+// Both GDBs reach their qemu the same way, through a socket in the user's private folder. Every pair
+// runs interleaved (support/InterleavedPairs.h).
 #include "core/KWReturnCodes.h"
 #include "host/AppFolders.h"
 #include "services/KWInstallFolder.h"
-#include "services/KWProcessGroup.h"
 #include "support/BenchHost.h"
 #include "support/BenchMain.h"
+#include "support/InterleavedPairs.h"
+#include "support/MiPipe.h"
+#include "support/PrivateHome.h"
 #include "tests/support/DisasmWalk.h"
 #include "tests/support/LargeProgram.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
-#include <QThread>
 
-#include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -60,74 +49,12 @@ SECTIONS { .isr_vector : { KEEP(*(.isr_vector)) } > FLASH
 constexpr const char16_t* kSearchMiss = u"KWSEARCHMEMORY 0x20000000,0xFFFFFFFF,0x9E3779B9,4,/FORWARD,/Limit=0x203FFFFF";
 constexpr const char16_t* kSearchHit = u"KWSEARCHMEMORY 0x20000000,0xFFFFFFFF,0x11223344,4,/FORWARD,/Limit=0x203FFFFF";
 
-// qemu and gdb-multiarch of our own, talked to over GDB's MI pipe line by line.
-class CMiPipe {
-public:
-    explicit CMiPipe(const QString& elf) {
-        ok = m_socket.Take().empty();
-        RunInOwnGroupDyingWithUs(m_qemu); // as the session starts its programs
-        RunInOwnGroupDyingWithUs(m_gdb);
-        m_qemu.start(QStringLiteral("qemu-system-arm"), QemuArguments("mps2-an385", m_socket.Path()));
-        m_gdb.start(QStringLiteral("gdb-multiarch"), {QStringLiteral("--nx"), QStringLiteral("--interpreter=mi3")});
-        ok = ok && m_qemu.waitForStarted() && m_gdb.waitForStarted() && Ask("-file-exec-and-symbols \"" + elf.toStdString() + "\"");
-        // qemu opens its socket a moment after it starts.
-        const QDeadlineTimer deadline(5000);
-        while (ok && !ListensOnUnixSocket(int(m_qemu.processId()), m_socket.Path()) && !deadline.hasExpired() &&
-               m_qemu.state() == QProcess::Running)
-            QThread::msleep(20);
-        ok = ok && Ask("-target-select remote " + m_socket.Path(), "^connected") && Ask("-target-download");
-    }
-    ~CMiPipe() {
-        End(m_gdb, [this] { m_gdb.write("-gdb-exit\n"); });
-        End(m_qemu, [this] { m_qemu.terminate(); });
-    }
-    CMiPipe(const CMiPipe&) = delete;
-    CMiPipe& operator=(const CMiPipe&) = delete;
-
-    // Loads another program in place of the first.
-    bool Load(const std::string& elf) { return Ask("-file-exec-and-symbols \"" + elf + "\"") && Ask("-target-download"); }
-
-    // Sends one command and reads up to its result record; whether it is the one expected. The stream
-    // records before it are kept in output.
-    bool Ask(const std::string& command, const char* expected = "^done") {
-        output.clear();
-        m_gdb.write((command + "\n").c_str());
-        for (;;) {
-            while (!m_gdb.canReadLine())
-                if (!m_gdb.waitForReadyRead(10000))
-                    return false;
-            const std::string line = m_gdb.readLine().toStdString();
-            if (line.starts_with('^'))
-                return line.starts_with(expected);
-            output += line;
-        }
-    }
-
-    bool ok = false;
-    std::string output;
-
-private:
-    // Asks the program to end, then kills it when it does not in time; waits for it either way.
-    static void End(QProcess& process, const std::function<void()>& ask) {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        ask();
-        if (!process.waitForFinished(2000))
-            process.kill();
-        process.waitForFinished(2000);
-    }
-
-    CGdbSocketFile m_socket; // goes after both programs
-    QProcess m_qemu;
-    QProcess m_gdb;
-};
-
 // The studio's host with the target component connected to the board, and the MI pipe beside it. Its
 // home, application data and configuration lie in its own temporary folder, so that the run writes
 // nothing into the folder it starts from or the user's own.
 struct Host : kwbench::BenchHost {
     Host() : BenchHost((QDir::tempPath() + QStringLiteral("/kwbench-target-XXXXXX")).toStdString()) {
-        UseHomeBelow(folder + "/home");
+        kwbench::UseHomeBelow(folder + "/home");
         WriteApplicationFolders();
         std::ofstream(folder + "/bench.c") << kProgram;
         std::ofstream(folder + "/bench.ld") << kLinkerScript;
@@ -144,7 +71,7 @@ struct Host : kwbench::BenchHost {
         Run(u"KWProject /Trust," + Folder());
         connected = Run(u"KWTARGETCTRL /Connect,\"" + Utf8ToUtf16(elf) + u"\"").IsEmpty() ||
                     Run(u"KWGETBIOSSTATUS /DebugMode").View() == u"DEBUG";
-        pipe = std::make_unique<CMiPipe>(QString::fromStdString(elf));
+        pipe = std::make_unique<kwbench::CMiPipe>(QString::fromStdString(elf));
     }
     ~Host() {
         pipe.reset();
@@ -166,22 +93,11 @@ struct Host : kwbench::BenchHost {
 
     std::string elf;
     bool connected = false;
-    std::unique_ptr<CMiPipe> pipe;
+    std::unique_ptr<kwbench::CMiPipe> pipe;
 
-private:
-    // The user's folders of the XDG base directories, all below home. XDG_RUNTIME_DIR is left as it
-    // is; where it is not set, the private runtime folder falls below the data folder, here as well.
-    static void UseHomeBelow(const std::string& home) {
-        const std::pair<const char*, const char*> folders[] = {{"HOME", ""},
-                                                               {"XDG_CONFIG_HOME", "/config"},
-                                                               {"XDG_DATA_HOME", "/data"},
-                                                               {"XDG_CACHE_HOME", "/cache"},
-                                                               {"XDG_STATE_HOME", "/state"}};
-        for (const auto& [variable, below] : folders) {
-            std::filesystem::create_directories(home + below);
-            setenv(variable, (home + below).c_str(), 1);
-        }
-        std::filesystem::create_directories(home + "/Documents");
+    bool Ready(std::string& why) const {
+        why = !connected ? "the component did not connect" : !pipe->ok ? "gdb-multiarch and qemu did not connect" : "";
+        return why.empty();
     }
 };
 
@@ -320,18 +236,9 @@ bool DisasmWalkReady(Host& h, std::string& why) {
     return true;
 }
 
-// ---- The interleaving runner.
+// ---- The pairs.
 
-struct Pair {
-    const char* component;
-    bool (*componentSide)(Host&);
-    const char* reference;
-    bool (*referenceSide)(Host&);
-    benchmark::TimeUnit unit;
-    bool (*ready)(Host&, std::string& why) = nullptr; // checked once before the pair runs
-    double minSeconds = 0;                              // of the timed side; 0: the library's default
-};
-
+using Pair = kwbench::Pair<Host>;
 const Pair kPairs[] = {
     {"ComponentReadWord", &ComponentReadWord, "MiReadWord", &MiReadWord, benchmark::kMicrosecond},
     {"ComponentRead64K", &ComponentRead64K, "MiRead64K", &MiRead64K, benchmark::kMicrosecond},
@@ -343,89 +250,6 @@ const Pair kPairs[] = {
     {"DisasmWalk", &DisasmWalk, "DisasmWalkMi", &DisasmWalkMi, benchmark::kMillisecond, &DisasmWalkReady, 5.0},
 };
 
-struct Clocks {
-    double wall = 0, cpu = 0; // seconds
-
-    static Clocks Now() {
-        timespec wall{}, cpu{};
-        clock_gettime(CLOCK_MONOTONIC, &wall);
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-        return {Seconds(wall), Seconds(cpu)};
-    }
-
-private:
-    static double Seconds(const timespec& t) { return double(t.tv_sec) + double(t.tv_nsec) * 1e-9; }
-};
-
-// Runs both sides of the pair in every iteration, their order alternating; the benchmark's own time
-// (manual wall, and CPU with the other side paused) is the timed side's.
-void RunInterleaved(benchmark::State& state, const Pair& pair, bool componentTimed) {
-    Host& h = TheHost();
-    std::string why;
-    if (!h.connected || !h.pipe->ok) {
-        state.SkipWithError(!h.connected ? "the component did not connect" : "gdb-multiarch and qemu did not connect");
-        return;
-    }
-    if (pair.ready != nullptr && !pair.ready(h, why)) {
-        state.SkipWithError(why.c_str());
-        return;
-    }
-    Clocks sums[2]; // the component's, the pipe's
-    bool componentFirst = true;
-    const char* failed = nullptr;
-    for (auto _ : state) {
-        for (int turn = 0; turn < 2 && failed == nullptr; ++turn) {
-            const bool component = (turn == 0) == componentFirst;
-            const bool timed = component == componentTimed;
-            if (!timed)
-                state.PauseTiming();
-            const Clocks before = Clocks::Now();
-            const bool ok = component ? pair.componentSide(h) : pair.referenceSide(h);
-            const Clocks after = Clocks::Now();
-            if (!timed)
-                state.ResumeTiming();
-            Clocks& sum = sums[component ? 0 : 1];
-            sum.wall += after.wall - before.wall;
-            sum.cpu += after.cpu - before.cpu;
-            if (timed)
-                state.SetIterationTime(after.wall - before.wall);
-            if (!ok)
-                failed = component ? pair.component : pair.reference;
-        }
-        if (failed != nullptr) {
-            state.SkipWithError((std::string(failed) + " failed").c_str());
-            break;
-        }
-        componentFirst = !componentFirst;
-    }
-    const auto average = [](double seconds) { return benchmark::Counter(seconds, benchmark::Counter::kAvgIterations); };
-    state.counters["bus_wall"] = average(sums[0].wall);
-    state.counters["bus_cpu"] = average(sums[0].cpu);
-    state.counters["mi_wall"] = average(sums[1].wall);
-    state.counters["mi_cpu"] = average(sums[1].cpu);
-    state.counters["wall_x"] = sums[1].wall > 0 ? sums[0].wall / sums[1].wall : 0;
-    state.counters["cpu_x"] = sums[1].cpu > 0 ? sums[0].cpu / sums[1].cpu : 0;
-}
-
-// Registers each pair's two benchmarks and their line in the ratio table.
-const std::vector<kwbench::Compare> kComparisons = [] {
-    std::vector<kwbench::Compare> comparisons;
-    for (const Pair& pair : kPairs) {
-        for (const bool componentTimed : {true, false}) {
-            benchmark::internal::Benchmark* benchmark =
-                benchmark::RegisterBenchmark(componentTimed ? pair.component : pair.reference,
-                                             [&pair, componentTimed](benchmark::State& state) { RunInterleaved(state, pair, componentTimed); });
-            benchmark->UseManualTime()->Unit(pair.unit);
-            if (pair.minSeconds > 0)
-                benchmark->MinTime(pair.minSeconds);
-        }
-        // The names the library gives the runs.
-        char options[48] = "/manual_time";
-        if (pair.minSeconds > 0)
-            std::snprintf(options, sizeof options, "/min_time:%.3f/manual_time", pair.minSeconds);
-        comparisons.emplace_back(pair.component + std::string(options), pair.reference + std::string(options));
-    }
-    return comparisons;
-}();
+const std::vector<kwbench::Compare> kComparisons = kwbench::RegisterPairs(kPairs, &TheHost);
 
 } // namespace

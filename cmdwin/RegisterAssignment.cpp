@@ -31,7 +31,7 @@ void CRegisterAssignment::Learn() {
 }
 
 bool CRegisterAssignment::IsFlag(std::u16string_view name) const {
-    return name.size() == 1 && m_flags.find(FoldAsciiCase(name[0])) != std::u16string::npos;
+    return name.size() == 1 && m_flags.find(name[0]) != std::u16string::npos;
 }
 
 bool CRegisterAssignment::Names(std::u16string_view name) {
@@ -46,7 +46,7 @@ bool CRegisterAssignment::Names(std::u16string_view name) {
 int32_t CRegisterAssignment::Assign(std::u16string_view name, std::u16string_view value, CKWStr& result) {
     value = TrimBlanks(value);
     if (IsFlag(name))
-        return AssignFlag(FoldAsciiCase(name[0]), value, result);
+        return AssignFlag(name[0], value, result);
     CKWStr arguments(name);
     arguments += u",";
     arguments += value;
@@ -55,7 +55,10 @@ int32_t CRegisterAssignment::Assign(std::u16string_view name, std::u16string_vie
 
 int32_t CRegisterAssignment::AssignFlag(char16_t letter, std::u16string_view value, CKWStr& result) {
     if (value != u"0" && value != u"1") {
-        result = CKWStrDic::Instance().Translate(u"RegWin_Flag_Value");
+        CKWStrDic& dictionary = CKWStrDic::Instance();
+        result = dictionary.Translate(u"Input_Value_Error");
+        result += u"\n";
+        result += dictionary.Translate(u"RegWin_Flag_Value").View();
         result += u" ";
         result += value;
         return kKWRefused;

@@ -1,7 +1,9 @@
 // "name = value" for a register or a condition flag of the connected target: "r1 = 7" writes the
-// register with KWCPUREG, "N = 1" and "c = 0" set and clear a flag by rewriting the flags
-// (KWCPUREG PSWFLAGS). The names are the debugger's (KWCPUREG /REGLIST, /SUPPORTFLAGS), asked only while
-// a target is connected and kept until the phase changes; any other name stays a variable.
+// register with KWCPUREG, "N = 1" and "C = 0" set and clear a flag by rewriting the flags
+// (KWCPUREG PSWFLAGS). Registers are named in any case, flags in upper case only, so that the short
+// lower-case names macros use ("c = 0", "n = 5") stay variables. The names are the debugger's
+// (KWCPUREG /REGLIST, /SUPPORTFLAGS), asked only while a target is connected and kept until the phase
+// changes; any other name stays a variable.
 #pragma once
 
 #include "core/KWStr.h"
@@ -18,10 +20,10 @@ public:
     using Sender = std::function<int32_t(const char16_t* command, const char16_t* arguments, CKWStr* result)>;
     explicit CRegisterAssignment(Sender send) : m_send(std::move(send)) {}
 
-    // Whether name (any case) is a register or a flag letter of the connected target.
+    // Whether name is a register (any case) or a flag letter (upper case) of the connected target.
     bool Names(std::u16string_view name);
     // Writes value into the register, or sets ("1") or clears ("0") the flag; on failure the
-    // debugger's reason in result.
+    // debugger's reason in result, and a flag's other values refused before anything is sent.
     int32_t Assign(std::u16string_view name, std::u16string_view value, CKWStr& result);
     // The phase changed: the names are asked again when next needed.
     void Forget() { m_known = false; }

@@ -7,6 +7,7 @@
 #include "cmdwin/CommandProcessor.h"
 #include "core/KWUnicode.h"
 #include "services/KWHostSock.h"
+#include "services/KWStrDic.h"
 
 namespace {
 
@@ -74,14 +75,17 @@ TEST_F(RegisterAssignment, RegistersAndFlagsOfTheConnectedTargetAreWrittenOtherN
         {u"R1 = 7", 0, {u"R1,7"}},
         {u"sp=20000100", 0, {u"sp,20000100"}},
         {u"pc = main + 4", 0, {u"pc,main + 4"}},
-        {u"z = 1", 0, {u"PSWFLAGS", u"PSWFLAGS,NZC"}},
-        {u"n = 0", 0, {u"PSWFLAGS", u"PSWFLAGS,C"}},
+        {u"Z = 1", 0, {u"PSWFLAGS", u"PSWFLAGS,NZC"}},
+        {u"N = 0", 0, {u"PSWFLAGS", u"PSWFLAGS,C"}},
         {u"C = 1", 0, {u"PSWFLAGS", u"PSWFLAGS,NC"}},
-        {u"q = 1", 0, {u"PSWFLAGS", u"PSWFLAGS,NCQ"}}, // the flag, not the statement Q
+        {u"Q = 1", 0, {u"PSWFLAGS", u"PSWFLAGS,NCQ"}}, // the flag, not the statement Q
+        {u"c = 0", 0, {}},     // flags are upper case: macros' short names stay variables
+        {u"n = 5", 0, {}},
         {u"x = 7", 0, {}},     // a variable
-        {u"t = 1", 0, {}},     // no flag of this target
+        {u"T = 1", 0, {}},     // no flag of this target
         {u"r12 = 1", 0, {}},   // no register of this target
-        {u"v = 2", -10, {}},   // a flag is 0 or 1
+        {u"V = 2", -10, {}},   // a flag is 0 or 1
+        {u"V = 01", -10, {}},
         {u"r1 =", -3784, {}},  // nothing to write
     };
     for (const auto& test : cases) {
@@ -93,10 +97,10 @@ TEST_F(RegisterAssignment, RegistersAndFlagsOfTheConnectedTargetAreWrittenOtherN
         EXPECT_EQ(written, test.written);
         window.Take();
     }
-    EXPECT_EQ(Variable(u"x"), u"00000007");
-    EXPECT_EQ(Variable(u"t"), u"00000007");
+    for (const char16_t* variable : {u"c", u"n", u"x", u"T"})
+        EXPECT_EQ(Variable(variable), u"00000007") << Utf16ToUtf8(variable);
     EXPECT_EQ(Variable(u"R1"), u"");
-    EXPECT_EQ(Variable(u"z"), u"");
+    EXPECT_EQ(Variable(u"Z"), u"");
 }
 
 TEST_F(RegisterAssignment, TheNamesAreAskedWhileConnectedOnceAPhase) {
@@ -131,6 +135,29 @@ TEST_F(RegisterAssignment, ARefusedWriteShowsTheDebuggersReason) {
         EXPECT_EQ(window.Take(), (Lines{u"T >" + std::u16string(typed), u"L The target is running."}));
     }
     EXPECT_EQ(processor->LastError(), -10);
+
+    // A flag's value other than 0 or 1 is refused before the debugger is asked.
+    recorder->records.clear();
+    EXPECT_EQ(Type(u"Z = 2"), -10);
+    EXPECT_EQ(Sent(u"KWCPUREG"), Lines{});
+    const Lines pane = window.Take();
+    ASSERT_EQ(pane.size(), 3u);
+    EXPECT_EQ(pane[1], u"L " + CKWStrDic::Instance().Translate(u"Input_Value_Error").Text());
+    EXPECT_TRUE(pane[2].ends_with(u" 2")) << Utf16ToUtf8(pane[2]);
+}
+
+// With the flags in upper case only, "q = 1" is the statement Q, as any line starting with its name:
+// it closes the studio as KWExit does, asking first, and writes no flag.
+TEST_F(RegisterAssignment, LowerCaseQIsTheStatementThatClosesTheStudio) {
+    mode = u"DEBUG";
+    recorder->records.clear();
+    EXPECT_EQ(Type(u"q = 1"), 0);
+    Lines written = Sent(u"KWCPUREG");
+    std::erase_if(written, [](const std::u16string& line) { return line.starts_with(u"/"); });
+    EXPECT_EQ(written, Lines{});
+    EXPECT_EQ(closeRequests, 1);
+    EXPECT_EQ(db.GetInt(db.Root(KWRoot::App), u"KWCloseQuietly", -1), 0); // not /Silent: the close asks
+    EXPECT_EQ(Variable(u"q"), u"");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "TargetFixture.h"
 
 #include "cmdwin/CommandProcessor.h"
+#include "services/KWStrDic.h"
 #include "support/RecordingCmdWin.h"
 
 #include <QTemporaryDir>
@@ -229,46 +230,63 @@ TEST_F(TargetRegisterWindow, RegistersAndFlagsAreAssignedInTheCommandWindow) {
     CRecordingCmdWin window;
     CCommandProcessor processor(nullptr);
     processor.SetCtrl(&window);
-    const auto type = [&](const char16_t* text) {
-        window.SetInputText(CKWStr(text));
-        const int32_t code = processor.TypeLine();
-        window.Take();
-        return code;
-    };
-    ASSERT_EQ(type(u"r1 = 7"), 0); // not connected: a variable
-    EXPECT_EQ(processor.Variables().Value(u"r1").value_or(CKWStr()).Text(), u"00000007");
+    const auto variable = [&](const char16_t* name) { return processor.Variables().Value(name).value_or(CKWStr()).Text(); };
+    window.SetInputText(CKWStr(u"r0 = 7"));
+    ASSERT_EQ(processor.TypeLine(), 0); // not connected: a variable
+    window.Take();
+    EXPECT_EQ(variable(u"r0"), u"00000007");
 
     ConnectAtMain();
     ASSERT_EQ(Answer(u"KWCPUREG PSWFLAGS,"), u"");
+    ASSERT_EQ(Answer(u"KWCPUREG r0,0"), u"");
+    const CKWStr valueError = CKWStrDic::Instance().Translate(u"Input_Value_Error");
     const struct {
         const char16_t* typed;
         int32_t code;
-        const char16_t* r1;    // KWCPUREG r1 after
+        const char16_t* r0;    // KWCPUREG r0 after
         const char16_t* flags; // KWCPUREG PSWFLAGS after
     } cases[] = {
-        {u"r1 = 7", 0, u"00000007", u"-----"},
-        {u"R1=1F", 0, u"0000001F", u"-----"},
+        {u"r0 = 1234", 0, u"00001234", u"-----"},
+        {u"Z = 1", 0, u"00001234", u"-Z---"},
+        {u"Z = 0", 0, u"00001234", u"-----"},
+        {u"R0=1F", 0, u"0000001F", u"-----"},
         {u"N = 1", 0, u"0000001F", u"N----"},
-        {u"c = 1", 0, u"0000001F", u"N-C--"},
-        {u"n = 0", 0, u"0000001F", u"--C--"},
+        {u"C = 1", 0, u"0000001F", u"N-C--"},
+        {u"N = 0", 0, u"0000001F", u"--C--"},
         {u"Q = 1", 0, u"0000001F", u"--C-Q"}, // the flag: the studio does not quit
-        {u"x = 7", 0, u"0000001F", u"--C-Q"},
-        {u"r1 = 1+", -10, u"0000001F", u"--C-Q"},
-        {u"C = 2", -10, u"0000001F", u"--C-Q"},
+        {u"n = 5", 0, u"0000001F", u"--C-Q"}, // lower case: a variable
+        {u"c = 0", 0, u"0000001F", u"--C-Q"},
+        {u"r0 = nosuch", -10, u"0000001F", u"--C-Q"},
+        {u"r0 = 1+", -10, u"0000001F", u"--C-Q"},
+        {u"C = 2", -10, u"0000001F", u"--C-Q"}, // refused before the component is asked
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(Utf16ToUtf8(test.typed));
         window.SetInputText(CKWStr(test.typed));
         EXPECT_EQ(processor.TypeLine(), test.code);
         const Lines pane = window.Take();
-        if (test.code < 0) { // the component's reason under the line
-            ASSERT_EQ(pane.size(), 2u);
-            EXPECT_GT(pane.back().size(), 4u);
+        if (test.code < 0) { // the reason under the line
+            ASSERT_GE(pane.size(), 2u);
+            EXPECT_GT(pane[1].size(), 4u);
+            EXPECT_EQ(pane[1] == u"L " + valueError.Text(), test.typed[0] == u'C');
         }
-        EXPECT_EQ(Answer(u"KWCPUREG r1"), test.r1);
+        EXPECT_EQ(Answer(u"KWCPUREG r0"), test.r0);
         EXPECT_EQ(Answer(u"KWCPUREG PSWFLAGS"), test.flags);
     }
-    EXPECT_EQ(processor.Variables().Value(u"x").value_or(CKWStr()).Text(), u"00000007");
+    EXPECT_EQ(variable(u"n"), u"00000005");
+    EXPECT_EQ(variable(u"c"), u"00000000");
+
+    // While the program runs the names are known all the same (learned again here), and a write is
+    // refused with the component's reason.
+    ASSERT_EQ(Answer(u"KWTARGETCTRL /Go"), u"");
+    processor.ModeChanged();
+    for (const char16_t* typed : {u"r0 = 1", u"Z = 1"}) {
+        SCOPED_TRACE(Utf16ToUtf8(typed));
+        window.SetInputText(CKWStr(typed));
+        EXPECT_EQ(processor.TypeLine(), -10);
+        EXPECT_EQ(window.Take(), (Lines{u"T >" + std::u16string(typed), u"L The target is running."}));
+    }
+    EXPECT_EQ(variable(u"Z"), u"");
 }
 
 } // namespace
