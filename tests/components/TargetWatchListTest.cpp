@@ -255,6 +255,15 @@ TEST_F(WatchList, CommentsGoByNamePath) {
     EXPECT_EQ(ValueOf(member, u"Comment"), u"");
     EXPECT_EQ(Answer(u"KWSETWATCH  /SETCOMMENT,/KEYID999999,x"),
               u"(-10) " + CalcMessage(u"Watch_Unknown_Key", u"/KEYID999999"));
+
+    // The comment list names a node by its name path, up to the line's last comma.
+    EXPECT_EQ(Answer(u"KWSETWATCH  /SETCOMMENT,nested.in.a,again"), u"");
+    EXPECT_EQ(ValueOf(member, u"Comment"), u"again");
+    EXPECT_EQ(Answer(u"KWSETWATCH  /SETCOMMENT,arr[1,2],grid"), u"");
+    EXPECT_EQ(Answer(u"KWSETWATCH  /DELCOMMENT,nested.in.a"), u"");
+    EXPECT_EQ(ValueOf(member, u"Comment"), u"");
+    EXPECT_NE(Answer(u"KWSETWATCH  /GETCOMMENT").find(u"\narr[1,2],grid"), std::u16string::npos);
+    EXPECT_EQ(Answer(u"KWSETWATCH  /SETCOMMENT,nocomma"), u"(-10) " + CalcMessage(u"Watch_Unknown_Key", u"nocomma"));
     EXPECT_EQ(Notices(), Lines{});
 }
 

@@ -112,19 +112,30 @@ std::optional<int32_t> LiveKey(std::u16string_view text, CKWStr& result) {
     return std::nullopt;
 }
 
-// Sets the comment of key's name, or removes it when text is empty.
-void ChangeComment(int32_t key, std::u16string_view text, int32_t projectId) {
+// Sets the comment of a name, or removes it when text is empty.
+void ChangeComment(const std::u16string& name, std::u16string_view text, int32_t projectId) {
     const CWatchList list = CWatchList::Of(projectId);
     CWatchComments comments(list.SettingsKey());
     if (text.empty())
-        comments.Remove(NamePath(key), list.ViewTop());
+        comments.Remove(name, list.ViewTop());
     else
-        comments.Set({NamePath(key), std::u16string(text)}, list.ViewTop());
+        comments.Set({name, std::u16string(text)}, list.ViewTop());
 }
 
+// Whether a comment form names a node by its key ("/KEYID<id>") rather than by its name.
+bool ByKey(std::u16string_view rest) { return ToLowerAscii(TrimBlanks(rest)).starts_with(u"/keyid"); }
+
 // "/SETCOMMENT,/KEYID<id>,<text>": the text is the rest of the line; a comma in it would split the
-// comment file's line, so it is refused.
+// comment file's line, so it is refused. "/SETCOMMENT,<name>,<text>" (the comment list's): the name is
+// everything up to the last comma, as the comment file splits its lines.
 int32_t SetComment(CTargetSock&, std::u16string_view rest, CKWStr& result, int32_t projectId) {
+    if (!ByKey(rest)) {
+        const std::size_t last = rest.rfind(u',');
+        if (last == std::u16string_view::npos || TrimBlanks(rest.substr(0, last)).empty())
+            return Refuse(result, CalcMessage(u"Watch_Unknown_Key", rest));
+        ChangeComment(std::u16string(rest.substr(0, last)), rest.substr(last + 1), projectId);
+        return kKWDone;
+    }
     const std::size_t comma = rest.find(u',');
     const std::optional<int32_t> key = LiveKey(rest.substr(0, comma), result);
     if (!key)
@@ -133,16 +144,22 @@ int32_t SetComment(CTargetSock&, std::u16string_view rest, CKWStr& result, int32
         comma == std::u16string_view::npos ? std::u16string_view() : rest.substr(comma + 1);
     if (text.find(u',') != std::u16string_view::npos)
         return Refuse(result, CalcMessage(u"Comma_Notuse_In_Comment"));
-    ChangeComment(*key, text, projectId);
+    ChangeComment(NamePath(*key), text, projectId);
     return kKWDone;
 }
 
-// "/DELCOMMENT,/KEYID<id>"
+// "/DELCOMMENT,/KEYID<id>" or "/DELCOMMENT,<name>"
 int32_t DeleteComment(CTargetSock&, std::u16string_view rest, CKWStr& result, int32_t projectId) {
+    if (!ByKey(rest)) {
+        if (TrimBlanks(rest).empty())
+            return Refuse(result, CalcMessage(u"Watch_Unknown_Key", rest));
+        ChangeComment(std::u16string(rest), {}, projectId);
+        return kKWDone;
+    }
     const std::optional<int32_t> key = LiveKey(rest.substr(0, rest.find(u',')), result);
     if (!key)
         return kKWRefused;
-    ChangeComment(*key, {}, projectId);
+    ChangeComment(NamePath(*key), {}, projectId);
     return kKWDone;
 }
 
@@ -388,8 +405,8 @@ int32_t GetSetting(CTargetSock&, const char16_t* arguments, CKWStr& result, int3
 constexpr KWTargetCommand kCommands[] = {
     {u"KWSETWATCH", &SetWatch,
      u"KWSETWATCH /CHECK,<key id> => true|false; /CHECKON,<key id>; /CHECKOFF,<key id>; "
-     u"/SETCOMMENT,/KEYID<id>,<text>; "
-     u"/DELCOMMENT,/KEYID<id>; /GETCOMMENT => <name>,<comment> lines; /SAVECOMMENT,<file>; "
+     u"/SETCOMMENT,/KEYID<id>|<name>,<text>; "
+     u"/DELCOMMENT,/KEYID<id>|<name>; /GETCOMMENT => <name>,<comment> lines; /SAVECOMMENT,<file>; "
      u"/LOADCOMMENT,<file>"},
     {u"KWMOVEWATCHLIST", &MoveWatchList,
      u"KWMOVEWATCHLIST <key id>,<key id>: swaps two items; /moveup,<index>; /movedown,<index>; /DEL,<index>; "
