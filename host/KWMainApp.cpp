@@ -87,6 +87,7 @@ void CKWMainApp::CreateListWindows() {
     m_listTreeWindows = std::make_unique<CListTreeSocket>();
     m_listTreeWindows->SetShowView([this](CListTreeCtrl& window, bool shown) { m_frontEnd.ShowListTreeWindow(window, shown); });
     m_listTreeWindows->Attach();
+    m_listTreeWindows->CreateWindows();
 }
 
 void CKWMainApp::DestroyListWindows() {

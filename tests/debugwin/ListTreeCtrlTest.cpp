@@ -8,6 +8,7 @@
 #include "core/KWBusClient.h"
 #include "debugwin/listtree/ListTreeModel.h"
 #include "debugwin/listtree/ListTreeSocket.h"
+#include "debugwin/watch/LocalWinCtrl.h"
 
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
@@ -274,6 +275,19 @@ TEST_F(ListTreeSock, ToolbarsFollowTheUsersCustomisation) {
     // A window registered later starts as its entry says.
     entry(u"3", u"Third", u"false");
     EXPECT_FALSE(sock->Register(std::make_unique<CListTreeStandIn>(u"Third", journal)).ToolbarShown());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ListTreeSock, MakesTheWatchAndLocalWindowsAndHandsThemWInfo) {
+    sock->CreateWindows();
+    sock->CreateWindows(); // once only
+    ASSERT_EQ(sock->Windows().size(), 4u);
+    EXPECT_NE(dynamic_cast<CWatchCtrl*>(sock->Window(u"watchwin")), nullptr);
+    EXPECT_NE(dynamic_cast<CLocalWinCtrl*>(sock->Window(u"LocalWin")), nullptr);
+    EXPECT_NE(Run(u"WInfo /GetPopStatus,/radix").code, -10); // the watch window's answer now
 }
 
 } // namespace

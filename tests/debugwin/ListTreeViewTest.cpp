@@ -9,6 +9,8 @@
 #include "debugwin/listtree/ListTreeModel.h"
 #include "debugwin/ui/ListTreeForm.h"
 #include "debugwin/ui/ListTreeView.h"
+#include "services/KWQtText.h"
+#include "services/KWStrDic.h"
 
 #include <QAction>
 #include <QApplication>
@@ -106,7 +108,7 @@ TEST_F(ListTreeView, ForwardsThePopupItsKeysAndTheMouse) {
     Form().FillMenu(menu);
     const QList<QAction*> items = menu.actions();
     ASSERT_EQ(items.size(), 4);
-    EXPECT_EQ(items[0]->text(), QStringLiteral("Add_watch_setting\tCtrl+W"));
+    EXPECT_EQ(items[0]->text(), ToQString(CKWStrDic::Instance().Translate(u"Add_watch_setting")) + QStringLiteral("\tCtrl+W"));
     EXPECT_FALSE(items[0]->isEnabled());
     EXPECT_TRUE(items[1]->isEnabled());
     EXPECT_TRUE(items[2]->isSeparator());
