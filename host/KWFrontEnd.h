@@ -9,6 +9,7 @@
 #include "project/KWStartChoices.h"
 
 class CCommandProcessor;
+class CListTreeCtrl;
 class CListViewControl;
 class CTreeViewControl;
 
@@ -32,7 +33,9 @@ public:
     virtual void PlaceListWindow(CListViewControl&, CListSocket::EditorPlace) {}
     // A tree window shown or hidden on the screen (nothing without one).
     virtual void ShowTreeWindow(CTreeViewControl&, bool) {}
-    // The list and tree windows' views go before their controllers do.
+    // A list-tree window (watch, local) shown or hidden on the screen (nothing without one).
+    virtual void ShowListTreeWindow(CListTreeCtrl&, bool) {}
+    // The list, tree and list-tree windows' views go before their controllers do.
     virtual void DropListWindows() {}
     // The command window is made: its dock with the input line shows in the frame.
     virtual void ShowCommandWindow(CCommandProcessor&) {}

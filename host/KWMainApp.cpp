@@ -9,6 +9,7 @@
 #include "frameworks/StaticListControl.h"
 #include "frameworks/ProjectTreeService.h"
 #include "frameworks/TreeSocket.h"
+#include "debugwin/listtree/ListTreeSocket.h"
 #include "search/BuildOutputActions.h"
 #include "debugwin/RegScript.h"
 
@@ -83,12 +84,16 @@ void CKWMainApp::CreateListWindows() {
     m_treeWindows->SetShowView([this](CTreeViewControl& window, bool shown) { m_frontEnd.ShowTreeWindow(window, shown); });
     m_treeWindows->Attach();
     m_treeWindows->CreateWindows();
+    m_listTreeWindows = std::make_unique<CListTreeSocket>();
+    m_listTreeWindows->SetShowView([this](CListTreeCtrl& window, bool shown) { m_frontEnd.ShowListTreeWindow(window, shown); });
+    m_listTreeWindows->Attach();
 }
 
 void CKWMainApp::DestroyListWindows() {
     m_frontEnd.DropListWindows();
     m_macroWindow.reset(); // it runs its macros in the command window
     m_commandWindow.reset();
+    m_listTreeWindows.reset();
     m_treeWindows.reset();
     m_listWindows.reset();
 }

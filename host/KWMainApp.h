@@ -22,6 +22,7 @@ class CKWRemoteRunReceiver;
 class CProjectWizardSocket;
 
 class CListSocket;
+class CListTreeSocket;
 class CTreeSocket;
 class CCommandProcessor;
 class CMacroControl;
@@ -60,6 +61,7 @@ public:
     // The list and tree windows' components, with a controller for each window definition.
     CListSocket* ListWindows() const { return m_listWindows.get(); }
     CTreeSocket* TreeWindows() const { return m_treeWindows.get(); }
+    CListTreeSocket* ListTreeWindows() const { return m_listTreeWindows.get(); }
     void CreateListWindows();
     void DestroyListWindows();
     // The command window's interpreter, on the list window "CommandWin"; it goes before the list windows.
@@ -80,6 +82,7 @@ private:
     std::unique_ptr<CKWRemoteRunReceiver> m_receiver;
     std::unique_ptr<CListSocket> m_listWindows;
     std::unique_ptr<CTreeSocket> m_treeWindows;
+    std::unique_ptr<CListTreeSocket> m_listTreeWindows;
     std::unique_ptr<CCommandProcessor> m_commandWindow;
     std::unique_ptr<CMacroControl> m_macroWindow; // made with the command window and gone before it
     std::unique_ptr<CKWFailureWatch> m_failureWatch;

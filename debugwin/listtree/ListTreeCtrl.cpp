@@ -59,20 +59,34 @@ void CListTreeCtrl::Clear() {
         m_observer->EndReset();
 }
 
+void CListTreeCtrl::Build(KWLTNode& node) {
+    if (node.built)
+        return;
+    node.built = true;
+    BuildChildren(node); // may pump events: whoever holds the node finds it again after
+}
+
 void CListTreeCtrl::Expand(KWLTNode& node) {
     const uint32_t serial = node.serial;
-    if (!node.built) {
-        node.built = true;
-        BuildChildren(node); // may pump events: find the node again after
-    }
+    Build(node);
     KWLTNode* still = FindBySerial(serial);
     if (still == nullptr)
         return;
-    still->expanded = true;
+    if (!still->expanded) {
+        still->expanded = true;
+        if (m_observer != nullptr)
+            m_observer->ExpansionChanged(*still);
+    }
     Expanded(*still);
 }
 
-void CListTreeCtrl::Collapse(KWLTNode& node) { node.expanded = false; }
+void CListTreeCtrl::Collapse(KWLTNode& node) {
+    if (!node.expanded)
+        return;
+    node.expanded = false;
+    if (m_observer != nullptr)
+        m_observer->ExpansionChanged(node);
+}
 
 void CListTreeCtrl::DropChildren(KWLTNode& node) {
     if (!node.children.empty()) {

@@ -30,12 +30,17 @@ public:
     virtual void EndReset() = 0;
     // Texts, checks, colours changed; no rows moved.
     virtual void Changed() = 0;
+    // The node was opened or closed by the control (the view follows).
+    virtual void ExpansionChanged(KWLTNode&) {}
 };
 
-// The fonts a list-tree window draws with (family and size as KWFont /Get gives them).
+// The fonts a list-tree window draws with (family and size as KWFont /Get gives them for the window's
+// text type "Text"), and the colour of changed values (the text type "Changed"; red unless the user chose
+// another).
 struct KWLTFonts {
     CKWStr family;
     int32_t pointSize = 0;
+    uint32_t changedColour = 0xFF0000u; // 0xRRGGBB
 };
 
 class CListTreeCtrl : public ILTCallBack {
@@ -46,6 +51,8 @@ public:
     CListTreeCtrl& operator=(const CListTreeCtrl&) = delete;
 
     const CKWStr& Name() const { return m_name; }
+    // The window's title, translated; the name unless the window says otherwise.
+    virtual CKWStr Caption() { return m_name; }
 
     // --- Nodes ---
     const std::vector<std::unique_ptr<KWLTNode>>& Roots() const { return m_roots; }
@@ -57,7 +64,9 @@ public:
     void Remove(uint32_t serial);
     // Every node goes.
     void Clear();
-    // Builds the children when not built (BuildChildren), marks the node open, calls Expanded.
+    // Makes the node's children once (BuildChildren) when not made yet; the node may be gone after.
+    void Build(KWLTNode& node);
+    // Builds the children when not built, marks the node open, calls Expanded.
     void Expand(KWLTNode& node);
     void Collapse(KWLTNode& node);
     // The node's children go and it counts as unbuilt (a refresh makes them again).
@@ -90,13 +99,21 @@ public:
     bool ToolbarShown() const { return m_toolbarShown; }
     void ShowToolbar(bool shown);
     const KWLTFonts& Fonts() const { return m_fonts; }
-    // Reads the window's font again (KWFont /Get,<window>,...).
+    // Reads the window's font and the changed colour again (KWFont /Get,<window>,Text and ,Changed) and
+    // tells the view.
     void ReadFonts();
     // Asks the view to show the window (through the list-tree component).
     void SetShowRequest(std::function<void(bool)> show) { m_showRequest = std::move(show); }
     void RequestShow(bool shown);
     // Calls the view makes back when the toolbar or fonts change.
     void SetViewFollower(std::function<void()> follow) { m_viewFollower = std::move(follow); }
+    // Opens the in-place editor on a cell (a popup command such as "change value" asks for it); nothing
+    // without a view. The edit ends in EndEdit.
+    void RequestEdit(const KWLTNode& node, int column) {
+        if (m_editRequest)
+            m_editRequest(node.serial, column);
+    }
+    void SetEditRequest(std::function<void(uint32_t serial, int column)> edit) { m_editRequest = std::move(edit); }
 
 private:
     std::unique_ptr<KWLTNode> NewNode(KWLTNode* parent, int32_t key);
@@ -110,6 +127,7 @@ private:
     KWLTFonts m_fonts;
     std::function<void(bool)> m_showRequest;
     std::function<void()> m_viewFollower;
+    std::function<void(uint32_t, int)> m_editRequest;
     uint32_t m_nextSerial = 1;
     uint32_t m_selected = 0;
     bool m_shown = false;

@@ -15,6 +15,9 @@
 
 class CListTreeSocket : public CKWSock {
 public:
+    // The notifications handed to every control, in the order the controls were registered.
+    static const std::vector<const char16_t*>& HandedNotifications();
+
     CListTreeSocket();
     ~CListTreeSocket() override;
 
@@ -25,7 +28,8 @@ public:
 
     // Takes a control; its Create slot runs. Controls hear notifications in the order they came.
     CListTreeCtrl& Register(std::unique_ptr<CListTreeCtrl> control);
-    // The watch and local windows' controls, registered.
+    // The watch and local windows' controls, registered with their actions; WInfo then answers for the
+    // watch window (ListTreeWindows.cpp).
     void CreateWindows();
     // The control named name (case ignored); null when none.
     CListTreeCtrl* Window(std::u16string_view name) const;
@@ -38,7 +42,13 @@ public:
     static CListTreeSocket* Instance();
 
 private:
+    int32_t ShowCommand(std::u16string_view name, CKWStr& result);
+    // The toolbars as \DB_Customize\WindowToolBar says (name, showtoolbar).
+    void FollowToolbarSetting();
+    void HandOn(const char16_t* notification, const CKWStr& argument);
+
     std::vector<std::unique_ptr<CListTreeCtrl>> m_windows;
     std::function<void(CListTreeCtrl&, bool)> m_showView;
-    bool m_attached = false;
+    // WInfo's answer: the watch window's, once CreateWindows made it.
+    std::function<int32_t(const CKWStr& arguments, CKWStr& result)> m_watchInfo;
 };

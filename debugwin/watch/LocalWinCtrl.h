@@ -17,4 +17,5 @@ protected:
     void TargetReset() override;
     void MemoryChanged() override;
     void SaveSetting() override;
+    bool HasCheckBoxes() const override { return false; }
 };

@@ -15,6 +15,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
+
+namespace kwwatchexpand {
+struct KWExpandState;
+}
 
 // What the user does in a watch or local window: set by WatchActions (debugwin/watch/WatchActions.h).
 class IWatchActions {
@@ -123,8 +129,33 @@ protected:
     virtual void LoadSetting();
     // One tick of the real-time refresh.
     void Tick();
+    // Top nodes carry check boxes (the watch window's items are enabled one by one).
+    virtual bool HasCheckBoxes() const { return true; }
+    // Every node goes; a refresh under way stops.
+    void ClearNodes();
 
 private:
+    void ChangeMode(const CKWStr& argument);
+    void RestoreExpandState();
+    void FontsChanged();
+    // Ends the real-time refresh and the output of its records.
+    void StopRealTime();
+    void RecordOutput();
+    void SendViewOptions();
+    // Fetches the nodes named and their open descendants, in one batch.
+    void Refresh(const std::vector<uint32_t>& serials);
+    // A top node for the item key at index, with its check box and values.
+    void AddItem(int index);
+    // The top node's check box as the component's list has it (KWSETWATCH /CHECK).
+    void SetCheckFromList(uint32_t serial);
+    // Makes the node's children for the positions it shows from their keys (C<position>).
+    void SyncChildren(KWLTNode& node);
+    // The positions of the children a node shows: its display range, else the first page.
+    static std::pair<int64_t, int64_t> ShownSpan(const std::optional<std::pair<int64_t, int64_t>>& range,
+                                                 int64_t count);
+    // Puts back ranges and open nodes where the same names stand at the same places.
+    void ApplyExpandState(const kwwatchexpand::KWExpandState& state);
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     CKWStr m_modeCommand;

@@ -18,6 +18,8 @@
 #include "cmdwin/CommandProcessor.h"
 #include "cmdwin/ui/CommandEdit.h"
 #include "debugwin/ui/AsmDialogViews.h"
+#include "debugwin/ui/ListTreeView.h"
+#include "debugwin/ui/WatchDialogViews.h"
 #include "debugwin/ui/MemDialogViews.h"
 #include "frameworks/StaticListControl.h"
 #include "frameworks/ui/DBTreeView.h"
@@ -86,6 +88,7 @@ void CStudioFrontEnd::CreateMainFrame(bool outOfSight) {
         };
         InstallMemDialogViews(m_frame.get(), exec);
         InstallAsmDialogViews(m_frame.get(), exec);
+        InstallWatchDialogViews(m_frame.get(), exec);
     }
     // A group opened before the frame shows (the default group) brings its layouts too; its place
     // waits for the frame to show.
@@ -120,6 +123,7 @@ void CStudioFrontEnd::DestroyMainFrame() {
     SetChangeFlagsRunner(nullptr);
     RemoveMemDialogViews();
     RemoveAsmDialogViews();
+    RemoveWatchDialogViews();
     CKWPerspectives::Instance().SetFrame(nullptr);
     CKWPerspectives::Instance().SetPlaceWindow(nullptr);
     m_layoutFrame.reset();
@@ -161,19 +165,7 @@ void CStudioFrontEnd::ShowListWindow(CListViewControl& window, bool shown) {
         if (!shown)
             return;
         dock = new CViewList(window, m_frame.get());
-        // Where a restored arrangement put it, else at the bottom, as a tab of the widest window already
-        // there: its columns have room.
-        if (!m_frame->restoreDockWidget(dock)) {
-            m_frame->addDockWidget(Qt::BottomDockWidgetArea, dock);
-            QDockWidget* widest = nullptr;
-            for (QDockWidget* other : m_frame->findChildren<QDockWidget*>())
-                if (other != dock && other->isVisible() && !other->isFloating() &&
-                    m_frame->dockWidgetArea(other) == Qt::BottomDockWidgetArea &&
-                    (widest == nullptr || other->width() > widest->width()))
-                    widest = other;
-            if (widest != nullptr)
-                m_frame->tabifyDockWidget(widest, dock);
-        }
+        PlaceAtBottom(dock);
     }
     if (dock->AreaTab() != nullptr)
         return; // shown in its tab
@@ -182,6 +174,34 @@ void CStudioFrontEnd::ShowListWindow(CListViewControl& window, bool shown) {
         dock->raise();
         dock->Reload();
     }
+}
+
+void CStudioFrontEnd::PlaceAtBottom(QDockWidget* dock) {
+    if (m_frame->restoreDockWidget(dock))
+        return;
+    m_frame->addDockWidget(Qt::BottomDockWidgetArea, dock);
+    QDockWidget* widest = nullptr;
+    for (QDockWidget* other : m_frame->findChildren<QDockWidget*>())
+        if (other != dock && other->isVisible() && !other->isFloating() && m_frame->dockWidgetArea(other) == Qt::BottomDockWidgetArea &&
+            (widest == nullptr || other->width() > widest->width()))
+            widest = other;
+    if (widest != nullptr)
+        m_frame->tabifyDockWidget(widest, dock);
+}
+
+void CStudioFrontEnd::ShowListTreeWindow(CListTreeCtrl& window, bool shown) {
+    if (m_frame == nullptr || m_console)
+        return;
+    QPointer<CListTreeView>& dock = m_listTreeViews[&window];
+    if (dock == nullptr) {
+        if (!shown)
+            return;
+        dock = new CListTreeView(window, m_frame.get());
+        PlaceAtBottom(dock);
+    }
+    dock->setVisible(shown);
+    if (shown)
+        dock->raise();
 }
 
 void CStudioFrontEnd::PlaceListWindow(CListViewControl& window, CListSocket::EditorPlace place) {
@@ -243,6 +263,9 @@ void CStudioFrontEnd::DropListWindows() {
     for (auto& [window, dock] : m_treeViews)
         delete dock.data();
     m_treeViews.clear();
+    for (auto& [window, dock] : m_listTreeViews)
+        delete dock.data();
+    m_listTreeViews.clear();
 }
 
 void CStudioFrontEnd::Quit(int status) { QCoreApplication::exit(status); }

@@ -12,6 +12,8 @@
 class CCommandProcessor;
 class CViewList;
 class CDBTreeView;
+class CListTreeView;
+class QDockWidget;
 
 class CFrameGroupLayout;
 class IKWLayoutFrame;
@@ -39,9 +41,15 @@ public:
     void DropListWindows() override;
     void ShowCommandWindow(CCommandProcessor& processor) override;
     void ShowTreeWindow(CTreeViewControl& window, bool shown) override;
+    // A list-tree window's dock: where a restored arrangement put it, else with the list windows at the bottom.
+    void ShowListTreeWindow(CListTreeCtrl& window, bool shown) override;
     bool ShowProjectWizard(kwwizard::KWWizardMode mode) override;
 
 private:
+    // A dock shown first: where a restored arrangement put it, else at the bottom, as a tab of the widest
+    // window already there (its columns have room).
+    void PlaceAtBottom(QDockWidget* dock);
+
     bool m_console;
     CKWMainApp* m_application = nullptr;
     std::unique_ptr<CMultiMainFrame> m_frame;
@@ -52,4 +60,5 @@ private:
     // The docked view of each list window shown so far (the frame owns them).
     std::unordered_map<const CListViewControl*, QPointer<CViewList>> m_listViews;
     std::unordered_map<const CTreeViewControl*, QPointer<CDBTreeView>> m_treeViews;
+    std::unordered_map<const CListTreeCtrl*, QPointer<CListTreeView>> m_listTreeViews;
 };
