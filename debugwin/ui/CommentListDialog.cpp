@@ -13,7 +13,8 @@
 CCommentListDialog::CCommentListDialog(CKWCommentListWin& model, QWidget* parent)
     : QDialog(parent), m_model(model), m_table(new QTableWidget(0, 2, this)) {
     setWindowTitle(TranslatedText(u"Comment_List"));
-    m_table->setHorizontalHeaderLabels({TranslatedText(u"Symbol_Address"), TranslatedText(u"Comment_setting")});
+    m_table->setHorizontalHeaderLabels(
+        {TranslatedText(u"Symbol_Address"), TranslatedText(u"Comment_setting")});
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->verticalHeader()->hide();
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -10,7 +10,9 @@
 
 void InstallWatchDialogViews(QWidget* parent, std::function<int(QDialog*)> exec) {
     KWWatchDialogRunners& runners = WatchDialogRunners();
-    runners.commentList = [parent, exec](CKWCommentListWin& list) { exec(new CCommentListDialog(list, parent)); };
+    runners.commentList = [parent, exec](CKWCommentListWin& list) {
+        exec(new CCommentListDialog(list, parent));
+    };
     runners.commentSet = [parent, exec](CCommentSetting& setting) {
         return exec(new CCommentSetDlg(setting, parent)) == QDialog::Accepted;
     };

@@ -25,7 +25,8 @@ constexpr const char16_t* kTypeNames[] = {u"output_nothing", u"output_display", 
 CWatchOutputDialog::CWatchOutputDialog(const KWWatchOutputSettings& settings, QWidget* parent)
     : QDialog(parent), m_file(new QLineEdit(ToQString(settings.fileName), this)),
       m_overWrite(new QCheckBox(TranslatedText(u"WatchActs_Output_Overwrite"), this)),
-      m_continue(new QCheckBox(TranslatedText(u"WatchActs_Output_Continue"), this)), m_type(new QComboBox(this)) {
+      m_continue(new QCheckBox(TranslatedText(u"WatchActs_Output_Continue"), this)),
+      m_type(new QComboBox(this)) {
     setWindowTitle(TranslatedText(u"Output_file_settings"));
     m_overWrite->setChecked(settings.overWrite);
     m_continue->setChecked(settings.continueOutput);

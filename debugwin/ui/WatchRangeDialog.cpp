@@ -10,7 +10,8 @@
 #include <QVBoxLayout>
 
 CWatchRangeDialog::CWatchRangeDialog(const KWTypedRange& shown, QWidget* parent)
-    : QDialog(parent), m_first(new QLineEdit(ToQString(shown.first), this)), m_last(new QLineEdit(ToQString(shown.last), this)) {
+    : QDialog(parent), m_first(new QLineEdit(ToQString(shown.first), this)),
+      m_last(new QLineEdit(ToQString(shown.last), this)) {
     setWindowTitle(TranslatedText(u"Stack_Pop_Range"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(TranslatedText(u"Input_display_range"), this));

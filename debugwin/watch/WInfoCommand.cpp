@@ -32,7 +32,9 @@ Fields Split(const CKWStr& arguments) {
     }
 }
 
-std::u16string_view Field(const Fields& fields, std::size_t n) { return n < fields.size() ? fields[n] : std::u16string_view(); }
+std::u16string_view Field(const Fields& fields, std::size_t n) {
+    return n < fields.size() ? fields[n] : std::u16string_view();
+}
 
 int32_t GetText(CWatchCtrl& watch, const Fields&, CKWStr& result) {
     result = WatchTreeText(watch, KWWatchNodes::All);
@@ -101,7 +103,8 @@ int32_t FileOutput(CWatchCtrl&, const Fields& fields, CKWStr&) {
     std::u16string file;
     for (std::size_t i = 1; i + 1 < fields.size(); ++i)
         file += (i > 1 ? u"," : u"") + fields[i];
-    const std::u16string_view kind = fields.size() > 2 ? std::u16string_view(fields.back()) : std::u16string_view();
+    const std::u16string_view kind =
+        fields.size() > 2 ? std::u16string_view(fields.back()) : std::u16string_view();
     if (file.empty() || kind.empty())
         return kKWRefused;
     if (!Is(kind, u"DisplayOnly") && !Is(kind, u"All"))

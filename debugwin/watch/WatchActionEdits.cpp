@@ -52,7 +52,8 @@ std::optional<CKWStr> DecimalToHex(std::u16string_view decimal) {
 CKWStr CWatchActions::NodeExpression(const KWLTNode& node) const {
     std::vector<kwwatchedit::KWNameStep> steps;
     for (const KWLTNode* step = &node; step != nullptr; step = step->parent)
-        steps.insert(steps.begin(), {m_window.ItemValue(step->key, u"NodeName"), m_window.ItemValue(step->key, u"ValType")});
+        steps.insert(steps.begin(),
+                     {m_window.ItemValue(step->key, u"NodeName"), m_window.ItemValue(step->key, u"ValType")});
     return kwwatchedit::NamePath(steps);
 }
 
@@ -138,7 +139,9 @@ void CWatchActions::EditSelectedComment() {
         return;
     const int32_t key = node->key;
     CCommentSetting setting(NodeExpression(*node), m_window.ItemValue(key, u"Comment"), true,
-                            [key](const CKWStr&, const CKWStr& comment, CKWStr& why) { return SendCommentByKey(key, comment, why); });
+                            [key](const CKWStr&, const CKWStr& comment, CKWStr& why) {
+                                return SendCommentByKey(key, comment, why);
+                            });
     if (run(setting))
         RefreshTexts();
 }

@@ -13,7 +13,9 @@
 namespace {
 
 int64_t NowMilliseconds() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 } // namespace
@@ -26,8 +28,8 @@ void CWatchActions::Record() {
     KWWatchOutputSettings settings = KWWatchOutputSettings::Read();
     if (!settings.On())
         return;
-    const KWWatchColumns columns =
-        WatchTreeColumns(m_window, settings.outputType == CKWStr(u"All") ? KWWatchNodes::All : KWWatchNodes::Shown);
+    const KWWatchColumns columns = WatchTreeColumns(
+        m_window, settings.outputType == CKWStr(u"All") ? KWWatchNodes::All : KWWatchNodes::Shown);
     CKWStr why;
     if (!m_output.Write(settings, columns.names, columns.values, NowMilliseconds(), why)) {
         // No user waits on a tick: the status bar says it, and output stops.
@@ -38,8 +40,9 @@ void CWatchActions::Record() {
         SendAsHost(u"KWStatusBar", message.c_str());
         settings.continueOutput = false;
     }
-    if (!settings.continueOutput)
-        settings.outputType = u"None";
+    if (settings.continueOutput)
+        return;
+    settings.outputType = u"None"; // one record only
     settings.Store();
 }
 

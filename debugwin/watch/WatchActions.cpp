@@ -133,7 +133,9 @@ KWLTItemState CWatchActions::ItemState(int32_t id) {
     case POP_DeleteWatch:
     case POP_ShowCommentEditWin: state.enabled = state.enabled && top.has_value(); break;
     case POP_MoveUp: state.enabled = top.has_value() && *top > 0; break;
-    case POP_MoveDown: state.enabled = top.has_value() && std::size_t(*top) + 1 < m_window.Roots().size(); break;
+    case POP_MoveDown:
+        state.enabled = top.has_value() && std::size_t(*top) + 1 < m_window.Roots().size();
+        break;
     case POP_ChangeData:
     case POP_SetWatch: state.enabled = state.enabled && SelectedNode() != nullptr; break;
     case POP_DispRange: {
@@ -150,7 +152,10 @@ KWLTItemState CWatchActions::ItemState(int32_t id) {
     case POP_ViewAddress: state.checked = Is(m_window.ViewOption(u"ViewAddress"), u"true"); break;
     case POP_ViewType: state.checked = Is(m_window.ViewOption(u"ViewType"), u"true"); break;
     case POP_Idx16: state.checked = Is(m_window.ViewOption(u"idx16"), u"true"); break;
-    case POP_RadixMix: state.checked = !Is(m_window.ViewOption(u"Radix"), u"DEC") && !Is(m_window.ViewOption(u"Radix"), u"HEX"); break;
+    case POP_RadixMix:
+        state.checked =
+            !Is(m_window.ViewOption(u"Radix"), u"DEC") && !Is(m_window.ViewOption(u"Radix"), u"HEX");
+        break;
     case POP_RadixDec: state.checked = Is(m_window.ViewOption(u"Radix"), u"DEC"); break;
     case POP_RadixHex: state.checked = Is(m_window.ViewOption(u"Radix"), u"HEX"); break;
     case POP_Output_None: state.checked = !KWWatchOutputSettings::Read().On(); break;
@@ -194,10 +199,14 @@ bool CWatchActions::PopupCommand(int32_t id) {
     case POP_RadixHex: m_window.SetViewOption(u"Radix", u"HEX"); break;
     case POP_SAVESET1:
     case POP_SAVESET2:
-    case POP_SAVESET3: SendOrShow(u"KWSAVEDEBUGSETTING", CKWStr(u"Watch,").AppendInt(SetOf(id, POP_SAVESET1))); break;
+    case POP_SAVESET3:
+        SendOrShow(u"KWSAVEDEBUGSETTING", CKWStr(u"Watch,").AppendInt(SetOf(id, POP_SAVESET1)));
+        break;
     case POP_LOADSET1:
     case POP_LOADSET2:
-    case POP_LOADSET3: SendOrShow(u"KWLOADDEBUGSETTING", CKWStr(u"Watch,").AppendInt(SetOf(id, POP_LOADSET1))); break;
+    case POP_LOADSET3:
+        SendOrShow(u"KWLOADDEBUGSETTING", CKWStr(u"Watch,").AppendInt(SetOf(id, POP_LOADSET1)));
+        break;
     case POP_SETCONFIRM: ConfirmSets(); break;
     case POP_ShowCommentWin: {
         CKWCommentListWin list;
@@ -280,7 +289,8 @@ void CWatchActions::SaveToFile() {
         box.buttons = {CKWStr(u"OK"), CKWStr(u"Cancel")};
         box.icon = KWMessageBoxRequest::Icon::Question;
         box.modal = true;
-        const std::optional<KWMessageBoxAnswer> answer = prompt != nullptr ? prompt->AskMessageBox(box) : std::nullopt;
+        const std::optional<KWMessageBoxAnswer> answer =
+            prompt != nullptr ? prompt->AskMessageBox(box) : std::nullopt;
         if (!answer || answer->button != 0)
             return;
     }
@@ -314,8 +324,12 @@ void CWatchActions::ConfirmSets() {
         withItems += u",/CHECK";
         CKWStr answer;
         const bool saved = SetExists(set);
-        const bool filled = saved && SendAsHost(u"KWGETDEBUGSETTING", withItems.c_str(), &answer) >= 0 && Is(answer, u"True");
-        message += Translated(!saved ? u"WatchActs_Set_Missing" : filled ? u"WatchActs_Set_Saved" : u"WatchActs_Set_Empty").View();
+        const bool filled =
+            saved && SendAsHost(u"KWGETDEBUGSETTING", withItems.c_str(), &answer) >= 0 && Is(answer, u"True");
+        message += Translated(!saved   ? u"WatchActs_Set_Missing"
+                              : filled ? u"WatchActs_Set_Saved"
+                                       : u"WatchActs_Set_Empty")
+                       .View();
     }
     kwmemmsg::Show(u"Confirm_settings", message, kwmemmsg::Kind::Information);
 }

@@ -64,7 +64,8 @@ bool SendCommentByKey(int32_t key, const CKWStr& comment, CKWStr& why) {
 // --- The comment dialog ---
 
 CCommentSetting::CCommentSetting(CKWStr name, CKWStr comment, bool nameFixed, Sender send)
-    : m_name(std::move(name)), m_comment(std::move(comment)), m_nameFixed(nameFixed), m_send(std::move(send)) {}
+    : m_name(std::move(name)), m_comment(std::move(comment)), m_nameFixed(nameFixed),
+      m_send(std::move(send)) {}
 
 bool CCommentSetting::Confirm(const CKWStr& name, const CKWStr& comment) {
     if (HasComma(comment)) {
@@ -90,7 +91,8 @@ bool CKWCommentListWin::SendByName(const CKWStr& name, const CKWStr& comment, CK
 
 void CKWCommentListWin::Read() {
     CKWStr answer;
-    m_rows = SendWatch(CKWStr(u"/GETCOMMENT"), answer) ? ParseCommentLines(answer.View()) : std::vector<KWCommentRow>();
+    m_rows = SendWatch(CKWStr(u"/GETCOMMENT"), answer) ? ParseCommentLines(answer.View())
+                                                       : std::vector<KWCommentRow>();
 }
 
 bool CKWCommentListWin::RunSetting(CCommentSetting& setting) {

@@ -72,7 +72,8 @@ bool CWatchOutputFile::Open(const KWWatchOutputSettings& settings, CKWStr& why) 
     if (!opened && !path.empty()) {
         const std::filesystem::path folder = std::filesystem::path(path).parent_path();
         std::error_code error;
-        if (!folder.empty() && !std::filesystem::exists(folder, error) && std::filesystem::create_directories(folder, error))
+        if (!folder.empty() && !std::filesystem::exists(folder, error) &&
+            std::filesystem::create_directories(folder, error))
             opened = m_file.Open(path, options);
     }
     if (!opened) {

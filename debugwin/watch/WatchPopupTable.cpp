@@ -66,7 +66,8 @@ const std::vector<std::vector<Line>> kGroups = {
      {POP_SETCONFIRM}},
     {{POP_ShowCommentWin}, {POP_ShowCommentEditWin}},
     {{POP_PageCopy}, {POP_CopyAllVisibleNode}},
-    {{POP_FileName}, {0, u"Consecutive_file_output_Setting", {POP_Output_None, POP_Output_Disp, POP_Output_All}}},
+    {{POP_FileName},
+     {0, u"Consecutive_file_output_Setting", {POP_Output_None, POP_Output_Disp, POP_Output_All}}},
     {{POP_ClearChange}, {POP_Refresh}},
     {{POP_Customize}},
 };
@@ -90,7 +91,8 @@ std::optional<KWLTMenuItem> Item(int32_t id, bool local) {
 const std::vector<KWWatchPopupEntry>& WatchPopupEntries() { return kEntries; }
 
 const KWWatchPopupEntry* FindWatchPopupEntry(int32_t id) {
-    const auto found = std::find_if(kEntries.begin(), kEntries.end(), [id](const auto& entry) { return entry.id == id; });
+    const auto found =
+        std::find_if(kEntries.begin(), kEntries.end(), [id](const auto& entry) { return entry.id == id; });
     return found != kEntries.end() ? &*found : nullptr;
 }
 
@@ -117,7 +119,8 @@ std::vector<KWLTMenuItem> WatchPopupMenu(bool local) {
             continue;
         if (!menu.empty()) {
             KWLTMenuItem line;
-            line.id = POP_Separator1 + int32_t(g) - 1; // the separator above group g keeps its id in both windows
+            line.id =
+                POP_Separator1 + int32_t(g) - 1; // the separator above group g keeps its id in both windows
             line.separator = true;
             menu.push_back(std::move(line));
         }

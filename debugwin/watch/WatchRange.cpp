@@ -10,7 +10,8 @@ CKWStr IndexText(int64_t index, bool hex) {
 
 } // namespace
 
-std::optional<std::pair<int64_t, int64_t>> ParseDisplayRange(const KWTypedRange& typed, int64_t length, bool hex) {
+std::optional<std::pair<int64_t, int64_t>> ParseDisplayRange(const KWTypedRange& typed, int64_t length,
+                                                             bool hex) {
     const int base = hex ? 16 : 10;
     const std::optional<int64_t> first = kwmemtext::ParseTyped(typed.first.View(), base);
     const std::optional<int64_t> last = kwmemtext::ParseTyped(typed.last.View(), base);

@@ -10,6 +10,7 @@
 
 // [first, end) of the children to show; none when the texts are not indices (hexadecimal when hex),
 // the first lies after the last, or the last lies past the array's end.
-std::optional<std::pair<int64_t, int64_t>> ParseDisplayRange(const KWTypedRange& typed, int64_t length, bool hex);
+std::optional<std::pair<int64_t, int64_t>> ParseDisplayRange(const KWTypedRange& typed, int64_t length,
+                                                             bool hex);
 // The texts the dialog starts with: the range shown now, else the whole array.
 KWTypedRange ShownRange(const std::optional<std::pair<int64_t, int64_t>>& range, int64_t length, bool hex);

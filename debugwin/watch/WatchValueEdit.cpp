@@ -73,7 +73,8 @@ std::optional<CKWStr> FromCalculator(const CKWStr& answer, int bytes) {
     const uint64_t high = uint64_t(*value) & ~mask;
     const std::size_t digits = TrimBlanks(answer.View()).size();
     const uint64_t answerMask = digits >= 16 ? UINT64_MAX : (uint64_t(1) << (digits * 4)) - 1;
-    const bool signExtended = high == (answerMask & ~mask) && (uint64_t(*value) & (uint64_t(1) << (bits - 1))) != 0;
+    const bool signExtended =
+        high == (answerMask & ~mask) && (uint64_t(*value) & (uint64_t(1) << (bits - 1))) != 0;
     if (high != 0 && !signExtended)
         return CKWStr(u"0x" + kwmemtext::Hex(uint64_t(*value))); // too wide: the debugger says so
     return CKWStr(u"0x" + kwmemtext::Hex(uint64_t(*value) & mask));
@@ -129,7 +130,8 @@ KWValueEdit MemoryEdit(const KWEditedItem& item, std::u16string_view typed, cons
             value = FromCalculator(*answer, bytes);
     } else if (SameTextNoCase(radix, u"OCT") || SameTextNoCase(radix, u"BIN")) {
         // Only the radix's digits: "18" is no octal number, and taking it as written would store 0x18.
-        if (const std::optional<int64_t> number = kwmemtext::ParseTyped(text, SameTextNoCase(radix, u"OCT") ? 8 : 2))
+        if (const std::optional<int64_t> number =
+                kwmemtext::ParseTyped(text, SameTextNoCase(radix, u"OCT") ? 8 : 2))
             value = UnitHex(*number, bytes);
     } else {
         value = CKWStr(text); // hexadecimal goes as typed

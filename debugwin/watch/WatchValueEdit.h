@@ -25,12 +25,12 @@ CKWStr NamePath(const std::vector<KWNameStep>& steps);
 
 // The edited node as the item keys describe it.
 struct KWEditedItem {
-    CKWStr kind;        // the top item's Type: "SYMBOL", "BYTE", "WORD", "DWORD", "ASCII", "FLOAT"
-    CKWStr radix;       // "DEC", "UDEC", "OCT", "BIN" or "HEX": the item's, else the window's
-    CKWStr expression;  // a symbol's name path (NamePath)
-    CKWStr function;    // a symbol's scope: its function, else its file, else neither
+    CKWStr kind;       // the top item's Type: "SYMBOL", "BYTE", "WORD", "DWORD", "ASCII", "FLOAT"
+    CKWStr radix;      // "DEC", "UDEC", "OCT", "BIN" or "HEX": the item's, else the window's
+    CKWStr expression; // a symbol's name path (NamePath)
+    CKWStr function;   // a symbol's scope: its function, else its file, else neither
     CKWStr file;
-    CKWStr address;     // a memory unit's address ("0x%08x")
+    CKWStr address;         // a memory unit's address ("0x%08x")
     bool aggregate = false; // "Struct": a structure or array has no value of its own
     bool editable = true;   // what the last fetch said
 };

@@ -13,12 +13,30 @@
 class WatchActionsFixture : public ProjectFixture {
 protected:
     std::vector<const char16_t*> RecordedCommands() const override {
-        return {u"KWGETBIOSSTATUS",  u"KWGETDEBUGSETTING", u"KWSAVEDEBUGSETTING", u"KWLOADDEBUGSETTING",
-                u"KWSETWATCH",       u"KWMOVEWATCHLIST",   u"KWShowWatchSetWindow", u"KWINSPECT",
-                u"EB",               u"EW",                u"ED",                 u"ES",
-                u"EA",               u"KWCalc",            u"KWRAMMON",           u"KWCACHECLEAR",
-                u"W?",               u"KWSETWATCHWINMODE", u"KWGETWATCHWIN_DB",   u"KWSETLOCALWINMODE",
-                u"KWGETLOCALWIN_DB", u"KWStatusBar",       u"KWSettingDlg_Show",  u"KWGetCmdWinFocus",
+        return {u"KWGETBIOSSTATUS",
+                u"KWGETDEBUGSETTING",
+                u"KWSAVEDEBUGSETTING",
+                u"KWLOADDEBUGSETTING",
+                u"KWSETWATCH",
+                u"KWMOVEWATCHLIST",
+                u"KWShowWatchSetWindow",
+                u"KWINSPECT",
+                u"EB",
+                u"EW",
+                u"ED",
+                u"ES",
+                u"EA",
+                u"KWCalc",
+                u"KWRAMMON",
+                u"KWCACHECLEAR",
+                u"W?",
+                u"KWSETWATCHWINMODE",
+                u"KWGETWATCHWIN_DB",
+                u"KWSETLOCALWINMODE",
+                u"KWGETLOCALWIN_DB",
+                u"KWStatusBar",
+                u"KWSettingDlg_Show",
+                u"KWGetCmdWinFocus",
                 u"KWSetCmdWinFocus"};
     }
     void SetUp() override {

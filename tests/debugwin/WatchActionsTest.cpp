@@ -47,7 +47,8 @@ protected:
         return key;
     }
     // A node for the key with the texts the window would show.
-    static KWLTNode& Texts(KWLTNode& node, const char16_t* symbol, const char16_t* value, int64_t children = 0) {
+    static KWLTNode& Texts(KWLTNode& node, const char16_t* symbol, const char16_t* value,
+                           int64_t children = 0) {
         node.texts[0] = symbol;
         node.texts[1] = value;
         node.childCount = children;
@@ -57,13 +58,24 @@ protected:
     // The tree: ticks_ms; nested { in { a, name }, s } opened down to in; big[10000] closed; a DWORD memory
     // item; an ASCII memory item.
     void FillWatch() {
-        const int32_t ticks = Key({{u"NodeName", u"ticks_ms"}, {u"Type", u"SYMBOL"}, {u"ValType", u"volatile unsigned int"}});
-        const int32_t nested = Key({{u"NodeName", u"nested"}, {u"Type", u"SYMBOL"}, {u"ValType", u"struct outer"}, {u"Data", u"Struct"}});
-        const int32_t in = Key({{u"NodeName", u"in"}, {u"ValType", u"struct inner"}, {u"Data", u"Struct"}}, nested);
+        const int32_t ticks =
+            Key({{u"NodeName", u"ticks_ms"}, {u"Type", u"SYMBOL"}, {u"ValType", u"volatile unsigned int"}});
+        const int32_t nested = Key({{u"NodeName", u"nested"},
+                                    {u"Type", u"SYMBOL"},
+                                    {u"ValType", u"struct outer"},
+                                    {u"Data", u"Struct"}});
+        const int32_t in =
+            Key({{u"NodeName", u"in"}, {u"ValType", u"struct inner"}, {u"Data", u"Struct"}}, nested);
         const int32_t a = Key({{u"NodeName", u"a"}, {u"ValType", u"int"}, {u"Data", u"7"}}, in);
         const int32_t s = Key({{u"NodeName", u"s"}, {u"ValType", u"short"}, {u"Data", u"-3"}}, nested);
-        const int32_t big = Key({{u"NodeName", u"big"}, {u"Type", u"SYMBOL"}, {u"ViewDataValue", u"[10000]"}, {u"Data", u"Struct"}});
-        memory = Key({{u"NodeName", u"0x20000010"}, {u"Type", u"DWORD"}, {u"Radix", u"OCT"}, {u"Address", u"0x20000010"}});
+        const int32_t big = Key({{u"NodeName", u"big"},
+                                 {u"Type", u"SYMBOL"},
+                                 {u"ViewDataValue", u"[10000]"},
+                                 {u"Data", u"Struct"}});
+        memory = Key({{u"NodeName", u"0x20000010"},
+                      {u"Type", u"DWORD"},
+                      {u"Radix", u"OCT"},
+                      {u"Address", u"0x20000010"}});
         text = Key({{u"NodeName", u"0x20000020"}, {u"Type", u"ASCII"}, {u"Address", u"0x20000020"}});
         Texts(watch->AddTop(ticks, 0), u"ticks_ms", u"5");
         KWLTNode& top = Texts(watch->AddTop(nested, 1), u"nested", u"{...}", 2);
@@ -107,13 +119,16 @@ std::vector<int32_t> Ids(const std::vector<KWLTMenuItem>& menu) {
     return ids;
 }
 
-bool Has(const std::vector<int32_t>& ids, int32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+bool Has(const std::vector<int32_t>& ids, int32_t id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
 
 TEST_F(WatchActions, PopupHoldsEachWindowsItemsWithTheUsersShortcuts) {
     std::vector<KWLTMenuItem> menu;
     watch->BuildPopup(menu);
     const std::vector<int32_t> ids = Ids(menu);
-    EXPECT_TRUE(Has(ids, POP_AddWatch) && Has(ids, POP_LOADSET3) && Has(ids, POP_Output_All) && Has(ids, POP_Customize));
+    EXPECT_TRUE(Has(ids, POP_AddWatch) && Has(ids, POP_LOADSET3) && Has(ids, POP_Output_All) &&
+                Has(ids, POP_Customize));
     EXPECT_FALSE(Has(ids, POP_SetWatch)) << "only the local window registers in the watch list";
     EXPECT_EQ(menu.front().id, POP_AddWatch);
     EXPECT_EQ(menu.front().shortcut.Text(), u"Ctrl+W");
@@ -130,9 +145,11 @@ TEST_F(WatchActions, PopupHoldsEachWindowsItemsWithTheUsersShortcuts) {
     std::vector<KWLTMenuItem> localMenu;
     local->BuildPopup(localMenu);
     const std::vector<int32_t> localIds = Ids(localMenu);
-    for (const int32_t id : {POP_AddWatch, POP_DeleteWatch, POP_MoveUp, POP_SAVESET1, POP_LOADSET1, POP_ShowCommentWin, POP_WriteToFile, POP_FileName})
+    for (const int32_t id : {POP_AddWatch, POP_DeleteWatch, POP_MoveUp, POP_SAVESET1, POP_LOADSET1,
+                             POP_ShowCommentWin, POP_WriteToFile, POP_FileName})
         EXPECT_FALSE(Has(localIds, id)) << id;
-    for (const int32_t id : {POP_ChangeData, POP_SetWatch, POP_ViewChar, POP_RadixHex, POP_PageCopy, POP_Refresh})
+    for (const int32_t id :
+         {POP_ChangeData, POP_SetWatch, POP_ViewChar, POP_RadixHex, POP_PageCopy, POP_Refresh})
         EXPECT_TRUE(Has(localIds, id)) << id;
     EXPECT_FALSE(localMenu.front().separator);
     EXPECT_EQ(Run(u"KWShortcut /Get,LocalWin,Register_to_Watch").text, u"Shift+Ctrl+W");
@@ -170,6 +187,28 @@ TEST_F(WatchActions, ItemsThatNeedAStoppedTargetAndMissingSetsAreDisabled) {
     EXPECT_FALSE(watch->PopupItemState(POP_Output_None).checked);
 }
 
+TEST_F(WatchActions, ViewOptionsAndIntervalFollowThePopup) {
+    EXPECT_TRUE(watch->PopupItemState(POP_RadixMix).checked);
+    EXPECT_TRUE(watch->PopupCommand(POP_ViewType));
+    EXPECT_TRUE(watch->PopupCommand(POP_RadixHex));
+    EXPECT_TRUE(watch->PopupItemState(POP_ViewType).checked);
+    EXPECT_FALSE(watch->PopupItemState(POP_ViewChar).checked);
+    EXPECT_TRUE(watch->PopupItemState(POP_RadixHex).checked);
+    EXPECT_FALSE(watch->PopupItemState(POP_RadixMix).checked);
+    EXPECT_TRUE(watch->PopupCommand(POP_ViewType)); // off again
+    EXPECT_FALSE(watch->PopupItemState(POP_ViewType).checked);
+    EXPECT_EQ(Sent(u"KWSETWATCHWINMODE"), (std::vector<std::u16string>{u"/TYPEON", u"/RADIXHEX", u"/TYPEOFF"}));
+
+    std::vector<int32_t> offered;
+    MemDialogRunners().interval = [&](int32_t now) -> std::optional<int32_t> {
+        offered.push_back(now);
+        return 8;
+    };
+    EXPECT_TRUE(watch->PopupCommand(POP_SetInterval));
+    EXPECT_EQ(offered, std::vector<int32_t>{5});
+    EXPECT_EQ(watch->Interval(), 8);
+}
+
 TEST_F(WatchActions, ValueEditsSendTheChangeOrSayWhyNot) {
     FillWatch();
     recorder->Answer(u"KWINSPECT", -10, u"No symbol \"a\" in current context.");
@@ -188,14 +227,16 @@ TEST_F(WatchActions, ValueEditsSendTheChangeOrSayWhyNot) {
     EXPECT_EQ(Sent(u"ED"), std::vector<std::u16string>{u"0x20000010,0xF"});
     EXPECT_EQ(Sent(u"EA"), std::vector<std::u16string>{u"0x20000020,\"hi, \"\"you\"\"\""});
     EXPECT_EQ(Sent(u"KWINSPECT"), std::vector<std::u16string>{u"(nested.in.a)=12,/Set"});
-    EXPECT_EQ(BoxMessages(), (std::vector<std::u16string>{Text(u"Input_Value_Error"), u"No symbol \"a\" in current context."}));
+    EXPECT_EQ(BoxMessages(), (std::vector<std::u16string>{Text(u"Input_Value_Error"),
+                                                          u"No symbol \"a\" in current context."}));
 
     // A structure has no value of its own; nothing changes while the target runs.
     prompt->boxes.clear();
     EXPECT_FALSE(watch->EndEdit(*watch->Roots()[1], 1, CKWStr(u"1")));
     recorder->Answer(u"KWGETBIOSSTATUS", 0, u"RUN");
     EXPECT_FALSE(watch->EndEdit(Node(memory), 1, CKWStr(u"1")));
-    EXPECT_EQ(BoxMessages(), (std::vector<std::u16string>{Text(u"Watch_Not_Editable"), Text(u"Watch_Target_Running")}));
+    EXPECT_EQ(BoxMessages(),
+              (std::vector<std::u16string>{Text(u"Watch_Not_Editable"), Text(u"Watch_Target_Running")}));
     EXPECT_EQ(Sent(u"ED").size(), 1u);
     EXPECT_EQ(Sent(u"KWINSPECT").size(), 1u);
 }
@@ -219,7 +260,8 @@ TEST_F(WatchActions, CommentEditsGoByKeyAndACommaIsRefusedBeforeSending) {
     EXPECT_TRUE(watch->EndEdit(Node(aKey), 2, CKWStr(u"Zähler")));
     EXPECT_TRUE(watch->EndEdit(Node(aKey), 2, CKWStr()));
     const std::u16string id = Number(aKey);
-    EXPECT_EQ(Sent(u"KWSETWATCH"), (std::vector<std::u16string>{u" /SETCOMMENT,/KEYID" + id + u",Zähler", u" /DELCOMMENT,/KEYID" + id}));
+    EXPECT_EQ(Sent(u"KWSETWATCH"), (std::vector<std::u16string>{u" /SETCOMMENT,/KEYID" + id + u",Zähler",
+                                                                u" /DELCOMMENT,/KEYID" + id}));
 
     // The local window keeps no comments.
     KWLTNode& node = local->AddTop(Key({{u"NodeName", u"local"}}, 0, u"LocalWin"), 0);
@@ -237,7 +279,8 @@ TEST_F(WatchActions, ListActionsAskFirstAndSendTheComponentsCommands) {
     prompt->answers.push_back({CScriptedPrompt::Answer::How::Button, u"OK"});
     EXPECT_TRUE(watch->PopupCommand(POP_DeleteAllWatch));
     EXPECT_EQ(Sent(u"KWMOVEWATCHLIST"), (std::vector<std::u16string>{u"/DEL,2", u"/DEL,*"}));
-    EXPECT_EQ(Sent(u"KWShowWatchSetWindow"), std::vector<std::u16string>{u"/KEYID" + Number(watch->Roots()[2]->key)});
+    EXPECT_EQ(Sent(u"KWShowWatchSetWindow"),
+              std::vector<std::u16string>{u"/KEYID" + Number(watch->Roots()[2]->key)});
     EXPECT_EQ(prompt->boxes[0].message.Text(), Text(u"Are_you_sure_to_delete_all"));
 
     // The local window's node goes into the watch list by its expression.
@@ -262,8 +305,10 @@ TEST_F(WatchActions, WatchFilesAskBeforeOverwritingAndSayWhenMissing) {
     EXPECT_TRUE(watch->PopupCommand(POP_WriteToFile));
     prompt->files.push_back({CKWStr::FromUtf8((folder / "new").string())});
     EXPECT_TRUE(watch->PopupCommand(POP_WriteToFile));
-    EXPECT_EQ(Sent(u"KWSAVEDEBUGSETTING"),
-              (std::vector<std::u16string>{u"Watch,/F" + existing.Text(), u"Watch,/F" + CKWStr::FromUtf8((folder / "new.wat").string()).Text()}));
+    EXPECT_EQ(
+        Sent(u"KWSAVEDEBUGSETTING"),
+        (std::vector<std::u16string>{u"Watch,/F" + existing.Text(),
+                                     u"Watch,/F" + CKWStr::FromUtf8((folder / "new.wat").string()).Text()}));
     ASSERT_EQ(prompt->boxes.size(), 2u);
     EXPECT_EQ(prompt->boxes[0].caption.Text(), Text(u"SaveWatch"));
     EXPECT_EQ(prompt->boxes[0].message.Text(), Text(u"Specified_file_already_exists_overwrite"));
@@ -321,7 +366,8 @@ TEST_F(WatchActions, OutputRecordsTheShownValuesAndStopsAfterOneWithoutContinue)
     actions.Record();
     actions.OutputStopped();
     const std::string written = ReadFile(file);
-    EXPECT_EQ(written.substr(0, written.find('\n')), "time[ms]\tticks_ms\tnested\tin\ta\ts\tbig\t0x20000010\t0x20000020");
+    EXPECT_EQ(written.substr(0, written.find('\n')),
+              "time[ms]\tticks_ms\tnested\tin\ta\ts\tbig\t0x20000010\t0x20000020");
     EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 3);
     EXPECT_NE(written.find("\t6\t{...}"), std::string::npos);
 
@@ -350,7 +396,8 @@ TEST_F(WatchActions, AnOutputFileThatCannotBeOpenedIsReportedAndOutputStops) {
     watch->Actions()->Record();
     const std::vector<std::u16string> status = Sent(u"KWStatusBar");
     ASSERT_EQ(status.size(), 1u);
-    EXPECT_TRUE(status[0].starts_with(u"/Error," + Text(u"WatchWin_Output_Failed"))) << CKWStr(status[0]).ToUtf8();
+    EXPECT_TRUE(status[0].starts_with(u"/Error," + Text(u"WatchWin_Output_Failed")))
+        << CKWStr(status[0]).ToUtf8();
     EXPECT_NE(status[0].find(settings.fileName.Text()), std::u16string::npos);
     const KWWatchOutputSettings after = KWWatchOutputSettings::Read();
     EXPECT_FALSE(after.continueOutput);

@@ -18,7 +18,8 @@ namespace {
 using WatchDialogs = WatchActionsFixture;
 
 TEST(WatchCommentLines, SplitAtTheirLastCommaBecauseNamesMayHoldCommas) {
-    const std::vector<KWCommentRow> rows = ParseCommentLines(u"arr[1,2],first\n'a,b.c'::x,second\r\nplain,\nnocomma");
+    const std::vector<KWCommentRow> rows =
+        ParseCommentLines(u"arr[1,2],first\n'a,b.c'::x,second\r\nplain,\nnocomma");
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].name.Text(), u"arr[1,2]");
     EXPECT_EQ(rows[0].comment.Text(), u"first");
@@ -32,10 +33,11 @@ TEST(WatchCommentLines, SplitAtTheirLastCommaBecauseNamesMayHoldCommas) {
 TEST_F(WatchDialogs, CommentDialogRefusesACommaBeforeSendingAndSaysWhenTheRequestIsRefused) {
     std::vector<std::u16string> sent;
     bool refuse = false;
-    CCommentSetting setting(CKWStr(), CKWStr(), false, [&](const CKWStr& name, const CKWStr& comment, CKWStr&) {
-        sent.push_back(name.Text() + u"=" + comment.Text());
-        return !refuse;
-    });
+    CCommentSetting setting(CKWStr(), CKWStr(), false,
+                            [&](const CKWStr& name, const CKWStr& comment, CKWStr&) {
+                                sent.push_back(name.Text() + u"=" + comment.Text());
+                                return !refuse;
+                            });
     EXPECT_FALSE(setting.Confirm(CKWStr(u"ticks_ms"), CKWStr(u"one, two")));
     EXPECT_FALSE(setting.Confirm(CKWStr(u"  "), CKWStr(u"no name")));
     refuse = true;
@@ -52,10 +54,11 @@ TEST_F(WatchDialogs, CommentDialogRefusesACommaBeforeSendingAndSaysWhenTheReques
     }
 
     // A node's comment keeps its name whatever the field says.
-    CCommentSetting fixed(CKWStr(u"nested.in"), CKWStr(u"old"), true, [&](const CKWStr& name, const CKWStr& comment, CKWStr&) {
-        sent.push_back(name.Text() + u"=" + comment.Text());
-        return true;
-    });
+    CCommentSetting fixed(CKWStr(u"nested.in"), CKWStr(u"old"), true,
+                          [&](const CKWStr& name, const CKWStr& comment, CKWStr&) {
+                              sent.push_back(name.Text() + u"=" + comment.Text());
+                              return true;
+                          });
     EXPECT_TRUE(fixed.Confirm(CKWStr(u"other"), CKWStr(u"new")));
     EXPECT_EQ(sent.back(), u"nested.in=new");
 }
@@ -74,9 +77,10 @@ TEST_F(WatchDialogs, CommentListButtonsSendByNameAndReadTheListAgain) {
     list.Edit(0);
     list.Delete(1);
     list.Delete(5); // no such row
-    EXPECT_EQ(Sent(u"KWSETWATCH"), (std::vector<std::u16string>{u" /GETCOMMENT", u" /SETCOMMENT,big[3],third", u" /GETCOMMENT",
-                                                                 u" /SETCOMMENT,arr[1,2],third", u" /GETCOMMENT",
-                                                                 u" /DELCOMMENT,ticks_ms", u" /GETCOMMENT"}));
+    EXPECT_EQ(Sent(u"KWSETWATCH"),
+              (std::vector<std::u16string>{u" /GETCOMMENT", u" /SETCOMMENT,big[3],third", u" /GETCOMMENT",
+                                           u" /SETCOMMENT,arr[1,2],third", u" /GETCOMMENT",
+                                           u" /DELCOMMENT,ticks_ms", u" /GETCOMMENT"}));
 }
 
 TEST_F(WatchDialogs, CommentListCsvGoesThroughTheFileDialogsInTheProjectFolder) {
@@ -87,7 +91,8 @@ TEST_F(WatchDialogs, CommentListCsvGoesThroughTheFileDialogsInTheProjectFolder) 
     list.CsvInput();
     list.CsvInput(); // cancelled: nothing sent
     EXPECT_EQ(Sent(u"KWSETWATCH"),
-              (std::vector<std::u16string>{u" /SAVECOMMENT,/work/demo/notes.csv", u" /LOADCOMMENT,/work/other/notes.csv", u" /GETCOMMENT"}));
+              (std::vector<std::u16string>{u" /SAVECOMMENT,/work/demo/notes.csv",
+                                           u" /LOADCOMMENT,/work/other/notes.csv", u" /GETCOMMENT"}));
     ASSERT_EQ(prompt->fileRequests.size(), 3u);
     EXPECT_TRUE(prompt->fileRequests[0].save);
     EXPECT_EQ(prompt->fileRequests[0].filter.Text(), u"(*.csv)|*.csv");
@@ -107,18 +112,15 @@ TEST(WatchDisplayRange, TypedIndicesMustLieInTheArrayInOrder) {
         bool hex;
         std::optional<std::pair<int64_t, int64_t>> range;
     } cases[] = {
-        {u"0", u"9", false, std::make_pair(0, 10)},
-        {u"9990", u"9999", false, std::make_pair(9990, 10000)},
-        {u"5", u"5", false, std::make_pair(5, 6)},
-        {u"0x10", u"1F", true, std::make_pair(16, 32)},
-        {u"9", u"0", false, std::nullopt},
-        {u"0", u"10000", false, std::nullopt},
-        {u"-1", u"3", false, std::nullopt},
-        {u"a", u"3", false, std::nullopt},
+        {u"0", u"9", false, std::make_pair(0, 10)}, {u"9990", u"9999", false, std::make_pair(9990, 10000)},
+        {u"5", u"5", false, std::make_pair(5, 6)},  {u"0x10", u"1F", true, std::make_pair(16, 32)},
+        {u"9", u"0", false, std::nullopt},          {u"0", u"10000", false, std::nullopt},
+        {u"-1", u"3", false, std::nullopt},         {u"a", u"3", false, std::nullopt},
         {u"", u"3", false, std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ParseDisplayRange({CKWStr(c.first), CKWStr(c.last)}, 10000, c.hex), c.range) << CKWStr(c.first).ToUtf8();
+        EXPECT_EQ(ParseDisplayRange({CKWStr(c.first), CKWStr(c.last)}, 10000, c.hex), c.range)
+            << CKWStr(c.first).ToUtf8();
     const KWTypedRange whole = ShownRange(std::nullopt, 10000, false);
     EXPECT_EQ(whole.first.Text() + u"-" + whole.last.Text(), u"0-9999");
     const KWTypedRange shown = ShownRange(std::make_pair(int64_t(16), int64_t(32)), 10000, true);
@@ -130,7 +132,8 @@ TEST_F(WatchDialogs, CommentListDialogShowsTheRowsAndItsButtonsActOnTheSelectedO
     char name[] = "debugwin_tests";
     char* argv[] = {name, nullptr};
     QApplication application(argc, argv);
-    recorder->Answer(u"KWSETWATCH", 0, u"arr[1,2],first\nticks_ms,Zähler des Systemtakts\n'main.c'::file_static,static");
+    recorder->Answer(u"KWSETWATCH", 0,
+                     u"arr[1,2],first\nticks_ms,Zähler des Systemtakts\n'main.c'::file_static,static");
     CKWCommentListWin list;
     list.Read();
     {

@@ -3,7 +3,6 @@
 // made, and a file that cannot be opened reported.
 #include "debugwin/watch/WatchOutputFile.h"
 
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,7 +17,8 @@ class WatchOutputFileTest : public testing::Test {
 protected:
     void SetUp() override {
         folder = std::filesystem::temp_directory_path() /
-                 ("kw-watch-output-" + std::to_string(::getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+                 ("kw-watch-output-" + std::to_string(::getpid()) + "-" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }
@@ -67,7 +67,8 @@ TEST_F(WatchOutputFileTest, OverWriteEmptiesTheFileAtTheFirstRecordOfARunOnly) {
     // The next run starts the file anew.
     output.Stop();
     output.Start(7000);
-    ASSERT_TRUE(Record(output, Settings(file, true), {u"ticks_ms", u"fval"}, {u"12", u"1.5"}, 7250)) << reason;
+    ASSERT_TRUE(Record(output, Settings(file, true), {u"ticks_ms", u"fval"}, {u"12", u"1.5"}, 7250))
+        << reason;
     EXPECT_EQ(Read(file), "time[ms]\tticks_ms\tfval\n250\t12\t1.5\n");
 }
 

@@ -45,7 +45,7 @@ TEST(WatchValueEdit, MemoryItemsChangeThroughTheirUnitsCommandInTheirRadix) {
         {u"BYTE", u"HEX", u"7f", u"EB 0x20000010,7f"}, // hexadecimal goes as typed
         {u"WORD", u"DEC", u"100", u"EW 0x20000010,0x64"},
         {u"DWORD", u"UDEC", u"100", u"ED 0x20000010,0x64"},
-        {u"BYTE", u"DEC", u"-1", u"EB 0x20000010,0xFF"}, // the int's sign extension taken off
+        {u"BYTE", u"DEC", u"-1", u"EB 0x20000010,0xFF"},       // the int's sign extension taken off
         {u"BYTE", u"DEC", u"70000", u"EB 0x20000010,0x11170"}, // too wide: the debugger refuses it
         {u"DWORD", u"OCT", u"17", u"ED 0x20000010,0xF"},
         {u"WORD", u"BIN", u"101", u"EW 0x20000010,0x5"},
@@ -92,7 +92,8 @@ TEST(WatchValueEdit, NamePathIsTheChildsCExpression) {
         {{{u"ticks_ms", u"volatile unsigned int"}}, u"ticks_ms"},
         {{{u"nested", u"struct outer"}, {u"in", u"struct inner"}, {u"name", u"char [4]"}, {u"[2]", u"char"}},
          u"nested.in.name[2]"},
-        {{{u"cyclic", u"struct outer *"}, {u"next", u"struct outer *"}, {u"s", u"short"}}, u"cyclic->next->s"},
+        {{{u"cyclic", u"struct outer *"}, {u"next", u"struct outer *"}, {u"s", u"short"}},
+         u"cyclic->next->s"},
         {{{u"bad", u"int *"}, {u"*bad", u"int"}}, u"*bad"},
         {{{u"big", u"int [10000]"}, {u"[9999]", u"int"}}, u"big[9999]"},
         {{{u"*cyclic", u"struct outer"}, {u"in", u"struct inner"}}, u"(*cyclic).in"},
