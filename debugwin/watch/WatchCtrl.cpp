@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <unordered_map>
 
 namespace {
 
@@ -62,7 +63,16 @@ struct CWatchCtrl::Impl {
     int batchDepth = 0;        // KWRAMMON /CACHEON sent while above 0
     uint64_t rebuilds = 0;     // how often the tree was made anew: a walk under way stops
     bool refreshAgain = false; // a refresh was asked while one ran
-    uint32_t built = 0;        // the node whose children were fetched just now (Expand follows)
+    uint32_t building = 0;     // the node whose children are being made: fetched with their pages
+    uint32_t freshlyBuilt = 0; // the node whose children were made just now (its opening follows)
+    // Each node's NodeName when it was filled: a list loaded anew replaces the keys before the window
+    // hears of it, and what was open is found again by these names.
+    std::unordered_map<uint32_t, CKWStr> names;
+
+    CKWStr NameOf(const KWLTNode& node) const {
+        const auto found = names.find(node.serial);
+        return found != names.end() ? found->second : CKWStr();
+    }
 };
 
 CWatchCtrl::CWatchCtrl(const CKWStr& modeCommand, const CKWStr& fetchCommand, const CKWStr& windowName)
@@ -79,6 +89,8 @@ int32_t CWatchCtrl::LineInfoKey() const {
     const int32_t project = Db().ProjectTop(u"GetCurrentDBViewTop", 0);
     return Db().GetKeyIdByName(Db().GetKeyIdByName(project, Name().c_str()), u"LineInfo");
 }
+
+CKWStr CWatchCtrl::Caption() { return CKWStrDic::Instance().Translate((Name() + u"_Caption").c_str()); }
 
 // --- Life ---
 
@@ -190,7 +202,7 @@ void CWatchCtrl::LoadSetting() { Rebuild(); }
 
 void CWatchCtrl::SaveSetting() {
     if (kwwatchexpand::Kept())
-        kwwatchexpand::Save(Name(), kwwatchexpand::Capture(*this));
+        kwwatchexpand::Save(Name(), OpenNodes());
     ClearNodes();
 }
 
@@ -289,10 +301,16 @@ void CWatchCtrl::CacheBracket(bool on) {
 void CWatchCtrl::ClearNodes() {
     ++m_impl->rebuilds;
     Clear();
+    m_impl->names.clear();
 }
 
-void CWatchCtrl::Rebuild() {
-    const kwwatchexpand::KWExpandState open = kwwatchexpand::Capture(*this);
+void CWatchCtrl::Rebuild() { RebuildKeeping(OpenNodes()); }
+
+kwwatchexpand::KWExpandState CWatchCtrl::OpenNodes() const {
+    return kwwatchexpand::Capture(*this, [this](const KWLTNode& node) { return m_impl->NameOf(node); });
+}
+
+void CWatchCtrl::RebuildKeeping(const kwwatchexpand::KWExpandState& open) {
     ClearNodes();
     const std::vector<int32_t> keys = Db().GetKeyIdList(LineInfoKey());
     std::vector<uint32_t> serials;
@@ -346,7 +364,7 @@ void CWatchCtrl::Fetch(KWLTNode& node) {
     const uint32_t serial = node.serial;
     const int32_t key = node.key;
     const auto range = node.range;
-    const bool withChildren = node.expanded || m_impl->built == serial;
+    const bool withChildren = node.expanded || m_impl->building == serial;
     const auto send = [&](const CKWStr& arguments) {
         CKWStr line(u"/KEYID");
         line += Decimal(key).View();
@@ -399,16 +417,20 @@ void CWatchCtrl::FillTexts(KWLTNode& node) {
     node.texts = {symbol, value, Db().GetStr(node.key, u"Comment")};
     node.grey = Is(Db().GetStr(node.key, u"Live").View(), u"false");
     node.childCount = Count(Db().GetStr(node.key, u"ChildCount"));
+    m_impl->names[node.serial] = Db().GetStr(node.key, u"NodeName");
 }
 
 void CWatchCtrl::BuildChildren(KWLTNode& node) {
-    m_impl->built = node.serial;
+    const uint32_t serial = node.serial;
+    m_impl->building = serial;
     Fetch(node);
+    m_impl->building = 0;
+    m_impl->freshlyBuilt = serial;
 }
 
 void CWatchCtrl::Expanded(KWLTNode& node) {
-    const bool fresh = m_impl->built == node.serial;
-    m_impl->built = 0;
+    const bool fresh = m_impl->freshlyBuilt == node.serial;
+    m_impl->freshlyBuilt = 0;
     if (!fresh) // opened again: its children were made before and may be stale
         RefreshNode(node.serial);
 }
@@ -421,9 +443,9 @@ void CWatchCtrl::SetRange(uint32_t serial, int64_t first, int64_t end) {
     const bool open = node->expanded;
     DropChildren(*node);
     if (open) {
-        m_impl->built = serial;
+        m_impl->building = serial;
         RefreshNode(serial);
-        m_impl->built = 0;
+        m_impl->building = 0;
     }
 }
 
@@ -456,13 +478,14 @@ void CWatchCtrl::ApplyExpandState(const kwwatchexpand::KWExpandState& state) {
     if (state.expanded.empty() && state.ranged.empty())
         return;
     CWatchBatch batch(*this);
+    const auto nameOf = [this](const KWLTNode& node) { return m_impl->NameOf(node); };
     for (const kwwatchexpand::KWRangedNode& ranged : state.ranged)
-        if (KWLTNode* node = kwwatchexpand::Find(*this, ranged.index, ranged.name); node != nullptr && ranged.end > ranged.first) {
+        if (KWLTNode* node = kwwatchexpand::Find(*this, ranged.index, ranged.name, nameOf); node != nullptr && ranged.end > ranged.first) {
             node->range = std::pair(ranged.first, ranged.end);
             DropChildren(*node);
         }
     for (const kwwatchexpand::KWExpandedNode& open : state.expanded) {
-        KWLTNode* node = kwwatchexpand::Find(*this, open.index, open.name);
+        KWLTNode* node = kwwatchexpand::Find(*this, open.index, open.name, nameOf);
         if (node != nullptr && !node->expanded && !kwwatchexpand::StopsHere(*node, kMaxExpandDepth))
             Expand(*node);
     }

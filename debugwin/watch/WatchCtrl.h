@@ -99,6 +99,9 @@ public:
     void SetActions(std::unique_ptr<IWatchActions> actions);
     IWatchActions* Actions() const { return m_actions.get(); }
 
+    // "WatchWin_Caption" or "LocalWin_Caption", translated.
+    CKWStr Caption() override;
+
     // --- ILTCallBack ---
     void Create() override;
     void Destroy() override;
@@ -135,6 +138,10 @@ protected:
     void ClearNodes();
 
 private:
+    // Rebuild, then open what open names where the same names stand again.
+    void RebuildKeeping(const kwwatchexpand::KWExpandState& open);
+    // What is open and ranged now, named as the nodes were filled.
+    kwwatchexpand::KWExpandState OpenNodes() const;
     void ChangeMode(const CKWStr& argument);
     void RestoreExpandState();
     void FontsChanged();

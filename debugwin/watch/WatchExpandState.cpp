@@ -18,8 +18,6 @@ int32_t StateKey(const char16_t* part, const CKWStr& window, bool create) {
     return Db().GetKeyIdByName(Db().GetKeyIdByName(top, part, create), window.c_str(), create);
 }
 
-CKWStr NameOf(const KWLTNode& node) { return Db().GetStr(node.key, u"NodeName"); }
-
 CKWStr Decimal(int64_t value) { return CKWStr::FromUtf8(std::to_string(value)); }
 
 int64_t Number(const CKWStr& text) { return WholeInt64(TrimBlanks(text.View())).value_or(0); }
@@ -72,7 +70,7 @@ CKWStr IndexOf(const CListTreeCtrl& tree, const KWLTNode& node) {
     return index;
 }
 
-KWLTNode* Find(const CListTreeCtrl& tree, const CKWStr& index, const CKWStr& name) {
+KWLTNode* Find(const CListTreeCtrl& tree, const CKWStr& index, const CKWStr& name, const NameOf& nameOf) {
     KWLTNode* node = nullptr;
     std::u16string_view rest = index.View();
     while (!rest.empty()) {
@@ -87,7 +85,7 @@ KWLTNode* Find(const CListTreeCtrl& tree, const CKWStr& index, const CKWStr& nam
             return nullptr;
         node = siblings[std::size_t(at)].get();
     }
-    return node != nullptr && NameOf(*node) == name ? node : nullptr;
+    return node != nullptr && nameOf(*node) == name ? node : nullptr;
 }
 
 bool StopsHere(const KWLTNode& node, int maxDepth) {
@@ -103,18 +101,18 @@ bool StopsHere(const KWLTNode& node, int maxDepth) {
     return false;
 }
 
-KWExpandState Capture(const CListTreeCtrl& tree) {
+KWExpandState Capture(const CListTreeCtrl& tree, const NameOf& nameOf) {
     KWExpandState state;
     tree.Walk(
         [&](KWLTNode& node) {
             if (node.expanded)
-                state.expanded.push_back({IndexOf(tree, node), NameOf(node)});
+                state.expanded.push_back({IndexOf(tree, node), nameOf(node)});
             if (node.range)
-                state.ranged.push_back({IndexOf(tree, node), NameOf(node), node.range->first, node.range->second});
+                state.ranged.push_back({IndexOf(tree, node), nameOf(node), node.range->first, node.range->second});
         },
         true);
     if (!tree.Roots().empty())
-        state.firstNodeName = NameOf(*tree.Roots().front());
+        state.firstNodeName = nameOf(*tree.Roots().front());
     return state;
 }
 

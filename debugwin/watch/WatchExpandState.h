@@ -12,6 +12,7 @@
 #include "core/KWStr.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace kwwatchexpand {
@@ -38,8 +39,11 @@ struct KWExpandState {
 // \DB_Customize\Debug\General is not "false".
 bool Kept();
 
+// A node's name: the NodeName its key had when the node was filled (the key may be gone since).
+using NameOf = std::function<CKWStr(const KWLTNode&)>;
+
 // The open nodes (those the tree shows) and the ranged ones.
-KWExpandState Capture(const CListTreeCtrl& tree);
+KWExpandState Capture(const CListTreeCtrl& tree, const NameOf& nameOf);
 // Replaces what was kept for the window in the project's default branch.
 void Save(const CKWStr& window, const KWExpandState& state);
 KWExpandState Load(const CKWStr& window);
@@ -47,8 +51,8 @@ KWExpandState Load(const CKWStr& window);
 // The position of a child among its parent's array or members (a top node: among the top nodes).
 int64_t PositionOf(const CListTreeCtrl& tree, const KWLTNode& node);
 CKWStr IndexOf(const CListTreeCtrl& tree, const KWLTNode& node);
-// The node at index whose key's NodeName is name; null when none is.
-KWLTNode* Find(const CListTreeCtrl& tree, const CKWStr& index, const CKWStr& name);
+// The node at index named name; null when none is.
+KWLTNode* Find(const CListTreeCtrl& tree, const CKWStr& index, const CKWStr& name, const NameOf& nameOf);
 
 // Whether expanding node would lead nowhere new: it lies maxDepth deep, or it is a pointer whose
 // target was already opened on the way down (an ancestor stands at that address or is a pointer to it).

@@ -7,6 +7,7 @@
 
 #include "support/ProjectFixture.h"
 
+#include "core/KWText.h"
 #include "core/KWTokenList.h"
 #include "core/KWWholeNumbers.h"
 #include "debugwin/watch/LocalWinCtrl.h"
@@ -27,6 +28,9 @@ protected:
     }
     void SetUp() override {
         ProjectFixture::SetUp();
+        // The project's branches, as opening it makes them.
+        db.GetKeyId(u"\\DB_View\\Demo", true);
+        db.GetKeyId(u"\\DB_Dft\\Demo", true);
         recorder->OnRequest(u"KWGETBIOSSTATUS", [this](const char16_t*, CKWStr& result) {
             result = running ? u"RUN" : u"STOP";
             return 0;
@@ -227,7 +231,7 @@ protected:
                 Write(child, member);
             }
         }
-        result = Text(variable.count);
+        result = CKWStr(Text(variable.count));
         return 0;
     }
     // The innermost frame's arguments and locals, listed anew as the component does at a stop.

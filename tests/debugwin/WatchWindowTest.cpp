@@ -390,8 +390,9 @@ TEST_F(WatchWindow, EachNotificationRowOfTheWatchWindow) {
         watch->Receive(c.notification, u"");
         EXPECT_EQ(Sent(u"KWGETWATCHWIN_DB").size(), c.fetches) << CKWStr(c.notification).ToUtf8();
         EXPECT_EQ(watch->Roots().size(), c.nodesAfter) << CKWStr(c.notification).ToUtf8();
-        if (c.nodesAfter > 0)
+        if (c.nodesAfter > 0) {
             EXPECT_EQ(Top(0).serial == serial, c.sameNodes) << CKWStr(c.notification).ToUtf8();
+        }
         watch->Receive(u"KWNotifyTargetStop", u""); // ends what a run started
     }
 }
@@ -543,7 +544,9 @@ TEST_F(WatchWindow, RebuildingKeepsOpenNodesThatStillStandThere) {
     watch->Rebuild();
     watch->Expand(Top(0));
     watch->Expand(Top(1));
-    db.SetValue(db.GetKeyIdByIndex(LineInfo(), 1), u"NodeName", u"big");
+    // As the component loads another list: the keys made anew.
+    db.DeleteAllSubKey(LineInfo());
+    AddItems({u"nested", u"big"});
     watch->Receive(u"KWNotifyChangeWatchList", u"LOAD");
     EXPECT_TRUE(Top(0).expanded);
     EXPECT_EQ(Top(0).children.size(), 3u);
