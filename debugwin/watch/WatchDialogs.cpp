@@ -1,0 +1,6 @@
+#include "WatchDialogs.h"
+
+KWWatchDialogRunners& WatchDialogRunners() {
+    static KWWatchDialogRunners runners;
+    return runners;
+}
