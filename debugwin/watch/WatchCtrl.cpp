@@ -96,8 +96,7 @@ CKWStr CWatchCtrl::Caption() { return CKWStrDic::Instance().Translate((Name() + 
 
 void CWatchCtrl::Create() {
     m_interval = kwwatchview::StoredInterval(Name());
-    const auto widths = ColumnWidths();
-    SetColumnWidths(kwwatchview::StoredWidths(Name(), {widths[0], widths[1], widths[2]}));
+    SetColumnWidths(kwwatchview::StoredWidths(Name(), ColumnWidths()));
     SendViewOptions();
 }
 
@@ -135,8 +134,7 @@ void CWatchCtrl::Receive(const CKWStr& notification, const CKWStr& argument) {
 
 void CWatchCtrl::ChangeMode(const CKWStr& argument) {
     if (!Is(FirstField(argument.View()).first, u"debug")) {
-        const auto widths = ColumnWidths();
-        kwwatchview::StoreWidths(Name(), {widths[0], widths[1], widths[2]});
+        kwwatchview::StoreWidths(Name(), ColumnWidths());
         return;
     }
     m_interval = kwwatchview::StoredInterval(Name());

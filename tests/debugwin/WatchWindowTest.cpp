@@ -7,6 +7,7 @@
 
 #include "support/ManualEventLoop.h"
 
+#include "debugwin/listtree/ListTreeModel.h"
 #include "host/TimerCallbacks.h"
 #include "services/KWCallbacks.h"
 #include "services/KWEventLoop.h"
@@ -551,6 +552,28 @@ TEST_F(WatchWindow, RebuildingKeepsOpenNodesThatStillStandThere) {
     EXPECT_TRUE(Top(0).expanded);
     EXPECT_EQ(Top(0).children.size(), 3u);
     EXPECT_FALSE(Top(1).expanded) << "another item now stands there";
+}
+
+// What the view shows through the item model: the translated titles, a large array opened on its
+// first page, the grey value's tip, and a check box that reaches the component.
+TEST_F(WatchWindow, TheItemModelShowsWhatTheControlKnows) {
+    const int32_t ticking = AddItem(u"ticks_ms");
+    AddItem(u"big");
+    AddItem(u"local");
+    watch->Rebuild();
+    running = true;
+    watch->RefreshAll();
+    running = false;
+    CListTreeModel& model = watch->Model();
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Value"));
+    const QModelIndex big = model.index(1, 0);
+    ASSERT_TRUE(model.hasChildren(big));
+    model.Open(big);
+    EXPECT_EQ(model.rowCount(big), 100);
+    EXPECT_EQ(model.index(99, 1, big).data().toString(), QStringLiteral("0"));
+    EXPECT_FALSE(model.index(2, 1).data(Qt::ToolTipRole).toString().isEmpty());
+    EXPECT_TRUE(model.setData(model.index(0, 0), Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_EQ(Sent(u"KWSETWATCH").back(), u"/CHECKOFF," + Text(ticking));
 }
 
 } // namespace
