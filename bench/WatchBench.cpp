@@ -12,6 +12,7 @@
 // the component's side (one open and append a command), which favours the reference.
 #include "core/KWReturnCodes.h"
 #include "host/AppFolders.h"
+#include "services/KWStrDic.h"
 #include "support/BenchHost.h"
 #include "support/BenchMain.h"
 #include "support/InterleavedPairs.h"
@@ -32,6 +33,9 @@
 #include <vector>
 
 namespace {
+
+// Whether a wait's answer is a stop at a breakpoint (the reason's text, in the user's language).
+bool Stopped(const CKWStr& reason) { return reason == CKWStrDic::Instance().Translate(u"Software_break"); }
 
 // The watched items: globals only, so that a step leaves every one in scope.
 constexpr const char16_t* kItems[] = {
@@ -63,16 +67,16 @@ struct Host : kwbench::BenchHost {
         // Nothing of a project folder runs until the user trusts it; trusted for the run only.
         Run(u"KWProject /Trust," + Folder());
         pipe = std::make_unique<kwbench::CMiPipe>(QString::fromStdString(elf));
-        // Both stopped in the loop, past main's set-up (the cycle closed, big[9999] written).
+        // Both stopped in the loop, past main's set-up (the cycle closed, big[9999] written), with a
+        // breakpoint on the loop's line that each step of the loop stops at.
         const std::u16string loop = u"main.c:" + Utf8ToUtf16(std::to_string(kLoopLine));
         connected = Run(u"KWTARGETCTRL /Connect,\"" + Utf8ToUtf16(elf) + u"\"").IsEmpty() && Run(u"BP " + loop).View() == u"1" &&
-                    Run(u"KWTARGETCTRL /Go").IsEmpty() && Run(u"KWTARGETCTRL /Wait,10000").View() != u"running" &&
-                    Run(u"BC *").IsEmpty();
+                    Run(u"KWTARGETCTRL /Go").IsEmpty() && Stopped(Run(u"KWTARGETCTRL /Wait,10000"));
         const std::string line = std::to_string(kLoopLine);
         // The program starts from the reset vector, as the component's connection starts it.
         pipe->ok = pipe->ok && pipe->Ask("-interpreter-exec console \"monitor system_reset\"") &&
                    pipe->Ask("-interpreter-exec console \"maintenance flush register-cache\"") &&
-                   pipe->Ask("-break-insert -t main.c:" + line) && pipe->Replay("-exec-continue") &&
+                   pipe->Ask("-break-insert main.c:" + line) && pipe->Replay("-exec-continue") &&
                    pipe->output.find("line=\"" + line + "\"") != std::string::npos;
         // From here on every MI line of the component is logged, to be replayed on the pipe.
         miLog = folder + "/watch-mi.log";
@@ -165,9 +169,12 @@ bool ExpandBig(Host& h) { return h.Fetch(kBigItem, u",0,100").View() == u"10000"
 // The window shows the first page before it pages down.
 bool DropAndExpandBig(Host& h) { return DropAndMakeBig(h) && ExpandBig(h); }
 bool PageBigToEnd(Host& h) { return h.Fetch(kBigItem, u",9900,10000").View() == u"10000"; }
+// One turn of the loop: a line step never leaves the loop's one line, so the target goes on to the
+// breakpoint on it.
 bool Step(Host& h) {
     CKWStr reason;
-    return h.Send(u"KWTARGETCTRL /StepOver", reason) == kKWDone && reason.View() != u"running";
+    return h.Send(u"KWTARGETCTRL /Go", reason) == kKWDone && h.Send(u"KWTARGETCTRL /Wait,10000", reason) == kKWDone &&
+           Stopped(reason);
 }
 // A refresh of the window: every top item fetched in one batch.
 bool RefreshAll(Host& h) {
