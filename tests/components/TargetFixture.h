@@ -28,7 +28,7 @@ namespace targettest {
 
 using namespace projecttest;
 
-inline constexpr char kTinySource[] = R"(volatile int counter;
+inline const std::string kTinySource = std::string(R"(volatile int counter;
 int total = 5;
 struct point { int x; short y; } where = {1, 2};
 unsigned char bytes[4] = {0x11, 0x22, 0x33, 0x44};
@@ -47,32 +47,15 @@ int main(void) {
     for (;;)
         counter++;
 }
-
-extern unsigned long _stack_top, _bss_start, _bss_end;
-
-void Reset_Handler(void) {
-    for (unsigned long* word = &_bss_start; word < &_bss_end; ++word)
-        *word = 0;
-    main();
-}
-
-void Fault_Handler(void) {
-    for (;;)
-        ;
-}
-
-__attribute__((section(".vectors"), used)) void* const vectors[16] = {
-    &_stack_top, Reset_Handler, Fault_Handler, Fault_Handler, Fault_Handler, Fault_Handler, Fault_Handler};
-)";
-
+)") + tinyboard::kStartup;
 
 // The lines of main.c the tests stop at.
 inline constexpr int kAddCallLine = 16; // total = add(1, 2);
 inline constexpr int kSumLine = 11;     // int sum = a + twice(b);
 
-// Builds the tiny program (or another source with the same vectors) in folder (made when missing); its
+// Builds the tiny program (or another source that brings its start-up) in folder (made when missing); its
 // absolute name, empty when gcc failed.
-inline std::string BuildTiny(const std::string& folder, const char* source = kTinySource) {
+inline std::string BuildTiny(const std::string& folder, const std::string& source = kTinySource) {
     std::string log;
     std::string elf = tinyboard::Build(folder, source, log);
     if (elf.empty())
