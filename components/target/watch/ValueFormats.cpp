@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 
@@ -208,6 +209,16 @@ std::optional<std::string> Reformatted(std::string_view natural, std::string_vie
     if (!raw)
         return std::nullopt;
     return ScalarText(*raw, size, kind, format);
+}
+
+std::optional<uint64_t> FirstHexIn(std::string_view text) {
+    const std::size_t start = text.find("0x");
+    if (start == std::string_view::npos)
+        return std::nullopt;
+    std::size_t end = start + 2;
+    while (end < text.size() && std::isxdigit(static_cast<unsigned char>(text[end])))
+        ++end;
+    return WholeHexOf(text.substr(start, end - start));
 }
 
 } // namespace kwtarget

@@ -32,6 +32,9 @@ std::optional<uint64_t> NumberIn(std::string_view text, std::string_view format)
 // A value GDB wrote in its natural format, in another format; nothing when it cannot be read back
 // as a number of that kind (a float in octal, an enumerator's name).
 std::optional<std::string> Reformatted(std::string_view natural, std::string_view type, std::string_view format);
+// The first "0x..." number of a text GDB wrote ("(int *) 0x20000000 <ticks_ms>"); nothing when it
+// holds none.
+std::optional<uint64_t> FirstHexIn(std::string_view text);
 // The bytes a C scalar type takes on the board (a 32-bit target); 0 when the type is not one it knows.
 int ScalarSize(std::string_view type);
 

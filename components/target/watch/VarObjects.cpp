@@ -32,19 +32,6 @@ int64_t NumberOf(std::string_view text, int64_t fallback = 0) {
     return failure == std::errc() && end == text.data() + text.size() ? number : fallback;
 }
 
-// The first "0x..." number of a text GDB wrote ("(int *) 0x20000000 <ticks_ms>").
-std::optional<uint64_t> FirstHexIn(std::string_view text) {
-    const std::size_t start = text.find("0x");
-    if (start == std::string_view::npos)
-        return std::nullopt;
-    std::size_t end = start + 2;
-    while (end < text.size() && std::isxdigit(static_cast<unsigned char>(text[end])))
-        ++end;
-    uint64_t value = 0;
-    const auto [stop, failure] = std::from_chars(text.data() + start + 2, text.data() + end, value, 16);
-    return failure == std::errc() && stop != text.data() + start + 2 ? std::optional(value) : std::nullopt;
-}
-
 // An object's value, type and children as "-var-create" and "-var-list-children" give them.
 KWNodeValue ValueOf(const kwmi::Value& object) {
     return {std::string(object.Text("value")), std::string(object.Text("type")), NumberOf(object.Text("numchild")), true};

@@ -2,6 +2,7 @@
 
 #include "components/target/session/TargetAccess.h"
 #include "components/target/session/TargetSession.h"
+#include "components/target/watch/ValueFormats.h"
 #include "components/target/watch/VarObjects.h"
 
 #include "core/KWText.h"
@@ -35,16 +36,6 @@ std::u16string_view Unwrapped(std::u16string_view text) {
             return text; // "(a)+(b)"
     }
     return TrimBlanks(text.substr(1, text.size() - 2));
-}
-
-std::optional<uint64_t> FirstHexIn(std::string_view text) {
-    const std::size_t start = text.find("0x");
-    if (start == std::string_view::npos)
-        return std::nullopt;
-    std::size_t end = start + 2;
-    while (end < text.size() && std::isxdigit(static_cast<unsigned char>(text[end])))
-        ++end;
-    return WholeHexOf(text.substr(start, end - start));
 }
 
 std::u16string Detail(const KWMiResult& answer) { return Utf8ToUtf16(answer.message); }
