@@ -87,13 +87,12 @@ bool CWatchActions::EditValue(KWLTNode& node, const CKWStr& text) {
         kwmemmsg::ShowNamed(nullptr, edit.refusal.c_str(), kwmemmsg::Kind::Error);
         return false;
     }
-    const uint32_t serial = node.serial;
     CKWStr result;
     if (SendAsHost(edit.command.c_str(), edit.arguments.c_str(), &result) < 0) {
         kwmemmsg::Show(nullptr, result, kwmemmsg::Kind::Error);
         return false;
     }
-    m_window.RefreshNode(serial);
+    m_window.RefreshAll(); // the changed memory may show under other items too
     return true;
 }
 

@@ -279,18 +279,23 @@ TEST_F(TargetWatchValues, EachKindAndRadixShowsItsValue) {
 
 TEST_F(TargetWatchValues, ChildrenComeAPageAtATimeInTheirParentsFormat) {
     ConnectAtLoop();
+    // Comments kept by name before the children exist: each child shows its own.
+    ASSERT_EQ(Answer(u"KWSETWATCH /SETCOMMENT,nested.s,the short"), u"");
+    ASSERT_EQ(Answer(u"KWSETWATCH /SETCOMMENT,cyclic->next->s,again"), u"");
     const int32_t nested = Add({u"nested", u"SYMBOL", u"HEX"});
     EXPECT_EQ(Fetch(nested, u"0,100"), u"3"); // clamped to the children there are
     const struct {
         int position;
         const char16_t* name;
         const char16_t* data;
-    } members[] = {{0, u"in", u"Struct"}, {1, u"s", u"0xfffd"}, {2, u"next", u""}};
+        const char16_t* comment;
+    } members[] = {{0, u"in", u"Struct", u""}, {1, u"s", u"0xfffd", u"the short"}, {2, u"next", u"", u""}};
     for (const auto& member : members) {
         const int32_t child = Child(nested, member.position);
         ASSERT_NE(child, 0) << member.position;
         EXPECT_EQ(Get(child, u"NodeName"), member.name);
         EXPECT_EQ(Get(child, u"TopKeyID"), Utf8ToUtf16(std::to_string(nested)));
+        EXPECT_EQ(Get(child, u"Comment"), member.comment) << member.position;
         if (*member.data != 0)
             EXPECT_EQ(Get(child, u"Data"), member.data);
     }
@@ -317,6 +322,7 @@ TEST_F(TargetWatchValues, ChildrenComeAPageAtATimeInTheirParentsFormat) {
     const int32_t next = Child(cyclic, 2);
     EXPECT_EQ(Fetch(next, u"0,3"), u"3");
     EXPECT_EQ(Get(Child(next, 1), u"Data"), u"-3");
+    EXPECT_EQ(Get(Child(next, 1), u"Comment"), u"again");
 
     // The window's radix: every object at once, children too.
     Mi();

@@ -217,18 +217,19 @@ TEST_F(WatchActions, ValueEditsSendTheChangeOrSayWhyNot) {
         const char16_t* typed;
         bool taken;
     } cases[] = {
+        {aKey, u"12", false},   // the debugger refused: its reason is shown (first: a change refreshes
+                                // every item, and this hand-made child has no key a refresh keeps)
         {memory, u"17", true},  // octal 17 is 0xF
         {memory, u"18", false}, // no octal number: refused, nothing sent
         {text, u"hi, \"you\"", true},
-        {aKey, u"12", false}, // the debugger refused: its reason is shown
     };
     for (const Case& c : cases)
         EXPECT_EQ(watch->EndEdit(Node(c.key), 1, CKWStr(c.typed)), c.taken) << CKWStr(c.typed).ToUtf8();
     EXPECT_EQ(Sent(u"ED"), std::vector<std::u16string>{u"0x20000010,0xF"});
     EXPECT_EQ(Sent(u"EA"), std::vector<std::u16string>{u"0x20000020,\"hi, \"\"you\"\"\""});
     EXPECT_EQ(Sent(u"KWINSPECT"), std::vector<std::u16string>{u"(nested.in.a)=12,/Set"});
-    EXPECT_EQ(BoxMessages(), (std::vector<std::u16string>{Text(u"Input_Value_Error"),
-                                                          u"No symbol \"a\" in current context."}));
+    EXPECT_EQ(BoxMessages(), (std::vector<std::u16string>{u"No symbol \"a\" in current context.",
+                                                          Text(u"Input_Value_Error")}));
 
     // A structure has no value of its own; nothing changes while the target runs.
     prompt->boxes.clear();

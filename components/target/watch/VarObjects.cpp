@@ -2,6 +2,8 @@
 
 #include "components/target/session/TargetSession.h"
 #include "components/target/watch/ValueFormats.h"
+#include "components/target/watch/WatchComments.h"
+#include "components/target/watch/WatchList.h"
 
 #include "core/KWUnicode.h"
 #include "services/KWDBAccess.h"
@@ -25,6 +27,18 @@ struct KWBatchState {
 
 CTargetSession& Session() { return CTargetSession::Instance(); }
 bool Stopped() { return Session().State() == KWTargetState::Stopped; }
+
+// Children listed anew show the comments kept under their name paths (their keys hold their names,
+// their parents' types are written before them).
+void ShowKeptComments(const std::vector<int32_t>& children) {
+    const CWatchComments comments(CWatchList::Of(0).SettingsKey());
+    if (comments.All().empty())
+        return;
+    for (const int32_t child : children) {
+        const std::optional<std::u16string> comment = comments.Of(NamePath(child));
+        KWDatabase().SetValue(child, u"Comment", comment ? comment->c_str() : u"");
+    }
+}
 
 int64_t NumberOf(std::string_view text, int64_t fallback = 0) {
     int64_t number = 0;
@@ -322,6 +336,7 @@ void CVarObjects::ListChildren(int32_t key, KWVarNode& node, int64_t from, int64
     std::vector<std::string> formats;
     std::vector<int32_t> formatted;
     int64_t position = from;
+    std::vector<int32_t> listed;
     for (const auto& [label, child] : children->fields) {
         const int32_t childKey = db.GetKeyIdByName(key, ChildKeyName(position++).c_str(), true);
         const std::string exp(child.Text("exp"));
@@ -338,12 +353,14 @@ void CVarObjects::ListChildren(int32_t key, KWVarNode& node, int64_t from, int64
         db.SetValue(childKey, u"NodeName", childNode.record.name.c_str());
         db.SetValue(childKey, u"Type", u"SYMBOL");
         db.SetValue(childKey, u"TopKeyID", top.c_str());
+        listed.push_back(childKey);
         // GDB gives a child its own format, not its parent's.
         if (formatting.format != "natural") {
             formats.push_back("-var-set-format " + childNode.object + " " + formatting.format);
             formatted.push_back(childKey);
         }
     }
+    ShowKeptComments(listed);
     const std::vector<KWMiResult> answered = formats.empty() ? std::vector<KWMiResult>{} : Session().Commands(formats);
     for (std::size_t i = 0; i < answered.size(); ++i)
         if (answered[i].done) {

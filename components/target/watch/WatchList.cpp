@@ -49,14 +49,6 @@ void WriteItem(int32_t key, const KWKeptItem& item) {
         Db().SetValue(key, kKeptValues[i], texts[i]->c_str());
 }
 
-KWKeptItem ReadItem(int32_t key) {
-    KWKeptItem item;
-    const auto texts = item.Kept();
-    for (std::size_t i = 0; i < kKeptValues.size(); ++i)
-        *texts[i] = Db().GetStr(key, kKeptValues[i]).View();
-    return item;
-}
-
 // The DebugSetting key of the project, and its view key: made when missing while the project is open.
 std::pair<int32_t, int32_t> ProjectKeys(int32_t projectId) {
     const int32_t project = Db().ProjectTop(u"GetCurrentDBProjTop", projectId);
@@ -85,6 +77,14 @@ std::optional<std::u16string> ItemCount(std::u16string_view text) {
 }
 
 bool IsMemoryKind(std::u16string_view kind) { return !kind.empty() && Upper(kind) != u"SYMBOL"; }
+
+KWKeptItem ReadItem(int32_t key) {
+    KWKeptItem item;
+    const auto texts = item.Kept();
+    for (std::size_t i = 0; i < kKeptValues.size(); ++i)
+        *texts[i] = Db().GetStr(key, kKeptValues[i]).View();
+    return item;
+}
 
 std::optional<KWKeptItem> CheckedItem(KWKeptItem item, std::u16string& why) {
     item.nodeName = TrimBlanks(item.nodeName);

@@ -50,6 +50,8 @@ bool IsMemoryKind(std::u16string_view kind);
 // one of them names none, or the expression is empty.
 std::optional<KWKeptItem> CheckedItem(KWKeptItem item, std::u16string& why);
 
+// The kept values of one item key as they stand.
+KWKeptItem ReadItem(int32_t key);
 // The items under a key (Item<n> sub keys, in order), and the key's sub keys made of items.
 std::vector<KWKeptItem> ReadItems(int32_t listKey);
 void WriteItems(int32_t listKey, const std::vector<KWKeptItem>& items);

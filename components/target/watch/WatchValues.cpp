@@ -2,6 +2,7 @@
 
 #include "components/target/expressions/KWCalc.h"
 #include "components/target/watch/ValueFormats.h"
+#include "components/target/watch/WatchList.h"
 
 #include "core/KWText.h"
 #include "core/KWUnicode.h"
@@ -12,8 +13,6 @@
 namespace kwtarget {
 
 namespace {
-
-std::u16string Value(int32_t key, const char16_t* name) { return KWDatabase().GetStr(key, name).Text(); }
 
 struct KWMemoryKind {
     const char16_t* kind;
@@ -95,14 +94,10 @@ bool ApplyViewOption(KWViewOptions& options, std::u16string_view option) {
 }
 
 KWWatchItem ReadWatchItem(int32_t key) {
-    KWWatchItem item;
-    item.name = Value(key, u"NodeName");
-    item.kind = Value(key, u"Type");
-    item.radix = Value(key, u"Radix");
-    item.func = Value(key, u"Func");
-    item.file = Value(key, u"File");
-    item.count = std::max(1, KWDatabase().GetInt(key, u"Memcount", 1));
-    item.checked = Value(key, u"Check") == u"true";
+    const KWKeptItem kept = ReadItem(key);
+    KWWatchItem item{kept.nodeName, kept.type, kept.radix, kept.func, kept.file};
+    item.count = int(ItemCount(kept.memcount) ? NumberIn(Utf16ToUtf8(kept.memcount), "decimal").value_or(1) : 1);
+    item.checked = kept.check == u"true";
     return item;
 }
 
