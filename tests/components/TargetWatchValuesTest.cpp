@@ -277,6 +277,7 @@ protected:
 TEST_F(TargetWatchValues, EachKindAndRadixShowsItsValue) {
     ASSERT_EQ(Answer(u"KWTARGETCTRL /Connect,\"" + Utf8ToUtf16(elf) + u"\""), u"");
     const std::u16string nested = Answer(u"KWCALC &nested"), fval = Answer(u"KWCALC &fval"), s = Answer(u"KWCALC &nested.s");
+    const std::u16string name = Answer(u"KWCALC &nested.in.name");
     StopAt(watchprogram::kLoopLine);
     const struct {
         Item item;
@@ -302,6 +303,9 @@ TEST_F(TargetWatchValues, EachKindAndRadixShowsItsValue) {
         {{nested, u"DWORD", u"HEX", u"", u"", 2}, u"Struct", u"[2]", u"2"},
         {{s, u"WORD"}, u"65533", u"65533", u"0"},
         {{fval, u"FLOAT"}, u"1.5", u"1.5", u"0"},
+        {{name, u"ASCII"}, u"97 'a'", u"97 'a'", u"0"},
+        {{name, u"ASCII", u"HEX"}, u"0x61", u"0x61 'a'", u"0"},
+        {{name, u"ASCII", u"", u"", u"", 4}, u"Struct", u"[4]", u"4"},
         {{u"0xF0000000", u"DWORD", u"", u"", u"", 2}, u"Struct", u"[2]", u"2"},
     };
     for (const auto& test : cases) {
