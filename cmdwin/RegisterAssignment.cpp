@@ -47,6 +47,11 @@ int32_t CRegisterAssignment::Assign(std::u16string_view name, std::u16string_vie
     value = TrimBlanks(value);
     if (IsFlag(name))
         return AssignFlag(name[0], value, result);
+    // KWCPUREG takes its value up to the next comma outside brackets and quotes, and would drop the rest.
+    if (CKWTokenList(CKWStr(value).c_str(), 0, u',').Count() > 1) {
+        result = CKWStrDic::Instance().Translate(u"Input_Value_Error");
+        return kKWRefused;
+    }
     CKWStr arguments(name);
     arguments += u",";
     arguments += value;

@@ -87,6 +87,10 @@ TEST_F(RegisterAssignment, RegistersAndFlagsOfTheConnectedTargetAreWrittenOtherN
         {u"V = 2", -10, {}},   // a flag is 0 or 1
         {u"V = 01", -10, {}},
         {u"r1 =", -3784, {}},  // nothing to write
+        {u"r0 = 1,2", -10, {}}, // the debugger would write 1 and drop the rest
+        {u"r0 = 1 , 2", -10, {}},
+        {u"r0 = max(1,2)", 0, {u"r0,max(1,2)"}},
+        {u"r0 = \"1,2\"", 0, {u"r0,\"1,2\""}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(Utf16ToUtf8(test.typed));

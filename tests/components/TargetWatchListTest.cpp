@@ -255,6 +255,19 @@ TEST_F(WatchList, CommentsGoByNamePath) {
     EXPECT_EQ(ValueOf(member, u"Comment"), u"");
     EXPECT_EQ(Answer(u"KWSETWATCH  /SETCOMMENT,/KEYID999999,x"),
               u"(-10) " + CalcMessage(u"Watch_Unknown_Key", u"/KEYID999999"));
+    // Keys that are no node of the watch window: the kept list's item, a local window's item, a setting.
+    const int32_t local = db.GetKeyId((ViewPath().substr(0, ViewPath().find(u"WatchWin")) + u"LocalWin\\LineInfo\\Item0").c_str(), true);
+    db.SetValue(local, u"NodeName", u"n");
+    const int32_t kept = db.GetKeyIdByIndex(db.GetKeyId(KeptPath().c_str()), 0);
+    ASSERT_EQ(ValueOf(kept, u"NodeName"), u"nested");
+    const std::u16string before = Answer(u"KWSETWATCH  /GETCOMMENT");
+    for (const int32_t key : {kept, local, db.GetKeyId(u"\\DB_Customize\\WindowToolBar", true)}) {
+        const std::u16string id = u"/KEYID" + Number(key);
+        EXPECT_EQ(Answer(u"KWSETWATCH  /SETCOMMENT," + id + u",x"), u"(-10) " + CalcMessage(u"Watch_Unknown_Key", id));
+        EXPECT_EQ(Answer(u"KWSETWATCH  /DELCOMMENT," + id), u"(-10) " + CalcMessage(u"Watch_Unknown_Key", id));
+        EXPECT_FALSE(db.HasValue(key, u"Comment")) << Utf16ToUtf8(id);
+    }
+    EXPECT_EQ(Answer(u"KWSETWATCH  /GETCOMMENT"), before);
 
     // The comment list names a node by its name path, up to the line's last comma.
     EXPECT_EQ(Answer(u"KWSETWATCH  /SETCOMMENT,nested.in.a,again"), u"");

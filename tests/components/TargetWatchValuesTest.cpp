@@ -7,6 +7,7 @@
 #include "components/target/watch/WatchValues.h"
 
 #include "TargetFixture.h"
+#include "services/KWStrDic.h"
 #include "support/WatchProgram.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,35 @@ TEST(WatchValueFormats, RadixesKindsAndValuesReadBack) {
     EXPECT_EQ(Reformatted("{a = 1}", "struct inner", "hexadecimal"), std::nullopt);
 }
 
+TEST(WatchValueFormats, PointersToArraysArePointersAndOnlyNumbersAreReadLive) {
+    const struct {
+        const char* type;
+        bool pointer;
+        bool array;
+    } types[] = {{"int (*)[10000]", true, false}, {"int (**)[4]", true, false},  {"struct outer *", true, false},
+                 {"char * const", true, false},   {"void (*)(int)", true, false}, {"int [10000]", false, true},
+                 {"int *[3]", false, true},       {"char [4]", false, true},      {"int", false, false}};
+    for (const auto& test : types) {
+        EXPECT_EQ(IsPointerType(test.type), test.pointer) << test.type;
+        EXPECT_EQ(IsArrayType(test.type), test.array) << test.type;
+    }
+    // What GDB wrote at the stop tells whether the board's bytes can be shown the same way while running.
+    const struct {
+        const char* text;
+        const char* type;
+        const char* format;
+        bool writable;
+    } values[] = {
+        {"4711", "volatile unsigned int", "natural", true}, {"0x1f", "int", "hexadecimal", true},
+        {"65 'A'", "unsigned char", "natural", true},       {"0x20000000 <nested>", "struct outer *", "natural", true},
+        {"1.5", "float", "natural", true},                  {"0x1", "float", "hexadecimal", false},
+        {"GREEN", "enum color", "natural", false},          {"1", "volatile enum color", "natural", false},
+        {"true", "_Bool", "natural", false},                {"7", "color_t", "natural", false},
+    };
+    for (const auto& test : values)
+        EXPECT_EQ(WritableFromBytes(test.text, test.type, test.format), test.writable) << test.text << " " << test.type;
+}
+
 TEST(WatchValueTexts, ColumnsFollowTheValueAndTheViewOptions) {
     KWViewOptions plain, all;
     for (const char16_t* option : {u"/CHAROFF", u"/ADRON", u"/typeon", u"/HEXINDEXON", u"/RADIXHEX"})
@@ -114,8 +144,20 @@ TEST(WatchInspect, TheRequestIsReadFromItsEnd) {
     const struct {
         const char16_t* text;
         std::optional<KWInspectRequest> request;
+        const char16_t* refusal = u"WatchValue_Bad_Inspect";
     } cases[] = {
         {u"(nested.s)=5,/Set", KWInspectRequest{u"nested.s", u"5", u"", u"", true}},
+        {u" (ticks_ms) = 2 , /Set", KWInspectRequest{u"ticks_ms", u"2", u"", u"", true}}, // as scripts space it
+        {u"(a)==(b)=1,/Set", KWInspectRequest{u"(a)==(b)", u"1", u"", u"", true}},
+        {u"(a) == (b)", KWInspectRequest{u"(a) == (b)", u"", u"", u"", false}},
+        {u"(x != 1) && (y <= 2) && (z >= 3)", KWInspectRequest{u"(x != 1) && (y <= 2) && (z >= 3)", u"", u"", u"", false}},
+        {u"(s) == \"a=b\"", KWInspectRequest{u"(s) == \"a=b\"", u"", u"", u"", false}},
+        // Without "/Set" nothing is written: GDB would carry an assignment out.
+        {u"(ticks_ms)=5", std::nullopt, u"WatchValue_Inspect_Reads_Only"},
+        {u"(ticks_ms) = 5,main", std::nullopt, u"WatchValue_Inspect_Reads_Only"},
+        {u"ticks_ms=5", std::nullopt, u"WatchValue_Inspect_Reads_Only"},
+        {u"(x) <<= 1", std::nullopt, u"WatchValue_Inspect_Reads_Only"},
+        {u"ticks_ms++", std::nullopt, u"WatchValue_Inspect_Reads_Only"},
         {u"(local)=n*2,depth,/set", KWInspectRequest{u"local", u"n*2", u"depth", u"", true}},
         {u"(file_static)=-1,/Fmain.c,/Set", KWInspectRequest{u"file_static", u"-1", u"", u"main.c", true}},
         {u"(arr[1,2])=f(3),/Set", KWInspectRequest{u"arr[1,2]", u"f(3)", u"", u"", true}},
@@ -128,10 +170,13 @@ TEST(WatchInspect, TheRequestIsReadFromItsEnd) {
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(Utf16ToUtf8(test.text));
-        const std::optional<KWInspectRequest> request = ParseInspect(test.text);
+        std::u16string why;
+        const std::optional<KWInspectRequest> request = ParseInspect(test.text, why);
         ASSERT_EQ(request.has_value(), test.request.has_value());
-        if (!request)
+        if (!request) {
+            EXPECT_TRUE(why.starts_with(CKWStrDic::Instance().Translate(test.refusal).Text())) << Utf16ToUtf8(why);
             continue;
+        }
         EXPECT_EQ(request->expression, test.request->expression);
         EXPECT_EQ(request->value, test.request->value);
         EXPECT_EQ(request->function, test.request->function);
@@ -232,6 +277,7 @@ protected:
 TEST_F(TargetWatchValues, EachKindAndRadixShowsItsValue) {
     ASSERT_EQ(Answer(u"KWTARGETCTRL /Connect,\"" + Utf8ToUtf16(elf) + u"\""), u"");
     const std::u16string nested = Answer(u"KWCALC &nested"), fval = Answer(u"KWCALC &fval"), s = Answer(u"KWCALC &nested.s");
+    const std::u16string name = Answer(u"KWCALC &nested.in.name");
     StopAt(watchprogram::kLoopLine);
     const struct {
         Item item;
@@ -257,6 +303,9 @@ TEST_F(TargetWatchValues, EachKindAndRadixShowsItsValue) {
         {{nested, u"DWORD", u"HEX", u"", u"", 2}, u"Struct", u"[2]", u"2"},
         {{s, u"WORD"}, u"65533", u"65533", u"0"},
         {{fval, u"FLOAT"}, u"1.5", u"1.5", u"0"},
+        {{name, u"ASCII"}, u"97 'a'", u"97 'a'", u"0"},
+        {{name, u"ASCII", u"HEX"}, u"0x61", u"0x61 'a'", u"0"},
+        {{name, u"ASCII", u"", u"", u"", 4}, u"Struct", u"[4]", u"4"},
         {{u"0xF0000000", u"DWORD", u"", u"", u"", 2}, u"Struct", u"[2]", u"2"},
     };
     for (const auto& test : cases) {
@@ -349,6 +398,15 @@ TEST_F(TargetWatchValues, PagingABigArrayToItsEndKeepsTwoPagesOfKeys) {
     ASSERT_EQ(Answer(u"KWSETWATCHWINMODE /HEXINDEXON"), u"");
     EXPECT_EQ(Fetch(Child(big, 9999)), u"0");
     EXPECT_EQ(Get(Child(big, 9999), u"ViewDataSymbol"), u"[0x270f]");
+
+    // A pointer to the array is a pointer: its one child is the array it points at, named as GDB names it.
+    const int32_t pointer = Add({u"&big"});
+    EXPECT_EQ(Fetch(pointer, u"0,1"), u"1");
+    const int32_t target = Child(pointer, 0);
+    EXPECT_EQ(Get(target, u"NodeName"), u"*&big");
+    EXPECT_EQ(Get(target, u"ViewDataValue"), u"[10000]");
+    ASSERT_EQ(Answer(u"KWSETWATCH /SETCOMMENT,/KEYID" + Utf8ToUtf16(std::to_string(target)) + u",the array"), u"");
+    EXPECT_EQ(Answer(u"KWSETWATCH /GETCOMMENT"), u"*(&big),the array");
 }
 
 TEST_F(TargetWatchValues, ViewOptionsShapeTheSymbolAndValueColumns) {
@@ -439,20 +497,31 @@ TEST_F(TargetWatchValues, InspectSetsInEachScopeAndRefusesWhatCannotChange) {
     EXPECT_EQ(Answer(u"KWINSPECT (nested.s)=1,/Set"), u"(-10) The target is running; GDB reads and changes values only while it is stopped.");
     ASSERT_EQ(Answer(u"KWTARGETCTRL /Stop"), u"Break by user");
     EXPECT_EQ(Answer(u"KWINSPECT (nested.s)"), u"5");
+    // Reading never writes; a set may be spaced as scripts write it.
+    EXPECT_TRUE(Answer(u"KWINSPECT (nested.s)=9").starts_with(u"(-10) KWINSPECT without \",/Set\" only reads"));
+    EXPECT_EQ(Answer(u"KWINSPECT (nested.s)"), u"5");
+    EXPECT_EQ(Answer(u"KWINSPECT (nested.s) = 6 , /Set"), u"6");
+    EXPECT_EQ(Answer(u"KWINSPECT (nested.s)"), u"6");
 }
 
 TEST_F(TargetWatchValues, WhileRunningCheckedScalarsAreReadLiveAndTheRestKeepTheStopsValues) {
+    // An enumeration beside the program's globals, on a line of its own declarations (the lines stay).
+    std::string source = watchprogram::Source();
+    source.replace(source.find("unsigned char byte = 0x41;"), 26, "unsigned char byte = 0x41; enum color { RED, GREEN } col = GREEN;");
+    elf = targettest::BuildTiny(folder + "/enum", source.c_str());
+    ASSERT_FALSE(elf.empty());
     ConnectAtLoop();
     const int32_t live = Add({u"ticks_ms"}), unchecked = Add({u"ticks_ms", u"SYMBOL", u"HEX", u"", u"", 1, false});
-    const int32_t nested = Add({u"nested"});
-    for (const int32_t key : {live, unchecked, nested})
+    const int32_t nested = Add({u"nested"}), color = Add({u"col"});
+    for (const int32_t key : {live, unchecked, nested, color})
         ASSERT_NE(Fetch(key), u"");
+    ASSERT_EQ(Get(color, u"Data"), u"GREEN");
     const std::u16string atStop = Get(unchecked, u"Data");
     ASSERT_EQ(Answer(u"KWTARGETCTRL /Go"), u"");
     Mi();
     const auto batch = [&] {
         ASSERT_EQ(Answer(u"KWRAMMON /CACHEON"), u"");
-        for (const int32_t key : {live, unchecked, nested})
+        for (const int32_t key : {live, unchecked, nested, color})
             ASSERT_EQ(Fetch(key, key == nested ? u"0,3" : u""), key == nested ? u"3" : u"0");
         ASSERT_EQ(Answer(u"KWRAMMON /CACHEOFF"), u"");
     };
@@ -467,6 +536,8 @@ TEST_F(TargetWatchValues, WhileRunningCheckedScalarsAreReadLiveAndTheRestKeepThe
     EXPECT_EQ(Get(unchecked, u"Data"), atStop);
     EXPECT_EQ(Get(nested, u"Live"), u"false");
     EXPECT_EQ(Get(nested, u"Data"), u"Struct");
+    EXPECT_EQ(Get(color, u"Live"), u"false") << "its bytes would show a number where the stop showed a name";
+    EXPECT_EQ(Get(color, u"Data"), u"GREEN");
     EXPECT_TRUE(Mi().empty()) << "GDB is not asked while the program runs";
 
     ASSERT_EQ(Answer(u"KWTARGETCTRL /Stop"), u"Break by user");
@@ -541,6 +612,33 @@ TEST_F(TargetWatchValues, FetchesRefuseWhatTheyCannotRead) {
     EXPECT_TRUE(Answer(u"KWGETWATCHWIN_DB 12").starts_with(u"(-10) There is no watch or local item"));
     EXPECT_TRUE(Fetch(ticks, u"5,2").starts_with(u"(-10) The children are asked for"));
     ConnectAtLoop();
+    // A key id that is no node of the window's list is refused, and nothing is written into the key.
+    const int32_t local = db.GetKeyId(u"\\DB_View\\Watch\\LocalWin\\LineInfo\\Item0", true);
+    const int32_t kept = db.GetKeyId(u"\\DB_Dft\\Watch\\DebugSetting\\WatchList\\Item0", true);
+    for (const int32_t key : {local, kept}) {
+        db.SetValue(key, u"NodeName", u"ticks_ms");
+        db.SetValue(key, u"Type", u"SYMBOL");
+    }
+    EXPECT_EQ(Fetch(ticks), u"0");
+    EXPECT_EQ(Fetch(local, u"", u"KWGETLOCALWIN_DB"), u"0");
+    const struct {
+        int32_t key;
+        const char16_t* command;
+    } foreign[] = {
+        {db.GetKeyId(u"\\DB_Customize\\WindowToolBar", true), u"KWGETWATCHWIN_DB"},
+        {kept, u"KWGETWATCHWIN_DB"},
+        {db.GetKeyId(u"\\DB_View\\Watch\\WatchWin\\LineInfo"), u"KWGETWATCHWIN_DB"},
+        {local, u"KWGETWATCHWIN_DB"},
+        {Add({u"nested"}), u"KWGETLOCALWIN_DB"},
+    };
+    for (const auto& test : foreign) {
+        SCOPED_TRACE(Utf16ToUtf8(db.GetFullKeyName(test.key).Text()) + " " + Utf16ToUtf8(test.command));
+        db.SetValue(test.key, u"Data", u"as it was");
+        const int32_t subKeys = db.GetKeyCount(test.key);
+        EXPECT_TRUE(Fetch(test.key, u"0,3", test.command).starts_with(u"(-10) There is no watch or local item"));
+        EXPECT_EQ(Get(test.key, u"Data"), u"as it was");
+        EXPECT_EQ(db.GetKeyCount(test.key), subKeys);
+    }
     ASSERT_EQ(Answer(u"KWTARGETCTRL /Go"), u"");
     EXPECT_EQ(Answer(u"KWGETLOCALWIN_DB"), u"(-10) The target is running; GDB reads and changes values only while it is stopped.");
     ASSERT_EQ(Answer(u"KWTARGETCTRL /Stop"), u"Break by user");

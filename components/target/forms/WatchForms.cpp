@@ -9,6 +9,7 @@
 #include "components/target/forms/TargetForms.h"
 #include "components/target/session/TargetAccess.h"
 #include "components/target/ui/WatchSetDialog.h"
+#include "components/target/watch/NodeKeys.h"
 #include "components/target/watch/WatchComments.h"
 #include "components/target/watch/WatchFiles.h"
 #include "components/target/watch/WatchList.h"
@@ -102,11 +103,11 @@ int32_t CheckOnOff(CTargetSock& target, std::u16string_view rest, CKWStr& result
     return kKWDone;
 }
 
-// A live key of the windows (a top item or a child, of the watch or the local window); nothing with
-// the reason in result.
-std::optional<int32_t> LiveKey(std::u16string_view text, CKWStr& result) {
+// A node's key of the watch window (a top item or a child below one); nothing with the reason in
+// result.
+std::optional<int32_t> LiveKey(std::u16string_view text, CKWStr& result, int32_t projectId) {
     const std::optional<int32_t> key = KeyIdOf(text);
-    if (key && KWDatabase().GetKeyIndex(*key) >= 0 && KWDatabase().HasValue(*key, u"NodeName"))
+    if (key && IsWindowNodeKey(KWWatchWindow::Watch, *key, projectId) && KWDatabase().HasValue(*key, u"NodeName"))
         return key;
     Refuse(result, CalcMessage(u"Watch_Unknown_Key", TrimBlanks(text)));
     return std::nullopt;
@@ -137,7 +138,7 @@ int32_t SetComment(CTargetSock&, std::u16string_view rest, CKWStr& result, int32
         return kKWDone;
     }
     const std::size_t comma = rest.find(u',');
-    const std::optional<int32_t> key = LiveKey(rest.substr(0, comma), result);
+    const std::optional<int32_t> key = LiveKey(rest.substr(0, comma), result, projectId);
     if (!key)
         return kKWRefused;
     const std::u16string_view text =
@@ -156,7 +157,7 @@ int32_t DeleteComment(CTargetSock&, std::u16string_view rest, CKWStr& result, in
         ChangeComment(std::u16string(rest), {}, projectId);
         return kKWDone;
     }
-    const std::optional<int32_t> key = LiveKey(rest.substr(0, rest.find(u',')), result);
+    const std::optional<int32_t> key = LiveKey(rest.substr(0, rest.find(u',')), result, projectId);
     if (!key)
         return kKWRefused;
     ChangeComment(NamePath(*key), {}, projectId);

@@ -17,7 +17,7 @@ using namespace kwforms;
 namespace {
 
 // "/KEYID<id>[,<from>,<to>]": the node's key and the children asked for.
-int32_t Fetch(KWWatchWindow window, const char16_t* arguments, CKWStr& result) {
+int32_t Fetch(KWWatchWindow window, const char16_t* arguments, CKWStr& result, int32_t projectId) {
     const std::vector<std::u16string> words = Arguments(arguments);
     if (words.empty() && window == KWWatchWindow::Local) {
         std::u16string error;
@@ -39,12 +39,16 @@ int32_t Fetch(KWWatchWindow window, const char16_t* arguments, CKWStr& result) {
     } else if (words.size() != 1)
         return Refuse(result, CalcMessage(u"WatchValue_Bad_Range", arguments));
     std::u16string error;
-    const std::optional<int64_t> count = FetchNode(window, int32_t(*id), range, error);
+    const std::optional<int64_t> count = FetchNode(window, int32_t(*id), range, projectId, error);
     return count ? Answer(result, Utf8ToUtf16(std::to_string(*count))) : Refuse(result, error);
 }
 
-int32_t WatchFetch(CTargetSock&, const char16_t* arguments, CKWStr& result, int32_t) { return Fetch(KWWatchWindow::Watch, arguments, result); }
-int32_t LocalFetch(CTargetSock&, const char16_t* arguments, CKWStr& result, int32_t) { return Fetch(KWWatchWindow::Local, arguments, result); }
+int32_t WatchFetch(CTargetSock&, const char16_t* arguments, CKWStr& result, int32_t projectId) {
+    return Fetch(KWWatchWindow::Watch, arguments, result, projectId);
+}
+int32_t LocalFetch(CTargetSock&, const char16_t* arguments, CKWStr& result, int32_t projectId) {
+    return Fetch(KWWatchWindow::Local, arguments, result, projectId);
+}
 
 // One option a call; a radix puts every object of the window in its new format at once.
 int32_t Mode(KWWatchWindow window, const char16_t* arguments, CKWStr& result) {
@@ -64,10 +68,10 @@ int32_t LocalMode(CTargetSock&, const char16_t* arguments, CKWStr& result, int32
 // "(<expr>)=<value>[,<function> | ,/F<file>],/Set": the value set, the memory's viewers told; without
 // "/Set" the expression's value.
 int32_t Inspect(CTargetSock& target, const char16_t* arguments, CKWStr& result, int32_t) {
-    const std::optional<KWInspectRequest> request = ParseInspect(arguments);
-    if (!request)
-        return Refuse(result, CalcMessage(u"WatchValue_Bad_Inspect", arguments));
     std::u16string error;
+    const std::optional<KWInspectRequest> request = ParseInspect(arguments, error);
+    if (!request)
+        return Refuse(result, error);
     const std::optional<KWInspectAnswer> answer = kwtarget::Inspect(*request, error);
     if (!answer)
         return Refuse(result, error);

@@ -4,6 +4,7 @@
 #include "components/target/disasm/DisasmCache.h"
 #include "components/target/session/TargetAccess.h"
 #include "components/target/session/TargetSession.h"
+#include "components/target/watch/NodeKeys.h"
 #include "components/target/watch/VarObjects.h"
 
 #include "core/KWUnicode.h"
@@ -31,14 +32,6 @@ std::string FrameFunction() {
     const KWMiResult frame = CTargetSession::Instance().Command("-stack-info-frame");
     const kwmi::Value* tuple = frame.done ? frame.results.Find("frame") : nullptr;
     return tuple != nullptr ? std::string(tuple->Text("func")) : std::string();
-}
-
-// The key \DB_View\<current project>\LocalWin\LineInfo.
-int32_t LineInfo() {
-    const CKWDBAccess& db = KWDatabase();
-    const int32_t project = db.ProjectTop(u"GetCurrentDBViewTop", 0);
-    const int32_t window = db.GetKeyIdByName(project != 0 ? project : db.Root(KWRoot::View), u"LocalWin", true);
-    return db.GetKeyIdByName(window, u"LineInfo", true);
 }
 
 // The keys of info when they are the items of function's variables, in that order.
@@ -84,7 +77,7 @@ std::optional<std::vector<int32_t>> RebuildLocals(std::u16string& error) {
     arguments.insert(arguments.end(), locals.begin(), locals.end());
     const CKWDBAccess& db = KWDatabase();
     const std::u16string func = Utf8ToUtf16(function);
-    int32_t info = LineInfo();
+    int32_t info = WindowLineInfo(KWWatchWindow::Local, 0, true);
     std::optional<std::vector<int32_t>> keys = SameItems(info, func, arguments);
     if (!keys) {
         const int32_t parent = db.GetParentKeyId(info);

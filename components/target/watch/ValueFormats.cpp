@@ -211,6 +211,30 @@ std::optional<std::string> Reformatted(std::string_view natural, std::string_vie
     return ScalarText(*raw, size, kind, format);
 }
 
+bool IsPointerType(std::string_view type) {
+    const std::string bare = BareType(type);
+    if (bare.ends_with('*'))
+        return true;
+    // A declarator of stars alone in parentheses: "(*)", "(**)".
+    for (std::size_t open = bare.find("(*"); open != std::string::npos; open = bare.find("(*", open + 1)) {
+        const std::size_t end = bare.find_first_not_of('*', open + 1);
+        if (end != std::string::npos && bare[end] == ')')
+            return true;
+    }
+    return false;
+}
+
+bool IsArrayType(std::string_view type) { return Has(type, "[") && !IsPointerType(type); }
+
+bool WritableFromBytes(std::string_view text, std::string_view type, std::string_view format) {
+    const KWScalarKind kind = ScalarKindOf(type);
+    if (kind == KWScalarKind::Other || BareType(type).starts_with("enum "))
+        return false;
+    if (kind == KWScalarKind::Float || kind == KWScalarKind::Double)
+        return format == "natural" || format == "decimal";
+    return NumberIn(text, format).has_value();
+}
+
 std::optional<uint64_t> FirstHexIn(std::string_view text) {
     const std::size_t start = text.find("0x");
     if (start == std::string_view::npos)

@@ -37,5 +37,14 @@ std::optional<std::string> Reformatted(std::string_view natural, std::string_vie
 std::optional<uint64_t> FirstHexIn(std::string_view text);
 // The bytes a C scalar type takes on the board (a 32-bit target); 0 when the type is not one it knows.
 int ScalarSize(std::string_view type);
+// Whether a C type text names a pointer ("struct outer *", "int (*)[10000]", "void (*)(void)") or an
+// array ("int [10000]", "int *[3]"): GDB names a pointer's one child "*<parent>", an array's "<index>".
+bool IsPointerType(std::string_view type);
+bool IsArrayType(std::string_view type);
+// Whether the board's bytes of a scalar can be written as GDB wrote its value at the stop (text, in a
+// format): not for an enumeration (its enumerators' names), nor for a value that is no number in the
+// format (a bool's "true", a type the component does not know), nor for a float in another format than
+// natural or decimal.
+bool WritableFromBytes(std::string_view text, std::string_view type, std::string_view format);
 
 } // namespace kwtarget

@@ -331,7 +331,7 @@ void CVarObjects::ListChildren(int32_t key, KWVarNode& node, int64_t from, int64
     if (keepRange)
         node.updated = {from, to};
     const KWFormatting formatting = FormattingOf(node.top, node.window);
-    const bool array = node.record.value.type.find('[') != std::string::npos;
+    const bool array = IsArrayType(node.record.value.type);
     const std::u16string top = Utf8ToUtf16(std::to_string(node.top));
     std::vector<std::string> formats;
     std::vector<int32_t> formatted;

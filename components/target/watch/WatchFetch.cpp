@@ -4,6 +4,7 @@
 #include "components/target/session/TargetSession.h"
 #include "components/target/watch/LiveWatch.h"
 #include "components/target/watch/LocalVariables.h"
+#include "components/target/watch/NodeKeys.h"
 #include "components/target/watch/ValueFormats.h"
 #include "components/target/watch/VarObjects.h"
 
@@ -25,11 +26,12 @@ void Write(int32_t key, KWWatchWindow window, const KWVarNode* node) {
 }
 
 // Where the node lies when it may be read while the program runs: a checked watch item, a scalar at
-// a fixed address.
+// a fixed address whose bytes can be shown as GDB showed its value at the stop.
 std::optional<KWLivePlace> LivePlaceOf(int32_t key, const KWVarNode& node) {
     const KWNodeRecord& record = node.record;
     if (node.top != key || node.window != KWWatchWindow::Watch || node.object.empty() || !record.address ||
-        record.value.childCount != 0 || IsAggregate(record.value) || ScalarKindOf(record.value.type) == KWScalarKind::Other)
+        record.value.childCount != 0 || IsAggregate(record.value) ||
+        !WritableFromBytes(record.value.value, record.value.type, node.format))
         return std::nullopt;
     const KWLivePlace place{*record.address, record.size};
     if (!IsLivePlace(place) || KWDatabase().GetStr(key, u"Check").Text() != u"true")
@@ -72,8 +74,9 @@ std::optional<int64_t> FetchRunning(int32_t key, std::optional<KWChildRange> ran
 
 } // namespace
 
-std::optional<int64_t> FetchNode(KWWatchWindow window, int32_t key, std::optional<KWChildRange> range, std::u16string& error) {
-    if (KWDatabase().GetKeyIndex(key) < 0) {
+std::optional<int64_t> FetchNode(KWWatchWindow window, int32_t key, std::optional<KWChildRange> range, int32_t projectId,
+                                 std::u16string& error) {
+    if (!IsWindowNodeKey(window, key, projectId)) {
         error = CalcMessage(u"WatchValue_Unknown_Key", Utf8ToUtf16(std::to_string(key)));
         return std::nullopt;
     }

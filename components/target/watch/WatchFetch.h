@@ -16,8 +16,9 @@ struct KWChildRange {
 };
 
 // Writes the node's values, and with a range its children's; the node's child count, or nothing with
-// the translated reason.
-std::optional<int64_t> FetchNode(KWWatchWindow window, int32_t key, std::optional<KWChildRange> range, std::u16string& error);
+// the translated reason. Only a node's key of the window's list in the project is written.
+std::optional<int64_t> FetchNode(KWWatchWindow window, int32_t key, std::optional<KWChildRange> range, int32_t projectId,
+                                 std::u16string& error);
 // The local window's items made anew from the innermost frame, their values written; their number.
 std::optional<int64_t> FetchLocals(std::u16string& error);
 

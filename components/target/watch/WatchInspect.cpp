@@ -40,9 +40,60 @@ std::u16string_view Unwrapped(std::u16string_view text) {
 
 std::u16string Detail(const KWMiResult& answer) { return Utf8ToUtf16(answer.message); }
 
+// Where "(<expression>)=<value>" splits: the last "=" that follows a closing parenthesis, blanks
+// between them allowed, and is no comparison's "==".
+std::optional<std::size_t> AssignmentAt(std::u16string_view text) {
+    for (std::size_t at = text.size(); at-- > 0;) {
+        if (text[at] != u'=' || (at + 1 < text.size() && text[at + 1] == u'=') || (at > 0 && text[at - 1] == u'='))
+            continue;
+        std::size_t before = at;
+        while (before > 0 && IsBlank(text[before - 1]))
+            --before;
+        if (before > 0 && text[before - 1] == u')')
+            return at;
+    }
+    return std::nullopt;
+}
+
+// Whether an expression changes what it reads: an assignment ("=", "+=", "<<=" ...) or an increment
+// outside quotes. GDB carries them out when it evaluates the expression.
+bool Assigns(std::u16string_view expression) {
+    char16_t quote = 0;
+    for (std::size_t at = 0; at < expression.size(); ++at) {
+        const char16_t c = expression[at];
+        if (quote != 0) {
+            if (c == u'\\')
+                ++at;
+            else if (c == quote)
+                quote = 0;
+            continue;
+        }
+        if (c == u'"' || c == u'\'') {
+            quote = c;
+            continue;
+        }
+        const char16_t next = at + 1 < expression.size() ? expression[at + 1] : 0;
+        if ((c == u'+' || c == u'-') && next == c)
+            return true;
+        if (c != u'=')
+            continue;
+        if (next == u'=') {
+            ++at; // "=="
+            continue;
+        }
+        const char16_t previous = at > 0 ? expression[at - 1] : 0;
+        const bool shift = at > 1 && expression[at - 2] == previous; // "<<=", ">>="
+        if (previous == u'!' || ((previous == u'<' || previous == u'>') && !shift))
+            continue; // "!=", "<=", ">="
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
-std::optional<KWInspectRequest> ParseInspect(std::u16string_view text) {
+std::optional<KWInspectRequest> ParseInspect(std::u16string_view text, std::u16string& why) {
+    why = CalcMessage(u"WatchValue_Bad_Inspect", text);
     KWInspectRequest request;
     text = TrimBlanks(text);
     if (const std::size_t comma = text.rfind(u','); comma != std::u16string_view::npos && SameTextNoCase(TrimBlanks(text.substr(comma + 1)), u"/Set")) {
@@ -57,16 +108,22 @@ std::optional<KWInspectRequest> ParseInspect(std::u16string_view text) {
             text = TrimBlanks(text.substr(0, comma));
         }
     }
-    const std::size_t assignment = text.rfind(u")=");
     if (request.set) {
-        if (assignment == std::u16string_view::npos)
+        const std::optional<std::size_t> assignment = AssignmentAt(text);
+        if (!assignment)
             return std::nullopt;
-        request.expression = Unwrapped(text.substr(0, assignment + 1));
-        request.value = TrimBlanks(text.substr(assignment + 2));
+        request.expression = Unwrapped(text.substr(0, *assignment));
+        request.value = TrimBlanks(text.substr(*assignment + 1));
         if (request.value.empty())
             return std::nullopt;
-    } else
+    } else {
         request.expression = Unwrapped(text);
+        // Reading never writes the board: a change goes through "/Set", which tells the windows.
+        if (Assigns(request.expression)) {
+            why = CalcMessage(u"WatchValue_Inspect_Reads_Only", request.expression);
+            return std::nullopt;
+        }
+    }
     if (request.expression.empty())
         return std::nullopt;
     return request;

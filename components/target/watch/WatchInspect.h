@@ -1,6 +1,7 @@
 // KWINSPECT: a symbol's value read or set in C as GDB reads it, in a function's or a file's scope:
 // "(<expression>)=<value>[,<function> | ,/F<file>],/Set", read from its end, since the expression
-// and the value may hold commas and parentheses of their own.
+// and the value may hold commas and parentheses of their own; blanks may stand around the "=" and
+// the commas.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +18,9 @@ struct KWInspectRequest {
     std::u16string file;
     bool set = false;
 };
-// Nothing when the text holds no expression, or "/Set" comes without ")=<value>".
-std::optional<KWInspectRequest> ParseInspect(std::u16string_view text);
+// Nothing with the translated reason in why when the text holds no expression, "/Set" comes without
+// ")=<value>", or a read would change a value (an assignment without "/Set": GDB would carry it out).
+std::optional<KWInspectRequest> ParseInspect(std::u16string_view text, std::u16string& why);
 
 struct KWInspectAnswer {
     std::string value; // as GDB reads it (after the change)
