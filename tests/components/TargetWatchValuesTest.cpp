@@ -62,7 +62,12 @@ TEST(WatchValueFormats, RadixesKindsAndValuesReadBack) {
     } types[] = {{"volatile unsigned int", KWScalarKind::Unsigned, 4}, {"short", KWScalarKind::Signed, 2},
                  {"char", KWScalarKind::UnsignedChar, 1},             {"struct outer *", KWScalarKind::Pointer, 4},
                  {"struct outer", KWScalarKind::Other, 0},            {"int [10000]", KWScalarKind::Other, 0},
-                 {"float", KWScalarKind::Float, 4},                   {"long long", KWScalarKind::Signed, 8}};
+                 {"float", KWScalarKind::Float, 4},                   {"long long", KWScalarKind::Signed, 8},
+                 // <stdint.h>'s names as GDB gives them: their sign and width, not "int"'s.
+                 {"volatile uint32_t", KWScalarKind::Unsigned, 4},   {"uint8_t", KWScalarKind::UnsignedChar, 1},
+                 {"int8_t", KWScalarKind::Char, 1},                   {"int16_t", KWScalarKind::Signed, 2},
+                 {"uint_fast16_t", KWScalarKind::Unsigned, 2},        {"uint64_t", KWScalarKind::Unsigned, 8},
+                 {"size_t", KWScalarKind::Unsigned, 4},               {"point_t", KWScalarKind::Other, 0}};
     for (const auto& test : types) {
         EXPECT_EQ(ScalarKindOf(test.type), test.kind) << test.type;
         EXPECT_EQ(ScalarSize(test.type), test.size) << test.type;

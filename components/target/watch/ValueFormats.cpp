@@ -37,6 +37,47 @@ std::string BareType(std::string_view type) {
 
 bool Has(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
 
+// Whether the type's words (blank-separated) hold word: "point_t" holds no "int".
+bool HasWord(std::string_view bare, std::string_view word) {
+    for (std::size_t start = 0; start <= bare.size();) {
+        std::size_t end = bare.find(' ', start);
+        if (end == std::string_view::npos)
+            end = bare.size();
+        if (bare.substr(start, end - start) == word)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+struct KWFixedWidth {
+    KWScalarKind kind;
+    int size;
+};
+
+// The integer names of <stdint.h> and <stddef.h>, which GDB gives as they were written rather than as
+// the type they stand for (a 32-bit target).
+std::optional<KWFixedWidth> FixedWidth(std::string_view bare) {
+    if (bare == "size_t" || bare == "uintptr_t")
+        return KWFixedWidth{KWScalarKind::Unsigned, 4};
+    if (bare == "ssize_t" || bare == "ptrdiff_t" || bare == "intptr_t")
+        return KWFixedWidth{KWScalarKind::Signed, 4};
+    const bool isUnsigned = bare.starts_with("u");
+    std::string_view rest = bare.substr(isUnsigned ? 1 : 0);
+    if (!rest.starts_with("int") || !rest.ends_with("_t"))
+        return std::nullopt;
+    rest = rest.substr(3, rest.size() - 5);
+    for (const std::string_view kind : {"_least", "_fast"})
+        if (rest.starts_with(kind))
+            rest = rest.substr(kind.size());
+    const int bits = rest == "8" ? 8 : rest == "16" ? 16 : rest == "32" ? 32 : rest == "64" ? 64 : 0;
+    if (bits == 0)
+        return std::nullopt;
+    if (bits == 8)
+        return KWFixedWidth{isUnsigned ? KWScalarKind::UnsignedChar : KWScalarKind::Char, 1};
+    return KWFixedWidth{isUnsigned ? KWScalarKind::Unsigned : KWScalarKind::Signed, bits / 8};
+}
+
 uint64_t Masked(uint64_t raw, int size) { return size >= 8 ? raw : raw & ((uint64_t(1) << (8 * size)) - 1); }
 
 int64_t SignExtended(uint64_t raw, int size) {
@@ -105,23 +146,27 @@ KWScalarKind ScalarKindOf(std::string_view type) {
         return Has(bare, "*") && !Has(bare, "[") ? KWScalarKind::Pointer : KWScalarKind::Other;
     if (Has(bare, "*"))
         return KWScalarKind::Pointer;
+    if (const std::optional<KWFixedWidth> fixed = FixedWidth(bare))
+        return fixed->kind;
     if (bare == "float")
         return KWScalarKind::Float;
     if (bare == "double" || bare == "long double")
         return KWScalarKind::Double;
-    if (Has(bare, "char"))
+    if (HasWord(bare, "char"))
         return bare.starts_with("unsigned") || bare == "char" ? KWScalarKind::UnsignedChar : KWScalarKind::Char; // char is unsigned on ARM
     if (bare.starts_with("enum "))
         return KWScalarKind::Signed;
-    if (Has(bare, "unsigned") || bare == "_Bool" || bare == "bool")
+    if (HasWord(bare, "unsigned") || bare == "_Bool" || bare == "bool")
         return KWScalarKind::Unsigned;
-    if (Has(bare, "int") || Has(bare, "short") || Has(bare, "long") || bare == "signed")
+    if (HasWord(bare, "int") || HasWord(bare, "short") || HasWord(bare, "long") || bare == "signed")
         return KWScalarKind::Signed;
     return KWScalarKind::Other;
 }
 
 int ScalarSize(std::string_view type) {
     const std::string bare = BareType(type);
+    if (const std::optional<KWFixedWidth> fixed = FixedWidth(bare))
+        return fixed->size;
     switch (ScalarKindOf(bare)) {
     case KWScalarKind::Pointer:
     case KWScalarKind::Float: return 4;
@@ -132,7 +177,7 @@ int ScalarSize(std::string_view type) {
     case KWScalarKind::Unsigned:
         if (bare == "_Bool" || bare == "bool")
             return 1;
-        if (Has(bare, "short"))
+        if (HasWord(bare, "short"))
             return 2;
         if (Has(bare, "long long"))
             return 8;
