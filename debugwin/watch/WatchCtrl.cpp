@@ -177,8 +177,15 @@ void CWatchCtrl::ReactToWatchList(const CKWStr& argument) {
     }
 }
 
+bool CWatchCtrl::NotLive(const CKWStr& live) const {
+    return Is(live.View(), u"false") || (m_running && !Is(live.View(), u"true"));
+}
+
 void CWatchCtrl::TargetRunning() {
     m_running = true;
+    // Until a tick reads them live, every value shown is the last stop's.
+    Walk([this](KWLTNode& node) { node.grey = NotLive(Db().GetStr(node.key, u"Live")); });
+    Repaint();
     m_outputMode = StoredOutputType();
     m_outputStart = NowMs();
     if (m_outputMode != CKWStr(u"None") && m_actions)
@@ -410,10 +417,12 @@ void CWatchCtrl::FillTexts(KWLTNode& node) {
     CKWStr symbol = Db().GetStr(node.key, u"ViewDataSymbol");
     if (symbol.IsEmpty())
         symbol = Db().GetStr(node.key, u"NodeName");
-    const CKWStr value = Db().GetStr(node.key, u"ViewDataValue");
+    CKWStr value = Db().GetStr(node.key, u"ViewDataValue");
+    if (value.IsEmpty()) // never read (no target yet) or written without a value: it cannot be read now
+        value = u"???";
     node.changed = !node.texts[1].IsEmpty() && !(node.texts[1] == value);
     node.texts = {symbol, value, Db().GetStr(node.key, u"Comment")};
-    node.grey = Is(Db().GetStr(node.key, u"Live").View(), u"false");
+    node.grey = NotLive(Db().GetStr(node.key, u"Live"));
     node.childCount = Count(Db().GetStr(node.key, u"ChildCount"));
     m_impl->names[node.serial] = Db().GetStr(node.key, u"NodeName");
 }

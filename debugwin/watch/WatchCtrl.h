@@ -148,6 +148,9 @@ private:
     // Ends the real-time refresh and the output of its records.
     void StopRealTime();
     void RecordOutput();
+    // Whether a node whose key says Live so is drawn as not live: the last stop's value while the
+    // target runs (not read live, or not read at all since it started).
+    bool NotLive(const CKWStr& live) const;
     void SendViewOptions();
     // Fetches the nodes named and their open descendants, in one batch.
     void Refresh(const std::vector<uint32_t>& serials);

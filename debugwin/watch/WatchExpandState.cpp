@@ -91,6 +91,10 @@ KWLTNode* Find(const CListTreeCtrl& tree, const CKWStr& index, const CKWStr& nam
 bool StopsHere(const KWLTNode& node, int maxDepth) {
     if (node.Depth() >= maxDepth)
         return true;
+    // Nothing below a value that cannot be read can be read either (a pointer into unmapped memory
+    // would otherwise open "???" levels down to the depth limit).
+    if (TrimBlanks(Db().GetStr(node.key, u"Data").View()) == u"???")
+        return true;
     const std::optional<uint64_t> target = PointerTarget(node);
     if (!target)
         return false;

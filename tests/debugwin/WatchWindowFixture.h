@@ -136,7 +136,7 @@ protected:
     // --- The target component's side ---
 
     struct Variable {
-        enum Kind { Scalar, Outer, Inner, Chars, Ints, Pairs, Pair, Link, Unknown } kind = Scalar;
+        enum Kind { Scalar, Outer, Inner, Chars, Ints, Pairs, Pair, Link, Unreadable, Unknown } kind = Scalar;
         std::u16string name, type, data;
         uint64_t address = 0; // where it lies; 0: nowhere fixed
         uint64_t target = 0;  // a pointer's target, where its children lie
@@ -155,6 +155,8 @@ protected:
             return {Variable::Ints, name, u"int [10000]", u"Struct", 0x20001000, 0, 10000};
         if (name == u"chain")
             return {Variable::Link, name, u"struct link *", Hex(0x30000000), 0x20000300, 0x30000000, 2, true};
+        if (name == u"badp") // a pointer into memory that cannot be read
+            return {Variable::Unreadable, name, u"struct outer *", Hex(0xF0000000), 0x20000400, 0xF0000000, 1, true};
         if (name == u"arr")
             return {Variable::Pairs, name, u"struct pair [250]", u"Struct", 0x20010000, 0, 250};
         return {Variable::Unknown, name, u"", u"???"};
@@ -181,6 +183,8 @@ protected:
             return {Variable::Pair, index, u"struct pair", u"Struct", base + 4 * uint64_t(position), 0, 1};
         case Variable::Pair:
             return {Variable::Scalar, u"x", u"int", u"1", base};
+        case Variable::Unreadable: // what it points at and everything below: a struct pointer of its own
+            return {Variable::Unreadable, u"*" + parent.name, u"struct outer *", u"???", 0, 0, 1, true};
         case Variable::Link:
             if (position == 0)
                 return {Variable::Scalar, u"v", u"int", u"0", base};

@@ -62,6 +62,36 @@ TEST_F(WatchWindow, ValuesNotReadLiveAreGreyWithTheirTip) {
     EXPECT_TRUE(watch->ToolTip(Top(0), 1).IsEmpty());
 }
 
+// Nothing read yet (no target) shows "???", never an empty cell; once the target runs every value not
+// read live is the last stop's and greys, the unchecked ones too though no tick fetches them.
+TEST_F(WatchWindow, UnreadAndStaleValuesSaySo) {
+    AddItem(u"ticks_ms", true);
+    AddItem(u"nested", false);
+    recorder->OnRequest(u"KWGETWATCHWIN_DB", [](const char16_t*, CKWStr& result) {
+        result = u"Not connected.";
+        return -10;
+    });
+    watch->Rebuild();
+    EXPECT_EQ(Texts(Top(0)), u"ticks_ms|???|");
+    recorder->OnRequest(u"KWGETWATCHWIN_DB", [this](const char16_t* arguments, CKWStr& result) { return Fetch(arguments, result); });
+    watch->RefreshAll();
+    EXPECT_EQ(Texts(Top(1)), u"nested|{...}|");
+    EXPECT_FALSE(Top(1).grey);
+
+    running = true;
+    watch->Receive(u"KWNotifyTargetRun", u"");
+    EXPECT_TRUE(Top(0).grey) << "not read live yet";
+    EXPECT_TRUE(Top(1).grey);
+    watch->RefreshAll(); // a tick: the checked scalar is read live, the unchecked struct is not fetched
+    EXPECT_FALSE(Top(0).grey);
+    EXPECT_TRUE(Top(1).grey);
+    EXPECT_EQ(watch->ToolTip(Top(1), 1), CKWStrDic::Instance().Translate(u"WatchWin_Not_Live"));
+    running = false;
+    watch->Receive(u"KWNotifyTargetStop", u"");
+    EXPECT_FALSE(Top(0).grey);
+    EXPECT_FALSE(Top(1).grey);
+}
+
 TEST_F(WatchWindow, ListActionsChangeTheNodesAsTheListChanged) {
     const int32_t first = AddItem(u"ticks_ms");
     const int32_t second = AddItem(u"nested");
@@ -460,6 +490,18 @@ TEST_F(WatchWindow, ExpandingEverythingStopsWhereItWouldNeverEnd) {
     EXPECT_EQ(DeepestOpen(Top(2)), CWatchCtrl::kMaxExpandDepth - 1);
     EXPECT_EQ(Top(3).children.size(), 100u);
     EXPECT_TRUE(Top(3).children[99]->expanded);
+}
+
+// A pointer into memory that cannot be read has nothing readable below it: expanding everything opens
+// no "???" levels down to the depth limit.
+TEST_F(WatchWindow, ExpandingEverythingStopsAtWhatCannotBeRead) {
+    AddItems({u"badp"});
+    watch->Rebuild();
+    watch->ExpandAll(true);
+    ASSERT_FALSE(Top(0).children.empty());
+    EXPECT_EQ(Texts(*Top(0).children[0]), u"*badp|???|");
+    EXPECT_FALSE(Top(0).children[0]->expanded);
+    EXPECT_EQ(DeepestOpen(Top(0)), 0);
 }
 
 class WatchExpandState : public WatchWindowFixture {
