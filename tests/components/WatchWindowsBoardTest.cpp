@@ -9,17 +9,20 @@
 #include "mainwnd/ui/MultiMainFrame.h"
 #include "debugwin/watch/WatchCtrl.h"
 #include "support/Screenshots.h"
+#include "support/ScriptedPrompt.h"
 #include "support/WatchProgram.h"
 
 #include "core/KWUnicode.h"
+#include "services/KWStrDic.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -28,14 +31,14 @@ class WatchWindowsOnTheBoard : public MainFrame {
 protected:
     void SetUp() override {
         MainFrame::SetUp();
-        log = QDir::homePath().toStdString() + "/mi.log";
-        qputenv("KW_TARGET_MI_LOG", QByteArray::fromStdString(log));
+        miLog = std::make_unique<targettest::CMiLog>(QDir::homePath().toStdString() + "/mi.log");
+        // A refusal's message box is answered and kept, not left waiting for a click.
+        auto prompt = std::make_unique<CScriptedPrompt>();
+        boxes = prompt->script;
+        SetKWPrompt(std::move(prompt));
         frontEnd.Frame()->resize(1100, 760);
     }
-    void TearDown() override {
-        SendLineAsHost(u"KWTARGETCTRL /Disconnect");
-        qunsetenv("KW_TARGET_MI_LOG");
-    }
+    void TearDown() override { SendLineAsHost(u"KWTARGETCTRL /Disconnect"); }
 
     static bool Within(int ms, const std::function<bool()>& done) {
         QDeadlineTimer deadline(ms);
@@ -60,9 +63,12 @@ protected:
         ASSERT_EQ(Line(u"BC *"), u"");
         QApplication::processEvents();
     }
-    // The watch program in a trusted project, connected and stopped in the loop.
+    // The watch program in a trusted project, connected and stopped in the loop. The project's folder is
+    // the test's own: tests run in one process share the home folder, and a second project made over
+    // the first would ask first.
     void ConnectAtLoop() {
-        const QString folder = QDir::homePath() + QStringLiteral("/Watch");
+        const QString folder =
+            QDir::homePath() + u'/' + QString::fromUtf8(testing::UnitTest::GetInstance()->current_test_info()->name());
         const std::string elf = targettest::BuildTiny(folder.toStdString(), watchprogram::Source().c_str());
         ASSERT_FALSE(elf.empty());
         const std::u16string path = folder.toStdU16String();
@@ -71,17 +77,10 @@ protected:
         ASSERT_EQ(Line(u"KWTARGETCTRL /Connect,\"" + Utf8ToUtf16(elf) + u"\""), u"");
         StopAt(watchprogram::kLoopLine);
     }
-    // The MI commands logged since the last call that start with start, the log emptied.
-    std::vector<std::string> Logged(const std::string& start = "-var-") {
-        std::vector<std::string> lines;
-        std::ifstream file(log);
-        for (std::string line; std::getline(file, line);) {
-            const std::size_t begin = line.find_first_not_of("0123456789");
-            if (begin != std::string::npos && line.compare(begin, start.size(), start) == 0)
-                lines.push_back(line.substr(begin));
-        }
-        std::ofstream(log, std::ios::trunc);
-        return lines;
+    // Whether the last message box shown begins with the dictionary's text of name.
+    bool ToldLast(const char16_t* name) const {
+        return !boxes->boxes.empty() &&
+               boxes->boxes.back().message.View().starts_with(CKWStrDic::Instance().Translate(name).View());
     }
     static KWLTNode* Top(CWatchCtrl& window, const char16_t* symbol) {
         for (const auto& top : window.Roots())
@@ -90,11 +89,12 @@ protected:
         return nullptr;
     }
 
-    std::string log;
+    std::unique_ptr<targettest::CMiLog> miLog;
+    std::shared_ptr<CScriptedPrompt::Script> boxes;
 };
 
 TEST_F(WatchWindowsOnTheBoard, ItemsValuesAndEditsShowInTheWatchWindow) {
-    ConnectAtLoop();
+    ASSERT_NO_FATAL_FAILURE(ConnectAtLoop());
     ASSERT_EQ(Line(u"W? nested"), u"0");
     CWatchCtrl* watch = Window(u"WatchWin");
     ASSERT_NE(watch, nullptr);
@@ -109,7 +109,10 @@ TEST_F(WatchWindowsOnTheBoard, ItemsValuesAndEditsShowInTheWatchWindow) {
     ASSERT_TRUE(nested != nullptr && bad != nullptr);
     watch->Expand(*nested);
     watch->Expand(*bad);
+    // A comment typed into its cell shows beside the item.
+    ASSERT_TRUE(watch->EndEdit(*nested, 2, CKWStr(u"the list's head")));
     Settle(100);
+    EXPECT_EQ(Top(*watch, u"nested")->texts[2].View(), u"the list's head");
     EXPECT_EQ(Line(u"WInfo /GetText"), u"nested  {...}\n"
                                        u"\tin  {...}\n"
                                        u"\ts = -3\n"
@@ -137,12 +140,14 @@ TEST_F(WatchWindowsOnTheBoard, ItemsValuesAndEditsShowInTheWatchWindow) {
         Settle(200);
         EXPECT_EQ(Line(u"KWINSPECT (" + std::u16string(edit.symbol) + u")"), edit.read);
         watch->Walk([&](KWLTNode& shown) {
-            if (shown.texts[0].View() == edit.symbol)
+            if (shown.texts[0].View() == edit.symbol) {
                 EXPECT_EQ(shown.texts[1].View(), edit.read);
+            }
         });
     }
-    // A struct cannot be changed; the tree stays as it was.
+    // A struct cannot be changed: the user is told why, and the tree stays as it was.
     EXPECT_FALSE(watch->EndEdit(*Top(*watch, u"nested"), 1, CKWStr(u"1")));
+    EXPECT_TRUE(ToldLast(u"Watch_Not_Editable"));
 
     // Running: checked scalars follow the program, the local keeps its value grey; the stop updates all.
     ASSERT_EQ(Line(u"KWSETWATCH /CHECKOFF," + Utf8ToUtf16(std::to_string(Top(*watch, u"file_static")->key))), u"");
@@ -157,15 +162,15 @@ TEST_F(WatchWindowsOnTheBoard, ItemsValuesAndEditsShowInTheWatchWindow) {
     EXPECT_TRUE(Top(*watch, u"depth::local")->grey);
     EXPECT_EQ(Top(*watch, u"file_static")->texts[1].View(), u"-5");
     EXPECT_EQ(watch->EndEdit(*Top(*watch, u"ticks_ms"), 1, CKWStr(u"1")), false) << "refused while running";
+    EXPECT_TRUE(ToldLast(u"Watch_Target_Running"));
     ASSERT_EQ(Line(u"KWTARGETCTRL /Stop"), u"Break by user");
     Settle(300);
     EXPECT_FALSE(Top(*watch, u"depth::local")->grey);
     EXPECT_EQ(Top(*watch, u"ticks_ms")->texts[1].Text(), Line(u"KWINSPECT (ticks_ms)"));
 }
 
-// Disabled: it does not end yet (it hangs after the first line; where is not found yet).
-TEST_F(WatchWindowsOnTheBoard, DISABLED_TheLocalWindowShowsTheInnermostFrameAndAStepCostsLittle) {
-    ConnectAtLoop();
+TEST_F(WatchWindowsOnTheBoard, TheLocalWindowShowsTheInnermostFrameAndAStepCostsLittle) {
+    ASSERT_NO_FATAL_FAILURE(ConnectAtLoop());
     for (const char16_t* line : {u"W? ticks_ms", u"W? nested", u"W? fval", u"W? byte"})
         ASSERT_NE(Line(line).substr(0, 1), u"(");
     CWatchCtrl* watch = Window(u"WatchWin");
@@ -179,35 +184,48 @@ TEST_F(WatchWindowsOnTheBoard, DISABLED_TheLocalWindowShowsTheInnermostFrameAndA
     // two commands for the local window.
     for (int items : {4, 24}) {
         SCOPED_TRACE(items);
-        while (int(watch->Roots().size()) < items)
-            ASSERT_NE(Line(u"W? big[" + Utf8ToUtf16(std::to_string(watch->Roots().size())) + u"]").substr(0, 1), u"(");
+        // The window learns of each item when the application's loop runs: count what was added here.
+        for (int added = int(watch->Roots().size()); added < items; ++added)
+            ASSERT_NE(Line(u"W? big[" + Utf8ToUtf16(std::to_string(added)) + u"]").substr(0, 1), u"(");
         ASSERT_TRUE(Within(5000, [&] { return int(watch->Roots().size()) == items; }));
         StopAt(watchprogram::kLoopLine); // every object made
         Settle(300);
-        Logged();
+        miLog->Take();
         StopAt(watchprogram::kLoopLine);
         Settle(300);
-        const std::vector<std::string> commands = Logged("-");
-        EXPECT_EQ(std::count(commands.begin(), commands.end(), "-var-update --all-values *"), 1);
-        const auto costs = std::count_if(commands.begin(), commands.end(), [](const std::string& line) {
-            return line.starts_with("-var-") || line.starts_with("-stack-list-variables");
-        });
-        EXPECT_LE(costs, 3) << "one update, and at most two for the local window";
+        const std::vector<std::string> commands = miLog->Take();
+        const auto sent = [&](std::string_view text) {
+            return std::count_if(commands.begin(), commands.end(),
+                                 [&](const std::string& line) { return line.find(text) != std::string::npos; });
+        };
+        EXPECT_EQ(sent("-var-update --all-values *"), 1);
+        EXPECT_LE(sent("-var-") + sent("-stack-list-"), 3) << "one update, and at most two for the local window";
     }
 
-    // The innermost frame of depth: n is 0 there, and local 0.
+    // The local window shows the arguments and locals of the innermost frame only: depth's first call,
+    // then, a step deeper, its second.
+    const auto value = [&](const char16_t* symbol) {
+        const KWLTNode* node = Top(*local, symbol);
+        return node != nullptr ? node->texts[1].Text() : u"(missing)";
+    };
     ASSERT_EQ(Line(u"KWTARGETCTRL /Reset"), u"");
     ASSERT_NE(Line(u"BP main.c:" + Utf8ToUtf16(std::to_string(watchprogram::kDepthBodyLine))).substr(0, 1), u"(");
-    for (int n = 3; n >= 0; --n) {
-        ASSERT_EQ(Line(u"KWTARGETCTRL /Go"), u"");
-        ASSERT_EQ(Line(u"KWTARGETCTRL /Wait,10000"), u"Software break") << n;
-    }
+    ASSERT_EQ(Line(u"KWTARGETCTRL /Go"), u"");
+    ASSERT_EQ(Line(u"KWTARGETCTRL /Wait,10000"), u"Software break");
     ASSERT_EQ(Line(u"BC *"), u"");
-    ASSERT_EQ(Line(u"KWTARGETCTRL /StepOver"), u"");
-    Line(u"KWTARGETCTRL /Wait,5000");
-    ASSERT_TRUE(Within(5000, [&] { return local->Roots().size() >= 2; }));
-    EXPECT_EQ(Top(*local, u"n") != nullptr ? Top(*local, u"n")->texts[1].View() : u"", u"0");
-    EXPECT_EQ(Top(*local, u"local") != nullptr ? Top(*local, u"local")->texts[1].View() : u"", u"0");
+    ASSERT_EQ(Line(u"KWTARGETCTRL /StepOver"), u"Step break");
+    ASSERT_TRUE(Within(5000, [&] { return value(u"local") == u"6"; }));
+    EXPECT_EQ(value(u"n"), u"3");
+    EXPECT_EQ(local->Roots().size(), 2u) << "depth's own variables only";
+
+    for (int step = 0; step < 2; ++step) // past the test, into the call
+        ASSERT_EQ(Line(u"KWTARGETCTRL /StepIn"), u"Step break");
+    ASSERT_EQ(Line(u"KWTARGETCTRL /StepOver"), u"Step break");
+    ASSERT_TRUE(Within(5000, [&] { return value(u"local") == u"4"; }));
+    EXPECT_EQ(value(u"n"), u"2");
+    EXPECT_EQ(local->Roots().size(), 2u) << "nothing of the caller's frame";
+    ASSERT_EQ(Line(u"KWShowListTreeView LocalWin"), u"");
+    Settle(100);
     EXPECT_TRUE(frontEnd.Frame()->grab().save(ScreenshotPath(QStringLiteral("local-window.png"))));
 }
 
