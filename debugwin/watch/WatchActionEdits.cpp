@@ -84,7 +84,10 @@ bool CWatchActions::EditValue(KWLTNode& node, const CKWStr& text) {
     item.editable = !Is(m_window.ItemValue(node.key, u"Editable"), u"false");
     const kwwatchedit::KWValueEdit edit = kwwatchedit::ValueEdit(item, text.View(), &DecimalToHex);
     if (edit.Refused()) {
-        kwmemmsg::ShowNamed(nullptr, edit.refusal.c_str(), kwmemmsg::Kind::Error);
+        CKWStr why = CKWStrDic::Instance().Translate(edit.refusal.c_str());
+        if (!edit.subject.IsEmpty())
+            (why += u" ") += edit.subject.View();
+        kwmemmsg::Show(nullptr, why, kwmemmsg::Kind::Error);
         return false;
     }
     CKWStr result;

@@ -80,9 +80,10 @@ std::optional<CKWStr> FromCalculator(const CKWStr& answer, int bytes) {
     return CKWStr(u"0x" + kwmemtext::Hex(uint64_t(*value) & mask));
 }
 
-KWValueEdit Refuse(const char16_t* why) {
+KWValueEdit Refuse(const char16_t* why, CKWStr subject = {}) {
     KWValueEdit edit;
     edit.refusal = why;
+    edit.subject = std::move(subject);
     return edit;
 }
 
@@ -164,7 +165,7 @@ CKWStr NamePath(const std::vector<KWNameStep>& steps) {
 
 KWValueEdit ValueEdit(const KWEditedItem& item, std::u16string_view typed, const KWDecimalToHex& decimal) {
     if (item.aggregate || !item.editable)
-        return Refuse(u"Watch_Not_Editable");
+        return Refuse(u"Watch_Not_Editable", item.expression.IsEmpty() ? item.address : item.expression);
     if (SameTextNoCase(item.kind.View(), u"SYMBOL") || item.kind.IsEmpty())
         return SymbolEdit(item, typed);
     return MemoryEdit(item, typed, decimal);

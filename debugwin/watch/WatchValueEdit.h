@@ -39,7 +39,8 @@ struct KWEditedItem {
 struct KWValueEdit {
     CKWStr command;
     CKWStr arguments;
-    CKWStr refusal;
+    CKWStr refusal; // a dictionary name
+    CKWStr subject; // what the refusal's text ends naming (the expression), empty when it names none
 
     bool Refused() const { return !refusal.IsEmpty(); }
 };

@@ -237,7 +237,7 @@ TEST_F(WatchActions, ValueEditsSendTheChangeOrSayWhyNot) {
     recorder->Answer(u"KWGETBIOSSTATUS", 0, u"RUN");
     EXPECT_FALSE(watch->EndEdit(Node(memory), 1, CKWStr(u"1")));
     EXPECT_EQ(BoxMessages(),
-              (std::vector<std::u16string>{Text(u"Watch_Not_Editable"), Text(u"Watch_Target_Running")}));
+              (std::vector<std::u16string>{Text(u"Watch_Not_Editable") + u" nested", Text(u"Watch_Target_Running")}));
     EXPECT_EQ(Sent(u"ED").size(), 1u);
     EXPECT_EQ(Sent(u"KWINSPECT").size(), 1u);
 }
