@@ -11,6 +11,7 @@
 #include "core/KWText.h"
 #include "debugwin/MemValueText.h"
 #include "services/KWHostSock.h"
+#include "services/KWStrDic.h"
 
 #include <string>
 #include <vector>
@@ -36,6 +37,18 @@ std::u16string_view Field(const Fields& fields, std::size_t n) {
     return n < fields.size() ? fields[n] : std::u16string_view();
 }
 
+// -10 naming the option's arguments the form could not take.
+int32_t Refuse(const Fields& fields, CKWStr& result) {
+    std::u16string given;
+    for (std::size_t i = 1; i < fields.size(); ++i)
+        given += (i > 1 ? u"," : u"") + fields[i];
+    result = CKWStrDic::Instance().Translate(u"WInfo_Bad_Argument");
+    (result += u" ") += Field(fields, 0);
+    if (!given.empty())
+        (result += u",") += given;
+    return kKWRefused;
+}
+
 int32_t GetText(CWatchCtrl& watch, const Fields&, CKWStr& result) {
     result = WatchTreeText(watch, KWWatchNodes::All);
     return kKWDone;
@@ -59,7 +72,7 @@ int32_t PopStatus(CWatchCtrl& watch, const Fields& fields, CKWStr& result) {
         return kKWDone;
     }
     if (!Is(what, u"/display"))
-        return kKWRefused;
+        return Refuse(fields, result);
     static constexpr std::pair<const char16_t*, const char16_t*> kOptions[] = {
         {u"ViewChar", u"char"}, {u"ViewAddress", u"address"}, {u"ViewType", u"type"}};
     result = CKWStr();
@@ -74,10 +87,10 @@ int32_t PopStatus(CWatchCtrl& watch, const Fields& fields, CKWStr& result) {
 }
 
 template <int delta>
-int32_t Move(CWatchCtrl& watch, const Fields& fields, CKWStr&) {
+int32_t Move(CWatchCtrl& watch, const Fields& fields, CKWStr& result) {
     const std::optional<int64_t> index = kwmemtext::ParseTyped(Field(fields, 1), 10);
     if (!index || *index < 0)
-        return kKWRefused;
+        return Refuse(fields, result);
     if (*index < int64_t(watch.Roots().size()))
         watch.MoveTop(int(*index), delta); // nothing at the ends
     return kKWDone;
@@ -87,7 +100,7 @@ template <bool save>
 int32_t Set(CWatchCtrl&, const Fields& fields, CKWStr& result) {
     const std::optional<int64_t> set = kwmemtext::ParseTyped(Field(fields, 1), 10);
     if (!set || *set < 1 || *set > 3)
-        return kKWRefused;
+        return Refuse(fields, result);
     CKWStr arguments(u"Watch,");
     arguments.AppendInt(int32_t(*set));
     return SendAsHost(save ? u"KWSAVEDEBUGSETTING" : u"KWLOADDEBUGSETTING", arguments.c_str(), &result);
@@ -98,17 +111,15 @@ int32_t Popup(CWatchCtrl& watch, const Fields&, CKWStr&) {
     return watch.Actions() != nullptr && watch.Actions()->PopupCommand(command) ? kKWDone : kKWRefused;
 }
 
-int32_t FileOutput(CWatchCtrl&, const Fields& fields, CKWStr&) {
+int32_t FileOutput(CWatchCtrl&, const Fields& fields, CKWStr& result) {
     // The file may hold commas: the kind is the last field.
     std::u16string file;
     for (std::size_t i = 1; i + 1 < fields.size(); ++i)
         file += (i > 1 ? u"," : u"") + fields[i];
     const std::u16string_view kind =
         fields.size() > 2 ? std::u16string_view(fields.back()) : std::u16string_view();
-    if (file.empty() || kind.empty())
-        return kKWRefused;
-    if (!Is(kind, u"DisplayOnly") && !Is(kind, u"All"))
-        return kKWRefused;
+    if (file.empty() || kind.empty() || (!Is(kind, u"DisplayOnly") && !Is(kind, u"All")))
+        return Refuse(fields, result);
     KWWatchOutputSettings settings = KWWatchOutputSettings::Read();
     settings.fileName = file;
     settings.overWrite = true;

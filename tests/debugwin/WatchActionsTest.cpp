@@ -440,11 +440,15 @@ TEST_F(WatchActions, WInfoLaysOutTheTreeAndAnswersThePopupsStates) {
     WInfo(u"/save,2", &code);
     EXPECT_EQ(code, 0);
     WInfo(u"/Load,3", &code);
-    WInfo(u"/save,4", &code);
+    // What the forms cannot take is refused naming it.
+    const std::u16string bad = CKWStrDic::Instance().Translate(u"WInfo_Bad_Argument").Text() + u" ";
+    EXPECT_EQ(WInfo(u"/save,4", &code).Text(), bad + u"/save,4");
+    EXPECT_EQ(code, -10);
+    EXPECT_EQ(WInfo(u"/moveup,x", &code).Text(), bad + u"/moveup,x");
     EXPECT_EQ(code, -10);
     WInfo(u"/nosuch", &code);
     EXPECT_EQ(code, -1);
-    WInfo(u"/FileOutPut,,All", &code);
+    EXPECT_EQ(WInfo(u"/FileOutPut,,All", &code).Text(), bad + u"/FileOutPut,,All");
     EXPECT_EQ(code, -10);
     EXPECT_EQ(Sent(u"KWSAVEDEBUGSETTING"), std::vector<std::u16string>{u"Watch,2"});
     EXPECT_EQ(Sent(u"KWLOADDEBUGSETTING"), std::vector<std::u16string>{u"Watch,3"});
