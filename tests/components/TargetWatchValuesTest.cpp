@@ -275,6 +275,12 @@ protected:
     }
     // The lines of the MI log since the last look that hold text.
     std::vector<std::string> Mi(std::string_view text = {}) { return miLog->Take(text); }
+    // The nodes' objects made or deleted since the last look, not the objects that only ask where an
+    // item lies (made in the frame, deleted at once).
+    std::size_t NodeObjectsMade() { return Mi(" @ ").size(); }
+    std::size_t NodeObjectsDeleted() {
+        return std::ranges::count_if(Mi("-var-delete"), [](const std::string& line) { return line.find("kwplace") == std::string::npos; });
+    }
 
     std::unique_ptr<CMiLog> miLog;
 };
@@ -552,6 +558,44 @@ TEST_F(TargetWatchValues, WhileRunningCheckedScalarsAreReadLiveAndTheRestKeepThe
     EXPECT_EQ(Answer(u"KWINSPECT (ticks_ms)"), Utf8ToUtf16(std::to_string(std::stoull(Utf16ToUtf8(Get(unchecked, u"Data")), nullptr, 16))));
 }
 
+TEST_F(TargetWatchValues, OnlyWhatLiesAtAFixedPlaceIsReadLiveNeverAStackSlot) {
+    ASSERT_EQ(Answer(u"KWTARGETCTRL /Connect,\"" + Utf8ToUtf16(elf) + u"\""), u"");
+    const std::u16string ticks = Answer(u"KWCALC &ticks_ms");
+    StopAt(watchprogram::kDepthBodyLine + 1); // depth(3): local = 6, in a frame gone once the program runs on
+    const struct {
+        Item item;
+        bool live;
+    } cases[] = {
+        {{u"local"}, false}, // no function named: the current frame's, whose slot other frames reuse
+        {{u"big[n]"}, false}, // a global, but where depends on the frame
+        {{u"ticks_ms"}, true},
+        {{u"file_static", u"SYMBOL", u"", u"", u"main.c"}, true},
+        {{ticks, u"DWORD"}, true},
+    };
+    std::vector<std::pair<int32_t, std::u16string>> atStop;
+    for (const auto& test : cases) {
+        const int32_t key = Add(test.item);
+        ASSERT_EQ(Fetch(key), u"0") << Utf16ToUtf8(test.item.name);
+        atStop.emplace_back(key, Get(key, u"Data"));
+    }
+    EXPECT_EQ(atStop[0].second, u"6");
+    ASSERT_EQ(Answer(u"KWTARGETCTRL /Go"), u"");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(Answer(u"KWRAMMON /CACHEON"), u"");
+    for (const auto& [key, data] : atStop)
+        ASSERT_EQ(Fetch(key), u"0");
+    ASSERT_EQ(Answer(u"KWRAMMON /CACHEOFF"), u"");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(Utf16ToUtf8(cases[i].item.name));
+        const auto& [key, data] = atStop[i];
+        EXPECT_EQ(Get(key, u"Live"), cases[i].live ? u"true" : u"false");
+        EXPECT_EQ(Get(key, u"Address").empty(), !cases[i].live);
+        if (!cases[i].live)
+            EXPECT_EQ(Get(key, u"Data"), data) << "the last stop's value";
+    }
+    ASSERT_EQ(Answer(u"KWTARGETCTRL /Stop"), u"Break by user");
+}
+
 TEST_F(TargetWatchValues, AStepCostsOneUpdateWhateverTheNumberOfItems) {
     ASSERT_EQ(Answer(u"KWTARGETCTRL /Connect,\"" + Utf8ToUtf16(elf) + u"\""), u"");
     StopAt(19); // main's first line, with lines to step over after it
@@ -588,15 +632,15 @@ TEST_F(TargetWatchValues, ObjectsAreMadeAnewAfterSymCacheClearALoadAndAGoneKey) 
     ASSERT_EQ(Fetch(byte), u"0");
     Mi();
     ASSERT_EQ(Answer(u"KWCACHECLEAR /SYM"), u"");
-    EXPECT_EQ(Mi("-var-delete").size(), 2u);
+    EXPECT_EQ(NodeObjectsDeleted(), 2u);
     ASSERT_EQ(Fetch(Child(nested, 1)), u"0"); // a child: its parent made again, its page listed again
     EXPECT_EQ(Get(Child(nested, 1), u"Data"), u"-3");
-    EXPECT_EQ(Mi("-var-create").size(), 1u);
+    EXPECT_EQ(NodeObjectsMade(), 1u);
 
     // A key that is gone takes its object with it at the next update.
     db.DeleteKey(nested);
     ASSERT_EQ(Fetch(byte), u"0");
-    EXPECT_EQ(Mi("-var-delete").size(), 1u);
+    EXPECT_EQ(NodeObjectsDeleted(), 1u);
 
     // Another program at the same names: the objects read its values.
     std::string source = watchprogram::Source();
@@ -604,10 +648,10 @@ TEST_F(TargetWatchValues, ObjectsAreMadeAnewAfterSymCacheClearALoadAndAGoneKey) 
     const std::string other = targettest::BuildTiny(folder + "/other", source.c_str());
     ASSERT_FALSE(other.empty());
     ASSERT_EQ(Answer(u"KWTARGETCTRL /Load,/File,\"" + Utf8ToUtf16(other) + u"\""), u"");
-    EXPECT_EQ(Mi("-var-delete").size(), 1u);
+    EXPECT_EQ(NodeObjectsDeleted(), 1u);
     ASSERT_EQ(Fetch(byte), u"0");
     EXPECT_EQ(Get(byte, u"Data"), u"66 'B'");
-    EXPECT_EQ(Mi("-var-create").size(), 1u);
+    EXPECT_EQ(NodeObjectsMade(), 1u);
 }
 
 TEST_F(TargetWatchValues, FetchesRefuseWhatTheyCannotRead) {

@@ -18,6 +18,7 @@ namespace kwtarget {
 namespace {
 
 constexpr int64_t kPage = 100;
+constexpr char kPlaceObject[] = "kwplace"; // made and deleted in one exchange, to learn where an item lies
 
 struct KWBatchState {
     bool open = false;
@@ -211,10 +212,14 @@ bool CVarObjects::Create(int32_t key, KWWatchWindow window, KWVarNode& node) {
     std::vector<std::string> commands{"-var-create " + node.object + " @ " + kwmi::Quote(expression)};
     if (formatting.format != "natural")
         commands.push_back("-var-set-format " + node.object + " " + formatting.format);
-    // Items of no function lie at a fixed place: their address and size, once, for the live read.
+    // An item of no function may lie at a fixed place: its address and size, once, for the live read.
+    // Its address is asked of an object bound to the current frame, which GDB gives the frame's thread
+    // when the expression needs the frame (a local, an argument, an index held in one): such an item
+    // lies in a stack slot the next frames reuse, and has no fixed place.
     const bool fixed = item.func.empty() && window == KWWatchWindow::Watch;
     if (fixed) {
-        commands.push_back("-data-evaluate-expression " + kwmi::Quote("&(" + expression + ")"));
+        commands.push_back("-var-create " + std::string(kPlaceObject) + " * " + kwmi::Quote("&(" + expression + ")"));
+        commands.push_back("-var-delete " + std::string(kPlaceObject));
         commands.push_back("-data-evaluate-expression " + kwmi::Quote("sizeof(" + expression + ")"));
     }
     const std::vector<KWMiResult> answers = Session().Commands(commands);
@@ -230,9 +235,9 @@ bool CVarObjects::Create(int32_t key, KWWatchWindow window, KWVarNode& node) {
         node.record.value.value = answers[1].results.Text("value");
     }
     if (fixed) {
-        const KWMiResult& address = answers[answers.size() - 2];
+        const KWMiResult& address = answers[answers.size() - 3];
         const KWMiResult& size = answers.back();
-        if (address.done && size.done) {
+        if (address.done && address.results.Find("thread-id") == nullptr && size.done) {
             node.record.address = FirstHexIn(address.results.Text("value"));
             node.record.size = int(NumberOf(size.results.Text("value")));
         }
