@@ -596,6 +596,45 @@ TEST_F(TargetWatchValues, OnlyWhatLiesAtAFixedPlaceIsReadLiveNeverAStackSlot) {
     ASSERT_EQ(Answer(u"KWTARGETCTRL /Stop"), u"Break by user");
 }
 
+TEST_F(TargetWatchValues, AFetchWhileTheBatchsUpdateIsAwaitedShowsWhatTheUpdateBrings) {
+    ConnectAtLoop();
+    const int32_t first = Add({u"ticks_ms"}), second = Add({u"ticks_ms", u"SYMBOL", u"HEX"});
+    ASSERT_EQ(Fetch(first), u"0");
+    ASSERT_EQ(Fetch(second), u"0");
+    const std::u16string atFirstStop = Get(second, u"Data");
+    ASSERT_EQ(Answer(u"KWTARGETCTRL /Go"), u"");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(Answer(u"KWTARGETCTRL /Stop"), u"Break by user");
+    const std::u16string now = Answer(u"KWINSPECT (ticks_ms)");
+
+    // A change of memory is told while the batch's first fetch waits for its update; a viewer refreshes
+    // as it is told, inside that wait.
+    bool outerFetching = false, nested = false;
+    std::u16string nestedAnswer;
+    recorder->OnRequest(u"KWNotifyChangeMem", [&](const char16_t*, CKWStr&) {
+        if (outerFetching && !nested) {
+            nested = true;
+            EXPECT_EQ(Answer(u"KWRAMMON /CACHEON"), u"");
+            nestedAnswer = Fetch(second);
+            EXPECT_EQ(Answer(u"KWRAMMON /CACHEOFF"), u"");
+        }
+        return 0;
+    });
+    ASSERT_EQ(Answer(u"KWINSPECT (nested.in.a)=8,/Set"), u"8");
+    Mi();
+    ASSERT_EQ(Answer(u"KWRAMMON /CACHEON"), u"");
+    outerFetching = true;
+    ASSERT_EQ(Fetch(first), u"0");
+    outerFetching = false;
+    ASSERT_TRUE(nested) << "the notice came before the batch: nothing was nested";
+    EXPECT_EQ(nestedAnswer, u"0");
+    ASSERT_EQ(Answer(u"KWRAMMON /CACHEOFF"), u"");
+    EXPECT_EQ(Mi("-var-update").size(), 1u) << "one update for the batch, nested fetches and all";
+    EXPECT_EQ(Get(first, u"Data"), now);
+    EXPECT_NE(Get(second, u"Data"), atFirstStop);
+    EXPECT_EQ(std::stoull(Utf16ToUtf8(Get(second, u"Data")), nullptr, 16), std::stoull(Utf16ToUtf8(now)));
+}
+
 TEST_F(TargetWatchValues, AStepCostsOneUpdateWhateverTheNumberOfItems) {
     ASSERT_EQ(Answer(u"KWTARGETCTRL /Connect,\"" + Utf8ToUtf16(elf) + u"\""), u"");
     StopAt(19); // main's first line, with lines to step over after it

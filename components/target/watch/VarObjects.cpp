@@ -20,11 +20,15 @@ namespace {
 constexpr int64_t kPage = 100;
 constexpr char kPlaceObject[] = "kwplace"; // made and deleted in one exchange, to learn where an item lies
 
+enum class KWUpdatePhase { ToDo, Waiting, Done };
+
 struct KWBatchState {
     bool open = false;
-    bool updated = false;
+    int joined = 0; // batches opened inside one of this batch's fetches and not closed yet
+    KWUpdatePhase update = KWUpdatePhase::ToDo;
     bool liveRead = false;
 } g_batch;
+int g_fetching = 0; // fetches running, one inside another's wait
 
 CTargetSession& Session() { return CTargetSession::Instance(); }
 bool Stopped() { return Session().State() == KWTargetState::Stopped; }
@@ -76,15 +80,41 @@ struct KWFormatting {
 
 void ForgetVariableObjects() { CVarObjects::Instance().Forget(); }
 
-void CWatchBatch::Open() { g_batch = {true, false, false}; }
-void CWatchBatch::Close() { g_batch = {}; }
+// Outside every fetch a batch begins and ends whole, whatever was left open before.
+void CWatchBatch::Open() {
+    if (g_fetching > 0 && g_batch.open)
+        ++g_batch.joined;
+    else
+        g_batch = {.open = true};
+}
+
+void CWatchBatch::Close() {
+    if (g_fetching > 0 && g_batch.joined > 0)
+        --g_batch.joined;
+    else
+        g_batch = {};
+}
+
 bool CWatchBatch::IsOpen() { return g_batch.open; }
 
 bool CWatchBatch::FirstUpdate() {
     if (!g_batch.open)
         return true;
-    return !std::exchange(g_batch.updated, true);
+    if (g_batch.update != KWUpdatePhase::ToDo)
+        return false;
+    g_batch.update = KWUpdatePhase::Waiting;
+    return true;
 }
+
+void CWatchBatch::UpdateDone() {
+    if (g_batch.open)
+        g_batch.update = KWUpdatePhase::Done;
+}
+
+bool CWatchBatch::Updating() { return g_batch.open && g_batch.update == KWUpdatePhase::Waiting; }
+
+CWatchBatch::CFetching::CFetching() { ++g_fetching; }
+CWatchBatch::CFetching::~CFetching() { --g_fetching; }
 
 bool CWatchBatch::FirstLiveRead() {
     if (!g_batch.open)

@@ -19,16 +19,32 @@ namespace kwtarget {
 void ForgetVariableObjects();
 
 // A batch of fetches (the window's KWRAMMON /CACHEON .. /CACHEOFF): the first fetch of a batch brings
-// every object up to date at once, the others read what it brought.
+// every object up to date at once, the others read what it brought. A fetch waits for GDB with the
+// studio's messages running, so a viewer may refresh inside it: a batch opened and closed there joins
+// the batch around it, whose update then still comes once.
 class CWatchBatch {
 public:
     static void Open();
     static void Close();
     static bool IsOpen();
-    // Whether the batch (or, outside one, the fetch) still has to do its one-time work of that kind;
-    // asking marks it done for the batch.
+    // Whether the fetch is the one to bring the objects up to date (each fetch outside a batch, the first
+    // of a batch); it calls UpdateDone() once they are.
     static bool FirstUpdate();
+    static void UpdateDone();
+    // Whether the batch's update is waiting for GDB's answer: the objects still hold the last stop's values.
+    static bool Updating();
+    // Whether the batch (or, outside one, the fetch) still has to read the board while it runs; asking
+    // marks it done for the batch.
     static bool FirstLiveRead();
+
+    // Held by every fetch while it runs: what opens inside one is nested in it.
+    class CFetching {
+    public:
+        CFetching();
+        ~CFetching();
+        CFetching(const CFetching&) = delete;
+        CFetching& operator=(const CFetching&) = delete;
+    };
 };
 
 // A node as the component knows it.

@@ -10,6 +10,9 @@
 
 #include "services/KWDBAccess.h"
 
+#include <utility>
+#include <vector>
+
 namespace kwtarget {
 
 namespace {
@@ -72,22 +75,9 @@ std::optional<int64_t> FetchRunning(int32_t key, std::optional<KWChildRange> ran
     return db.GetInt(key, u"ChildCount", 0);
 }
 
-} // namespace
-
-std::optional<int64_t> FetchNode(KWWatchWindow window, int32_t key, std::optional<KWChildRange> range, int32_t projectId,
-                                 std::u16string& error) {
-    if (!IsWindowNodeKey(window, key, projectId)) {
-        error = CalcMessage(u"WatchValue_Unknown_Key", Utf8ToUtf16(std::to_string(key)));
-        return std::nullopt;
-    }
-    switch (CTargetSession::Instance().State()) {
-    case KWTargetState::Disconnected: error = *Unavailable(); return std::nullopt;
-    case KWTargetState::Running: return FetchRunning(key, range);
-    case KWTargetState::Stopped: break;
-    }
+// The node's values as its object holds them, and with a range its children's; its child count.
+int64_t Serve(KWWatchWindow window, int32_t key, std::optional<KWChildRange> range) {
     CVarObjects& objects = CVarObjects::Instance();
-    if (CWatchBatch::FirstUpdate())
-        objects.Update();
     const KWVarNode* node = objects.Node(key, window);
     Write(key, window, node);
     if (node == nullptr)
@@ -98,11 +88,55 @@ std::optional<int64_t> FetchNode(KWWatchWindow window, int32_t key, std::optiona
     return node->record.value.readable ? node->record.value.childCount : 0;
 }
 
+struct KWOwedFetch {
+    KWWatchWindow window;
+    int32_t key;
+    std::optional<KWChildRange> range;
+};
+std::vector<KWOwedFetch> g_owed; // fetches made while the batch's update waited, served when it came
+
+// While the target is stopped: the objects brought up to date once a batch, before any of them is read.
+int64_t FetchStopped(KWWatchWindow window, int32_t key, std::optional<KWChildRange> range) {
+    CVarObjects& objects = CVarObjects::Instance();
+    if (CWatchBatch::Updating() && objects.Nodes().contains(key)) {
+        // Inside the update's wait: the object holds the last stop's value, written when the update has
+        // come. An object made now is made after the update and reads what it brought.
+        g_owed.push_back({window, key, range});
+        return KWDatabase().GetInt(key, u"ChildCount", 0);
+    }
+    if (CWatchBatch::FirstUpdate()) {
+        objects.Update();
+        CWatchBatch::UpdateDone();
+        for (const KWOwedFetch& owed : std::exchange(g_owed, {}))
+            if (KWDatabase().GetKeyIndex(owed.key) >= 0)
+                Serve(owed.window, owed.key, owed.range);
+    }
+    return Serve(window, key, range);
+}
+
+} // namespace
+
+std::optional<int64_t> FetchNode(KWWatchWindow window, int32_t key, std::optional<KWChildRange> range, int32_t projectId,
+                                 std::u16string& error) {
+    if (!IsWindowNodeKey(window, key, projectId)) {
+        error = CalcMessage(u"WatchValue_Unknown_Key", Utf8ToUtf16(std::to_string(key)));
+        return std::nullopt;
+    }
+    const CWatchBatch::CFetching fetching;
+    switch (CTargetSession::Instance().State()) {
+    case KWTargetState::Disconnected: error = *Unavailable(); return std::nullopt;
+    case KWTargetState::Running: return FetchRunning(key, range);
+    case KWTargetState::Stopped: return FetchStopped(window, key, range);
+    }
+    return std::nullopt;
+}
+
 std::optional<int64_t> FetchLocals(std::u16string& error) {
     if (CTargetSession::Instance().State() == KWTargetState::Running) {
         error = CalcMessage(u"Watch_Target_Running");
         return std::nullopt;
     }
+    const CWatchBatch::CFetching fetching;
     const std::optional<std::vector<int32_t>> keys = RebuildLocals(error);
     if (!keys)
         return std::nullopt;
