@@ -35,7 +35,7 @@ void AddWindowToolBarDefaults() {
                     {u"ErrorWin", u"true"},      {u"SearchResult", u"true"},      {u"RegWin", u"true"},
                     {u"DisasmWin", u"true"},     {u"MemWin", u"true"},            {u"RammonWin", u"true"},
                     {u"TraceWin", u"true"},      {u"StackWin", u"true"},          {u"BackTraceWin", u"true"},
-                    {u"Debug_Source_Tree", u"true"}, {u"Watch", u"true"},         {u"Local", u"true"},
+                    {u"Debug_Source_Tree", u"true"}, {u"WatchWin", u"true"},      {u"LocalWin", u"true"},
                     {u"Software_Break_list", u"true"}, {u"Event_list", u"true"}, {u"Console", u"true"}};
     for (const auto& window : defaults) {
         const int32_t entry = db.GetKeyIdByName(windows, window.name, true);

@@ -6,6 +6,7 @@
 #include "services/KWQtText.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -88,6 +89,13 @@ void CCommandEdit::SetReadOnly(bool readOnly) {
 bool CCommandEdit::HasFocus() const { return m_line->hasFocus(); }
 
 void CCommandEdit::TakeFocus() {
+    // The focus is handed back so that the user types on: a window opened meanwhile as a tab over the
+    // command window would hide the line typed into, so its dock comes to the front.
+    for (QWidget* outer = parentWidget(); outer != nullptr; outer = outer->parentWidget())
+        if (auto* dock = qobject_cast<QDockWidget*>(outer)) {
+            dock->raise();
+            break;
+        }
     window()->activateWindow();
     m_line->setFocus(Qt::OtherFocusReason);
 }

@@ -156,6 +156,13 @@ void CListTreeCtrl::Repaint() {
         m_observer->Changed();
 }
 
+void CListTreeCtrl::SetShown(bool shown) {
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    ShownChanged(shown);
+}
+
 void CListTreeCtrl::ShowToolbar(bool shown) {
     m_toolbarShown = shown;
     if (m_viewFollower)

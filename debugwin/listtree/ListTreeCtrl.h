@@ -94,11 +94,17 @@ public:
     std::array<int32_t, KWLTNode::kColumns> ColumnWidths() const { return m_widths; }
     void SetColumnWidths(const std::array<int32_t, KWLTNode::kColumns>& widths) { m_widths = widths; }
     bool Shown() const { return m_shown; }
-    // The view tells when it shows or hides.
-    void SetShown(bool shown) { m_shown = shown; }
+    // The view tells when it shows or hides; a change is handed to ShownChanged.
+    void SetShown(bool shown);
     bool ToolbarShown() const { return m_toolbarShown; }
     void ShowToolbar(bool shown);
     const KWLTFonts& Fonts() const { return m_fonts; }
+    // Whether the user may type into the cells of a column: Value (1) and Comment (2) unless the window
+    // says otherwise.
+    virtual bool Editable(int column) const { return column == 1 || column == 2; }
+    // Makes the text types "Text" and "Changed" known to the font table (KWFont /AddList), so that the
+    // user can choose them; what the user chose before stays.
+    void RegisterFonts();
     // Reads the window's font and the changed colour again (KWFont /Get,<window>,Text and ,Changed) and
     // tells the view.
     void ReadFonts();
@@ -114,6 +120,10 @@ public:
             m_editRequest(node.serial, column);
     }
     void SetEditRequest(std::function<void(uint32_t serial, int column)> edit) { m_editRequest = std::move(edit); }
+
+protected:
+    // The window came into sight or went out of it: what it ignored while hidden may be due now.
+    virtual void ShownChanged(bool /*shown*/) {}
 
 private:
     std::unique_ptr<KWLTNode> NewNode(KWLTNode* parent, int32_t key);

@@ -2,6 +2,7 @@
 
 #include "core/KWText.h"
 #include "services/KWHostSock.h"
+#include "services/KWStrDic.h"
 
 #include <algorithm>
 #include <utility>
@@ -9,9 +10,6 @@
 namespace {
 
 QString Text(const CKWStr& text) { return QString::fromStdU16String(text.Text()); }
-
-constexpr int kValueColumn = 1;
-constexpr int kCommentColumn = 2;
 
 // The position of node among its siblings.
 int RowOf(const CListTreeCtrl& control, const KWLTNode& node) {
@@ -26,6 +24,28 @@ CListTreeModel& CListTreeCtrl::Model() {
     if (m_model == nullptr)
         m_model = std::make_shared<CListTreeModel>(*this);
     return *m_model;
+}
+
+void CListTreeCtrl::RegisterFonts() {
+    // One record per text type: window, its caption, text type, its caption, font, size, style, colour,
+    // background, fixed pitch, style option; colours as 0xBBGGRR: black text, changed values red.
+    static constexpr std::pair<const char16_t*, const char16_t*> kTextTypes[] = {{u"Text", u"0x000000"},
+                                                                                 {u"Changed", u"0x0000FF"}};
+    const CKWStr caption = Caption();
+    CKWStr records;
+    for (const auto& [type, colour] : kTextTypes) {
+        const CKWStr fields[] = {m_name,        caption, CKWStr(type), CKWStrDic::Instance().Translate(type),
+                                 u"Monospace",  u"10",   {},           CKWStr(colour),
+                                 {},            u"1",    {}};
+        if (!records.IsEmpty())
+            records += u"\n";
+        for (std::size_t i = 0; i < std::size(fields); ++i) {
+            if (i > 0)
+                records += u",";
+            records += fields[i].View();
+        }
+    }
+    SendAsHost(u"KWFont", (CKWStr(u"/AddList,") += records.View()).c_str());
 }
 
 void CListTreeCtrl::ReadFonts() {
@@ -173,7 +193,7 @@ Qt::ItemFlags CListTreeModel::flags(const QModelIndex& index) const {
     if (node == nullptr)
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == kValueColumn || index.column() == kCommentColumn)
+    if (m_control.Editable(index.column()))
         flags |= Qt::ItemIsEditable;
     if (index.column() == 0 && node->parent == nullptr && node->check)
         flags |= Qt::ItemIsUserCheckable;
@@ -188,7 +208,7 @@ bool CListTreeModel::setData(const QModelIndex& index, const QVariant& value, in
         return false;
     const uint32_t serial = node->serial;
     bool accepted = false;
-    if (role == Qt::EditRole && (index.column() == kValueColumn || index.column() == kCommentColumn))
+    if (role == Qt::EditRole && m_control.Editable(index.column()))
         accepted = m_control.EndEdit(*node, index.column(), CKWStr(value.toString().toStdU16String()));
     else if (role == Qt::CheckStateRole && index.column() == 0 && node->parent == nullptr && node->check) {
         m_control.CheckClicked(*node, value.toInt() == Qt::Checked);

@@ -9,6 +9,8 @@
 #include "services/KWMainWindow.h"
 #include "services/KWStrDic.h"
 
+#include <utility>
+
 namespace {
 
 // Command numbers are unique across the process: the list-tree windows' lie from 0x6400 up, the
@@ -21,6 +23,31 @@ enum Command : int32_t {
 };
 
 CListTreeSocket* g_instance = nullptr;
+
+// Toolbar entries of the user's stored settings named the watch and local windows so before the entries
+// took the windows' names: window name, former entry name.
+constexpr std::pair<const char16_t*, const char16_t*> kFormerToolbarNames[] = {{u"WatchWin", u"Watch"},
+                                                                               {u"LocalWin", u"Local"}};
+
+std::u16string_view FormerToolbarName(std::u16string_view window) {
+    for (const auto& [name, former] : kFormerToolbarNames)
+        if (kwguidef::SameName(window, name))
+            return former;
+    return {};
+}
+
+std::u16string_view WindowOfFormerToolbarName(std::u16string_view entry) {
+    for (const auto& [name, former] : kFormerToolbarNames)
+        if (kwguidef::SameName(entry, former))
+            return name;
+    return entry;
+}
+
+// Shown unless the window's entry, under its name or its former one, hides it.
+bool ToolbarShown(const CKWStr& window) {
+    const std::u16string_view former = FormerToolbarName(window.View());
+    return CListViewControl::ToolBarShown(window) && (former.empty() || CListViewControl::ToolBarShown(CKWStr(former)));
+}
 
 } // namespace
 
@@ -66,7 +93,8 @@ void CListTreeSocket::Detach() {
 CListTreeCtrl& CListTreeSocket::Register(std::unique_ptr<CListTreeCtrl> control) {
     CListTreeCtrl& window = *m_windows.emplace_back(std::move(control));
     window.SetShowRequest([this, name = window.Name()](bool shown) { Show(name.View(), shown); });
-    window.ShowToolbar(CListViewControl::ToolBarShown(window.Name()));
+    window.ShowToolbar(ToolbarShown(window.Name()));
+    window.RegisterFonts();
     window.ReadFonts();
     window.Create();
     return window;
@@ -110,7 +138,7 @@ void CListTreeSocket::FollowToolbarSetting() {
     const CKWDBAccess& db = KWDatabase();
     const int32_t windows = db.GetKeyId(u"\\DB_Customize\\WindowToolBar");
     for (const int32_t entry : db.GetKeyIdList(windows))
-        if (CListTreeCtrl* window = Window(db.GetStr(entry, u"name").View()))
+        if (CListTreeCtrl* window = Window(WindowOfFormerToolbarName(db.GetStr(entry, u"name").View())))
             window->ShowToolbar(!EqualsNoCase(db.GetStr(entry, u"showtoolbar").c_str(), u"false"));
 }
 

@@ -27,8 +27,8 @@ protected:
         const QVariant colour = index.data(CListTreeModel::ColourRole);
         if (colour.isValid()) {
             const QColor rgb(QRgb(colour.toUInt()));
+            // A selected row keeps the selection's text colour: grey or red on its blue is unreadable.
             option->palette.setColor(QPalette::Text, rgb);
-            option->palette.setColor(QPalette::HighlightedText, rgb);
         }
     }
 };

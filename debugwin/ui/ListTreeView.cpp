@@ -6,6 +6,7 @@
 #include "services/KWInstallFolder.h"
 #include "services/KWQtText.h"
 #include "services/KWStrDic.h"
+#include "services/ui/KeyedBitmap.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -17,10 +18,15 @@
 
 namespace {
 
-// A button's picture: Image/<icon>.png of the installation, else the desktop theme's icon of that name.
+// A button's picture: Image/<icon>.png of the installation, or its .bmp (the key colour transparent, as
+// the toolbar buttons are drawn), else the desktop theme's icon of that name.
 QIcon ButtonIcon(const CKWStr& name) {
-    const QString file = ToQString(InstallFolder()) + QStringLiteral("Image/") + ToQString(name) + QStringLiteral(".png");
-    return QFileInfo(file).isFile() ? QIcon(file) : QIcon::fromTheme(ToQString(name));
+    const QString file = ToQString(InstallFolder()) + QStringLiteral("Image/") + ToQString(name);
+    if (QFileInfo(file + QStringLiteral(".png")).isFile())
+        return QIcon(file + QStringLiteral(".png"));
+    if (QFileInfo(file + QStringLiteral(".bmp")).isFile())
+        return QIcon(KeyedBitmap(file + QStringLiteral(".bmp")));
+    return QIcon::fromTheme(ToQString(name));
 }
 
 } // namespace

@@ -8,9 +8,11 @@ CLocalWinCtrl::CLocalWinCtrl() : CWatchCtrl(u"KWSETLOCALWINMODE", u"KWGETLOCALWI
 CLocalWinCtrl::~CLocalWinCtrl() = default;
 
 void CLocalWinCtrl::Receive(const CKWStr& notification, const CKWStr& argument) {
-    // A reset and the project's close empty the window even while it is hidden; the rest concern it
-    // only while it shows.
-    static constexpr const char16_t* kAlways[] = {u"KWNotifyTargetReset", u"KWNotifySaveDebugSetting"};
+    // A reset, a disconnect and the project's close empty the window even while it is hidden (and a
+    // change of mode keeps the column widths and the view options); the rest concern it only while it
+    // shows.
+    static constexpr const char16_t* kAlways[] = {u"KWNotifyTargetReset", u"KWNotifySaveDebugSetting",
+                                                  u"KWNotifyChangeMode"};
     static constexpr const char16_t* kWhileShown[] = {u"KWNotifyTargetStop", u"KWNotifyChangeMem",
                                                       u"KWNotifyFontAdjusted", u"KWNotifyShortcutAdjusted"};
     const auto named = [&](const auto& names) {
@@ -21,6 +23,10 @@ void CLocalWinCtrl::Receive(const CKWStr& notification, const CKWStr& argument) 
     };
     if (named(kAlways) || (Shown() && named(kWhileShown)))
         CWatchCtrl::Receive(notification, argument);
+    // The frame listed belongs to a session that ended.
+    const std::u16string_view mode = argument.View().substr(0, argument.View().find(u','));
+    if (SameTextNoCase(notification.View(), u"KWNotifyChangeMode") && !SameTextNoCase(TrimBlanks(mode), u"debug"))
+        ClearNodes();
 }
 
 void CLocalWinCtrl::TargetStopped() {
@@ -30,6 +36,12 @@ void CLocalWinCtrl::TargetStopped() {
 }
 
 void CLocalWinCtrl::TargetReset() { ClearNodes(); }
+
+// Stops while hidden were let pass: the frame shown now is the one the target stands in.
+void CLocalWinCtrl::ShownChanged(bool shown) {
+    if (shown && SameTextNoCase(TargetStatus().View(), u"STOP"))
+        TargetStopped();
+}
 
 void CLocalWinCtrl::MemoryChanged() { Rebuild(); }
 

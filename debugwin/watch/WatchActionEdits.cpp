@@ -9,6 +9,7 @@
 
 #include "core/KWText.h"
 #include "debugwin/MemMessages.h"
+#include "debugwin/MemValueText.h"
 #include "services/KWHostSock.h"
 #include "services/KWPrompt.h"
 #include "services/KWStrDic.h"
@@ -34,6 +35,28 @@ CKWStr RadixOf(const CWatchCtrl& window, const KWLTNode& top) {
     if (!own.IsEmpty())
         return own;
     return Is(window.ViewOption(u"Radix"), u"HEX") ? CKWStr(u"HEX") : CKWStr(u"DEC");
+}
+
+// Where a memory item's unit lies: the item names its own address; its elements ("[i]") have none of
+// their own and lie one unit after another from it.
+CKWStr UnitAddress(const CWatchCtrl& window, const KWLTNode& node, const KWLTNode& top) {
+    const CKWStr own = window.ItemValue(node.key, u"Address");
+    if (!own.IsEmpty())
+        return own;
+    CKWStr itemAddress = window.ItemValue(top.key, u"Address");
+    if (itemAddress.IsEmpty())
+        itemAddress = window.ItemValue(top.key, u"NodeName");
+    if (&node == &top)
+        return itemAddress;
+    const CKWStr name = window.ItemValue(node.key, u"NodeName");
+    const std::u16string_view element = name.View();
+    if (node.parent != &top || element.size() < 3 || element.front() != u'[' || element.back() != u']')
+        return {};
+    const std::optional<int64_t> index = kwmemtext::ParseTyped(element.substr(1, element.size() - 2), 10);
+    if (!index)
+        return {};
+    const CKWStr kind = window.ItemValue(top.key, u"Type");
+    return kwwatchedit::ElementAddress(itemAddress.View(), kind.View(), *index);
 }
 
 std::optional<CKWStr> DecimalToHex(std::u16string_view decimal) {
@@ -77,9 +100,7 @@ bool CWatchActions::EditValue(KWLTNode& node, const CKWStr& text) {
     item.expression = NodeExpression(node);
     item.function = m_window.ItemValue(top.key, u"Func");
     item.file = m_window.ItemValue(top.key, u"File");
-    item.address = m_window.ItemValue(node.key, u"Address");
-    if (item.address.IsEmpty() && node.parent == nullptr)
-        item.address = m_window.ItemValue(node.key, u"NodeName"); // a memory item names its address
+    item.address = UnitAddress(m_window, node, top);
     item.aggregate = Is(m_window.ItemValue(node.key, u"Data"), u"Struct");
     item.editable = !Is(m_window.ItemValue(node.key, u"Editable"), u"false");
     const kwwatchedit::KWValueEdit edit = kwwatchedit::ValueEdit(item, text.View(), &DecimalToHex);

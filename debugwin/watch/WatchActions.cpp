@@ -120,6 +120,8 @@ void CWatchActions::BuildPopup(std::vector<KWLTMenuItem>& menu) {
     ApplyShortcuts(menu, m_window.Name());
 }
 
+void CWatchActions::BuildToolbar(std::vector<KWLTToolButton>& buttons) { buttons = WatchToolbar(Local()); }
+
 KWLTItemState CWatchActions::ItemState(int32_t id) {
     const KWWatchPopupEntry* entry = FindWatchPopupEntry(id);
     KWLTItemState state;
@@ -232,7 +234,9 @@ bool CWatchActions::PopupCommand(int32_t id) {
         SendAsHost(u"KWCACHECLEAR", u"/SYM");
         m_window.RefreshAll();
         break;
-    case POP_Customize: SendAsHost(u"KWSettingDlg_Show", u",Customize_ColorFont,"); break;
+    case POP_Customize: // the font dialog, open at this window's text types
+        SendAsHost(u"KWFont", (CKWStr(u"/ShowDialog,") += m_window.Name().View()).c_str());
+        break;
     default: return false;
     }
     return true;
@@ -249,7 +253,13 @@ void CWatchActions::AddOrEdit(bool edit) {
         arguments = u"/KEYID";
         arguments.AppendInt(m_window.Roots()[std::size_t(*top)]->key);
     }
-    SendOrShow(u"KWShowWatchSetWindow", arguments);
+    CKWStr result;
+    if (SendAsHost(u"KWShowWatchSetWindow", arguments.c_str(), &result) >= 0)
+        return;
+    // The component answers a cancelled dialog as refused (a script sees that nothing was set), but
+    // the user who cancelled needs no box saying so.
+    if (result != Translated(u"MemOps_Dialog_Cancelled"))
+        kwmemmsg::Show(nullptr, result, kwmemmsg::Kind::Error);
 }
 
 void CWatchActions::DeleteSelected() {

@@ -16,6 +16,7 @@ public:
     explicit CWatchActions(CWatchCtrl& window);
 
     void BuildPopup(std::vector<KWLTMenuItem>& menu) override;
+    void BuildToolbar(std::vector<KWLTToolButton>& buttons) override;
     bool PopupCommand(int32_t id) override;
     KWLTItemState ItemState(int32_t id) override;
     bool EndEdit(KWLTNode& node, int column, const CKWStr& text) override;

@@ -65,6 +65,9 @@ struct CWatchCtrl::Impl {
     bool refreshAgain = false; // a refresh was asked while one ran
     uint32_t building = 0;     // the node whose children are being made: fetched with their pages
     uint32_t freshlyBuilt = 0; // the node whose children were made just now (its opening follows)
+    // Whether the kept expand state was put back since the list was loaded: until then the tree says
+    // nothing of it, and saving the tree would wipe it (a project opened and closed without a load).
+    bool stateRestored = false;
     // Each node's NodeName when it was filled: a list loaded anew replaces the keys before the window
     // hears of it, and what was open is found again by these names.
     std::unordered_map<uint32_t, CKWStr> names;
@@ -203,11 +206,22 @@ void CWatchCtrl::TargetReset() { TargetStopped(); }
 
 void CWatchCtrl::MemoryChanged() { RefreshAll(); }
 
-void CWatchCtrl::LoadSetting() { Rebuild(); }
+void CWatchCtrl::ShownChanged(bool shown) {
+    if (shown && !Roots().empty())
+        RefreshAll();
+}
+
+void CWatchCtrl::LoadSetting() {
+    m_impl->stateRestored = false;
+    Rebuild();
+}
 
 void CWatchCtrl::SaveSetting() {
-    if (kwwatchexpand::Kept())
-        kwwatchexpand::Save(Name(), OpenNodes());
+    if (kwwatchexpand::Kept()) {
+        const kwwatchexpand::KWExpandState open = OpenNodes();
+        if (m_impl->stateRestored || !open.expanded.empty() || !open.ranged.empty())
+            kwwatchexpand::Save(Name(), open);
+    }
     ClearNodes();
 }
 
@@ -220,6 +234,7 @@ void CWatchCtrl::RestoreExpandState() {
     if (!kwwatchexpand::Kept())
         return;
     ApplyExpandState(kwwatchexpand::Load(Name()));
+    m_impl->stateRestored = true;
 }
 
 // --- Real-time refresh ---
@@ -577,6 +592,11 @@ bool CWatchCtrl::PopupCommand(int32_t id) { return m_actions && m_actions->Popup
 void CWatchCtrl::BuildPopup(std::vector<KWLTMenuItem>& menu) {
     if (m_actions)
         m_actions->BuildPopup(menu);
+}
+
+void CWatchCtrl::BuildToolbar(std::vector<KWLTToolButton>& buttons) {
+    if (m_actions)
+        m_actions->BuildToolbar(buttons);
 }
 
 KWLTItemState CWatchCtrl::PopupItemState(int32_t id) { return m_actions ? m_actions->ItemState(id) : KWLTItemState{}; }

@@ -27,6 +27,7 @@ class IWatchActions {
 public:
     virtual ~IWatchActions() = default;
     virtual void BuildPopup(std::vector<KWLTMenuItem>& menu) = 0;
+    virtual void BuildToolbar(std::vector<KWLTToolButton>&) {}
     virtual bool PopupCommand(int32_t id) = 0;
     virtual KWLTItemState ItemState(int32_t id) = 0;
     // The user typed text into a Value (1) or Comment (2) cell; false leaves the cell as it was.
@@ -113,6 +114,7 @@ public:
     CKWStr ColumnHeader(int column) override;
     CKWStr TargetStatus() override;
     void BuildPopup(std::vector<KWLTMenuItem>& menu) override;
+    void BuildToolbar(std::vector<KWLTToolButton>& buttons) override;
     KWLTItemState PopupItemState(int32_t id) override;
     CKWStr ToolTip(const KWLTNode& node, int column) override;
     void Receive(const CKWStr& notification, const CKWStr& argument) override;
@@ -134,6 +136,8 @@ protected:
     void Tick();
     // Top nodes carry check boxes (the watch window's items are enabled one by one).
     virtual bool HasCheckBoxes() const { return true; }
+    // Coming into sight, the values are read again: they may have changed while the window was hidden.
+    void ShownChanged(bool shown) override;
     // Every node goes; a refresh under way stops.
     void ClearNodes();
 

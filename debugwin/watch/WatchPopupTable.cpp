@@ -72,6 +72,18 @@ const std::vector<std::vector<Line>> kGroups = {
     {{POP_Customize}},
 };
 
+// The toolbar's buttons, in order, and the window they are on.
+constexpr struct {
+    int32_t id;
+    const char16_t* icon;
+    bool watch;
+    bool local;
+} kButtons[] = {
+    {POP_AddWatch, u"ToolBtn/EditPaste", true, false}, {POP_DeleteWatch, u"ToolBtn/EditCut", true, false},
+    {POP_Refresh, u"ToolBtn/DbgReset", true, true},    {POP_ChangeData, u"ToolBtn/DbgLoad", true, false},
+    {POP_SetWatch, u"ToolBtn/EditCopy", false, true},
+};
+
 bool Shows(const KWWatchPopupEntry& entry, bool local) { return local ? !entry.watchOnly : !entry.localOnly; }
 
 std::optional<KWLTMenuItem> Item(int32_t id, bool local) {
@@ -127,4 +139,12 @@ std::vector<KWLTMenuItem> WatchPopupMenu(bool local) {
         std::move(items.begin(), items.end(), std::back_inserter(menu));
     }
     return menu;
+}
+
+std::vector<KWLTToolButton> WatchToolbar(bool local) {
+    std::vector<KWLTToolButton> buttons;
+    for (const auto& button : kButtons)
+        if (const KWWatchPopupEntry* entry = FindWatchPopupEntry(button.id); entry != nullptr && (local ? button.local : button.watch))
+            buttons.push_back({button.id, button.icon, entry->name});
+    return buttons;
 }

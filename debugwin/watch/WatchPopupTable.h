@@ -64,3 +64,6 @@ const std::vector<KWWatchPopupEntry>& WatchPopupEntries();
 const KWWatchPopupEntry* FindWatchPopupEntry(int32_t id);
 // The menu of the watch window (local false) or the local window, shortcuts as the defaults give them.
 std::vector<KWLTMenuItem> WatchPopupMenu(bool local);
+// The toolbar of the watch window (local false) or the local window: popup items with pictures of the
+// installation's Image folder, their tips the items' names.
+std::vector<KWLTToolButton> WatchToolbar(bool local);

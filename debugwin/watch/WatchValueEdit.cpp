@@ -33,7 +33,7 @@ bool IsPointer(const CKWStr& valType) {
 }
 
 int UnitBytes(std::u16string_view kind) {
-    if (SameTextNoCase(kind, u"BYTE"))
+    if (SameTextNoCase(kind, u"BYTE") || SameTextNoCase(kind, u"ASCII"))
         return 1;
     if (SameTextNoCase(kind, u"WORD"))
         return 2;
@@ -111,6 +111,8 @@ KWValueEdit SymbolEdit(const KWEditedItem& item, std::u16string_view typed) {
 }
 
 KWValueEdit MemoryEdit(const KWEditedItem& item, std::u16string_view typed, const KWDecimalToHex& decimal) {
+    if (TrimBlanks(item.address.View()).empty()) // the command would change whatever its default names
+        return Refuse(u"Watch_Not_Editable", item.expression);
     const char16_t* command = ChangeCommand(item.kind.View());
     CKWStr arguments = item.address;
     arguments += u",";
@@ -169,6 +171,16 @@ KWValueEdit ValueEdit(const KWEditedItem& item, std::u16string_view typed, const
     if (SameTextNoCase(item.kind.View(), u"SYMBOL") || item.kind.IsEmpty())
         return SymbolEdit(item, typed);
     return MemoryEdit(item, typed, decimal);
+}
+
+CKWStr ElementAddress(std::u16string_view itemAddress, std::u16string_view kind, int64_t index) {
+    const std::u16string_view text = TrimBlanks(itemAddress);
+    const bool hex = text.starts_with(u"0x") || text.starts_with(u"0X");
+    const std::optional<int64_t> address = kwmemtext::ParseTyped(text, hex ? 16 : 10);
+    if (!address || *address < 0 || index < 0)
+        return {};
+    const uint64_t unit = uint64_t(*address) + uint64_t(index) * uint64_t(UnitBytes(kind));
+    return CKWStr(u"0x" + kwmemtext::Hex(unit, 8));
 }
 
 } // namespace kwwatchedit

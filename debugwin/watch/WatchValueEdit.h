@@ -50,4 +50,9 @@ using KWDecimalToHex = std::function<std::optional<CKWStr>(std::u16string_view d
 
 KWValueEdit ValueEdit(const KWEditedItem& item, std::u16string_view typed, const KWDecimalToHex& decimal);
 
+// The address of element index of a memory item of kind at itemAddress (a number, "0x..." or decimal):
+// units lie one after the other, BYTE and ASCII 1 byte, WORD 2, DWORD and FLOAT 4. Empty when the
+// item's address is no number.
+CKWStr ElementAddress(std::u16string_view itemAddress, std::u16string_view kind, int64_t index);
+
 } // namespace kwwatchedit

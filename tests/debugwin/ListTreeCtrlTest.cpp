@@ -9,6 +9,7 @@
 #include "debugwin/listtree/ListTreeModel.h"
 #include "debugwin/listtree/ListTreeSocket.h"
 #include "debugwin/watch/LocalWinCtrl.h"
+#include "services/KWStrDic.h"
 
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
@@ -171,7 +172,7 @@ TEST_F(ListTreeModel, NodesThatGoWhileTheControlWorksAreNeverTouched) {
 // The component on the bus, with stand-in controls (a journal shared by two of them).
 class ListTreeSock : public HostFixture {
 protected:
-    std::vector<const char16_t*> RecordedCommands() const override { return {u"KWMacroWin"}; }
+    std::vector<const char16_t*> RecordedCommands() const override { return {u"KWMacroWin", u"KWFont"}; }
     void SetUp() override {
         HostFixture::SetUp();
         sock = std::make_unique<CListTreeSocket>();
@@ -275,6 +276,17 @@ TEST_F(ListTreeSock, ToolbarsFollowTheUsersCustomisation) {
     // A window registered later starts as its entry says.
     entry(u"3", u"Third", u"false");
     EXPECT_FALSE(sock->Register(std::make_unique<CListTreeStandIn>(u"Third", journal)).ToolbarShown());
+
+    // The watch and local windows' entries may still carry the names older settings gave them.
+    entry(u"4", u"Watch", u"false");
+    sock->CreateWindows();
+    EXPECT_FALSE(sock->Window(u"WatchWin")->ToolbarShown());
+    EXPECT_TRUE(sock->Window(u"LocalWin")->ToolbarShown());
+    entry(u"4", u"Watch", u"true");
+    entry(u"5", u"Local", u"false");
+    Send(recorder.get(), u"KWNotifyChangeOption", u"CustomizeToolBarSetting");
+    EXPECT_TRUE(sock->Window(u"WatchWin")->ToolbarShown());
+    EXPECT_FALSE(sock->Window(u"LocalWin")->ToolbarShown());
 }
 
 } // namespace
@@ -288,6 +300,28 @@ TEST_F(ListTreeSock, MakesTheWatchAndLocalWindowsAndHandsThemWInfo) {
     EXPECT_NE(dynamic_cast<CWatchCtrl*>(sock->Window(u"watchwin")), nullptr);
     EXPECT_NE(dynamic_cast<CLocalWinCtrl*>(sock->Window(u"LocalWin")), nullptr);
     EXPECT_NE(Run(u"WInfo /GetPopStatus,/radix").code, -10); // the watch window's answer now
+}
+
+// Each window makes its text types known to the font table before it reads them, so that the user can
+// choose them.
+TEST_F(ListTreeSock, EachWindowRegistersTheTextTypesItReads) {
+    recorder->records.clear();
+    sock->CreateWindows();
+    std::vector<std::u16string> registered;
+    for (const std::u16string& arguments : recorder->ArgumentsOf(u"KWFont"))
+        if (arguments.starts_with(u"/AddList,"))
+            registered.push_back(arguments);
+    const std::u16string watch = CKWStrDic::Instance().Translate(u"WatchWin_Caption").Text();
+    const std::u16string local = CKWStrDic::Instance().Translate(u"LocalWin_Caption").Text();
+    EXPECT_EQ(registered, (std::vector<std::u16string>{
+                              u"/AddList,WatchWin," + watch + u",Text,Text,Monospace,10,,0x000000,,1,\n" +
+                                  u"WatchWin," + watch + u",Changed,Changed,Monospace,10,,0x0000FF,,1,",
+                              u"/AddList,LocalWin," + local + u",Text,Text,Monospace,10,,0x000000,,1,\n" +
+                                  u"LocalWin," + local + u",Changed,Changed,Monospace,10,,0x0000FF,,1,"}));
+    // Registered first, then read.
+    const std::vector<std::u16string> fonts = recorder->ArgumentsOf(u"KWFont");
+    ASSERT_FALSE(fonts.empty());
+    EXPECT_TRUE(fonts.front().starts_with(u"/AddList,WatchWin,"));
 }
 
 } // namespace

@@ -9,12 +9,16 @@
 #include "debugwin/listtree/ListTreeModel.h"
 #include "debugwin/ui/ListTreeForm.h"
 #include "debugwin/ui/ListTreeView.h"
+#include "debugwin/watch/WatchActions.h"
+#include "debugwin/watch/WatchCtrl.h"
 #include "services/KWQtText.h"
 #include "services/KWStrDic.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
+#include <QItemSelectionModel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QTest>
@@ -144,6 +148,49 @@ TEST_F(ListTreeView, ForwardsThePopupItsKeysAndTheMouse) {
     // A column widened by the user is kept by the control.
     Form().header()->resizeSection(1, 222);
     EXPECT_EQ(control.ColumnWidths()[1], 222);
+}
+
+// A grey (or changed) row, once selected, is drawn in the selection's text colour: its own colour on the
+// selection's blue cannot be read.
+TEST_F(ListTreeView, ASelectedGreyRowStaysReadable) {
+    const QModelIndex grey = Cell(2, 1);
+    const auto greyPixels = [&] {
+        QApplication::processEvents();
+        const QImage picture = Form().viewport()->grab(Form().visualRect(grey)).toImage();
+        int count = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                count += (picture.pixel(x, y) & 0xFFFFFFu) == CListTreeModel::kGrey;
+        return count;
+    };
+    ASSERT_GT(greyPixels(), 0) << "not selected, the value is grey";
+    Form().selectionModel()->select(grey, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    EXPECT_EQ(greyPixels(), 0);
+}
+
+// The watch window's own toolbar, its pictures from the installation (a picture of the window).
+TEST_F(ListTreeView, TheWatchWindowShowsItsToolbar) {
+    std::unique_ptr<CWatchCtrl> watch = CWatchCtrl::WatchWin();
+    OfferWatchActions(*watch);
+    const char16_t* rows[][2] = {{u"ticks_ms", u"1234"}, {u"nested", u"{...}"}, {u"0x20000010", u"[4]"}};
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        KWLTNode& node = watch->AddTop(0, i);
+        node.texts[0] = rows[i][0];
+        node.texts[1] = rows[i][1];
+        node.check = true;
+    }
+    mainWindow->removeDockWidget(view);
+    auto* watchView = new CListTreeView(*watch, mainWindow.get());
+    mainWindow->addDockWidget(Qt::TopDockWidgetArea, watchView);
+    watchView->show();
+    QApplication::processEvents();
+    ASSERT_NE(watchView->ToolBar(), nullptr);
+    const QList<QAction*> buttons = watchView->ToolBar()->actions();
+    ASSERT_EQ(buttons.size(), 4);
+    for (const QAction* button : buttons)
+        EXPECT_FALSE(button->icon().isNull()) << button->text().toStdString();
+    EXPECT_TRUE(watchView->grab().save(ScreenshotPath(QStringLiteral("watch-window.png"))));
+    delete watchView; // before its control
 }
 
 } // namespace

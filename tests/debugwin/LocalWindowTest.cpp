@@ -3,6 +3,8 @@
 // project's close, which empty it; it has no check boxes.
 #include "WatchWindowFixture.h"
 
+#include "debugwin/listtree/ListTreeModel.h"
+
 namespace {
 
 class LocalWindow : public WatchWindowFixture {
@@ -26,6 +28,8 @@ protected:
 };
 
 TEST_F(LocalWindow, AStopShowsTheInnermostFrameAnew) {
+    local->Receive(u"KWNotifyTargetReset", u""); // shown at a stop, it listed the frame
+    recorder->records.clear();
     local->Create();
     EXPECT_EQ(Sent(u"KWSETLOCALWINMODE").size(), 5u);
     local->Receive(u"KWNotifyTargetStop", u"");
@@ -55,25 +59,56 @@ TEST_F(LocalWindow, ReactsWhileShownAndEmptiesAtAResetOrCloseAlways) {
         bool shown;
         std::size_t requests; // to the component
         std::size_t nodesAfter;
+        const char16_t* argument = u"ADD,0";
     };
     const Case cases[] = {
         {u"KWNotifyTargetStop", false, 0, 2},        {u"KWNotifyChangeMem", false, 0, 2},
         {u"KWNotifyChangeMem", true, 5, 2},          {u"KWNotifyTargetReset", false, 0, 0},
         {u"KWNotifySaveDebugSetting", false, 0, 0},  {u"KWNotifyTargetRun", true, 0, 2},
         {u"KWNotifyChangeWatchList", true, 0, 2},    {u"KWNotifyLoadDebugSetting", true, 0, 2},
-        {u"KWNotifyChangeMode", true, 0, 2},
+        {u"KWNotifyChangeMode", true, 0, 2, u"debug"},
+        {u"KWNotifyChangeMode", false, 0, 0, u"design"}, // a disconnect: the frame is gone
     };
     for (const Case& c : cases) {
         local->SetShown(true);
         local->Receive(u"KWNotifyTargetStop", u"");
         recorder->records.clear();
         local->SetShown(c.shown);
-        local->Receive(c.notification, u"ADD,0");
+        local->Receive(c.notification, c.argument);
         EXPECT_EQ(Requests({u"KWGETLOCALWIN_DB", u"KWRAMMON", u"KWGETBIOSSTATUS", u"KWSETWATCH"}).size(), c.requests)
             << CKWStr(c.notification).ToUtf8();
         EXPECT_EQ(local->Roots().size(), c.nodesAfter) << CKWStr(c.notification).ToUtf8();
     }
     EXPECT_EQ(showRequests, 0);
+}
+
+// The local window keeps no comments: its Comment cells take no typing.
+TEST_F(LocalWindow, OnlyTheValueColumnTakesTyping) {
+    local->Receive(u"KWNotifyTargetStop", u"");
+    CListTreeModel& model = local->Model();
+    EXPECT_TRUE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model.flags(model.index(0, 2)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model.setData(model.index(0, 2), QStringLiteral("a note"), Qt::EditRole));
+    EXPECT_TRUE(Sent(u"KWSETWATCH").empty());
+}
+
+// Stops pass while the window is hidden: coming into sight it lists the frame the target stands in,
+// but not while the target runs.
+TEST_F(LocalWindow, ComingIntoSightAtAStopListsTheFrame) {
+    EXPECT_EQ(Names(), (std::vector<std::u16string>{u"n", u"local"}));
+    local->SetShown(false);
+    locals = {u"nested", u"n"}; // the target stopped in another function meanwhile
+    local->Receive(u"KWNotifyTargetStop", u"");
+    EXPECT_EQ(Names(), (std::vector<std::u16string>{u"n", u"local"}));
+    local->SetShown(true);
+    EXPECT_EQ(Names(), (std::vector<std::u16string>{u"nested", u"n"}));
+
+    local->SetShown(false);
+    running = true;
+    recorder->records.clear();
+    local->SetShown(true);
+    EXPECT_TRUE(Requests({u"KWGETLOCALWIN_DB"}).empty());
+    EXPECT_EQ(Names(), (std::vector<std::u16string>{u"nested", u"n"}));
 }
 
 } // namespace

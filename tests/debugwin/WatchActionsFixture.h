@@ -36,6 +36,7 @@ protected:
                 u"KWGETLOCALWIN_DB",
                 u"KWStatusBar",
                 u"KWSettingDlg_Show",
+                u"KWFont",
                 u"KWGetCmdWinFocus",
                 u"KWSetCmdWinFocus"};
     }

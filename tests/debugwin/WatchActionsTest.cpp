@@ -155,6 +155,30 @@ TEST_F(WatchActions, PopupHoldsEachWindowsItemsWithTheUsersShortcuts) {
     EXPECT_EQ(Run(u"KWShortcut /Get,LocalWin,Register_to_Watch").text, u"Shift+Ctrl+W");
 }
 
+TEST_F(WatchActions, EachWindowsToolbarRunsItemsOfItsPopup) {
+    const auto buttons = [](CWatchCtrl& window) {
+        std::vector<KWLTToolButton> made;
+        window.BuildToolbar(made);
+        std::vector<std::pair<int32_t, std::u16string>> shown;
+        for (const KWLTToolButton& button : made)
+            shown.emplace_back(button.id, button.tip.Text());
+        return shown;
+    };
+    using Buttons = std::vector<std::pair<int32_t, std::u16string>>;
+    EXPECT_EQ(buttons(*watch), (Buttons{{POP_AddWatch, u"Add_watch_setting"},
+                                        {POP_DeleteWatch, u"Delete_watch_setting"},
+                                        {POP_Refresh, u"Stack_Pop_Refresh"},
+                                        {POP_ChangeData, u"Change_value"}}));
+    EXPECT_EQ(buttons(*local), (Buttons{{POP_Refresh, u"Stack_Pop_Refresh"}, {POP_SetWatch, u"Register_to_Watch"}}));
+}
+
+TEST_F(WatchActions, WindowOptionsOpenTheFontDialogAtTheWindow) {
+    EXPECT_TRUE(watch->PopupCommand(POP_Customize));
+    EXPECT_TRUE(local->PopupCommand(POP_Customize));
+    EXPECT_EQ(Sent(u"KWFont"), (std::vector<std::u16string>{u"/ShowDialog,WatchWin", u"/ShowDialog,LocalWin"}));
+    EXPECT_TRUE(Sent(u"KWSettingDlg_Show").empty());
+}
+
 TEST_F(WatchActions, ItemsThatNeedAStoppedTargetAndMissingSetsAreDisabled) {
     FillWatch();
     watch->Select(&Node(aKey));
@@ -242,6 +266,24 @@ TEST_F(WatchActions, ValueEditsSendTheChangeOrSayWhyNot) {
     EXPECT_EQ(Sent(u"KWINSPECT").size(), 1u);
 }
 
+TEST_F(WatchActions, AnElementOfAMemoryItemIsChangedAtItsOwnAddress) {
+    // Four octal bytes from &ticks_ms: the fetch wrote the item's address, its elements have none.
+    const int32_t bytes = Key({{u"NodeName", u"&ticks_ms"},
+                               {u"Type", u"BYTE"},
+                               {u"Memcount", u"4"},
+                               {u"Radix", u"OCT"},
+                               {u"Address", u"0x20000030"},
+                               {u"Data", u"Struct"}});
+    KWLTNode& top = Texts(watch->AddTop(bytes, 0), u"&ticks_ms", u"[4]", 4);
+    for (int i = 0; i < 4; ++i)
+        Texts(watch->AddChild(top, Key({{u"NodeName", u"[" + Number(i) + u"]"}, {u"Data", u"0"}}, bytes)),
+              u"[i]", u"0");
+    top.built = top.expanded = true;
+    EXPECT_TRUE(watch->EndEdit(*top.children[2], 1, CKWStr(u"17")));
+    EXPECT_EQ(Sent(u"EB"), std::vector<std::u16string>{u"0x20000032,0xF"});
+    EXPECT_TRUE(BoxMessages().empty());
+}
+
 TEST_F(WatchActions, ChangeValueAsksForTheTextAndDecimalGoesThroughKWCalc) {
     FillWatch();
     db.SetValue(memory, u"Radix", u"DEC");
@@ -268,6 +310,15 @@ TEST_F(WatchActions, CommentEditsGoByKeyAndACommaIsRefusedBeforeSending) {
     KWLTNode& node = local->AddTop(Key({{u"NodeName", u"local"}}, 0, u"LocalWin"), 0);
     EXPECT_FALSE(local->EndEdit(node, 2, CKWStr(u"x")));
     EXPECT_EQ(Sent(u"KWSETWATCH").size(), 2u);
+}
+
+TEST_F(WatchActions, ACancelledItemDialogIsNoFailure) {
+    recorder->Answer(u"KWShowWatchSetWindow", -10, Text(u"MemOps_Dialog_Cancelled").c_str());
+    EXPECT_TRUE(watch->PopupCommand(POP_AddWatch));
+    EXPECT_TRUE(prompt->boxes.empty());
+    recorder->Answer(u"KWShowWatchSetWindow", -10, u"No dialog out of sight.");
+    EXPECT_TRUE(watch->PopupCommand(POP_AddWatch));
+    EXPECT_EQ(BoxMessages(), std::vector<std::u16string>{u"No dialog out of sight."});
 }
 
 TEST_F(WatchActions, ListActionsAskFirstAndSendTheComponentsCommands) {

@@ -64,6 +64,32 @@ TEST(WatchValueEdit, MemoryItemsChangeThroughTheirUnitsCommandInTheirRadix) {
             << CKWStr(c.kind).ToUtf8() << " " << CKWStr(c.radix).ToUtf8() << " " << CKWStr(c.typed).ToUtf8();
 }
 
+TEST(WatchValueEdit, AnElementOfAMemoryItemLiesOneUnitAfterAnother) {
+    struct Case {
+        const char16_t* itemAddress;
+        const char16_t* kind;
+        int64_t index;
+        const char16_t* address;
+    } cases[] = {
+        {u"0x20000010", u"BYTE", 0, u"0x20000010"},
+        {u"0x20000010", u"BYTE", 3, u"0x20000013"},
+        {u"0x20000010", u"ASCII", 3, u"0x20000013"},
+        {u"0x20000010", u"WORD", 3, u"0x20000016"},
+        {u"0x20000010", u"DWORD", 3, u"0x2000001C"},
+        {u"0x20000010", u"FLOAT", 2, u"0x20000018"},
+        {u"536870928", u"WORD", 1, u"0x20000012"}, // a decimal address
+        {u"&ticks_ms", u"BYTE", 1, u""},            // no number: no element address
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ElementAddress(c.itemAddress, c.kind, c.index).Text(), std::u16string(c.address))
+            << CKWStr(c.kind).ToUtf8() << " [" << c.index << "]";
+
+    // Without an address a memory item is not changed at all (the command would take its default).
+    KWEditedItem item = Memory(u"BYTE", u"HEX");
+    item.address = CKWStr();
+    EXPECT_TRUE(ValueEdit(item, u"1", &Calc).Refused());
+}
+
 TEST(WatchValueEdit, SymbolsChangeThroughKWINSPECTInTheirScope) {
     KWEditedItem item;
     item.kind = u"SYMBOL";

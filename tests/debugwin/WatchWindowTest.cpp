@@ -428,6 +428,18 @@ TEST_F(WatchWindow, EachNotificationRowOfTheWatchWindow) {
     }
 }
 
+TEST_F(WatchWindow, ComingIntoSightReadsTheValuesAgain) {
+    AddItems({u"ticks_ms"});
+    watch->Rebuild();
+    watch->SetShown(false);
+    ticks = 11;
+    watch->SetShown(true);
+    EXPECT_EQ(Texts(Top(0)), u"ticks_ms|11|");
+    recorder->records.clear();
+    watch->SetShown(true); // already shown: nothing to catch up on
+    EXPECT_TRUE(Sent(u"KWGETWATCHWIN_DB").empty());
+}
+
 TEST_F(WatchWindow, PagingToTheEndOfALargeArrayCostsItsPagesAlone) {
     const int32_t big = AddItem(u"big");
     watch->Rebuild();
@@ -536,6 +548,13 @@ TEST_F(WatchExpandState, SavedAtTheProjectsCloseAndRestoredAfterTheLoad) {
               (std::vector<std::u16string>{u"0", u"0.0", u"1"}));
     EXPECT_EQ(Saved(u"\\DB_Dft\\Demo\\ExpandNodes\\WatchWin", u"NodeName"),
               (std::vector<std::u16string>{u"nested", u"in", u"big"}));
+    EXPECT_EQ(Saved(u"\\DB_Dft\\Demo\\DispRange\\WatchWin", u"DispRangesEnd"), (std::vector<std::u16string>{u"10000"}));
+
+    // The project opened and closed again without a program load: the state never shown is kept.
+    watch->Receive(u"KWNotifyLoadDebugSetting", u"Demo");
+    watch->Receive(u"KWNotifySaveDebugSetting", u"Demo");
+    EXPECT_EQ(Saved(u"\\DB_Dft\\Demo\\ExpandNodes\\WatchWin", u"NodeIndex"),
+              (std::vector<std::u16string>{u"0", u"0.0", u"1"}));
     EXPECT_EQ(Saved(u"\\DB_Dft\\Demo\\DispRange\\WatchWin", u"DispRangesEnd"), (std::vector<std::u16string>{u"10000"}));
 
     watch->Receive(u"KWNotifyLoadDebugSetting", u"Demo");

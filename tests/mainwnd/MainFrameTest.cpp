@@ -595,6 +595,28 @@ TEST_F(MainFrame, CommandWindowShowsTheMacroRunning) {
     EXPECT_TRUE(line->text().isEmpty());
 }
 
+// A window opened as a tab over the command window while the user types there (W? opening the watch
+// window) gives way when the focus is handed back: the line typed into is in sight again.
+TEST_F(MainFrame, HandingTheFocusBackBringsTheCommandWindowToTheFront) {
+    QMainWindow* frame = frontEnd.Frame();
+    frame->resize(900, 600);
+    frame->show();
+    auto* dock = frame->findChild<QDockWidget*>(QStringLiteral("CommandWin"));
+    ASSERT_NE(dock, nullptr);
+    auto* other = new QDockWidget(QStringLiteral("Opened meanwhile"), frame);
+    other->setWidget(new QLabel(QStringLiteral("watch")));
+    frame->tabifyDockWidget(dock, other);
+    other->show();
+    other->raise();
+    QApplication::processEvents();
+    ASSERT_TRUE(dock->visibleRegion().isEmpty());
+    EXPECT_EQ(SendLineAsHost(u"KWSetCmdWinFocus"), 0);
+    QApplication::processEvents();
+    EXPECT_FALSE(dock->visibleRegion().isEmpty());
+    EXPECT_TRUE(other->visibleRegion().isEmpty());
+    delete other;
+}
+
 // The command window docks at the start with its input line under its lines: typed lines run and print,
 // and typing offers the commands that begin with the word, with the help of the chosen one beside.
 TEST_F(MainFrame, CommandWindowTakesTypedLines) {
