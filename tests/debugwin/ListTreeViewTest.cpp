@@ -189,7 +189,7 @@ TEST_F(ListTreeView, TheWatchWindowShowsItsToolbar) {
     ASSERT_EQ(buttons.size(), 4);
     for (const QAction* button : buttons)
         EXPECT_FALSE(button->icon().isNull()) << button->text().toStdString();
-    EXPECT_TRUE(watchView->grab().save(ScreenshotPath(QStringLiteral("watch-window.png"))));
+    EXPECT_TRUE(watchView->grab().save(ScreenshotPath(QStringLiteral("watch-window-toolbar.png"))));
     delete watchView; // before its control
 }
 
