@@ -4,38 +4,30 @@
 #pragma once
 
 #include "components/target/memory/MemoryDialogModel.h"
+#include "components/target/ui/FieldsDialog.h"
 
 #include "core/KWStr.h"
 
-#include <QDialog>
-
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 class CKWSock;
-class QLabel;
 class QWidget;
 
-class CMemoryDialog : public QDialog {
+class CMemoryDialog : public CFieldsDialog {
 public:
     CMemoryDialog(kwtarget::CMemoryDialogModel model, CKWSock* sender, QWidget* parent = nullptr);
 
-    // The model's answer once OK was done.
-    const std::u16string& Answer() const { return m_answer; }
-    // OK as the button does it; false when the dialog stays open with the refusal shown.
-    bool Confirm();
+protected:
+    // A file's line comes with a button that asks for the file.
+    QWidget* FieldRow(kwtarget::KWDialogField& field) override;
+    bool Accept(std::u16string& answer) override { return m_model.Accept(m_sender, answer); }
 
 private:
-    // The field's input, which m_inputs gains, in what its form row shows.
-    QWidget* AddField(kwtarget::KWDialogField& field);
     void ChooseFile(QWidget* line);
 
     kwtarget::CMemoryDialogModel m_model;
     CKWSock* m_sender;
-    std::vector<QWidget*> m_inputs; // one per field of the model, in its order
-    QLabel* m_message;
-    std::u16string m_answer;
 };
 
 // The request's dialog, modal: 0 with the dialog's answer in result once OK was done, -10 with a

@@ -3,39 +3,31 @@
 // them; the dialog closes when the item was added or changed and shows the refusal otherwise.
 #pragma once
 
+#include "components/target/ui/FieldsDialog.h"
 #include "components/target/watch/WatchSetModel.h"
 
 #include "core/KWStr.h"
 
-#include <QDialog>
-
 #include <cstdint>
-#include <vector>
 
 class CKWSock;
-class QLabel;
 class QWidget;
 
-class CWatchSetDialog : public QDialog {
+class CWatchSetDialog : public CFieldsDialog {
 public:
     CWatchSetDialog(kwtarget::CWatchSetModel model, CKWSock* sender, int32_t projectId,
                     QWidget* parent = nullptr);
 
     kwtarget::CWatchSetModel& Model() { return m_model; }
-    // The item's index once OK was done.
-    const std::u16string& Answer() const { return m_answer; }
-    // OK as the button does it; false when the dialog stays open with the refusal shown.
-    bool Confirm();
+
+protected:
+    bool Accept(std::u16string& answer) override { return m_model.Accept(m_sender, m_projectId, answer); }
 
 private:
     kwtarget::CWatchSetModel m_model;
     CKWSock* m_sender;
     int32_t m_projectId;
-    std::vector<QWidget*> m_inputs; // one per field of the model, in its order
-    QLabel* m_message;
-    std::u16string m_answer;
 };
-
 // The dialog on key's item (0: a new one) starting from start, modal: 0 with the item's index in
 // result once OK was done, -10 with a translated reason when cancelled or when no dialog can be shown
 // (no window system, or the studio out of sight).
